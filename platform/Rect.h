@@ -1,0 +1,91 @@
+#pragma once
+// Points, sizes and rectangles with the drawing layer's rules: a rectangle holds the pixels
+// left <= x < right and top <= y < bottom, so its right and bottom edges are outside it.
+#include "platform/Types.h"
+
+#include <QPoint>
+#include <QRect>
+#include <algorithm>
+
+namespace plat {
+
+struct Point {
+    int32 x = 0;
+    int32 y = 0;
+    constexpr bool operator==(const Point&) const = default;
+    constexpr Point operator+(Point o) const { return {x + o.x, y + o.y}; }
+    constexpr Point operator-(Point o) const { return {x - o.x, y - o.y}; }
+    QPoint ToQPoint() const { return QPoint(x, y); }
+};
+
+struct Size {
+    int32 cx = 0;
+    int32 cy = 0;
+    constexpr bool operator==(const Size&) const = default;
+};
+
+struct Rect {
+    int32 left = 0;
+    int32 top = 0;
+    int32 right = 0;
+    int32 bottom = 0;
+
+    constexpr bool operator==(const Rect&) const = default;
+
+    constexpr int32 Width() const { return right - left; }
+    constexpr int32 Height() const { return bottom - top; }
+    constexpr Size GetSize() const { return {right - left, bottom - top}; }
+    constexpr Point TopLeft() const { return {left, top}; }
+    constexpr Point BottomRight() const { return {right, bottom}; }
+    // Empty when it holds no pixel (also when it is inverted).
+    constexpr bool IsEmpty() const { return right <= left || bottom <= top; }
+    constexpr bool Contains(Point p) const
+    {
+        return p.x >= left && p.x < right && p.y >= top && p.y < bottom;
+    }
+    constexpr void Offset(int32 dx, int32 dy)
+    {
+        left += dx;
+        right += dx;
+        top += dy;
+        bottom += dy;
+    }
+    constexpr void Inflate(int32 dx, int32 dy)
+    {
+        left -= dx;
+        right += dx;
+        top -= dy;
+        bottom += dy;
+    }
+    // Puts left <= right and top <= bottom.
+    constexpr void Normalize()
+    {
+        if (left > right) std::swap(left, right);
+        if (top > bottom) std::swap(top, bottom);
+    }
+    constexpr void SetEmpty() { left = top = right = bottom = 0; }
+    // The common part; empty (all zero) when there is none.
+    constexpr static Rect Intersect(const Rect& a, const Rect& b)
+    {
+        Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+               std::min(a.bottom, b.bottom)};
+        if (r.IsEmpty()) r.SetEmpty();
+        return r;
+    }
+    // The smallest rectangle holding both; an empty operand is ignored.
+    constexpr static Rect Union(const Rect& a, const Rect& b)
+    {
+        if (a.IsEmpty()) return b.IsEmpty() ? Rect{} : b;
+        if (b.IsEmpty()) return a;
+        return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+    }
+    // Qt's QRect counts its right and bottom edges inside; this converts exactly.
+    QRect ToQRect() const { return QRect(left, top, right - left, bottom - top); }
+    static Rect FromQRect(const QRect& r)
+    {
+        return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    }
+};
+
+} // namespace plat

@@ -1,0 +1,28 @@
+#pragma once
+// Fixed-width integer names used throughout the program.
+#include <cstddef>
+#include <cstdint>
+
+using int8 = std::int8_t;
+using uint8 = std::uint8_t;
+using int16 = std::int16_t;
+using uint16 = std::uint16_t;
+using int32 = std::int32_t;
+using uint32 = std::uint32_t;
+using int64 = std::int64_t;
+using uint64 = std::uint64_t;
+
+namespace plat {
+
+// A four-character code as a 32-bit value, first character in the high byte:
+// FourCC("HNDL") == 0x484E444C. Codes shorter than four characters are not allowed;
+// "WMF " carries its blank.
+constexpr uint32 FourCC(const char (&code)[5])
+{
+    return (uint32(uint8(code[0])) << 24) | (uint32(uint8(code[1])) << 16) |
+           (uint32(uint8(code[2])) << 8) | uint32(uint8(code[3]));
+}
+
+static_assert(FourCC("HNDL") == 0x484E444Cu);
+
+} // namespace plat

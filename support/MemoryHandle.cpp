@@ -1,0 +1,188 @@
+#include "support/MemoryHandle.h"
+
+#include "platform/Types.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int16 gMemoryError = 0;
+uint32 gSerial = 0;
+int32 gFailCountdown = -1;
+
+bool AllocationAllowed()
+{
+    if (gFailCountdown < 0) return true;
+    if (gFailCountdown == 0) return false;
+    --gFailCountdown;
+    return true;
+}
+
+void* Alloc(size_t n) { return AllocationAllowed() ? std::malloc(n) : nullptr; }
+void* Realloc(void* p, size_t n) { return AllocationAllowed() ? std::realloc(p, n) : nullptr; }
+
+} // namespace
+
+MemoryHandle NewHandle(int32 size)
+{
+    gMemoryError = kMemErrNone;
+    if (size < 0) size = 0;
+    const uint32 serial = ++gSerial;
+    auto* rec = static_cast<MemoryHandleRecord*>(Alloc(sizeof(MemoryHandleRecord)));
+    if (!rec) {
+        gMemoryError = kMemErrFull;
+        return nullptr;
+    }
+    void* block = Alloc(size_t(size > 0 ? size : 1));
+    if (!block) {
+        std::free(rec);
+        gMemoryError = kMemErrFull;
+        return nullptr;
+    }
+    std::memset(block, 0, size_t(size > 0 ? size : 1));
+    rec->data = block;
+    rec->signature = plat::FourCC("HNDL");
+    rec->size = size;
+    rec->serial = serial;
+    return rec;
+}
+
+MemoryHandle NewHandleClear(int32 size)
+{
+    MemoryHandle h = NewHandle(size);
+    if (h && h->size > 0) std::memset(h->data, 0, size_t(h->size));
+    return h;
+}
+
+void DisposeHandle(MemoryHandle* holder)
+{
+    gMemoryError = kMemErrNone;
+    if (!holder || !*holder) return;
+    std::free((*holder)->data);
+    std::free(*holder);
+    *holder = nullptr;
+}
+
+int32 GetHandleSize(MemoryHandle h)
+{
+    if (!h || !h->data) return 0;
+    return h->size;
+}
+
+int16 SetHandleSize(MemoryHandle h, int32 size)
+{
+    gMemoryError = kMemErrNone;
+    if (size < 0) size = 0;
+    if (!h) return kMemErrNullHandle;
+    const int32 old = h->data ? h->size : 0;
+    void* block = Realloc(h->data, size_t(size > 0 ? size : 1));
+    if (!block) {
+        if (size > 0) {
+            gMemoryError = kMemErrFull;
+            return kMemErrFull;
+        }
+        // Shrinking to nothing cannot really fail: keep the old block.
+        h->size = 0;
+        return kMemErrNone;
+    }
+    h->data = block;
+    h->size = size;
+    if (size > old) std::memset(static_cast<uint8*>(block) + old, 0, size_t(size - old));
+    return kMemErrNone;
+}
+
+int16 CloneHandle(MemoryHandle* holder)
+{
+    if (!holder) return kMemErrNullHandle;
+    const int32 size = GetHandleSize(*holder);
+    MemoryHandle copy = NewHandle(size);
+    if (!copy) return kMemErrFull;
+    if (size > 0) std::memcpy(copy->data, (*holder)->data, size_t(size));
+    *holder = copy;
+    return kMemErrNone;
+}
+
+int16 AppendHandle(MemoryHandle source, MemoryHandle destination)
+{
+    const int32 add = GetHandleSize(source);
+    const int32 old = GetHandleSize(destination);
+    int16 rc = SetHandleSize(destination, old + add);
+    if (rc != 0) {
+        gMemoryError = rc;
+        return rc;
+    }
+    if (add > 0) std::memmove(HandleBytes(destination) + old, source->data, size_t(add));
+    return kMemErrNone;
+}
+
+int16 AppendBytesToHandle(const void* buffer, MemoryHandle h, int32 count)
+{
+    if (count < 0) count = 0;
+    const int32 old = GetHandleSize(h);
+    int16 rc = SetHandleSize(h, old + count);
+    if (rc != 0) return rc;
+    if (count > 0) std::memmove(HandleBytes(h) + old, buffer, size_t(count));
+    return kMemErrNone;
+}
+
+void* NewBlock(int32 size)
+{
+    gMemoryError = kMemErrNone;
+    void* p = Alloc(size_t(size > 0 ? size : 1));
+    if (!p) gMemoryError = kMemErrFull;
+    return p;
+}
+
+void* NewBlockClear(int32 size)
+{
+    void* p = NewBlock(size);
+    if (p) std::memset(p, 0, size_t(size > 0 ? size : 1));
+    return p;
+}
+
+int16 DisposeBlock(void** holder)
+{
+    if (holder && *holder) {
+        std::free(*holder);
+        *holder = nullptr;
+    }
+    return 0;
+}
+
+void LockHandle(MemoryHandle, bool) { gMemoryError = kMemErrNone; }
+
+int16 PrepareHandleLock(MemoryHandle)
+{
+    gMemoryError = kMemErrNone;
+    return 0;
+}
+
+int16 GetMemoryError() { return gMemoryError; }
+void SetMemoryError(int16 error) { gMemoryError = error; }
+
+void MoveBytes(const void* source, void* destination, int32 count)
+{
+    gMemoryError = kMemErrNone;
+    if (count > 0) std::memmove(destination, source, size_t(count));
+}
+
+int16 CompareBytes(const void* first, const void* second, int32 count)
+{
+    const auto* a = static_cast<const uint8*>(first);
+    const auto* b = static_cast<const uint8*>(second);
+    for (int32 i = 0; i < count; ++i) {
+        if (a[i] != b[i]) return a[i] > b[i] ? 1 : 2;
+    }
+    return 0;
+}
+
+void ZeroBytes(void* buffer, int32 count)
+{
+    if (count > 0) std::memset(buffer, 0, size_t(count));
+}
+
+void SetAllocationFailureCountdown(int32 allocationsBeforeFailure)
+{
+    gFailCountdown = allocationsBeforeFailure;
+}

@@ -1,0 +1,43 @@
+// The one test main: every test program gets a QApplication (offscreen) and its own temporary
+// program folder and home folder, removed again when the program ends.
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+    // Parallel test processes must not share files: each takes a fresh folder below the root
+    // that CTest names (or below the system's temporary folder when run by hand).
+    QString root = qEnvironmentVariable("PML_TEST_TMP");
+    if (root.isEmpty()) root = QDir::tempPath();
+    QDir().mkpath(root);
+    auto scratch = std::make_unique<QTemporaryDir>(root + QStringLiteral("/run-XXXXXX"));
+    if (!scratch->isValid()) {
+        fprintf(stderr, "cannot create a temporary folder below %s\n", qPrintable(root));
+        return 2;
+    }
+    const QString program = scratch->path() + QStringLiteral("/program");
+    const QString home = scratch->path() + QStringLiteral("/home");
+    QDir().mkpath(program);
+    QDir().mkpath(home);
+    qputenv("PML_PROGRAM_FOLDER", program.toUtf8());
+    qputenv("HOME", home.toUtf8());
+    qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_RUNTIME_DIR", scratch->path().toUtf8());
+    qputenv("TMPDIR", scratch->path().toUtf8());
+
+    QApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
+    QCoreApplication::setApplicationName(QStringLiteral("Pellmora Labels"));
+    ::testing::InitGoogleTest(&argc, argv);
+    int rc = RUN_ALL_TESTS();
+    scratch.reset();
+    return rc;
+}
