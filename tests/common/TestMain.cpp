@@ -1,5 +1,7 @@
 // The one test main: every test program gets a QApplication (offscreen) and its own temporary
 // program folder and home folder, removed again when the program ends.
+#include "platform/Alerts.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
@@ -36,6 +38,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
     QCoreApplication::setApplicationName(QStringLiteral("Pellmora Labels"));
+    // No test ever waits on a real box: boxes are recorded and answered with their default.
+    plat::RecordingAlertService alerts;
+    plat::RecordingBeepService beeps;
+    plat::SetAlertService(&alerts);
+    plat::SetBeepService(&beeps);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     scratch.reset();
