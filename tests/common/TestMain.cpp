@@ -1,6 +1,7 @@
 // The one test main: every test program gets a QApplication (offscreen) and its own temporary
 // program folder and home folder, removed again when the program ends.
 #include "platform/Alerts.h"
+#include "platform/UrlOpener.h"
 #include "platform/FileDialog.h"
 
 #include <QApplication>
@@ -47,6 +48,9 @@ int main(int argc, char** argv)
     // File dialogs are cancelled unless a test scripts them.
     plat::RecordingFilePicker picker;
     plat::SetFilePicker(&picker);
+    // No browser ever opens: addresses are recorded and count as opened.
+    plat::RecordingUrlOpener urls;
+    plat::SetUrlOpener(&urls);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     scratch.reset();
