@@ -159,6 +159,9 @@ int32 CStoreMng::WriteToFile(FileHandle file)
 void CStoreMng::ReleaseSwap()
 {
     if (!mDescriptor) return;
-    if (mDescriptor->Has(kEntryInSwap) && mSwap) mSwap->FreeExtent(mDescriptor->offset, mDescriptor->size);
+    // Only space the swap file really holds comes back; a damaged table may claim more.
+    const StoreEntry& e = *mDescriptor;
+    if (e.Has(kEntryInSwap) && mSwap && e.offset >= 0 && e.size > 0 && int64(e.offset) + e.size <= mSwap->GetLength())
+        mSwap->FreeExtent(e.offset, e.size);
     mDescriptor->flags &= uint8(~kEntryInSwap);
 }

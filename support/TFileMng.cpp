@@ -5,6 +5,7 @@
 
 #include <QDir>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -173,7 +174,8 @@ int32 CTFileMng::AllocExtent(int32 n)
 
 void CTFileMng::FreeExtent(int32 offset, int32 size)
 {
-    if (size < 1) return;
+    // Space outside the 32-bit offsets was never handed out.
+    if (size < 1 || offset < 0 || int64(offset) + size > INT32_MAX) return;
     int32 at = mCount;
     for (int32 i = 0; i < mCount; ++i) {
         if (ExtentAt(i).offset > offset) {
@@ -193,8 +195,11 @@ void CTFileMng::MergeFreeExtents()
         bool merged = false;
         while (j + 1 < mCount) {
             const SwapExtent next = ExtentAt(j + 1);
-            if (int64(e.offset) + e.size != next.offset) break;
-            e.size += next.size;
+            const int64 end = int64(e.offset) + e.size;
+            if (end < next.offset) break;
+            // Touching extents join; overlapping ones (given back twice, or from a damaged
+            // document's table) become their union, so no byte is ever on the list twice.
+            e.size = int32(std::max(end, int64(next.offset) + next.size) - e.offset);
             RemoveElement(j + 1);
             merged = true;
         }

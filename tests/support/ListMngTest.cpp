@@ -377,6 +377,14 @@ TEST_F(ListMng, DamagedStoredLengthsAreRefused)
     table.DescribeTable(60);
     EXPECT_EQ(table.ReadTable(f, 0), kStoreFileReadFailed);
     EXPECT_EQ(table.Count(), 0);
+
+    // Deleting entries whose stored extents the swap file does not hold gives back only real space.
+    CListMng claims(20, &swap);
+    OpenTable(claims, TableBytes({Stored(1, 0, 40), Stored(2, 10, 1 << 30), Stored(3, -5, 10)}), 0, 60);
+    claims.DeleteAll();
+    ASSERT_EQ(swap.Count(), 1);
+    EXPECT_EQ(swap.ExtentAt(0).offset, 0);
+    EXPECT_EQ(swap.ExtentAt(0).size, 40);
     list.DeleteAll();
 }
 

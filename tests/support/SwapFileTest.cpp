@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -72,6 +73,8 @@ TEST(SwapFile, AllocatesBestFitAndMergesReturnedExtents)
         {"return at the end joins the last", {{0, 10}}, 'f', 10, 5, 0, {{0, 15}}},
         {"size 0 changes nothing", {{0, 100}, {300, 50}}, 'f', 100, 0, 0, {{0, 100}, {300, 50}}},
         {"negative size changes nothing", {{0, 100}}, 'f', 100, -4, 0, {{0, 100}}},
+        {"an overlapping return becomes the union", {{0, 100}, {300, 50}}, 'f', 50, 260, 0, {{0, 350}}},
+        {"space past 32-bit offsets is not taken", {{0, 100}}, 'f', INT32_MAX - 5, 10, 0, {{0, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
