@@ -2,6 +2,7 @@
 // document and its entries loaded from the swap copy, then entries in document form read one
 // after another. Nothing may be read outside the file, every loaded entry holds exactly the
 // document's bytes at its offset, and a refused entry leaves the list as it was.
+#include "fuzz/FuzzSupport.h"
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
 #include "support/ListMng.h"
@@ -9,29 +10,12 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-void Check(bool ok)
-{
-    if (!ok) std::abort();
-}
-
-int MemoryFile(const uint8_t* data, size_t size)
-{
-    int fd = memfd_create("document", MFD_CLOEXEC);
-    Check(fd > 0);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        Check(n > 0);
-        done += size_t(n);
-    }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
-}
+using fuzz::Check;
+using fuzz::MemoryFile;
 
 CTFileMng& Swap()
 {

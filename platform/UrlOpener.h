@@ -38,4 +38,17 @@ public:
     bool fallback = true;
 };
 
+// Installs a recorder for the lifetime of a scope and restores the previous opener after.
+class ScopedUrlRecorder {
+public:
+    ScopedUrlRecorder() : previous_(SetUrlOpener(&recorder)) {}
+    ~ScopedUrlRecorder() { SetUrlOpener(previous_); }
+    ScopedUrlRecorder(const ScopedUrlRecorder&) = delete;
+    ScopedUrlRecorder& operator=(const ScopedUrlRecorder&) = delete;
+    RecordingUrlOpener recorder;
+
+private:
+    UrlOpener* previous_;
+};
+
 } // namespace plat

@@ -8,25 +8,11 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
-namespace {
-
-class ScopedOpener {
-public:
-    ScopedOpener() : previous_(plat::SetUrlOpener(&recorder)) {}
-    ~ScopedOpener() { plat::SetUrlOpener(previous_); }
-    plat::RecordingUrlOpener recorder;
-
-private:
-    plat::UrlOpener* previous_;
-};
-
-} // namespace
-
 TEST(PageLaunch, OpensTheFixedAddressAndEndsWithZeroEitherWay)
 {
     plat::ScopedAlertRecorder alerts;
     for (const bool opened : {true, false}) {
-        ScopedOpener opener;
+        plat::ScopedUrlRecorder opener;
         opener.recorder.Answer(opened);
         EXPECT_EQ(RunPageLauncher(0), 0);
         ASSERT_EQ(opener.recorder.opened.size(), 1u);

@@ -4,20 +4,6 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-
-class ScopedOpener {
-public:
-    ScopedOpener() : previous_(plat::SetUrlOpener(&recorder)) {}
-    ~ScopedOpener() { plat::SetUrlOpener(previous_); }
-    plat::RecordingUrlOpener recorder;
-
-private:
-    plat::UrlOpener* previous_;
-};
-
-} // namespace
-
 // Which addresses open as what; an empty expectation means the address is refused.
 TEST(WebPage, AddressesBecomeOneSafeUrl)
 {
@@ -51,7 +37,7 @@ TEST(WebPage, AddressesBecomeOneSafeUrl)
 
 TEST(WebPage, ResultsFollowTheSystemsScale)
 {
-    ScopedOpener opener;
+    plat::ScopedUrlRecorder opener;
     EXPECT_EQ(OpenWebPage("www.pellmora.example", kShow), kWebPageOpened);
     ASSERT_EQ(opener.recorder.opened.size(), 1u);
     EXPECT_EQ(opener.recorder.opened[0].host(), QStringLiteral("www.pellmora.example"));
