@@ -312,7 +312,11 @@ PathSpec CataloguePathSpec()
     PathSpec spec;
     ClearPathSpec(&spec);
     std::string folder;
-    plat::PathFromQString(plat::ProgramFolder(), folder);
+    // A folder that the program's paths cannot hold is never cut to fit: the spec stays empty
+    // and opening the catalogue fails.
+    if (!plat::PathFromQString(plat::ProgramFolder(), folder) ||
+        folder.size() + strlen(kCatalogueFileName) > size_t(kMaxPathLength))
+        return spec;
     SetLabelText(spec.directory, kPathFieldSize, folder.c_str());
     SetLabelText(spec.name, kPathFieldSize, kCatalogueFileName);
     return spec;

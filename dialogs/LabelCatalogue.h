@@ -86,7 +86,8 @@ private:
     int32 mChanged = 0;
 };
 
-// The catalogue's path: the program folder and the name "PMLabels.dat" with no extension.
+// The catalogue's path: the program folder and the name "PMLabels.dat" with no extension; an
+// empty PathSpec when the program folder's path is too long for the program's paths.
 PathSpec CataloguePathSpec();
 
 // Opening the catalogue as the label chooser does when it starts, with its questions:
