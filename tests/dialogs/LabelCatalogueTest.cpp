@@ -3,6 +3,7 @@
 #include "dialogs/LabelCatalogue.h"
 
 #include "tests/common/TestUtil.h"
+#include "tests/support/FileTestFolder.h"
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
 #include "platform/KeyState.h"
@@ -21,13 +22,6 @@
 #include <vector>
 
 namespace {
-
-PathSpec SpecOf(const std::string& path)
-{
-    PathSpec spec;
-    EXPECT_EQ(MakePathSpec(path.c_str(), &spec), 0);
-    return spec;
-}
 
 TLabel_2 MakeLabel(const char* item, const char* name, double width = 2.625, double height = 1)
 {
@@ -64,7 +58,7 @@ std::vector<unsigned char> CatalogueBytes(uint32 signature, int32 version, int32
     return out.Take();
 }
 
-class Catalogue : public ::testing::Test {
+class Catalogue : public FileTestFolder {
 protected:
     void Write(const std::vector<unsigned char>& bytes)
     {
@@ -79,9 +73,8 @@ protected:
         ASSERT_EQ(store.Load(), 0);
     }
 
-    pmltest::TempDir dir;
     std::string path = dir.FileStd("PMLabels.dat");
-    PathSpec spec = SpecOf(path);
+    PathSpec spec = Spec("PMLabels.dat");
     plat::ScopedAlertRecorder alerts;
 };
 
@@ -397,7 +390,6 @@ TEST_F(Catalogue, ReplaceAndClear)
 
 TEST_F(Catalogue, ImportTextTakesSoundLinesAndSkipsTheRest)
 {
-    const std::string text = dir.FileStd("labels.txt");
     const char* lines =
         // item, category, name, type, height, width, radius, across, down, top, left, hpitch, vpitch
         "T-1\tImported\t\"Quoted Name\"\tLabel\t0.5\t1.75\t0\t4\t20\t0.5\t0.28125\t2.0625\t1.0\r\n"
@@ -411,10 +403,9 @@ TEST_F(Catalogue, ImportTextTakesSoundLinesAndSkipsTheRest)
         "T-9\tImported\tToo many down\tLabel\t1\t2\t0\t1\t101\t0\t0\t2\t1\n"
         "T-10\tImported\tWord\tLabel\t1\t2\tx\t1\t1\t0\t0\t2\t1\n"
         "1234567890123456789\tImported\tLong item, extra column\tIndex\t1\t2\t0\t1\t1\t0\t0\t2\t1\textra\n";
-    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(text),
-                                  std::vector<unsigned char>(lines, lines + strlen(lines))));
+    Put("labels.txt", lines);
     CDBLabel2 store;
-    PathSpec textSpec = SpecOf(text);
+    PathSpec textSpec = Spec("labels.txt");
     EXPECT_EQ(store.ImportText(&textSpec), 0);
     ASSERT_EQ(store.Count(), 3);
     EXPECT_TRUE(store.IsChanged());
@@ -440,7 +431,7 @@ TEST_F(Catalogue, ImportTextTakesSoundLinesAndSkipsTheRest)
     EXPECT_EQ(store.At(1)->cornerRadius, 0.125);
     EXPECT_STREQ(store.At(2)->itemNumber, "123456789012345");
 
-    PathSpec missing = SpecOf(dir.FileStd("missing.txt"));
+    PathSpec missing = Spec("missing.txt");
     EXPECT_EQ(store.ImportText(&missing), 2);
     EXPECT_EQ(store.Count(), 3);
 }

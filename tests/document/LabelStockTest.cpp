@@ -3,6 +3,7 @@
 #include "document/LabelStock.h"
 
 #include "tests/common/TestUtil.h"
+#include "tests/support/FileTestFolder.h"
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
 #include "support/FileLayer.h"
@@ -18,13 +19,6 @@
 #include <vector>
 
 namespace {
-
-PathSpec SpecOf(const std::string& path)
-{
-    PathSpec spec;
-    EXPECT_EQ(MakePathSpec(path.c_str(), &spec), 0);
-    return spec;
-}
 
 TLabel_2 SampleLabel()
 {
@@ -57,7 +51,7 @@ std::vector<unsigned char> StoredRecord(const TLabel_2& label, int32 length)
     return out.Take();
 }
 
-class LabelStockFile : public ::testing::Test {
+class LabelStockFile : public FileTestFolder {
 protected:
     // Writes the bytes to a file and opens it for reading.
     void OpenWith(const std::vector<unsigned char>& bytes)
@@ -67,9 +61,8 @@ protected:
         ASSERT_EQ(file.Open(plat::kAccessRead), 0);
     }
 
-    pmltest::TempDir dir;
     std::string path = dir.FileStd("label.bin");
-    PathSpec spec = SpecOf(path);
+    PathSpec spec = Spec("label.bin");
     H_CFile file;
     plat::ScopedAlertRecorder alerts;
 };
@@ -223,7 +216,8 @@ TEST_F(LabelStockFile, ReadingLeavesTheThrowSettingAsItWas)
 
 TEST(LabelStock, WriteErrorShowsDiskIsFull)
 {
-    PathSpec full = SpecOf("/dev/full");
+    PathSpec full;
+    ASSERT_EQ(MakePathSpec("/dev/full", &full), 0);
     H_CFile file(&full);
     ASSERT_EQ(file.Open(plat::kAccessWrite), 0);
     plat::ScopedAlertRecorder alerts;
