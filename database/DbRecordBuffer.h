@@ -76,7 +76,8 @@ public:
     void SetFieldText(int32 position, std::string_view text);
     // The raw stored text; returns its length.
     int32 GetFieldText(int32 position, std::string& out) const;
-    // The stored length of a text, date or categories field.
+    // The stored length of a field's text (for a memo field the length of its offset text; the
+    // size of a memo block is the memo file's to tell).
     int32 GetFieldLength(int32 position) const;
 
     // The Categories field as a number (bit i: category i + 1), 0 when empty / stored as decimal.
