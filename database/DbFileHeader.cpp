@@ -136,3 +136,13 @@ int32 DbFileHeader::ReadFrom(const ReadFunction& read)
     if (rc == 0) DecodeDbFileHeader(file.data(), *this);
     return rc;
 }
+
+int32 DbFileHeader::Write(FileHandle file) const
+{
+    return WriteTo([file](const uint8* data, int32 size) { return WriteFileExact(file, data, size); });
+}
+
+int32 DbFileHeader::Read(FileHandle file)
+{
+    return ReadFrom([file](uint8* data, int32 size) { return ReadFileExact(file, data, size); });
+}

@@ -8,6 +8,7 @@
 // length-prefixed string of at most n - 1 characters; the bytes after the text are carried as
 // they stand. EncodeDbFileHeader / DecodeDbFileHeader are the one conversion between the two.
 #include "platform/Types.h"
+#include "support/FileLayer.h"
 
 #include <cstddef>
 #include <functional>
@@ -63,6 +64,13 @@ struct DbFileHeader {
     char categoryNames[kDbCategoryCount][kDbNameSize]; // 5744
     int32 alwaysFastFill;     // 6192
     int32 reserved2[9];       // 6196 carried unchanged
+
+    // Writes the file form at the file's current position (see WriteTo): 0 or the error of the
+    // first failed write.
+    int32 Write(FileHandle file) const;
+    // Reads the file form from the file's current position (see ReadFrom): 0, or the error of the
+    // first failed read (38 when the file ended early) with the image unchanged.
+    int32 Read(FileHandle file);
 
     // Writes the file form through a writer (0 or a Windows error code per call), one field
     // group per call, in layout order. The image itself is not changed; the marker is written as

@@ -2,9 +2,12 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/Dates.h"
+#include "database/DbMessages.h"
+#include "support/AlertMessages.h"
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +31,7 @@ int32 InitHeader(DbFileHeader& image, bool clear)
         image.recordCount = 0;
         image.deletedCount = 0;
         image.blankCount = 0;
+        image.currentRecord = 0;
     }
     image.signature = plat::FourCC("PMdb");
     image.signature2 = plat::FourCC("PM_2");
@@ -79,6 +83,58 @@ int32 InitHeader(DbFileHeader& image, bool clear)
     image.deleteIndexAtClose = 1;
     image.exportDelimiter = 4;
     return kDbHeaderAreaSize;
+}
+
+int32 CheckHeader(const DbFileHeader& image, bool interactive)
+{
+    if (image.signature != plat::FourCC("PMdb") || image.signature2 != plat::FourCC("PM_2")) {
+        if (interactive) ShowDbMessage(nullptr, 2);
+        return kHeaderRefused;
+    }
+    if (image.version == kDbVersion) {
+        if (image.damaged) {
+            if (interactive && ShowOkCancelAlertString(kMsgGroupDatabase, 26, 0) == 1) return kHeaderRecover;
+            return kHeaderRefused;
+        }
+        return image.marker == kDbHeaderMarker ? kHeaderValid : kHeaderBadMarker;
+    }
+    if (!interactive) return kHeaderRefused;
+    if (image.version == 17) return kHeaderVersion17;
+    ShowDbMessage(nullptr, image.version > kDbVersion ? 30 : 3);
+    return kHeaderRefused;
+}
+
+int32 ReadHeader(FileHandle file, DbFileHeader& image, bool create, bool report)
+{
+    int32 length = 0;
+    if (GetFileLength(file, &length) != 0 || length < kDbHeaderAreaSize) {
+        if (create) {
+            InitHeader(image, true);
+            return WriteHeader(file, image, true);
+        }
+        if (report) ShowDbMessage(nullptr, 8);
+        return -1;
+    }
+    int32 position = 0;
+    GetFilePos(file, &position);
+    int32 rc = SetFilePos(file, kFromStart, 0);
+    if (rc == 0) rc = image.Read(file);
+    SetFilePos(file, kFromStart, position);
+    return rc == 0 ? kDbHeaderAreaSize : -1;
+}
+
+int32 WriteHeader(FileHandle file, const DbFileHeader& image, bool restorePosition)
+{
+    int32 position = 0;
+    GetFilePos(file, &position);
+    int32 reached = -1;
+    if (SetFilePos(file, kFromStart, 0) == 0 && image.Write(file) == 0) {
+        // The rest of the head is filler, written in one piece.
+        const std::vector<uint8> filler(size_t(kDbHeaderAreaSize - kDbHeaderSize), kDbHeaderFiller);
+        if (WriteFileExact(file, filler.data(), int32(filler.size())) == 0) reached = kDbHeaderAreaSize;
+    }
+    if (restorePosition) SetFilePos(file, kFromStart, position);
+    return reached;
 }
 
 int32 HeaderAreaSize(bool area) { return area ? kDbHeaderAreaSize : kDbHeaderSize; }

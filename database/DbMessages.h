@@ -2,8 +2,6 @@
 // The database's own error box: a prefix followed by database message n (string 200 + n).
 #include "platform/Types.h"
 
-inline constexpr uint32 kDbMessageGroup = 200;
-
 // Plays the asterisk sound, then shows an error box of the prefix (or nothing) immediately
 // followed by string 200 + n (nothing for n 0; a missing string is empty), with the
 // application's name as caption.

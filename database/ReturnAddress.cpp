@@ -2,8 +2,10 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/DbRecordBuffer.h"
+#include "support/Strings.h"
 
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -157,4 +159,47 @@ void PostalDigitsOf(const DbRecordBuffer* record, std::string& out)
     else zip = std::string(FieldReturnAddress(kFieldZipCode));
     DeliveryPointOf(record, deliveryPoint);
     MakePostalDigits(zip, deliveryPoint, out);
+}
+
+int32 ReadWriteReturnAddressFile(const PathSpec& inFolder, bool write)
+{
+    PathSpec spec = inFolder;
+    CopyCString(spec.name, kReturnAddressFileName, kPathFieldSize);
+    CopyCString(spec.extension, "", kPathFieldSize);
+
+    const int32 blocks = CountFieldsInList(1);
+    const int32 fileSize = blocks * kReturnAddressSize;
+    FileHandle file = kInvalidFileHandle;
+    if (!FileExists(&spec, false)) {
+        int32 rc = CreateFileFromSpec(&spec, plat::kAccessReadWrite, &file);
+        if (rc == 0) {
+            const std::vector<uint8> zeros(size_t(fileSize), 0);
+            rc = WriteFileExact(file, zeros.data(), fileSize);
+        }
+        CloseFileHandle(file);
+        if (rc != 0) return rc;
+    }
+
+    int32 rc = OpenFileFromSpec(&spec, write ? plat::kAccessReadWrite : plat::kAccessRead, &file);
+    if (rc != 0) return rc;
+    if (write) {
+        std::vector<uint8> image(size_t(fileSize), 0);
+        for (int32 position = 1; position <= blocks; ++position) {
+            std::string text;
+            GetOrSetReturnAddressText(GetFieldIdInList(position, 1), false, text);
+            std::memcpy(&image[size_t(position - 1) * kReturnAddressSize], text.data(),
+                        std::min(text.size(), size_t(kReturnAddressSize - 1)));
+        }
+        rc = WriteFileExact(file, image.data(), fileSize);
+    } else {
+        char block[kReturnAddressSize];
+        for (int32 position = 1; position <= blocks && rc == 0; ++position) {
+            rc = ReadFileExact(file, block, kReturnAddressSize);
+            if (rc != 0) break;
+            std::string text(block, strnlen(block, kReturnAddressSize - 1));
+            GetOrSetReturnAddressText(GetFieldIdInList(position, 1), true, text);
+        }
+    }
+    CloseFileHandle(file);
+    return rc;
 }

@@ -4,6 +4,7 @@
 // PMLPreview in the program folder. Beside it, the postal routines that derive the two-digit
 // delivery point and the digits of the postal barcode.
 #include "platform/Types.h"
+#include "support/FileLayer.h"
 
 #include <string>
 #include <string_view>
@@ -15,6 +16,14 @@ class DbRecordBuffer;
 // without a row); DeliveryPoint and the postal digits (100) are computed from the other texts.
 // Trailing blanks are removed in both cases.
 void GetOrSetReturnAddressText(int32 fieldId, bool store, std::string& text);
+
+// The return-address file: PMLPreview (no extension) in the folder of the given PathSpec, one
+// 256-byte block (a zero-terminated text) per field of list 1, in list order. A missing file is
+// created with empty blocks first. Reading stores each block as its field's text (a block
+// without a terminator keeps 255 characters) and stops at the first failed read; writing writes
+// every field's text. 0 or the Windows error of the open, read or write.
+inline constexpr const char* kReturnAddressFileName = "PMLPreview";
+int32 ReadWriteReturnAddressFile(const PathSpec& inFolder, bool write);
 
 // The two delivery-point digits of an address: "99" when none can be found.
 void ComputeDeliveryPoint(std::string_view street, std::string_view city, std::string& out);

@@ -2,6 +2,9 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/DbRecordBuffer.h"
+#include "DbTestUtil.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -115,4 +118,74 @@ TEST(ReturnAddress, TextsAndComputedFields)
     r.SetFieldText(kFieldZipCode, "5432");
     PostalDigitsOf(&r, out);
     EXPECT_EQ(out, "543207");
+}
+
+TEST(ReturnAddress, FileIsCreatedWrittenAndRead)
+{
+    ClearReturnAddressAfter clear;
+    dbtest::Folder folder;
+    const PathSpec anyFile = folder.Spec("PellmoraLabels");
+
+    // Missing: created with 21 empty blocks, and read as empty texts.
+    Store(kFieldCity, "stale");
+    EXPECT_EQ(ReadWriteReturnAddressFile(anyFile, false), 0);
+    ASSERT_EQ(folder.Get("PMLPreview"), std::vector<uint8>(5376, 0));
+    EXPECT_EQ(Read(kFieldCity), "");
+
+    Store(kFieldDate, "20240305");
+    Store(kFieldLastName, "Nakamura");
+    Store(kFieldEMail, "ann@example.org");
+    Store(kFieldUserField1, "member 17");
+    Store(kFieldUserField4, std::string(255, 'u'));
+    Store(kFieldImagePath, "/not/in/list/one"); // not a field of the file
+    EXPECT_EQ(ReadWriteReturnAddressFile(anyFile, true), 0);
+
+    // Blocks in list order: 1-17 are ids 1-17, 18-21 the user fields 19-22.
+    const std::vector<uint8> bytes = folder.Get("PMLPreview");
+    ASSERT_EQ(bytes.size(), 5376u);
+    auto block = [&](int32 position) {
+        const char* p = reinterpret_cast<const char*>(&bytes[size_t(position - 1) * 256]);
+        return std::string(p, strnlen(p, 256));
+    };
+    EXPECT_EQ(block(1), "20240305");
+    EXPECT_EQ(block(4), "Nakamura");
+    EXPECT_EQ(block(17), "ann@example.org");
+    EXPECT_EQ(block(18), "member 17");
+    EXPECT_EQ(block(21), std::string(255, 'u'));
+    EXPECT_EQ(bytes[21 * 256 - 1], 0);
+    EXPECT_EQ(block(5), "");
+
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        std::string empty;
+        GetOrSetReturnAddressText(id, true, empty);
+    }
+    EXPECT_EQ(ReadWriteReturnAddressFile(anyFile, false), 0);
+    EXPECT_EQ(Read(kFieldLastName), "Nakamura");
+    EXPECT_EQ(Read(kFieldUserField1), "member 17");
+    EXPECT_EQ(Read(kFieldUserField4), std::string(255, 'u'));
+    EXPECT_EQ(Read(kFieldImagePath), "");
+}
+
+TEST(ReturnAddress, DamagedOrMissingFiles)
+{
+    ClearReturnAddressAfter clear;
+    dbtest::Folder folder;
+    const PathSpec anyFile = folder.Spec("x");
+
+    // A block without a terminator keeps 255 characters; a file that ends early stops the read
+    // with 38 and keeps what was read.
+    std::vector<uint8> bytes(3 * 256 + 10, 0);
+    std::memset(bytes.data(), 'd', 256);
+    std::memcpy(&bytes[2 * 256], "Ann", 3);
+    folder.Put("PMLPreview", bytes);
+    Store(kFieldTitle, "kept");
+    EXPECT_EQ(ReadWriteReturnAddressFile(anyFile, false), 38);
+    EXPECT_EQ(Read(kFieldDate), std::string(255, 'd'));
+    EXPECT_EQ(Read(kFieldFirstName), "Ann");
+    EXPECT_EQ(Read(kFieldTitle), "kept");
+
+    // A folder that does not exist.
+    PathSpec nowhere = folder.Spec("missing/x");
+    EXPECT_EQ(ReadWriteReturnAddressFile(nowhere, false), 3);
+    EXPECT_EQ(ReadWriteReturnAddressFile(nowhere, true), 3);
 }
