@@ -2,6 +2,7 @@
 
 #include "DbTestUtil.h"
 #include "platform/Alerts.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -32,14 +33,15 @@ int32 Pos(FileHandle h)
     return p;
 }
 
+class DbHeaderFile : public FileTestFolder {};
+
 } // namespace
 
-TEST(DbHeaderFile, NewFileIsExactlyTheHeaderAndFiller)
+TEST_F(DbHeaderFile, NewFileIsExactlyTheHeaderAndFiller)
 {
     dbtest::FixedToday today(2024, 3, 5);
-    dbtest::Folder folder;
-    folder.Put("new.dbl", {});
-    const FileHandle f = folder.Open("new.dbl", 2);
+    Put("new.dbl", "");
+    const FileHandle f = dbtest::OpenSpec(Spec("new.dbl"), 2);
     dbtest::Closer close{f};
 
     DbFileHeader image;
@@ -48,20 +50,18 @@ TEST(DbHeaderFile, NewFileIsExactlyTheHeaderAndFiller)
     EXPECT_EQ(ReadHeader(f, image, true, true), 8000);
     EXPECT_EQ(Pos(f), 0); // the position is restored
 
-    const std::vector<uint8> bytes = folder.Get("new.dbl");
+    const std::string bytes = Get("new.dbl");
     ASSERT_EQ(bytes.size(), 8000u);
     const std::vector<uint8> header = Encoded(NewHeader());
-    EXPECT_TRUE(std::equal(header.begin(), header.end(), bytes.begin()));
-    for (size_t i = kDbHeaderSize; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], 0x40) << i;
+    EXPECT_TRUE(std::equal(header.begin(), header.end(), reinterpret_cast<const uint8*>(bytes.data())));
+    for (size_t i = kDbHeaderSize; i < bytes.size(); ++i) ASSERT_EQ(bytes[i], '\x40') << i;
     EXPECT_EQ(CheckHeader(image, false), kHeaderValid);
 }
 
-TEST(DbHeaderFile, ReadBackAndPositions)
+TEST_F(DbHeaderFile, ReadBackAndPositions)
 {
-    dbtest::Folder folder;
-    std::vector<uint8> content(8100, 0xEE);
-    folder.Put("db.dbl", content);
-    const FileHandle f = folder.Open("db.dbl", 2);
+    Put("db.dbl", std::string(8100, '\xEE'));
+    const FileHandle f = dbtest::OpenSpec(Spec("db.dbl"), 2);
     dbtest::Closer close{f};
 
     DbFileHeader h = NewHeader();
@@ -73,7 +73,7 @@ TEST(DbHeaderFile, ReadBackAndPositions)
     SetFilePos(f, kFromStart, 8050);
     EXPECT_EQ(WriteHeader(f, h, true), 8000);
     EXPECT_EQ(Pos(f), 8050);
-    EXPECT_EQ(folder.Get("db.dbl")[8000], 0xEE); // the records are not touched
+    EXPECT_EQ(Get("db.dbl")[8000], '\xEE'); // the records are not touched
 
     DbFileHeader back;
     std::memset(&back, 0, sizeof back);
@@ -84,16 +84,15 @@ TEST(DbHeaderFile, ReadBackAndPositions)
     EXPECT_EQ(std::memcmp(&back, &h, sizeof h), 0);
 }
 
-TEST(DbHeaderFile, FailuresAreReported)
+TEST_F(DbHeaderFile, FailuresAreReported)
 {
     plat::ScopedAlertRecorder alerts;
-    dbtest::Folder folder;
-    folder.Put("short.dbl", std::vector<uint8>(7999, 0));
+    Put("short.dbl", std::string(7999, '\0'));
 
     // A short file without creation has no header: -1, with the message only when asked.
     DbFileHeader image = NewHeader();
     {
-        const FileHandle f = folder.Open("short.dbl", 0);
+        const FileHandle f = dbtest::OpenSpec(Spec("short.dbl"), 0);
         dbtest::Closer close{f};
         EXPECT_EQ(ReadHeader(f, image, false, false), -1);
         EXPECT_TRUE(alerts.recorder.shown.empty());
@@ -106,7 +105,7 @@ TEST(DbHeaderFile, FailuresAreReported)
         EXPECT_EQ(WriteHeader(f, image, true), -1);
         EXPECT_EQ(Pos(f), 0);
     }
-    EXPECT_EQ(folder.Get("short.dbl").size(), 7999u);
+    EXPECT_EQ(Get("short.dbl").size(), 7999u);
 
     // A disk that is full from the first write on.
     PathSpec full;
@@ -119,7 +118,7 @@ TEST(DbHeaderFile, FailuresAreReported)
     }
 }
 
-TEST(DbHeaderFile, CheckHeaderTable)
+TEST(DbHeaderCheck, Table)
 {
     struct Case {
         const char* name;

@@ -2,7 +2,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/DbRecordBuffer.h"
-#include "DbTestUtil.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <cstring>
 
@@ -24,6 +24,8 @@ struct ClearReturnAddressAfter {
 };
 
 void Store(int32 id, std::string text) { GetOrSetReturnAddressText(id, true, text); }
+
+class ReturnAddressFile : public FileTestFolder {};
 
 std::string Read(int32 id)
 {
@@ -120,16 +122,15 @@ TEST(ReturnAddress, TextsAndComputedFields)
     EXPECT_EQ(out, "543207");
 }
 
-TEST(ReturnAddress, FileIsCreatedWrittenAndRead)
+TEST_F(ReturnAddressFile, CreatedWrittenAndRead)
 {
     ClearReturnAddressAfter clear;
-    dbtest::Folder folder;
-    const PathSpec anyFile = folder.Spec("PellmoraLabels");
+    const PathSpec anyFile = Spec("PellmoraLabels");
 
     // Missing: created with 21 empty blocks, and read as empty texts.
     Store(kFieldCity, "stale");
     EXPECT_EQ(ReadWriteReturnAddressFile(anyFile, false), 0);
-    ASSERT_EQ(folder.Get("PMLPreview"), std::vector<uint8>(5376, 0));
+    ASSERT_EQ(Get("PMLPreview"), std::string(5376, '\0'));
     EXPECT_EQ(Read(kFieldCity), "");
 
     Store(kFieldDate, "20240305");
@@ -141,10 +142,10 @@ TEST(ReturnAddress, FileIsCreatedWrittenAndRead)
     EXPECT_EQ(ReadWriteReturnAddressFile(anyFile, true), 0);
 
     // Blocks in list order: 1-17 are ids 1-17, 18-21 the user fields 19-22.
-    const std::vector<uint8> bytes = folder.Get("PMLPreview");
+    const std::string bytes = Get("PMLPreview");
     ASSERT_EQ(bytes.size(), 5376u);
     auto block = [&](int32 position) {
-        const char* p = reinterpret_cast<const char*>(&bytes[size_t(position - 1) * 256]);
+        const char* p = &bytes[size_t(position - 1) * 256];
         return std::string(p, strnlen(p, 256));
     };
     EXPECT_EQ(block(1), "20240305");
@@ -166,18 +167,17 @@ TEST(ReturnAddress, FileIsCreatedWrittenAndRead)
     EXPECT_EQ(Read(kFieldImagePath), "");
 }
 
-TEST(ReturnAddress, DamagedOrMissingFiles)
+TEST_F(ReturnAddressFile, DamagedOrMissing)
 {
     ClearReturnAddressAfter clear;
-    dbtest::Folder folder;
-    const PathSpec anyFile = folder.Spec("x");
+    const PathSpec anyFile = Spec("x");
 
     // A block without a terminator keeps 255 characters; a file that ends early stops the read
     // with 38 and keeps what was read.
-    std::vector<uint8> bytes(3 * 256 + 10, 0);
-    std::memset(bytes.data(), 'd', 256);
-    std::memcpy(&bytes[2 * 256], "Ann", 3);
-    folder.Put("PMLPreview", bytes);
+    std::string bytes(3 * 256 + 10, '\0');
+    bytes.replace(0, 256, 256, 'd');
+    bytes.replace(2 * 256, 3, "Ann");
+    Put("PMLPreview", bytes);
     Store(kFieldTitle, "kept");
     EXPECT_EQ(ReadWriteReturnAddressFile(anyFile, false), 38);
     EXPECT_EQ(Read(kFieldDate), std::string(255, 'd'));
@@ -185,7 +185,7 @@ TEST(ReturnAddress, DamagedOrMissingFiles)
     EXPECT_EQ(Read(kFieldTitle), "kept");
 
     // A folder that does not exist.
-    PathSpec nowhere = folder.Spec("missing/x");
+    PathSpec nowhere = Spec("missing/x");
     EXPECT_EQ(ReadWriteReturnAddressFile(nowhere, false), 3);
     EXPECT_EQ(ReadWriteReturnAddressFile(nowhere, true), 3);
 }
