@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace dbtest {
 
 // Fixes "today" for the lifetime of a scope.
