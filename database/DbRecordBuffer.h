@@ -114,7 +114,8 @@ public:
     int32 SpareCount() const;
     void SetSpareCount(int32 spare);
 
-    const DbFieldDescriptor& Descriptor(int32 position) const { return descriptors_[position - 1]; }
+    // The descriptor of a field; for a position outside 1-28 one of width 0.
+    const DbFieldDescriptor& Descriptor(int32 position) const;
     static bool IsValidPosition(int32 position) { return position >= 1 && position <= kRecordFieldCount; }
 
     int32 MaxSize() const { return maxSize_; }

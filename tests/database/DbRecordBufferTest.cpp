@@ -161,6 +161,8 @@ TEST(RecordBuffer, DamagedLengthsStayInsideTheImage)
     r.SetFieldText(29, "x");
     EXPECT_EQ(Text(r, 0), "");
     EXPECT_EQ(Value(r, 29), "<null>");
+    EXPECT_EQ(r.Descriptor(-5).width, 0);
+    EXPECT_EQ(r.Descriptor(kFieldNotes).kind, kFieldKindMemo);
 }
 
 TEST(RecordBuffer, ValuesOfEachKind)
