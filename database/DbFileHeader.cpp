@@ -26,7 +26,7 @@ constexpr Group kGroups[] = {
     {360, 28, 0},   // report order
     {472, 28, 0},   // import order
     {584, 1, 0},    // export delimiter
-    {588, 5, 0},    // sort specification
+    {588, 5, 0},    // sort fields, presort mode, descending flag
     {608, 4, 0},    // active searches, query field, search field, query operator
     {624, 28, kDbFindTextSize},
     {1744, 28, kDbFindTextSize},
