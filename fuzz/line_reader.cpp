@@ -1,6 +1,6 @@
 // The text-line readers and the path splitter on arbitrary bytes: no read outside the buffers,
 // every call moves forward, and what they consume adds up to the file.
-#include "fuzz/FuzzSupport.h"
+#include "fuzz/FuzzScratch.h"
 #include "support/FileLayer.h"
 #include "support/FileObject.h"
 
@@ -12,8 +12,8 @@
 
 namespace {
 
-using fuzz::Check;
-using fuzz::MemoryFile;
+using pmlfuzz::Check;
+using pmlfuzz::MemoryFile;
 
 void PathRoundTrip(const uint8_t* data, size_t size)
 {

@@ -2,8 +2,7 @@
 // document and its entries loaded from the swap copy, then entries in document form read one
 // after another. Nothing may be read outside the file, every loaded entry holds exactly the
 // document's bytes at its offset, and a refused entry leaves the list as it was.
-#include "fuzz/FuzzSupport.h"
-#include "platform/Alerts.h"
+#include "fuzz/FuzzScratch.h"
 #include "platform/ByteCodec.h"
 #include "support/ListMng.h"
 #include "support/TFileMng.h"
@@ -14,14 +13,13 @@
 
 namespace {
 
-using fuzz::Check;
-using fuzz::MemoryFile;
+using pmlfuzz::Check;
+using pmlfuzz::MemoryFile;
 
 CTFileMng& Swap()
 {
-    static plat::RecordingAlertService alerts;
     static CTFileMng* swap = [] {
-        plat::SetAlertService(&alerts);
+        pmlfuzz::QuietAlerts();
         auto* s = new CTFileMng;
         PathSpec folder;
         MakePathSpec("/tmp/", &folder);
@@ -39,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const int32 tablePosition = int32(plat::LoadU16LE(data)) % int32(size);
     const int32 tableSize = int32(int16(plat::LoadU16LE(data + 2)));
     CTFileMng& swap = Swap();
+    pmlfuzz::QuietAlerts().Clear();
     swap.Reset(3);
     Check(swap.WriteAt(0, int32(size), data) == 0);
     const int fd = MemoryFile(data, size);
