@@ -53,6 +53,8 @@ HBitmap StockMonoBitmap()
     return stock;
 }
 
+int32 Clamp32(int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); }
+
 int32 Round(double v)
 {
     if (!(v > -2147483648.0)) return INT32_MIN;
@@ -378,8 +380,8 @@ QPointF Dc::ToDevice(double x, double y) const
 Point Dc::LPtoDP(Point p) const
 {
     if (!Anisotropic())
-        return {p.x - state_.windowOrg.x + state_.viewportOrg.x,
-                p.y - state_.windowOrg.y + state_.viewportOrg.y};
+        return {Clamp32(int64(p.x) - state_.windowOrg.x + state_.viewportOrg.x),
+                Clamp32(int64(p.y) - state_.windowOrg.y + state_.viewportOrg.y)};
     return {MulDiv(p.x - state_.windowOrg.x, state_.viewportExt.cx, state_.windowExt.cx) +
                 state_.viewportOrg.x,
             MulDiv(p.y - state_.windowOrg.y, state_.viewportExt.cy, state_.windowExt.cy) +
@@ -389,8 +391,8 @@ Point Dc::LPtoDP(Point p) const
 Point Dc::DPtoLP(Point p) const
 {
     if (!Anisotropic())
-        return {p.x - state_.viewportOrg.x + state_.windowOrg.x,
-                p.y - state_.viewportOrg.y + state_.windowOrg.y};
+        return {Clamp32(int64(p.x) - state_.viewportOrg.x + state_.windowOrg.x),
+                Clamp32(int64(p.y) - state_.viewportOrg.y + state_.windowOrg.y)};
     return {MulDiv(p.x - state_.viewportOrg.x, state_.windowExt.cx, state_.viewportExt.cx) +
                 state_.windowOrg.x,
             MulDiv(p.y - state_.viewportOrg.y, state_.windowExt.cy, state_.viewportExt.cy) +
@@ -425,13 +427,9 @@ QRegion Dc::RegionToDevice(const QRegion& logical) const
         return logical.translated(state_.viewportOrg.x - state_.windowOrg.x,
                                   state_.viewportOrg.y - state_.windowOrg.y);
     QRegion out;
-    QVector<QRect> rects;
     for (const QRect& r : logical) {
-        Rect d = LPtoDP(Rect::FromQRect(r));
-        d.Normalize();
-        if (!d.IsEmpty()) rects.push_back(d.ToQRect());
+        out += raster::RectRegion(LPtoDP(Rect::FromQRect(r)));
     }
-    for (const QRect& r : rects) out += r;
     return out;
 }
 
@@ -533,9 +531,7 @@ int32 Dc::ExtSelectClipRgn(HRgn region, int32 mode)
 
 int32 Dc::IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom)
 {
-    Rect d = LPtoDP(Rect{left, top, right, bottom});
-    d.Normalize();
-    QRegion box = d.IsEmpty() ? QRegion() : QRegion(d.ToQRect());
+    QRegion box = raster::RectRegion(LPtoDP(Rect{left, top, right, bottom}));
     state_.clip = state_.hasClip ? state_.clip.intersected(box) : box;
     state_.hasClip = true;
     return RegionKind(state_.clip);
@@ -543,9 +539,7 @@ int32 Dc::IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom)
 
 int32 Dc::ExcludeClipRect(int32 left, int32 top, int32 right, int32 bottom)
 {
-    Rect d = LPtoDP(Rect{left, top, right, bottom});
-    d.Normalize();
-    QRegion box = d.IsEmpty() ? QRegion() : QRegion(d.ToQRect());
+    QRegion box = raster::RectRegion(LPtoDP(Rect{left, top, right, bottom}));
     QRegion current = state_.hasClip ? state_.clip : QRegion(SurfaceRect().ToQRect());
     state_.clip = current.subtracted(box);
     state_.hasClip = true;
@@ -1196,11 +1190,7 @@ bool Dc::PolyPolygon(const Point* points, const int32* counts, int32 polygons)
 
 namespace {
 
-QRegion RectPixels(Rect r)
-{
-    r.Normalize();
-    return r.IsEmpty() ? QRegion() : QRegion(r.ToQRect());
-}
+QRegion RectPixels(const Rect& r) { return raster::RectRegion(r); }
 
 // The ternary operation's effect when it reads no source, as a two-operand mix.
 int32 Rop2FromRop3(uint8 index)
@@ -1392,7 +1382,8 @@ bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from
     const bool dstMono = memory_ && IsMonoBitmap(state_.bitmap);
     const Paint pattern = raster::Rop3UsesPattern(index) ? BrushPaint(state_.brush, R2_COPYPEN) : Paint{};
     const uint32 fore = Px(state_.textColor), back = Px(state_.bkColor), srcKey = Px(srcBk);
-    const int64 dw = dst.Width(), dh = dst.Height(), sw = from.Width(), sh = from.Height();
+    const int64 dw = int64(dst.right) - dst.left, dh = int64(dst.bottom) - dst.top;
+    const int64 sw = int64(from.right) - from.left, sh = int64(from.bottom) - from.top;
     // The source pixel of a destination pixel (nearest, by pixel centres), or -1 outside it.
     auto srcX = [&](int32 x) -> int32 {
         int64 i = x - dst.left;
@@ -1440,7 +1431,7 @@ bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from
         copy = img->copy();
         src = &copy;
     }
-    const QRegion vis = QRegion(dst.ToQRect()).intersected(Visible());
+    const QRegion vis = raster::RectRegion(dst).intersected(Visible());
     for (const QRect& r : vis) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const int32 sy = srcY(y);

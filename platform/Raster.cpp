@@ -104,45 +104,75 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
     }
     if (edges.empty()) return QRegion();
     double yStart = std::ceil(minY), yEnd = std::ceil(maxY); // rows yStart <= y < yEnd
-    double xLo = -1e18, xHi = 1e18;
+    double xLo = -double(kMaxCoordinate), xHi = double(kMaxCoordinate);
     if (!limit.IsEmpty()) {
         yStart = std::max(yStart, double(limit.top));
         yEnd = std::min(yEnd, double(limit.bottom));
-        xLo = limit.left;
-        xHi = limit.right;
+        xLo = std::max(xLo, double(limit.left));
+        xHi = std::min(xHi, double(limit.right));
     }
-    // Coordinates beyond 2^30 cannot be pixels of anything.
-    yStart = std::max(yStart, -1073741824.0);
-    yEnd = std::min(yEnd, 1073741824.0);
+    yStart = std::max(yStart, -double(kMaxCoordinate));
+    yEnd = std::min(yEnd, double(kMaxCoordinate));
     if (yEnd <= yStart) return QRegion();
 
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    RegionBuilder out;
+
+    // Rows come in order, so bands are written directly: a row with the runs of the band above
+    // extends it. While every edge crossing the rows is vertical the runs stay the same until
+    // the next edge begins or ends, so tall rectangles cost one step, not one per row.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int32, int32>> band, runs;
+    int32 bandTop = 0, bandBottom = 0;
+    auto flush = [&] {
+        for (auto& [x0, x1] : band) rects.emplace_back(x0, bandTop, x1 - x0, bandBottom - bandTop);
+        band.clear();
+    };
+    auto rows = [&](int32 y0, int32 y1) {
+        if (!runs.empty() && runs == band && y0 == bandBottom) {
+            bandBottom = y1;
+            return;
+        }
+        flush();
+        if (runs.empty()) return;
+        band = runs;
+        bandTop = y0;
+        bandBottom = y1;
+    };
+
     std::vector<const Edge*> active;
     std::vector<std::pair<double, int>> crossings;
     size_t nextEdge = 0;
-    for (double y = yStart; y < yEnd; y += 1.0) {
+    for (double y = yStart; y < yEnd;) {
         while (nextEdge < edges.size() && edges[nextEdge].y0 <= y) active.push_back(&edges[nextEdge++]);
         active.erase(std::remove_if(active.begin(), active.end(),
                                     [y](const Edge* e) { return e->y1 <= y; }),
                      active.end());
         if (active.empty()) {
             if (nextEdge >= edges.size()) break;
-            // Skip rows no edge crosses.
-            y = std::max(y, std::ceil(edges[nextEdge].y0) - 1.0);
+            y = std::max(y + 1.0, std::ceil(edges[nextEdge].y0)); // rows no edge crosses
             continue;
         }
         crossings.clear();
+        bool allVertical = true;
+        double next = yEnd;
         for (const Edge* e : active) {
-            if (e->y0 > y) continue;
             double x = e->x0 + (y - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             crossings.emplace_back(Snap(x), e->dir);
+            allVertical = allVertical && e->x0 == e->x1;
+            next = std::min(next, std::ceil(e->y1));
         }
+        if (nextEdge < edges.size()) next = std::min(next, std::ceil(edges[nextEdge].y0));
+        if (!allVertical || next <= y) next = y + 1.0;
         std::sort(crossings.begin(), crossings.end());
+        runs.clear();
         auto addRun = [&](double a, double b) {
             a = std::max(std::ceil(a), xLo);
             b = std::min(std::ceil(b), xHi);
-            if (b > a) out.AddSpan(int32(y), int32(a), int32(b));
+            if (b <= a) return;
+            if (!runs.empty() && int32(a) <= runs.back().second)
+                runs.back().second = std::max(runs.back().second, int32(b));
+            else
+                runs.emplace_back(int32(a), int32(b));
         };
         if (fillMode == 2) {
             int winding = 0;
@@ -156,8 +186,13 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
         } else {
             for (size_t k = 0; k + 1 < crossings.size(); k += 2) addRun(crossings[k].first, crossings[k + 1].first);
         }
+        rows(int32(y), int32(next));
+        y = next;
     }
-    return out.Build();
+    flush();
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
 }
 
 void LinePixels(Point a, Point b, const std::function<void(int32, int32)>& plot)
@@ -226,33 +261,55 @@ QRegion StrokeThin(const std::vector<Point>& points, const std::vector<int32>& d
                    const Rect& limit)
 {
     RegionBuilder on, off;
+    // The dash pattern runs on across segments.
     size_t dashIndex = 0;
-    int32 dashLeft = dashes.empty() ? 0 : dashes[0];
+    int64 dashLeft = dashes.empty() ? 0 : dashes[0];
+    int64 period = 0;
+    for (int32 d : dashes) period += std::max(d, 1);
+    auto step = [&](int64 n) {
+        if (dashes.empty() || n <= 0) return;
+        n %= period;
+        while (n > 0) {
+            int64 k = std::min(n, dashLeft);
+            dashLeft -= k;
+            n -= k;
+            if (dashLeft <= 0) {
+                dashIndex = (dashIndex + 1) % dashes.size();
+                dashLeft = std::max(dashes[dashIndex], 1);
+            }
+        }
+    };
+    auto plot = [&](int32 x, int32 y) {
+        if (limit.IsEmpty() || limit.Contains({x, y})) {
+            if (dashes.empty() || dashIndex % 2 == 0) on.AddPixel(x, y);
+            else off.AddPixel(x, y);
+        }
+        step(1);
+    };
+    auto steps = [](Point a, Point b) {
+        return std::max(std::llabs(int64(b.x) - a.x), std::llabs(int64(b.y) - a.y));
+    };
     for (size_t i = 0; i + 1 < points.size(); ++i) {
-        Point a = points[i], b = points[i + 1];
-        const int64 span = std::max(std::llabs(int64(b.x) - a.x), std::llabs(int64(b.y) - a.y));
-        // Long undashed segments are clipped first; a dash pattern needs every step counted.
-        if (dashes.empty() && !limit.IsEmpty() && span > 4 * int64(limit.Width() + limit.Height())) {
+        const Point a = points[i], b = points[i + 1];
+        const int64 span = steps(a, b);
+        // A segment far longer than the drawing area is clipped to it first, the dash
+        // pattern moved on by the steps left out, so that huge lines cost no more than
+        // what can show.
+        if (!limit.IsEmpty() && span > 4 * (int64(limit.Width()) + limit.Height())) {
             Point ca = a, cb = b;
-            bool endInside = limit.Contains(b);
-            if (!ClipSegment(ca, cb, limit)) continue;
-            LinePixels(ca, cb, [&](int32 x, int32 y) { on.AddPixel(x, y); });
-            if (!endInside && cb != b) on.AddPixel(cb.x, cb.y);
+            if (!ClipSegment(ca, cb, limit)) {
+                step(span);
+                continue;
+            }
+            step(steps(a, ca));
+            LinePixels(ca, cb, plot);
+            if (cb != b) { // the line goes on past the clipped end: its pixel is drawn
+                plot(cb.x, cb.y);
+                step(span - steps(a, cb) - 1);
+            }
             continue;
         }
-        LinePixels(a, b, [&](int32 x, int32 y) {
-            if (!limit.IsEmpty() && !limit.Contains({x, y})) {
-                // still advance the dash pattern
-            } else if (dashes.empty() || dashIndex % 2 == 0) {
-                on.AddPixel(x, y);
-            } else {
-                off.AddPixel(x, y);
-            }
-            if (!dashes.empty() && --dashLeft <= 0) {
-                dashIndex = (dashIndex + 1) % dashes.size();
-                dashLeft = dashes[dashIndex];
-            }
-        });
+        LinePixels(a, b, plot);
     }
     if (gaps) *gaps = off.Build();
     return on.Build();
@@ -396,6 +453,14 @@ uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst)
 
 bool Rop3UsesSource(uint8 index) { return ((index >> 2) & 0x33) != (index & 0x33); }
 bool Rop3UsesPattern(uint8 index) { return ((index >> 4) & 0x0F) != (index & 0x0F); }
+
+QRegion RectRegion(Rect r)
+{
+    auto clamp = [](int32 v) { return std::clamp<int32>(v, -kMaxCoordinate, kMaxCoordinate); };
+    r = {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
+    r.Normalize();
+    return r.IsEmpty() ? QRegion() : QRegion(r.ToQRect());
+}
 
 Rect BoundsOf(const QRegion& region)
 {

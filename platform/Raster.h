@@ -79,7 +79,12 @@ uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst);
 bool Rop3UsesSource(uint8 index);
 bool Rop3UsesPattern(uint8 index);
 
-// A QRegion's rectangles as plain rectangles.
+// Pixels lie within +-2^27 on both axes; shapes and regions are cut there.
+constexpr int32 kMaxCoordinate = 1 << 27;
+
+// The pixels of a rectangle (ordered first, cut to the coordinate range).
+QRegion RectRegion(Rect rect);
+// The bounding box of a region.
 Rect BoundsOf(const QRegion& region);
 
 } // namespace plat::raster

@@ -22,9 +22,7 @@ HRgn CreateRegionFrom(const QRegion& region)
 
 HRgn CreateRectRgn(int32 left, int32 top, int32 right, int32 bottom)
 {
-    Rect r{left, top, right, bottom};
-    r.Normalize();
-    return CreateRegionFrom(r.IsEmpty() ? QRegion() : QRegion(r.ToQRect()));
+    return CreateRegionFrom(raster::RectRegion(Rect{left, top, right, bottom}));
 }
 
 HRgn CreateRectRgnIndirect(const Rect& rect)
@@ -104,9 +102,7 @@ bool SetRectRgn(HRgn region, int32 left, int32 top, int32 right, int32 bottom)
 {
     auto* r = Get(region);
     if (!r) return false;
-    Rect box{left, top, right, bottom};
-    box.Normalize();
-    r->region = box.IsEmpty() ? QRegion() : QRegion(box.ToQRect());
+    r->region = raster::RectRegion(Rect{left, top, right, bottom});
     return true;
 }
 
@@ -119,9 +115,8 @@ bool PtInRegion(HRgn region, int32 x, int32 y)
 bool RectInRegion(HRgn region, const Rect& rect)
 {
     auto* r = Get(region);
-    Rect box = rect;
-    box.Normalize();
-    return r && !box.IsEmpty() && r->region.intersects(box.ToQRect());
+    const QRegion box = raster::RectRegion(rect);
+    return r && !box.isEmpty() && r->region.intersects(box);
 }
 
 bool EqualRgn(HRgn a, HRgn b)

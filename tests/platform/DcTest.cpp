@@ -656,3 +656,33 @@ TEST(DcDevices, RecordingDeviceNotesCallsAndPrinterModeDrawsVectors)
     EXPECT_EQ(FromQRgb(out.pixel(15, 6)), kWhite);
     EXPECT_EQ(printer.PassedThrough(), "%!PS");
 }
+
+// Shapes far larger than the surface (a zoomed-in view, a bad file) cost only what shows.
+TEST(DcRules, HugeShapesDrawOnlyWhatShows)
+{
+    QImage img = Blank(16, 16);
+    Dc dc(&img);
+    HPen dots = dc.CreatePen(PS_DOT, 0, kRed);
+    dc.SelectObject(dots);
+    dc.MoveTo(-1000000000, 3);
+    dc.LineTo(1000000000, 3);
+    EXPECT_NE(At(img, 5, 3), At(img, 8, 3)); // dots and gaps
+    dc.SelectObject(GetStockPen(BLACK_PEN));
+    dc.Rectangle(-1000000000, -1000000000, 1000000000, 10);
+    EXPECT_EQ(At(img, 0, 9), kBlack); // the bottom edge, one pixel above 10
+    EXPECT_EQ(At(img, 5, 5), kWhite);
+    EXPECT_EQ(At(img, 5, 10), kWhite);
+    Point far[] = {{-2000000000, -2000000000}, {2000000000, -2000000000},
+                   {2000000000, 2000000000}, {-2000000000, 2000000000}};
+    HRgn rgn = CreatePolygonRgn(far, 4, WINDING);
+    EXPECT_TRUE(PtInRegion(rgn, 123456789, -87654321));
+    DeleteObject(rgn);
+    rgn = CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    EXPECT_TRUE(PtInRegion(rgn, 0, 0));
+    dc.FillRgn(rgn, GetStockBrush(GRAY_BRUSH));
+    EXPECT_EQ(At(img, 15, 15), Rgb(128, 128, 128));
+    DeleteObject(rgn);
+    QImage pic = Noise(2, 2);
+    EXPECT_TRUE(dc.StretchDIBits(-2000000000, -2000000000, INT32_MAX, INT32_MAX, 0, 0, 2, 2, pic, SRCCOPY));
+    DeleteObject(dots);
+}
