@@ -961,32 +961,19 @@ std::vector<std::pair<QPolygonF, bool>> SplitPath(const std::vector<PathPoint>& 
 
 } // namespace
 
-bool Dc::FillPath()
+bool Dc::DrawPath(bool fill, bool stroke)
 {
     if (!pathClosed_) return false;
+    // Filling closes every figure; stroking alone keeps open figures open.
     std::vector<Figure> figs;
-    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, true});
+    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, fill || closed});
     AbortPath();
-    return DrawShape(figs, true, false);
+    return DrawShape(figs, fill, stroke);
 }
 
-bool Dc::StrokePath()
-{
-    if (!pathClosed_) return false;
-    std::vector<Figure> figs;
-    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, closed});
-    AbortPath();
-    return DrawShape(figs, false, true);
-}
-
-bool Dc::StrokeAndFillPath()
-{
-    if (!pathClosed_) return false;
-    std::vector<Figure> figs;
-    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, true});
-    AbortPath();
-    return DrawShape(figs, true, true);
-}
+bool Dc::FillPath() { return DrawPath(true, false); }
+bool Dc::StrokePath() { return DrawPath(false, true); }
+bool Dc::StrokeAndFillPath() { return DrawPath(true, true); }
 
 bool Dc::FlattenPath()
 {

@@ -299,6 +299,7 @@ private:
     // Drawing of figures.
     bool DrawShape(const std::vector<Figure>& figures, bool fill, bool stroke);
     void AddToPath(const std::vector<Figure>& figures);
+    bool DrawPath(bool fill, bool stroke);
     QRegion StrokePixels(const std::vector<Figure>& figures, QRegion* gaps) const;
     QRegion FillPixels(const std::vector<Figure>& figures, int32 fillMode) const;
     void PaintPixels(const QRegion& area, const Paint& paint);

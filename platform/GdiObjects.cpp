@@ -233,23 +233,20 @@ HGdiObj GetStockObject(int32 which)
     return h;
 }
 
-HPen GetStockPen(int32 which)
+namespace {
+
+template <GdiKind K>
+GdiHandle<K> StockOf(int32 which)
 {
     HGdiObj h = GetStockObject(which);
-    return GetObjectKind(h) == GdiKind::Pen ? HPen{h.id} : HPen{};
+    return GetObjectKind(h) == K ? GdiHandle<K>{h.id} : GdiHandle<K>{};
 }
 
-HBrush GetStockBrush(int32 which)
-{
-    HGdiObj h = GetStockObject(which);
-    return GetObjectKind(h) == GdiKind::Brush ? HBrush{h.id} : HBrush{};
-}
+} // namespace
 
-HFont GetStockFont(int32 which)
-{
-    HGdiObj h = GetStockObject(which);
-    return GetObjectKind(h) == GdiKind::Font ? HFont{h.id} : HFont{};
-}
+HPen GetStockPen(int32 which) { return StockOf<GdiKind::Pen>(which); }
+HBrush GetStockBrush(int32 which) { return StockOf<GdiKind::Brush>(which); }
+HFont GetStockFont(int32 which) { return StockOf<GdiKind::Font>(which); }
 
 bool DeleteObject(HGdiObj object)
 {

@@ -197,33 +197,22 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
 
 void LinePixels(Point a, Point b, const std::function<void(int32, int32)>& plot)
 {
-    int64 dx = std::llabs(int64(b.x) - a.x), dy = std::llabs(int64(b.y) - a.y);
-    const int32 sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
-    int64 x = a.x, y = a.y;
-    if (dx >= dy) {
-        // x-major: one pixel per column, the row chosen by the error term (ties round
-        // toward the end point's side the same way in both directions of travel).
-        int64 err = 2 * dy - dx;
-        for (int64 i = 0; i < dx; ++i) {
-            plot(int32(x), int32(y));
-            if (err > 0 || (err == 0 && sy > 0)) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
+    // Bresenham along the major axis: one pixel per step, the minor coordinate moving when the
+    // error term passes the middle (a tie moves toward the larger coordinate).
+    const int64 dx = std::llabs(int64(b.x) - a.x), dy = std::llabs(int64(b.y) - a.y);
+    int64 pos[2] = {a.x, a.y};
+    const int32 dir[2] = {b.x >= a.x ? 1 : -1, b.y >= a.y ? 1 : -1};
+    const int major = dx >= dy ? 0 : 1, minor = 1 - major;
+    const int64 len = major == 0 ? dx : dy, side = major == 0 ? dy : dx;
+    int64 err = 2 * side - len;
+    for (int64 i = 0; i < len; ++i) {
+        plot(int32(pos[0]), int32(pos[1]));
+        if (err > 0 || (err == 0 && dir[minor] > 0)) {
+            pos[minor] += dir[minor];
+            err -= 2 * len;
         }
-    } else {
-        int64 err = 2 * dx - dy;
-        for (int64 i = 0; i < dy; ++i) {
-            plot(int32(x), int32(y));
-            if (err > 0 || (err == 0 && sx > 0)) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
+        err += 2 * side;
+        pos[major] += dir[major];
     }
 }
 

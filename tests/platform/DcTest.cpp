@@ -125,6 +125,25 @@ TEST(DcRules, ExclusiveOrShapesDrawnTwiceRestoreTheImage)
              DeleteObject(a);
              DeleteObject(b);
          }},
+        {"band between two rectangles", [](Dc& dc) {
+             dc.BeginPath();
+             dc.Rectangle(2, 2, 30, 30);
+             dc.Rectangle(8, 8, 24, 24);
+             dc.EndPath();
+             dc.FillPath();
+         }},
+        {"checker band", [](Dc& dc) {
+             // A one-pixel band as guide marks draw it: a polygon region in a checker brush.
+             const uint8 rows[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+             HBitmap bits = CreateBitmap(8, 8, 1, 1, rows);
+             HBrush checker = CreatePatternBrush(bits);
+             Point band[] = {{3, 9}, {29, 9}, {29, 10}, {3, 10}};
+             HRgn rgn = CreatePolygonRgn(band, 4, WINDING);
+             dc.FillRgn(rgn, checker);
+             DeleteObject(rgn);
+             DeleteObject(checker);
+             DeleteObject(bits);
+         }},
         {"framed region", [](Dc& dc) {
              HRgn a = CreateEllipticRgn(2, 2, 30, 30);
              dc.FrameRgn(a, GetStockBrush(GRAY_BRUSH), 3, 2);
