@@ -67,6 +67,32 @@ TEST(DcRules, FillRectAndRectangleLeaveRightAndBottomOut)
     DeleteObject(grey);
 }
 
+TEST(DcRules, EllipseAndRoundRectKeepInsideTheirBox)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        QImage img = Blank(14, 14);
+        Dc dc(&img);
+        dc.SelectObject(GetStockBrush(GRAY_BRUSH));
+        if (kind == 0) dc.Ellipse(2, 2, 12, 12);
+        else dc.RoundRect(2, 2, 12, 12, 6, 6);
+        auto columnInked = [&](int x) {
+            for (int y = 0; y < 14; ++y)
+                if (At(img, x, y) != kWhite) return true;
+            return false;
+        };
+        auto rowInked = [&](int y) {
+            for (int x = 0; x < 14; ++x)
+                if (At(img, x, y) != kWhite) return true;
+            return false;
+        };
+        EXPECT_TRUE(columnInked(2) && columnInked(11) && rowInked(2) && rowInked(11)) << kind;
+        EXPECT_FALSE(columnInked(1) || columnInked(12) || rowInked(1) || rowInked(12)) << kind;
+        EXPECT_EQ(At(img, 7, 7), Rgb(128, 128, 128));
+        EXPECT_EQ(At(img, 7, 2), kBlack);
+        EXPECT_EQ(At(img, 2, 7), kBlack);
+    }
+}
+
 TEST(DcRules, OnePixelLinesLeaveOutTheirLastPixel)
 {
     QImage img = Blank(20, 20);
