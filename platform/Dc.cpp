@@ -55,6 +55,15 @@ HBitmap StockMonoBitmap()
 
 int32 Clamp32(int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); }
 
+int32 Sum(int32 a, int32 b) { return Clamp32(int64(a) + b); }
+
+// A rectangle cut to the coordinate range, so that insetting it cannot overflow.
+Rect Bounded(Rect r)
+{
+    auto clamp = [](int32 v) { return std::clamp<int32>(v, -raster::kMaxCoordinate, raster::kMaxCoordinate); };
+    return {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
+}
+
 int32 Round(double v)
 {
     if (!(v > -2147483648.0)) return INT32_MIN;
@@ -333,14 +342,14 @@ Point Dc::SetWindowOrg(int32 x, int32 y) { return std::exchange(state_.windowOrg
 Point Dc::OffsetWindowOrg(int32 dx, int32 dy)
 {
     Point old = state_.windowOrg;
-    state_.windowOrg = {old.x + dx, old.y + dy};
+    state_.windowOrg = {Sum(old.x, dx), Sum(old.y, dy)};
     return old;
 }
 Point Dc::SetViewportOrg(int32 x, int32 y) { return std::exchange(state_.viewportOrg, Point{x, y}); }
 Point Dc::OffsetViewportOrg(int32 dx, int32 dy)
 {
     Point old = state_.viewportOrg;
-    state_.viewportOrg = {old.x + dx, old.y + dy};
+    state_.viewportOrg = {Sum(old.x, dx), Sum(old.y, dy)};
     return old;
 }
 bool Dc::SetWindowExt(int32 cx, int32 cy, Size* old)
@@ -424,8 +433,8 @@ Rect Dc::DPtoLP(const Rect& r) const
 QRegion Dc::RegionToDevice(const QRegion& logical) const
 {
     if (!Anisotropic())
-        return logical.translated(state_.viewportOrg.x - state_.windowOrg.x,
-                                  state_.viewportOrg.y - state_.windowOrg.y);
+        return raster::Translated(logical, int64(state_.viewportOrg.x) - state_.windowOrg.x,
+                                  int64(state_.viewportOrg.y) - state_.windowOrg.y);
     QRegion out;
     for (const QRect& r : logical) {
         out += raster::RectRegion(LPtoDP(Rect::FromQRect(r)));
@@ -549,7 +558,7 @@ int32 Dc::ExcludeClipRect(int32 left, int32 top, int32 right, int32 bottom)
 int32 Dc::OffsetClipRgn(int32 dx, int32 dy)
 {
     if (!state_.hasClip) return SIMPLEREGION;
-    state_.clip.translate(Round(dx * ScaleX()), Round(dy * ScaleY()));
+    state_.clip = raster::Translated(state_.clip, Round(dx * ScaleX()), Round(dy * ScaleY()));
     return RegionKind(state_.clip);
 }
 
@@ -1006,7 +1015,9 @@ HRgn Dc::PathToRegion()
     for (auto& [poly, closed] : SplitPath(path_))
         if (poly.size() >= 3) polys.push_back(poly);
     AbortPath();
-    return plat::CreateRegionFrom(raster::FillPolygons(polys, state_.polyFillMode == WINDING ? 2 : 1));
+    bool tooBig = false;
+    QRegion pixels = raster::FillPolygons(polys, state_.polyFillMode == WINDING ? 2 : 1, {}, &tooBig);
+    return tooBig ? HRgn{} : plat::CreateRegionFrom(pixels);
 }
 
 // ---------------------------------------------------------------- lines and shapes
@@ -1200,7 +1211,7 @@ bool Dc::FrameRect(const Rect& rect, HBrush brush)
 {
     if (!Get(brush)) return false;
     Note("FrameRect", {rect.left, rect.top, rect.right, rect.bottom});
-    Rect d = LPtoDP(rect);
+    Rect d = Bounded(LPtoDP(rect));
     d.Normalize();
     Rect inner = d;
     inner.Inflate(-1, -1);
@@ -1221,7 +1232,7 @@ bool Dc::InvertRect(const Rect& rect)
 bool Dc::DrawFocusRect(const Rect& rect)
 {
     Note("DrawFocusRect", {rect.left, rect.top, rect.right, rect.bottom});
-    Rect d = LPtoDP(rect);
+    Rect d = Bounded(LPtoDP(rect));
     d.Normalize();
     Rect inner = d;
     inner.Inflate(-1, -1);
@@ -1245,6 +1256,28 @@ bool Dc::FillRgn(HRgn region, HBrush brush)
 
 bool Dc::PaintRgn(HRgn region) { return FillRgn(region, state_.brush); }
 
+namespace {
+
+// The pixels of the region whose neighbours up to n pixels away along one axis are all in it.
+// Erosion by a and then by b (b <= 2a + 1) is erosion by a + b, so n costs log n steps.
+QRegion ErodeRegion(const QRegion& region, int32 n, bool horizontal)
+{
+    const Rect box = raster::BoundsOf(region);
+    const int64 extent = horizontal ? int64(box.right) - box.left : int64(box.bottom) - box.top;
+    if (n >= extent) return QRegion();
+    QRegion eroded = region;
+    int32 done = 0;
+    while (done < n && !eroded.isEmpty()) {
+        const int32 b = int32(std::min<int64>(n - done, 2 * int64(done) + 1));
+        eroded = eroded.intersected(eroded.translated(horizontal ? b : 0, horizontal ? 0 : b))
+                     .intersected(eroded.translated(horizontal ? -b : 0, horizontal ? 0 : -b));
+        done += b;
+    }
+    return eroded;
+}
+
+} // namespace
+
 bool Dc::FrameRgn(HRgn region, HBrush brush, int32 width, int32 height)
 {
     auto* r = Get(region);
@@ -1253,12 +1286,9 @@ bool Dc::FrameRgn(HRgn region, HBrush brush, int32 width, int32 height)
     const QRegion area = RegionToDevice(r->region);
     const int32 w = std::max(1, Round(width * std::abs(ScaleX())));
     const int32 h = std::max(1, Round(height * std::abs(ScaleY())));
-    // The inside is what stays when the region is shifted up to w and h pixels each way.
-    QRegion inside = area;
-    for (int32 k = 1; k <= w && !inside.isEmpty(); ++k)
-        inside = inside.intersected(area.translated(k, 0)).intersected(area.translated(-k, 0));
-    for (int32 k = 1; k <= h && !inside.isEmpty(); ++k)
-        inside = inside.intersected(area.translated(0, k)).intersected(area.translated(0, -k));
+    // The inside: the pixels whose neighbours up to w pixels left and right, and up to h
+    // pixels up and down, all lie in the region.
+    QRegion inside = ErodeRegion(area, w, true).intersected(ErodeRegion(area, h, false));
     PaintPixels(area.subtracted(inside), BrushPaint(brush, state_.rop2));
     return true;
 }
@@ -1309,7 +1339,7 @@ bool Dc::PatBlt(int32 x, int32 y, int32 width, int32 height, uint32 rop)
     const uint8 index = uint8(rop >> 16);
     if (raster::Rop3UsesSource(index)) return false;
     Note("PatBlt", {x, y, width, height, int64(rop)});
-    QRegion area = RectPixels(LPtoDP(Rect{x, y, x + width, y + height}));
+    QRegion area = RectPixels(LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)}));
     if (raster::Rop3UsesPattern(index)) {
         PaintPixels(area, BrushPaint(state_.brush, Rop2FromRop3(index)));
     } else {
@@ -1336,8 +1366,8 @@ bool Dc::StretchBlt(int32 x, int32 y, int32 width, int32 height, const Dc* sourc
     const QImage* src = source->SurfaceImage();
     if (!src || src->isNull()) return false;
     Note("StretchBlt", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
-    Rect dst = LPtoDP(Rect{x, y, x + width, y + height});
-    Rect from = source->LPtoDP(Rect{xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc});
+    Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
+    Rect from = source->LPtoDP(Rect{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)});
     const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
     const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
     dst.Normalize();
@@ -1352,7 +1382,7 @@ bool Dc::StretchDIBits(int32 x, int32 y, int32 width, int32 height, int32 xSrc, 
     if (image.isNull()) return false;
     Note("StretchDIBits", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
     const QImage src = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    Rect dst = LPtoDP(Rect{x, y, x + width, y + height});
+    Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
     Rect from{xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc};
     const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
     const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
@@ -1392,23 +1422,33 @@ bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from
     };
     QImage* img = SurfaceImage();
     if (!img || img->isNull()) {
-        // Vector devices get the result the operation gives on white paper.
+        // Vector devices get, at the source's resolution, what the operation gives on white
+        // paper, scaled into place by the painter.
         QPainter* p = device_ ? device_->Painter() : nullptr;
         if (!p) return false;
-        QImage out(int(std::min<int64>(dw, 16384)), int(std::min<int64>(dh, 16384)), QImage::Format_RGB32);
+        const Rect part = Rect::Intersect(from, Rect{0, 0, src->width(), src->height()});
+        if (part.IsEmpty()) return true;
+        QImage out(part.Width(), part.Height(), QImage::Format_RGB32);
         for (int y = 0; y < out.height(); ++y) {
-            const int32 sy = srcY(dst.top + y);
             auto* line = reinterpret_cast<uint32*>(out.scanLine(y));
+            auto* sline = reinterpret_cast<const uint32*>(src->constScanLine(part.top + y));
             for (int x = 0; x < out.width(); ++x) {
-                const int32 sx = srcX(dst.left + x);
-                uint32 s = sx >= 0 && sy >= 0 ? sourceValue(reinterpret_cast<const uint32*>(src->constScanLine(sy))[sx]) : 0x00FFFFFFu;
-                uint32 pat = pattern.kind == Paint::None ? 0 : pattern.At(dst.left + x, dst.top + y);
-                line[x] = 0xFF000000u | raster::Mix3(index, pat, s, 0x00FFFFFFu);
+                const int64 dx = dst.left + ((2 * int64(part.left + x - from.left) + 1) * dw) / (2 * sw);
+                const int64 dy = dst.top + ((2 * int64(part.top + y - from.top) + 1) * dh) / (2 * sh);
+                uint32 pat = pattern.kind == Paint::None ? 0 : pattern.At(int32(dx), int32(dy));
+                if (pat == Paint::kSkip) pat = 0;
+                line[x] = 0xFF000000u | raster::Mix3(index, pat, sourceValue(sline[part.left + x]), 0x00FFFFFFu);
             }
         }
+        auto at = [](int64 origin, int64 offset, int64 dstSize, int64 srcSize) {
+            return double(origin) + double(offset) * double(dstSize) / double(srcSize);
+        };
+        const double x0 = at(dst.left, mirrorX ? from.right - part.right : part.left - from.left, dw, sw);
+        const double y0 = at(dst.top, mirrorY ? from.bottom - part.bottom : part.top - from.top, dh, sh);
+        const QRectF target(x0, y0, double(part.Width()) * dw / sw, double(part.Height()) * dh / sh);
         p->save();
         if (state_.hasClip) p->setClipRegion(state_.clip);
-        p->drawImage(QRectF(dst.left, dst.top, dw, dh), out);
+        p->drawImage(target, (mirrorX || mirrorY) ? out.mirrored(mirrorX, mirrorY) : out);
         p->restore();
         return true;
     }

@@ -80,8 +80,10 @@ struct Edge {
 
 } // namespace
 
-QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit)
+QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit,
+                     bool* tooBig)
 {
+    if (tooBig) *tooBig = false;
     std::vector<Edge> edges;
     double minY = 1e300, maxY = -1e300;
     for (const QPolygonF& poly : polygons) {
@@ -114,6 +116,10 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
     yStart = std::max(yStart, -double(kMaxCoordinate));
     yEnd = std::min(yEnd, double(kMaxCoordinate));
     if (yEnd <= yStart) return QRegion();
+    if (limit.IsEmpty() && yEnd - yStart > kMaxRegionRows) {
+        if (tooBig) *tooBig = true;
+        return QRegion();
+    }
 
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 
@@ -397,12 +403,20 @@ std::vector<Point> RoundedPoints(const QPolygonF& polygon, bool close)
     return out;
 }
 
-QRegion ClosedShapePixels(const QPolygonF& figure, int32 fillMode)
+QRegion ClosedShapePixels(const QPolygonF& figure, bool* tooBig)
 {
+    // The outline is stepped pixel by pixel, so a shape may not be wider than it may be tall.
+    const QRectF box = figure.boundingRect();
+    if (box.width() > kMaxRegionRows || box.height() > kMaxRegionRows) {
+        if (tooBig) *tooBig = true;
+        return QRegion();
+    }
+    QRegion inside = FillPolygons({figure}, 1, {}, tooBig);
+    if (tooBig && *tooBig) return QRegion();
     std::vector<Point> pts = RoundedPoints(figure, true);
     QRegion outline = StrokeThin(pts);
     if (pts.size() == 2 && pts[0] == pts[1]) outline = QRegion(pts[0].x, pts[0].y, 1, 1);
-    return FillPolygons({figure}, fillMode).united(outline);
+    return inside.united(outline);
 }
 
 uint32 Mix2(int32 mode, uint32 pen, uint32 dst)
@@ -449,6 +463,12 @@ QRegion RectRegion(Rect r)
     r = {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
     r.Normalize();
     return r.IsEmpty() ? QRegion() : QRegion(r.ToQRect());
+}
+
+QRegion Translated(const QRegion& region, int64 dx, int64 dy)
+{
+    const int64 m = int64(kMaxCoordinate) * 2;
+    return region.translated(int(std::clamp(dx, -m, m)), int(std::clamp(dy, -m, m)));
 }
 
 Rect BoundsOf(const QRegion& region)

@@ -42,7 +42,9 @@ HRgn CreatePolyPolygonRgn(const Point* points, const int32* counts, int32 polygo
         at += counts[i];
         if (poly.size() >= 3) polys.push_back(poly);
     }
-    return CreateRegionFrom(raster::FillPolygons(polys, fillMode == WINDING ? 2 : 1));
+    bool tooBig = false;
+    QRegion pixels = raster::FillPolygons(polys, fillMode == WINDING ? 2 : 1, {}, &tooBig);
+    return tooBig ? HRgn{} : CreateRegionFrom(pixels);
 }
 
 HRgn CreatePolygonRgn(const Point* points, int32 count, int32 fillMode)
@@ -56,8 +58,10 @@ HRgn CreateEllipticRgn(int32 left, int32 top, int32 right, int32 bottom)
     Rect r{left, top, right, bottom};
     r.Normalize();
     if (r.IsEmpty()) return CreateRegionFrom(QRegion());
-    return CreateRegionFrom(
-        raster::ClosedShapePixels(raster::EllipseFigure(r.left, r.top, r.right - 1, r.bottom - 1)));
+    bool tooBig = false;
+    QRegion pixels = raster::ClosedShapePixels(
+        raster::EllipseFigure(r.left, r.top, r.right - 1, r.bottom - 1), &tooBig);
+    return tooBig ? HRgn{} : CreateRegionFrom(pixels);
 }
 
 HRgn CreateRoundRectRgn(int32 left, int32 top, int32 right, int32 bottom, int32 width, int32 height)
@@ -65,8 +69,10 @@ HRgn CreateRoundRectRgn(int32 left, int32 top, int32 right, int32 bottom, int32 
     Rect r{left, top, right, bottom};
     r.Normalize();
     if (r.IsEmpty()) return CreateRegionFrom(QRegion());
-    return CreateRegionFrom(raster::ClosedShapePixels(
-        raster::RoundRectFigure(r.left, r.top, r.right - 1, r.bottom - 1, width, height)));
+    bool tooBig = false;
+    QRegion pixels = raster::ClosedShapePixels(
+        raster::RoundRectFigure(r.left, r.top, r.right - 1, r.bottom - 1, width, height), &tooBig);
+    return tooBig ? HRgn{} : CreateRegionFrom(pixels);
 }
 
 int32 CombineRgn(HRgn destination, HRgn a, HRgn b, int32 mode)
@@ -94,7 +100,7 @@ int32 OffsetRgn(HRgn region, int32 dx, int32 dy)
 {
     auto* r = Get(region);
     if (!r) return RGN_ERROR;
-    r->region.translate(dx, dy);
+    r->region = raster::Translated(r->region, dx, dy);
     return RegionKind(r->region);
 }
 

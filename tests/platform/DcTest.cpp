@@ -689,6 +689,10 @@ TEST(DcDevices, RecordingDeviceNotesCallsAndPrinterModeDrawsVectors)
         dc.SetROP2(R2_NOTXORPEN); // on paper: black pen over white gives black
         dc.MoveTo(0, 15);
         dc.LineTo(10, 15);
+        QImage pic(2, 1, QImage::Format_RGB32);
+        pic.setPixel(0, 0, 0xFF0000FFu);
+        pic.setPixel(1, 0, 0xFF00FF00u);
+        dc.StretchDIBits(20, 0, -6, 4, 0, 0, 2, 1, pic, SRCCOPY); // mirrored into 14..19
         EXPECT_FALSE(dc.PassThrough("%!", 2));
         printer.SetPassThrough(true);
         EXPECT_TRUE(dc.PassThrough("%!PS", 4));
@@ -699,6 +703,9 @@ TEST(DcDevices, RecordingDeviceNotesCallsAndPrinterModeDrawsVectors)
     EXPECT_EQ(FromQRgb(out.pixel(6, 6)), kRed);
     EXPECT_EQ(FromQRgb(out.pixel(5, 15)), kBlack);
     EXPECT_EQ(FromQRgb(out.pixel(15, 6)), kWhite);
+    EXPECT_EQ(FromQRgb(out.pixel(15, 1)), Rgb(0, 255, 0));
+    EXPECT_EQ(FromQRgb(out.pixel(18, 1)), kBlue);
+    EXPECT_EQ(FromQRgb(out.pixel(13, 1)), kWhite);
     EXPECT_EQ(printer.PassedThrough(), "%!PS");
 }
 
@@ -719,8 +726,12 @@ TEST(DcRules, HugeShapesDrawOnlyWhatShows)
     EXPECT_EQ(At(img, 5, 10), kWhite);
     Point far[] = {{-2000000000, -2000000000}, {2000000000, -2000000000},
                    {2000000000, 2000000000}, {-2000000000, 2000000000}};
-    HRgn rgn = CreatePolygonRgn(far, 4, WINDING);
-    EXPECT_TRUE(PtInRegion(rgn, 123456789, -87654321));
+    // A polygon region that tall is refused rather than built row by row.
+    EXPECT_FALSE(CreatePolygonRgn(far, 4, WINDING));
+    EXPECT_FALSE(CreateEllipticRgn(-2000000000, -2000000000, 2000000000, 2000000000));
+    Point wide[] = {{-2000000000, 0}, {2000000000, 0}, {2000000000, 5000}, {-2000000000, 5000}};
+    HRgn rgn = CreatePolygonRgn(wide, 4, WINDING);
+    EXPECT_TRUE(PtInRegion(rgn, 123456789, 4999));
     DeleteObject(rgn);
     rgn = CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
     EXPECT_TRUE(PtInRegion(rgn, 0, 0));
