@@ -64,6 +64,12 @@ Rect Bounded(Rect r)
     return {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
 }
 
+// The pixel of the other side that pixel i's centre falls on, scaling `from` pixels to `to`.
+int64 Scaled(int64 i, int64 to, int64 from)
+{
+    return int64(((__int128(2) * i + 1) * to) / (__int128(2) * from));
+}
+
 int32 Round(double v)
 {
     if (!(v > -2147483648.0)) return INT32_MIN;
@@ -1405,13 +1411,13 @@ bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from
     auto srcX = [&](int32 x) -> int32 {
         int64 i = x - dst.left;
         if (mirrorX) i = dw - 1 - i;
-        int64 sx = from.left + ((2 * i + 1) * sw) / (2 * dw);
+        int64 sx = from.left + Scaled(i, sw, dw);
         return sx >= 0 && sx < src->width() ? int32(sx) : -1;
     };
     auto srcY = [&](int32 y) -> int32 {
         int64 i = y - dst.top;
         if (mirrorY) i = dh - 1 - i;
-        int64 sy = from.top + ((2 * i + 1) * sh) / (2 * dh);
+        int64 sy = from.top + Scaled(i, sh, dh);
         return sy >= 0 && sy < src->height() ? int32(sy) : -1;
     };
     auto sourceValue = [&](uint32 px) {
@@ -1433,8 +1439,8 @@ bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from
             auto* line = reinterpret_cast<uint32*>(out.scanLine(y));
             auto* sline = reinterpret_cast<const uint32*>(src->constScanLine(part.top + y));
             for (int x = 0; x < out.width(); ++x) {
-                const int64 dx = dst.left + ((2 * int64(part.left + x - from.left) + 1) * dw) / (2 * sw);
-                const int64 dy = dst.top + ((2 * int64(part.top + y - from.top) + 1) * dh) / (2 * sh);
+                const int64 dx = dst.left + Scaled(int64(part.left) + x - from.left, dw, sw);
+                const int64 dy = dst.top + Scaled(int64(part.top) + y - from.top, dh, sh);
                 uint32 pat = pattern.kind == Paint::None ? 0 : pattern.At(int32(dx), int32(dy));
                 if (pat == Paint::kSkip) pat = 0;
                 line[x] = 0xFF000000u | raster::Mix3(index, pat, sourceValue(sline[part.left + x]), 0x00FFFFFFu);

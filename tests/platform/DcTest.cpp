@@ -742,3 +742,44 @@ TEST(DcRules, HugeShapesDrawOnlyWhatShows)
     EXPECT_TRUE(dc.StretchDIBits(-2000000000, -2000000000, INT32_MAX, INT32_MAX, 0, 0, 2, 2, pic, SRCCOPY));
     DeleteObject(dots);
 }
+
+TEST(DcRules, PolyPolygonHolesAndArcDirections)
+{
+    Point squares[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {5, 5}, {15, 5}, {15, 15}, {5, 15}};
+    const int32 counts[] = {4, 4};
+    for (int32 mode : {ALTERNATE, WINDING}) {
+        QImage img = Blank(24, 24);
+        Dc dc(&img);
+        dc.SelectObject(GetStockPen(NULL_PEN));
+        dc.SelectObject(GetStockBrush(BLACK_BRUSH));
+        dc.SetPolyFillMode(mode);
+        ASSERT_TRUE(dc.PolyPolygon(squares, counts, 2));
+        EXPECT_EQ(At(img, 2, 2), kBlack);
+        EXPECT_EQ(At(img, 10, 10), mode == ALTERNATE ? kWhite : kBlack);
+    }
+
+    // From the radial through the start point to the one through the end point:
+    // counter-clockwise by default, the other way round with AD_CLOCKWISE.
+    auto inked = [](const QImage& img, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (At(img, x, y) != kWhite) return true;
+        return false;
+    };
+    for (int32 dir : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
+        QImage img = Blank(24, 24);
+        Dc dc(&img);
+        dc.SetArcDirection(dir);
+        dc.Arc(0, 0, 21, 21, 20, 10, 10, 0); // start at the right, end at the top
+        const bool ccw = dir == AD_COUNTERCLOCKWISE;
+        EXPECT_EQ(inked(img, 14, 0, 21, 7), ccw) << dir;       // the top-right quarter
+        EXPECT_EQ(inked(img, 0, 14, 7, 21), !ccw) << dir;      // bottom left
+        EXPECT_EQ(inked(img, 14, 14, 21, 21), !ccw) << dir;    // bottom right
+    }
+    QImage img = Blank(24, 24);
+    Dc dc(&img);
+    dc.SelectObject(GetStockBrush(GRAY_BRUSH));
+    dc.Chord(0, 0, 21, 21, 20, 10, 10, 0);
+    EXPECT_EQ(At(img, 17, 5), Rgb(128, 128, 128)); // inside the segment beyond the chord
+    EXPECT_EQ(At(img, 8, 8), kWhite);              // the centre side of the chord
+}
