@@ -257,35 +257,20 @@ HRgn Dc::CreatePolygonRgn(const Point* points, int32 count, int32 fillMode)
 
 int32 Dc::LiveObjectCount() const { return gdi_detail::CountCreatedBy(serial_); }
 
-HPen Dc::SelectObject(HPen pen)
+template <class H>
+H Dc::Swap(H& slot, H handle)
 {
-    if (!Get(pen)) return {};
-    HPen old = state_.pen;
-    Retain(pen);
+    if (!Get(handle)) return {};
+    H old = slot;
+    Retain(handle);
     Release(old);
-    state_.pen = pen;
+    slot = handle;
     return old;
 }
 
-HBrush Dc::SelectObject(HBrush brush)
-{
-    if (!Get(brush)) return {};
-    HBrush old = state_.brush;
-    Retain(brush);
-    Release(old);
-    state_.brush = brush;
-    return old;
-}
-
-HFont Dc::SelectObject(HFont font)
-{
-    if (!Get(font)) return {};
-    HFont old = state_.font;
-    Retain(font);
-    Release(old);
-    state_.font = font;
-    return old;
-}
+HPen Dc::SelectObject(HPen pen) { return Swap(state_.pen, pen); }
+HBrush Dc::SelectObject(HBrush brush) { return Swap(state_.brush, brush); }
+HFont Dc::SelectObject(HFont font) { return Swap(state_.font, font); }
 
 HBitmap Dc::SelectObject(HBitmap bitmap)
 {
@@ -293,11 +278,7 @@ HBitmap Dc::SelectObject(HBitmap bitmap)
     if (!memory_ || !b) return {};
     if (bitmap == state_.bitmap) return bitmap;
     if (b->selections > 0 && !b->stock) return {}; // in another context already
-    HBitmap old = state_.bitmap;
-    Retain(bitmap);
-    Release(old);
-    state_.bitmap = bitmap;
-    return old;
+    return Swap(state_.bitmap, bitmap);
 }
 
 int32 Dc::SelectObject(HRgn region) { return SelectClipRgn(region); }

@@ -282,6 +282,8 @@ private:
 
     template <class H>
     H Adopt(H handle);
+    template <class H>
+    H Swap(H& slot, H handle);
     void Retain(HGdiObj h);
     void Release(HGdiObj h);
     void ApplyState(const State& s);

@@ -270,29 +270,22 @@ bool IsStockObject(HGdiObj object)
     return o && o->stock;
 }
 
-bool GetObject(HPen pen, LogPen& out)
+namespace {
+
+template <class H, class Desc>
+bool ReadDesc(H handle, Desc& out)
 {
-    Pen* p = Get(pen);
-    if (!p) return false;
-    out = p->desc;
+    auto* o = Get(handle);
+    if (!o) return false;
+    out = o->desc;
     return true;
 }
 
-bool GetObject(HBrush brush, LogBrush& out)
-{
-    Brush* b = Get(brush);
-    if (!b) return false;
-    out = b->desc;
-    return true;
-}
+} // namespace
 
-bool GetObject(HFont font, LogFont& out)
-{
-    Font* f = Get(font);
-    if (!f) return false;
-    out = f->desc;
-    return true;
-}
+bool GetObject(HPen pen, LogPen& out) { return ReadDesc(pen, out); }
+bool GetObject(HBrush brush, LogBrush& out) { return ReadDesc(brush, out); }
+bool GetObject(HFont font, LogFont& out) { return ReadDesc(font, out); }
 
 bool GetObject(HBitmap bitmap, BitmapInfo& out)
 {
