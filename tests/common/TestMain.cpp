@@ -1,6 +1,7 @@
 // The one test main: every test program gets a QApplication (offscreen) and its own temporary
 // program folder and home folder, removed again when the program ends.
 #include "platform/Alerts.h"
+#include "platform/FileDialog.h"
 
 #include <QApplication>
 #include <QDir>
@@ -43,6 +44,9 @@ int main(int argc, char** argv)
     plat::RecordingBeepService beeps;
     plat::SetAlertService(&alerts);
     plat::SetBeepService(&beeps);
+    // File dialogs are cancelled unless a test scripts them.
+    plat::RecordingFilePicker picker;
+    plat::SetFilePicker(&picker);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     scratch.reset();
