@@ -1,6 +1,7 @@
 #include "support/FrameGeometry.h"
 
 #include "platform/Alerts.h"
+#include "platform/Dc.h"
 
 #include <algorithm>
 #include <cmath>
@@ -611,4 +612,23 @@ void RotateLineGeometry(FrameGeometry& g, double angle, const plat::Point& centr
     line.x2 = ends[1].x;
     line.y2 = ends[1].y;
     LineEndsToGeometry(line, g);
+}
+
+void DrawGeometryOutline(plat::Dc& dc, const FrameGeometry& g)
+{
+    FrameQuad q;
+    GeometryToQuad(g, q);
+    dc.MoveTo(q.corner[0].x, q.corner[0].y);
+    for (int i = 1; i < 4; ++i) dc.LineTo(q.corner[i].x, q.corner[i].y);
+    dc.LineTo(q.corner[0].x, q.corner[0].y);
+}
+
+void DrawCenterMark(plat::Dc& dc, int32 x, int32 y, int32 size)
+{
+    const int32 r = size / 2;
+    dc.Ellipse(x - r + 2, y - r + 2, x + r - 1, y + r - 1);
+    dc.MoveTo(x, y - r);
+    dc.LineTo(x, y + r);
+    dc.MoveTo(x - r, y);
+    dc.LineTo(x + r, y);
 }

@@ -1,5 +1,8 @@
 #include "support/LineRender.h"
 
+#include "platform/Dc.h"
+#include "platform/Region.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -358,4 +361,491 @@ void BuildBezierQuarter(plat::Point p0, plat::Point p1, plat::Point p2, int32 cx
     out[2] = {Trunc(p1.x - k * (p1.x - p2.x)), Trunc(p1.y - k * (p1.y - p2.y))};
     out[3] = p2;
     RotatePoints(out, 4, cx, cy, angle);
+}
+
+// ---------------------------------------------------------------- drawing
+
+namespace {
+
+// A one-unit copy of the current pen, selected for the scope's lifetime.
+class ThinPenScope {
+public:
+    explicit ThinPenScope(plat::Dc& dc) : dc_(dc)
+    {
+        plat::LogPen pen;
+        if (!plat::GetObject(dc.CurrentPen(), pen)) return;
+        pen.width = 1;
+        thin_ = plat::CreatePenIndirect(pen);
+        if (thin_) previous_ = dc.SelectObject(thin_);
+    }
+    ~ThinPenScope()
+    {
+        if (!thin_) return;
+        dc_.SelectObject(previous_);
+        plat::DeleteObject(thin_);
+    }
+    ThinPenScope(const ThinPenScope&) = delete;
+    ThinPenScope& operator=(const ThinPenScope&) = delete;
+
+private:
+    plat::Dc& dc_;
+    plat::HPen thin_;
+    plat::HPen previous_;
+};
+
+// Fills the path built by `build` with the background mode transparent.
+template <class Build>
+void FillBuiltPath(plat::Dc& dc, Build build)
+{
+    dc.BeginPath();
+    build();
+    if (!dc.EndPath()) {
+        dc.AbortPath();
+        return;
+    }
+    const int32 mode = dc.SetBkMode(plat::TRANSPARENT);
+    dc.FillPath();
+    dc.SetBkMode(mode);
+}
+
+} // namespace
+
+void FillEllipse(plat::Dc& dc, plat::HBrush brush, int32 left, int32 top, int32 right, int32 bottom)
+{
+    const plat::HRgn rgn = plat::CreateEllipticRgn(left, top, right, bottom);
+    if (!rgn) return;
+    dc.FillRgn(rgn, brush);
+    plat::DeleteObject(rgn);
+}
+
+bool PaintPolygon(plat::Dc& dc, const plat::Point* points, int16 count, bool frame)
+{
+    if (!points || count <= 0) return false;
+    ThinPenScope pen(dc);
+    const plat::HRgn rgn = plat::CreatePolygonRgn(points, count, plat::WINDING);
+    if (!rgn) return false;
+    bool ok;
+    if (frame && count >= 4 && points[0] == points[3])
+        ok = dc.FrameRgn(rgn, dc.CurrentBrush(), 1, 1);
+    else
+        ok = dc.PaintRgn(rgn);
+    plat::DeleteObject(rgn);
+    return ok;
+}
+
+void DrawClosedPolyline(plat::Dc& dc, const plat::Point* points, int16 count)
+{
+    if (!points || count <= 0) return;
+    dc.MoveTo(points[0].x, points[0].y);
+    for (int i = 1; i < count; ++i) dc.LineTo(points[i].x, points[i].y);
+    dc.LineTo(points[0].x, points[0].y);
+}
+
+void DrawQuadOutline(plat::Dc& dc, const plat::Point points[4])
+{
+    dc.Polyline(points, 4);
+    dc.MoveTo(points[3].x, points[3].y);
+    dc.LineTo(points[0].x, points[0].y);
+}
+
+void DrawStyledLine(plat::Dc& dc, const LineEnds& line, bool plain, int unused)
+{
+    (void)unused;
+    const int32 w = line.lineWidth;
+    const int style = line.lineStyle;
+    if (w < 1 || style < 1 || style > 9) return;
+    const plat::HBrush brush = dc.CurrentBrush();
+    double angle = 0.0;
+    ComputeSegmentAngleSilent({line.x1, line.y1}, {line.x2, line.y2}, angle);
+    const int32 cx = line.x1;
+    const int32 cy = line.y1;
+
+    plat::Point body[kLineOutlineMaxPoints];
+    int16 count = 0;
+    BuildLineOutline(line, plain, kOutlineBody, body, count, 0);
+    const int32 L = body[0].x;
+    const int32 R = body[1].x;
+    const int32 T = body[0].y;
+    const int32 D = R - L;
+    int32 hw, hw1;
+    if (w % 2 == 0) {
+        hw = w / 2;
+        hw1 = w / 2 - 1;
+    } else {
+        hw = hw1 = (w - 1) / 2;
+        if (w == 1) hw = 1;
+    }
+
+    // The band x0..x1 by a..a + p, listed from its upper edge (or from its lower one), turned
+    // with the line. One unit deep it is a line in the pen.
+    auto band = [&](int32 x0, int32 x1, int32 a, int32 p, bool fromLower) {
+        if (p <= 0) return;
+        plat::Point q[4] = {{x0, a}, {x1, a}, {x1, a + p}, {x0, a + p}};
+        if (fromLower) {
+            std::swap(q[0], q[3]);
+            std::swap(q[1], q[2]);
+        }
+        RotatePoints(q, 4, cx, cy, angle);
+        if (p >= 2) {
+            PaintPolygon(dc, q, 4, true);
+        } else {
+            dc.MoveTo(q[0].x, q[0].y);
+            dc.LineTo(q[1].x, q[1].y);
+        }
+    };
+
+    BorderLines parts;
+    switch (style) {
+    case 1:
+        band(L, R, T, w, false);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        SplitBorderWidth(int16(style), int16(w), parts);
+        band(L, R, T, parts.firstLine, false);
+        band(L, R, T + w - parts.secondLine, parts.secondLine, false);
+        break;
+    case 5:
+    case 6:
+        SplitBorderWidth(int16(style), int16(w), parts);
+        band(L, R, T, parts.firstLine, false);
+        band(L, R, T + w - parts.thirdLine, parts.thirdLine, false);
+        band(L, R, T + parts.firstLine + parts.firstGap, parts.secondLine, true);
+        break;
+    default: { // 7-9: dashes and dots spread evenly over the body
+        const int32 n = std::max(hw, 1);
+        const int32 gap = Trunc(n * ShapeFactor(w));
+        const int32 dash = style == 7 ? 2 * gap : style == 8 ? gap : w;
+        const int32 dashes = Trunc(double(D + gap) / double(gap + dash) + 0.5);
+        if (dashes <= 0) break;
+        const double step = dashes > 1 ? double(D - dash) / double(dashes - 1) : 0.0;
+        for (int32 i = 0; i < dashes; ++i) {
+            const int32 K = L + Trunc(i * step);
+            if (style == 9) {
+                plat::Point c{K + hw, T + hw};
+                RotatePoints(&c, 1, cx, cy, angle);
+                FillEllipse(dc, brush, c.x - hw1, c.y - hw1, c.x + hw, c.y + hw);
+            } else {
+                band(K, std::min(K + dash, R), T, w, false);
+            }
+        }
+        break;
+    }
+    }
+
+    if (plain) return; // plain lines carry no end shapes
+    auto endShape = [&](int code, int part) {
+        if (code <= 0 || code > 6) return;
+        plat::Point pts[kLineOutlineMaxPoints];
+        int16 n = 0;
+        BuildLineOutline(line, false, part, pts, n, 0);
+        RotatePoints(pts, n, cx, cy, angle);
+        if (code == 1 || code == 6) {
+            const plat::Point c{(pts[2].x + pts[4].x) / 2, (pts[2].y + pts[4].y) / 2};
+            const int32 r = code == 1 ? hw : w;
+            const int32 r1 = code == 1 ? hw1 : w - 1;
+            FillEllipse(dc, brush, c.x - r1, c.y - r1, c.x + r, c.y + r);
+        } else {
+            PaintPolygon(dc, pts, n, false);
+        }
+    };
+    endShape(line.endShape, kOutlineEnd);
+    endShape(line.startShape, kOutlineStart);
+}
+
+namespace {
+
+// The flat quad's corners 2-4 turned about corner 1 and squared up: the frame's border corners.
+FrameQuad BorderCorners(const FrameGeometry& g)
+{
+    return TurnedBorderQuad(g, g.angle, g.x, g.y);
+}
+
+// Draws the sides of the mask one by one as plain lines running along the frame's edges, each
+// with its body inside the frame.
+void DrawBorderSidesAsLines(plat::Dc& dc, const FrameGeometry& g)
+{
+    const FrameQuad q = BorderCorners(g);
+    auto side = [&](uint8 bit, const plat::Point& a, const plat::Point& b) {
+        if (!(g.sides & bit)) return;
+        LineEnds l;
+        l.x1 = a.x;
+        l.y1 = a.y;
+        l.x2 = b.x;
+        l.y2 = b.y;
+        l.lineWidth = g.lineWidth;
+        l.lineStyle = g.lineStyle;
+        DrawStyledLine(dc, l, true);
+    };
+    side(kSideLeft, q.corner[3], q.corner[0]);
+    side(kSideBottom, q.corner[2], q.corner[3]);
+    side(kSideRight, q.corner[1], q.corner[2]);
+    side(kSideTop, q.corner[0], q.corner[1]);
+}
+
+int CountSides(uint8 mask)
+{
+    return ((mask & kSideLeft) ? 1 : 0) + ((mask & kSideBottom) ? 1 : 0) +
+           ((mask & kSideRight) ? 1 : 0) + ((mask & kSideTop) ? 1 : 0);
+}
+
+} // namespace
+
+void DrawRectBorder(plat::Dc& dc, const FrameGeometry& g)
+{
+    if (g.lineWidth <= 0) return;
+    if (g.lineStyle >= 7 && g.lineStyle <= 9) {
+        DrawBorderSidesAsLines(dc, g);
+        return;
+    }
+    DrawRectBorderSides(dc, g);
+}
+
+void DrawRectBorderSides(plat::Dc& dc, const FrameGeometry& g)
+{
+    if (g.lineWidth <= 0) return;
+    BorderLines b;
+    SplitBorderWidth(g.lineStyle, g.lineWidth, b);
+    if (b.firstLine == -1) return;
+    const uint8 mask = g.sides & 15;
+    const int d = CountSides(mask);
+    const int32 cx = g.x;
+    const int32 cy = g.y;
+    if (d == 0) return;
+
+    if (d == 4) {
+        FrameGeometry c = g;
+        DrawRectFrameBand(dc, c, b.firstLine, mask, cx, cy);
+        if (b.firstGap == -1 || b.secondLine == -1) return;
+        InsetGeometrySides(c, b.firstLine + b.firstGap, mask);
+        DrawRectFrameBand(dc, c, b.secondLine, mask, cx, cy);
+        if (b.secondGap == -1 || b.thirdLine == -1) return;
+        InsetGeometrySides(c, b.secondLine + b.secondGap, mask);
+        DrawRectFrameBand(dc, c, b.thirdLine, mask, cx, cy);
+        return;
+    }
+    if (d == 1 || mask == (kSideLeft | kSideRight) || mask == (kSideTop | kSideBottom)) {
+        DrawBorderSidesAsLines(dc, g);
+        return;
+    }
+
+    // Two adjacent or three sides: one open polygon per line, from the outer edge inwards.
+    FrameGeometry outer = g;
+    auto openBand = [&](int32 width) {
+        if (width <= 0) return;
+        FrameGeometry inner = outer;
+        InsetGeometrySides(inner, width, mask);
+        plat::Point pts[10];
+        BuildBorderSideQuads(inner, outer, mask, d, pts, cx, cy);
+        PaintPolygon(dc, pts, int16(2 * d + 2), false);
+    };
+    openBand(b.firstLine);
+    if (b.firstGap == -1 || b.secondLine == -1) return;
+    InsetGeometrySides(outer, b.firstLine + b.firstGap, mask);
+    openBand(b.secondLine);
+    if (b.secondGap == -1 || b.thirdLine == -1) return;
+    InsetGeometrySides(outer, b.secondLine + b.secondGap, mask);
+    openBand(b.thirdLine);
+}
+
+void DrawRectFrameBand(plat::Dc& dc, const FrameGeometry& g, int32 width, uint8 mask, int32 cx,
+                       int32 cy)
+{
+    if (width <= 0) return;
+    dc.BeginPath();
+    const FrameQuad outer = TurnedBorderQuad(g, g.angle, cx, cy);
+    DrawQuadOutline(dc, outer.corner);
+    if (width >= 2) {
+        FrameGeometry in = g;
+        InsetGeometrySides(in, width, mask);
+        const FrameQuad inner = TurnedBorderQuad(in, g.angle, cx, cy);
+        DrawQuadOutline(dc, inner.corner);
+    }
+    if (!dc.EndPath()) {
+        dc.AbortPath();
+        return;
+    }
+    const int32 mode = dc.SetBkMode(plat::TRANSPARENT);
+    if (width >= 2) dc.FillPath();
+    else dc.StrokePath();
+    dc.SetBkMode(mode);
+}
+
+void DrawBezierQuarter(plat::Dc& dc, plat::Point p0, plat::Point p1, plat::Point p2, int32 cx,
+                       int32 cy, double angle, bool move)
+{
+    plat::Point pts[4];
+    BuildBezierQuarter(p0, p1, p2, cx, cy, angle, pts);
+    if (move) dc.MoveTo(pts[0].x, pts[0].y);
+    else dc.LineTo(pts[0].x, pts[0].y);
+    dc.PolyBezierTo(pts + 1, 3);
+}
+
+void DrawOvalCurve(plat::Dc& dc, const FrameGeometry& g, bool reverse, int kind, int32 cx,
+                   int32 cy, bool move)
+{
+    FrameQuad q;
+    GeometryToFlatQuad(g, q);
+    const plat::Point tl = q.corner[0], tr = q.corner[1], br = q.corner[2], bl = q.corner[3];
+    if (kind == 0) {
+        auto mid = [](plat::Point a, plat::Point b) {
+            return plat::Point{(a.x + b.x) >> 1, (a.y + b.y) >> 1};
+        };
+        const plat::Point left = mid(tl, bl), top = mid(tl, tr), right = mid(tr, br),
+                          bottom = mid(bl, br);
+        // Each quarter runs from one side midpoint round a box corner to the next.
+        const plat::Point path[8] = {bl, bottom, br, right, tr, top, tl, left};
+        const plat::Point back[8] = {tl, top, tr, right, br, bottom, bl, left};
+        const plat::Point* seq = reverse ? back : path;
+        plat::Point pts[13];
+        pts[0] = left;
+        plat::Point from = left;
+        for (int k = 0; k < 4; ++k) {
+            plat::Point quarter[4];
+            BuildBezierQuarter(from, seq[2 * k], seq[2 * k + 1], 0, 0, 0.0, quarter);
+            pts[1 + 3 * k] = quarter[1];
+            pts[2 + 3 * k] = quarter[2];
+            pts[3 + 3 * k] = quarter[3];
+            from = quarter[3];
+        }
+        RotatePoints(pts, 13, cx, cy, g.angle);
+        dc.PolyBezier(pts, 13);
+        return;
+    }
+    plat::Point start, bulge, end;
+    switch (kind) {
+    case 1: start = tl; bulge = bl; end = br; break;
+    case 2: start = bl; bulge = br; end = tr; break;
+    case 3: start = br; bulge = tr; end = tl; break;
+    case 4: start = tr; bulge = tl; end = bl; break;
+    default: return;
+    }
+    if (reverse) std::swap(start, end);
+    DrawBezierQuarter(dc, start, bulge, end, cx, cy, g.angle, move);
+}
+
+void FillOvalRing(plat::Dc& dc, FrameGeometry& g, int32 width, int32 cx, int32 cy)
+{
+    if (width <= 0) return;
+    if (width == 1) {
+        DrawOvalCurve(dc, g, false, 0, cx, cy, true);
+        return;
+    }
+    FillBuiltPath(dc, [&] {
+        DrawOvalCurve(dc, g, false, 0, cx, cy, true);
+        InsetGeometry(g, width, width);
+        DrawOvalCurve(dc, g, true, 0, cx, cy, true);
+    });
+}
+
+void FillArcBand(plat::Dc& dc, FrameGeometry& g, int32 width, int32 cx, int32 cy, int kind)
+{
+    const int32 shorter = std::min<int32>(g.width, g.height);
+    const int32 h = std::min(width, shorter);
+    if (h <= 0) return;
+    if (h == 1) {
+        ThinPenScope pen(dc);
+        DrawOvalCurve(dc, g, false, kind, cx, cy, true);
+        return;
+    }
+    if (h == shorter) {
+        FillBuiltPath(dc, [&] { DrawOvalCurve(dc, g, false, kind, cx, cy, true); });
+        return;
+    }
+    FillBuiltPath(dc, [&] {
+        DrawOvalCurve(dc, g, false, kind, cx, cy, true);
+        InsetGeometryByKind(g, h, h, kind);
+        DrawOvalCurve(dc, g, true, kind, cx, cy, false);
+    });
+}
+
+void DrawOvalBorder(plat::Dc& dc, const FrameGeometry& g, bool fullOval, int kind)
+{
+    if (g.lineWidth <= 0) return;
+    if (!fullOval && (kind < 1 || kind > 4)) return;
+    FrameGeometry c = g;
+    int16 style = g.lineStyle;
+    if (style >= 7 && style <= 9) style = 1;
+    BorderLines b;
+    SplitBorderWidth(style, g.lineWidth, b);
+    if (b.firstLine == -1) return;
+    const int32 cx = g.x;
+    const int32 cy = g.y;
+    auto line = [&](int32 width) {
+        if (fullOval) FillOvalRing(dc, c, width, cx, cy);
+        else FillArcBand(dc, c, width, cx, cy, kind);
+    };
+    auto gap = [&](int32 width) {
+        if (fullOval) InsetGeometry(c, width, width);
+        else InsetGeometryByKind(c, width, width, kind);
+    };
+    line(b.firstLine);
+    if (b.firstGap == -1) return;
+    gap(b.firstGap);
+    line(b.secondLine);
+    if (b.secondGap == -1) return;
+    gap(b.secondGap);
+    line(b.thirdLine);
+}
+
+void DrawRoundRectPath(plat::Dc& dc, const FrameGeometry& g, int32 inset)
+{
+    int32 r = std::min(g.width / 4, g.height / 4);
+    if (inset >= 2) r -= inset - 1;
+    FrameGeometry c = g;
+    InsetGeometry(c, inset, inset);
+    if (c.width <= 0 || c.height <= 0) return;
+    const int32 left = c.x, top = c.y, right = c.x + c.width, bottom = c.y + c.height;
+    if (r <= 0) {
+        plat::Point corners[4] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+        RotatePoints(corners, 4, g.x, g.y, g.angle);
+        DrawQuadOutline(dc, corners);
+        return;
+    }
+    plat::Point edge[4] = {{left, bottom - r}, {right - r, bottom}, {right, top + r}, {left + r, top}};
+    RotatePoints(edge, 4, g.x, g.y, g.angle);
+    dc.MoveTo(edge[0].x, edge[0].y);
+    for (int k = 0; k < 4; ++k) {
+        const plat::Point p0 = edge[k];
+        plat::Point quarter[4];
+        BuildBezierQuarter(p0, p0 + plat::Point{0, r}, p0 + plat::Point{r, r}, p0.x, p0.y,
+                           double(g.angle) + 90.0 * k, quarter);
+        dc.PolyBezierTo(quarter + 1, 3);
+        const plat::Point next = edge[(k + 1) % 4];
+        dc.LineTo(next.x, next.y);
+    }
+}
+
+void DrawRoundRectBand(plat::Dc& dc, const FrameGeometry& g, int32 inset, int32 width)
+{
+    if (width <= 0) return;
+    if (width < 2) {
+        DrawRoundRectPath(dc, g, inset);
+        return;
+    }
+    FillBuiltPath(dc, [&] {
+        DrawRoundRectPath(dc, g, inset);
+        DrawRoundRectPath(dc, g, inset + width);
+    });
+}
+
+void DrawRoundRectBorder(plat::Dc& dc, const FrameGeometry& g)
+{
+    if (g.lineWidth <= 0) return;
+    int16 style = g.lineStyle;
+    if (style >= 7 && style <= 9) style = 1;
+    BorderLines b;
+    SplitBorderWidth(style, g.lineWidth, b);
+    if (b.firstLine == -1) return;
+    if (style == 1) {
+        DrawRoundRectBand(dc, g, 0, g.lineWidth);
+        return;
+    }
+    DrawRoundRectBand(dc, g, 0, b.firstLine);
+    if (b.firstGap == -1) return;
+    const int32 second = b.firstLine + b.firstGap;
+    DrawRoundRectBand(dc, g, second, b.secondLine);
+    if (b.secondGap == -1) return;
+    DrawRoundRectBand(dc, g, second + b.secondLine + b.secondGap, b.thirdLine);
 }

@@ -12,6 +12,7 @@
 // 6 large dot.
 // Arc kinds name the corner of the arc's box that holds the centre of its quarter ellipse:
 // 1 top-right, 2 top-left, 3 bottom-left, 4 bottom-right; 0 is a full oval.
+#include "platform/GdiObjects.h"
 #include "platform/Rect.h"
 #include "platform/Types.h"
 #include "support/FrameGeometry.h"
@@ -83,3 +84,5 @@ void DrawRoundRectBand(plat::Dc& dc, const FrameGeometry& g, int32 inset, int32 
 void DrawRoundRectPath(plat::Dc& dc, const FrameGeometry& g, int32 inset);
 bool PaintPolygon(plat::Dc& dc, const plat::Point* points, int16 count, bool frame);
 void DrawClosedPolyline(plat::Dc& dc, const plat::Point* points, int16 count);
+// Fills the ellipse of the box with the brush.
+void FillEllipse(plat::Dc& dc, plat::HBrush brush, int32 left, int32 top, int32 right, int32 bottom);
