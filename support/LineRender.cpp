@@ -120,97 +120,66 @@ struct OutlineFrame {
     int32 X;        // tip of the second end
 };
 
-int AppendEndShape(const OutlineFrame& f, int code, plat::Point* out)
+// One end of a line: where its body stops (`base`), its tip, the body corners the shape runs
+// between (`first`, then `last`), which way is outward along the line (s) and away from the
+// first corner (v). The first end is the mirror image of the
+// second about the body.
+struct EndFrame {
+    int32 base, tip, first, last;
+    int32 s, v;
+};
+
+EndFrame SecondEnd(const OutlineFrame& f)
 {
-    const int32 R = f.R, T = f.T, B = f.B, X = f.X, y1 = f.y1, u = f.u;
-    const int32 u2 = FloorDiv(u, 2), u3 = FloorDiv(u, 3), u7 = FloorDiv(7 * u, 12);
-    int n = 0;
-    auto add = [&](int32 x, int32 y) { out[n++] = {x, y}; };
-    switch (code) {
-    case 1:
-    case 6: {
-        const int32 M = code == 1 ? f.o : f.m;
-        const int32 N = M - 1;
-        add(R, T);
-        add(R - M, y1 - N);
-        add(R + N, y1 - N);
-        add(R + N, y1 + M);
-        add(R - M, y1 + M);
-        add(R, B);
-        break;
-    }
-    case 2:
-    case 3: {
-        const int32 wx = code == 2 ? R : R - u3;
-        add(R, T);
-        add(wx, T - u2);
-        add(X, y1);
-        add(wx, B + u2);
-        add(R, B);
-        break;
-    }
-    case 4:
-    case 5:
-        add(R, T);
-        add(R + u3, T - u3);
-        add(X, T - u3);
-        if (code == 4) add(X - u7, y1);
-        add(X, B + u3);
-        add(R + u3, B + u3);
-        add(R, B);
-        break;
-    default:
-        add(R, T);
-        add(R, B);
-        break;
-    }
-    return n;
+    return {f.R, f.X, f.T, f.B, 1, -1};
 }
 
-int AppendStartShape(const OutlineFrame& f, int code, plat::Point* out)
+EndFrame FirstEnd(const OutlineFrame& f)
 {
-    const int32 L = f.L, T = f.T, B = f.B, x1 = f.x1, y1 = f.y1, u = f.u;
+    return {f.L, f.x1, f.B, f.T, -1, 1};
+}
+
+int AppendEndShape(const OutlineFrame& f, EndFrame e, int code, plat::Point* out)
+{
+    const int32 u = f.u;
     const int32 u2 = FloorDiv(u, 2), u3 = FloorDiv(u, 3), u7 = FloorDiv(7 * u, 12);
     int n = 0;
     auto add = [&](int32 x, int32 y) { out[n++] = {x, y}; };
+    add(e.base, e.first);
     switch (code) {
     case 1:
     case 6: {
         const int32 M = code == 1 ? f.o : f.m;
         const int32 N = M - 1;
-        add(L, B);
-        add(L + M, y1 + M);
-        add(L - N, y1 + M);
-        add(L - N, y1 - N);
-        add(L + M, y1 - N);
-        add(L, T);
+        // The round end's box: rows y1 - N to y1 + M, listed from the first corner's side.
+        const int32 a = e.s > 0 ? f.y1 - N : f.y1 + M;
+        const int32 b = e.s > 0 ? f.y1 + M : f.y1 - N;
+        add(e.base - e.s * M, a);
+        add(e.base + e.s * N, a);
+        add(e.base + e.s * N, b);
+        add(e.base - e.s * M, b);
         break;
     }
     case 2:
     case 3: {
-        const int32 wx = code == 2 ? L : L + u3;
-        add(L, B);
-        add(wx, B + u2);
-        add(x1, y1);
-        add(wx, T - u2);
-        add(L, T);
+        const int32 wing = code == 2 ? e.base : e.base - e.s * u3;
+        add(wing, e.first + e.v * u2);
+        add(e.tip, f.y1);
+        add(wing, e.last - e.v * u2);
         break;
     }
     case 4:
     case 5:
-        add(L, B);
-        add(L - u3, B + u3);
-        add(x1, B + u3);
-        if (code == 4) add(x1 + u7, y1);
-        add(x1, T - u3);
-        add(L - u3, T - u3);
-        add(L, T);
+        add(e.base + e.s * u3, e.first + e.v * u3);
+        add(e.tip, e.first + e.v * u3);
+        if (code == 4) add(e.tip - e.s * u7, f.y1);
+        add(e.tip, e.last - e.v * u3);
+        add(e.base + e.s * u3, e.last - e.v * u3);
         break;
     default:
-        add(L, B);
-        add(L, T);
         break;
     }
+    add(e.base, e.last);
     return n;
 }
 
@@ -263,18 +232,18 @@ void BuildLineOutline(const LineEnds& line, bool plain, int part, plat::Point* o
         n = 4;
         break;
     case kOutlineEnd:
-        n = AppendEndShape(f, endCode, out);
+        n = AppendEndShape(f, SecondEnd(f), endCode, out);
         out[n] = out[0];
         ++n;
         break;
     case kOutlineStart:
-        n = AppendStartShape(f, startCode, out);
+        n = AppendEndShape(f, FirstEnd(f), startCode, out);
         out[n] = out[0];
         ++n;
         break;
     case kOutlineWhole:
-        n = AppendEndShape(f, endCode, out);
-        n += AppendStartShape(f, startCode, out + n);
+        n = AppendEndShape(f, SecondEnd(f), endCode, out);
+        n += AppendEndShape(f, FirstEnd(f), startCode, out + n);
         out[n] = out[0];
         ++n;
         break;
