@@ -39,4 +39,15 @@ TEST(PolygonFill, RectanglesMatchTheGeneralScan)
                           raster::FillPolygons({scanned}, mode, limit))
                     << x0 << "," << y0 << " " << x1 << "," << y1 << " limit " << limit.left;
     }
+
+    // Too tall to hold without a limit: both ways refuse it alike.
+    const double tall = double(raster::kMaxRegionRows) + 10.0;
+    QPolygonF box, scanned;
+    box << QPointF(0, 0) << QPointF(5, 0) << QPointF(5, tall) << QPointF(0, tall);
+    scanned << QPointF(0, 0) << QPointF(2.5, 0) << QPointF(5, 0) << QPointF(5, tall) << QPointF(0, tall);
+    bool boxTooBig = false, scanTooBig = false;
+    EXPECT_TRUE(raster::FillPolygons({box}, 1, {}, &boxTooBig).isEmpty());
+    EXPECT_TRUE(raster::FillPolygons({scanned}, 1, {}, &scanTooBig).isEmpty());
+    EXPECT_TRUE(boxTooBig);
+    EXPECT_TRUE(scanTooBig);
 }
