@@ -2,6 +2,8 @@
 
 #include "platform/Alerts.h"
 #include "platform/Dc.h"
+#include "platform/Region.h"
+#include "support/DcSavers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -631,4 +633,26 @@ void DrawCenterMark(plat::Dc& dc, int32 x, int32 y, int32 size)
     dc.LineTo(x, y + r);
     dc.MoveTo(x - r, y);
     dc.LineTo(x + r, y);
+}
+
+void InvertLine(plat::Dc& dc, int32 x1, int32 y1, int32 x2, int32 y2)
+{
+    // A band one pixel deep below a horizontal line, or one pixel wide right of a vertical one.
+    plat::Point band[4] = {{x1, y1}, {x2, y2}, {x2, y2 + 1}, {x1, y1 + 1}};
+    if (y1 != y2) {
+        band[2] = {x2 + 1, y2};
+        band[3] = {x1 + 1, y1};
+    }
+    const plat::HRgn rgn = plat::CreatePolygonRgn(band, 4, plat::WINDING);
+    if (!rgn) return;
+    {
+        CPenSaver pen(dc);
+        CBrushSaver brush(dc);
+        CRop2Saver rop(dc);
+        // A black-on-white checker under the not-exclusive-or mix: drawn twice, it cancels out.
+        brush.SetFill(plat::kBlack, plat::kWhite, 0, 0x13);
+        rop.SetRop2(plat::R2_NOTXORPEN);
+        dc.FillRgn(rgn, dc.CurrentBrush());
+    }
+    plat::DeleteObject(rgn);
 }

@@ -2,10 +2,14 @@
 
 #include "platform/Dc.h"
 #include "platform/Region.h"
+#include "support/DcSavers.h"
+#include "support/FillPatterns.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 
 namespace {
 
@@ -336,32 +340,6 @@ void BuildBezierQuarter(plat::Point p0, plat::Point p1, plat::Point p2, int32 cx
 
 namespace {
 
-// A one-unit copy of the current pen, selected for the scope's lifetime.
-class ThinPenScope {
-public:
-    explicit ThinPenScope(plat::Dc& dc) : dc_(dc)
-    {
-        plat::LogPen pen;
-        if (!plat::GetObject(dc.CurrentPen(), pen)) return;
-        pen.width = 1;
-        thin_ = plat::CreatePenIndirect(pen);
-        if (thin_) previous_ = dc.SelectObject(thin_);
-    }
-    ~ThinPenScope()
-    {
-        if (!thin_) return;
-        dc_.SelectObject(previous_);
-        plat::DeleteObject(thin_);
-    }
-    ThinPenScope(const ThinPenScope&) = delete;
-    ThinPenScope& operator=(const ThinPenScope&) = delete;
-
-private:
-    plat::Dc& dc_;
-    plat::HPen thin_;
-    plat::HPen previous_;
-};
-
 // Fills the path built by `build` with the background mode transparent.
 template <class Build>
 void FillBuiltPath(plat::Dc& dc, Build build)
@@ -390,7 +368,7 @@ void FillEllipse(plat::Dc& dc, plat::HBrush brush, int32 left, int32 top, int32 
 bool PaintPolygon(plat::Dc& dc, const plat::Point* points, int16 count, bool frame)
 {
     if (!points || count <= 0) return false;
-    ThinPenScope pen(dc);
+    CPenSaver pen(dc);
     const plat::HRgn rgn = plat::CreatePolygonRgn(points, count, plat::WINDING);
     if (!rgn) return false;
     bool ok;
@@ -714,7 +692,7 @@ void FillArcBand(plat::Dc& dc, FrameGeometry& g, int32 width, int32 cx, int32 cy
     const int32 h = std::min(width, shorter);
     if (h <= 0) return;
     if (h == 1) {
-        ThinPenScope pen(dc);
+        CPenSaver pen(dc);
         DrawOvalCurve(dc, g, false, kind, cx, cy, true);
         return;
     }
@@ -817,4 +795,37 @@ void DrawRoundRectBorder(plat::Dc& dc, const FrameGeometry& g)
     DrawRoundRectBand(dc, g, second, b.secondLine);
     if (b.secondGap == -1) return;
     DrawRoundRectBand(dc, g, second + b.secondLine + b.secondGap, b.thirdLine);
+}
+
+plat::HBitmap CreatePatternStripBitmap(int32 cellWidth, int32 cellHeight, int32 unused)
+{
+    (void)unused;
+    const int32 count = CountFillPatterns();
+    if (cellWidth <= 0 || cellHeight <= 0 || count <= 0) return {};
+    const int64 height = int64(cellHeight) * count;
+    if (height > std::numeric_limits<int32>::max()) return {};
+    std::unique_ptr<plat::Dc> mem = plat::Dc::CreateCompatible(nullptr);
+    if (!mem) return {};
+    // A colour bitmap, as the screen's would be: the samples keep black and white.
+    const plat::HBitmap strip = plat::CreateBitmap(cellWidth, int32(height), 1, 32, nullptr);
+    if (!strip) return {};
+    const plat::HBitmap previous = mem->SelectObject(strip);
+    if (!previous) {
+        plat::DeleteObject(strip);
+        return {};
+    }
+    {
+        CPenSaver pen(*mem);
+        pen.SetPen(plat::kBlack, 1, 3, plat::PS_SOLID);
+        CBrushSaver brush(*mem);
+        const plat::HBrush white = plat::GetStockBrush(plat::WHITE_BRUSH);
+        for (int32 i = 0; i < count; ++i) {
+            const int32 top = i * cellHeight;
+            mem->FillRect({0, top, cellWidth, top + cellHeight}, white);
+            if (brush.SetFill(plat::kBlack, plat::kWhite, int16(i), 3))
+                mem->Rectangle(1, top + 1, cellWidth, top + cellHeight - 1);
+        }
+    }
+    mem->SelectObject(previous);
+    return strip;
 }

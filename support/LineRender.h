@@ -84,5 +84,9 @@ void DrawRoundRectBand(plat::Dc& dc, const FrameGeometry& g, int32 inset, int32 
 void DrawRoundRectPath(plat::Dc& dc, const FrameGeometry& g, int32 inset);
 bool PaintPolygon(plat::Dc& dc, const plat::Point* points, int16 count, bool frame);
 void DrawClosedPolyline(plat::Dc& dc, const plat::Point* points, int16 count);
+// A bitmap of cellWidth x (cellHeight times the number of fill patterns) holding one sample
+// cell per pattern, for the pattern menus; null when it cannot be made. The caller owns it. The
+// third value is accepted for callers that pass one and has no effect.
+plat::HBitmap CreatePatternStripBitmap(int32 cellWidth, int32 cellHeight, int32 unused = 0);
 // Fills the ellipse of the box with the brush.
 void FillEllipse(plat::Dc& dc, plat::HBrush brush, int32 left, int32 top, int32 right, int32 bottom);

@@ -3,6 +3,9 @@
 #include "support/LineRender.h"
 
 #include "platform/Dc.h"
+#include "support/FillPatterns.h"
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -275,6 +278,79 @@ TEST(RoundRectBorder, BandsAndCorners)
     Canvas round;
     DrawRoundRectBand(round.dc, Box(20, 20, 80, 80, 1, 1), 11, 1);
     EXPECT_EQ(round.At(31, 31), kWhite);
+}
+
+TEST(Markers, InvertLineTwiceRestoresThePixels)
+{
+    QImage noise(80, 80, QImage::Format_RGB32);
+    std::mt19937 rng(5);
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 80; ++x) noise.setPixel(x, y, 0xFF000000u | (rng() & 0xFFFFFFu));
+    QImage image = noise;
+    Dc dc(&image);
+    const HBrush brush = dc.CreateSolidBrush(kBrush);
+    const HPen pen = dc.CreatePen(PS_SOLID, 3, kPen);
+    dc.SelectObject(brush);
+    dc.SelectObject(pen);
+    dc.SetTextColor(kBrush);
+    dc.SetBkColor(kPen);
+    dc.SetROP2(R2_MASKPEN);
+
+    struct Case {
+        int x1, y1, x2, y2;
+        Rect band;
+    } cases[] = {{10, 20, 60, 20, {10, 20, 60, 21}}, {30, 5, 30, 70, {30, 5, 31, 70}}};
+    for (const Case& c : cases) {
+        InvertLine(dc, c.x1, c.y1, c.x2, c.y2);
+        int inverted = 0;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 80; ++x) {
+                const uint32 was = noise.pixel(x, y) & 0xFFFFFFu, now = image.pixel(x, y) & 0xFFFFFFu;
+                if (now == was) continue;
+                ASSERT_TRUE(c.band.Contains({x, y})) << x << "," << y;
+                EXPECT_EQ(now, was ^ 0xFFFFFFu);
+                ++inverted;
+            }
+        // The checker inverts every other pixel of the band.
+        const int n = c.band.Width() * c.band.Height();
+        EXPECT_GE(inverted, n / 2);
+        EXPECT_LE(inverted, (n + 1) / 2);
+        InvertLine(dc, c.x1, c.y1, c.x2, c.y2);
+        EXPECT_EQ(image, noise);
+    }
+    EXPECT_EQ(dc.CurrentBrush(), brush);
+    EXPECT_EQ(dc.CurrentPen(), pen);
+    EXPECT_EQ(dc.GetTextColor(), kBrush);
+    EXPECT_EQ(dc.GetBkColor(), kPen);
+    EXPECT_EQ(dc.GetROP2(), R2_MASKPEN);
+    EXPECT_EQ(dc.LiveObjectCount(), 2);
+}
+
+TEST(PatternStrip, OneFramedSamplePerPattern)
+{
+    EnableHatchPatterns(true);
+    ASSERT_EQ(LoadPatternBitmaps(kFirstPatternResource, kPatternResourceCount), 1);
+    const int32 count = CountFillPatterns();
+    ASSERT_EQ(count, 28);
+    const HBitmap strip = CreatePatternStripBitmap(60, 20, 186);
+    ASSERT_TRUE(strip);
+    BitmapInfo info;
+    ASSERT_TRUE(GetObject(strip, info));
+    EXPECT_EQ(info.width, 60);
+    EXPECT_EQ(info.height, 20 * count);
+    const QImage* pixels = GetBitmapImage(strip);
+    ASSERT_NE(pixels, nullptr);
+    auto at = [&](int x, int y) { return FromQRgb(pixels->pixel(x, y)); };
+    for (int i = 0; i < count; ++i) {
+        const int top = i * 20;
+        EXPECT_EQ(at(0, top + 10), kWhite) << "pattern " << i; // the cell's white margin
+        EXPECT_EQ(at(1, top), kWhite) << "pattern " << i;
+        EXPECT_EQ(at(1, top + 1), kBlack) << "pattern " << i;  // the sample's black frame
+        EXPECT_EQ(at(59, top + 18), kBlack) << "pattern " << i;
+    }
+    EXPECT_EQ(at(30, 10), kBlack);      // pattern 0 is solid
+    EXPECT_EQ(at(30, 20 + 10), kWhite); // pattern 1 is hollow
+    DeleteObject(strip);
 }
 
 } // namespace
