@@ -1,0 +1,160 @@
+#include "platform/framework/FwModal.h"
+
+#include "platform/Cp1252.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QVariant>
+
+namespace {
+
+FwQtModalRunner gQtRunner;
+FwModalRunner* gRunner = nullptr;
+
+constexpr const char* kControlIdProperty = "controlId";
+
+} // namespace
+
+FwModalRunner& FwModal() { return gRunner ? *gRunner : gQtRunner; }
+
+FwModalRunner* FwSetModalRunner(FwModalRunner* runner)
+{
+    FwModalRunner* old = gRunner;
+    gRunner = runner;
+    return old;
+}
+
+FwDialog::FwDialog(QWidget* parent) : QDialog(parent) {}
+
+int FwDialog::DoModal()
+{
+    ended_ = false;
+    result_ = 0;
+    return FwModal().RunDialog(*this);
+}
+
+void FwDialog::EndDialog(int result)
+{
+    ended_ = true;
+    result_ = result;
+    done(result == IdOk ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void FwDialog::RunInitOnce()
+{
+    if (initialised_) return;
+    initialised_ = true;
+    OnInitDialog();
+}
+
+void FwDialog::showEvent(QShowEvent* event)
+{
+    RunInitOnce();
+    QDialog::showEvent(event);
+}
+
+QWidget* FwFindControl(const QWidget* parent, int id)
+{
+    if (!parent || id == 0) return nullptr;
+    const auto children = parent->findChildren<QWidget*>();
+    for (QWidget* w : children)
+        if (FwControlId(w) == id) return w;
+    return nullptr;
+}
+
+void FwSetControlId(QWidget* control, int id)
+{
+    if (control) control->setProperty(kControlIdProperty, id);
+}
+
+int FwControlId(const QWidget* control)
+{
+    if (!control) return 0;
+    const QVariant v = control->property(kControlIdProperty);
+    return v.isValid() ? v.toInt() : 0;
+}
+
+int FwQtModalRunner::RunDialog(QDialog& dialog)
+{
+    const int code = dialog.exec();
+    if (auto* fw = qobject_cast<FwDialog*>(&dialog)) return fw->Ended() ? fw->EndResult() : FwDialog::IdCancel;
+    return code == QDialog::Accepted ? FwDialog::IdOk : FwDialog::IdCancel;
+}
+
+bool FwQtModalRunner::RunFileDialog(FwFileDialogRequest& request)
+{
+    QStringList filters;
+    for (const auto& [name, patterns] : request.filters) {
+        QString p = QString::fromLatin1(patterns.c_str()).replace(QLatin1Char(';'), QLatin1Char(' '));
+        QString n = plat::FromCp1252(name);
+        // A name that already shows its patterns keeps them; Qt reads them from the brackets.
+        filters << (n.contains(QLatin1Char('(')) ? n : n + QStringLiteral(" (") + p + QLatin1Char(')'));
+    }
+    QFileDialog dialog(nullptr, plat::FromCp1252(request.title));
+    dialog.setNameFilters(filters);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!request.defaultExtension.empty()) {
+        QString ext = QString::fromLatin1(request.defaultExtension.c_str());
+        if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
+        dialog.setDefaultSuffix(ext);
+    }
+    if (!request.initialPath.empty()) {
+        const QString initial = QFile::decodeName(request.initialPath.c_str());
+        QFileInfo fi(initial);
+        if (fi.isDir()) {
+            dialog.setDirectory(initial);
+        } else {
+            dialog.setDirectory(fi.absolutePath());
+            dialog.selectFile(fi.fileName());
+        }
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    request.chosenPath = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
+    return true;
+}
+
+int FwScriptedModalRunner::RunDialog(QDialog& dialog)
+{
+    const std::string name = dialog.metaObject()->className();
+    shownDialogs.push_back(name);
+    auto* fw = qobject_cast<FwDialog*>(&dialog);
+    if (fw) fw->RunInitOnce();
+    if (dialogs.empty()) {
+        if (unexpected) unexpected("dialog " + name);
+        if (fw) fw->EndDialog(FwDialog::IdCancel);
+        return FwDialog::IdCancel;
+    }
+    DialogAnswer answer = std::move(dialogs.front());
+    dialogs.pop_front();
+    const int result = answer(dialog);
+    if (!fw) return result;
+    if (result == FwDialog::IdOk)
+        fw->OnOK();
+    else if (result == FwDialog::IdCancel)
+        fw->OnCancel();
+    else
+        fw->EndDialog(result);
+    if (!fw->Ended()) {
+        // OnOK refused to close (a value failed its check): a person would now correct it.
+        if (unexpected) unexpected("dialog " + name + " did not close on OK");
+        fw->EndDialog(FwDialog::IdCancel);
+    }
+    return fw->EndResult();
+}
+
+bool FwScriptedModalRunner::RunFileDialog(FwFileDialogRequest& request)
+{
+    fileRequests.push_back(request);
+    if (files.empty()) {
+        if (unexpected) unexpected("file dialog " + request.title);
+        return false;
+    }
+    std::string path = std::move(files.front());
+    files.pop_front();
+    if (path.empty()) return false;
+    request.chosenPath = std::move(path);
+    return true;
+}

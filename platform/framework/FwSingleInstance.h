@@ -1,0 +1,36 @@
+#pragma once
+// One running program per user: a second start hands the files it was given to the first one
+// and ends. The first start listens on a local socket private to the user; a request is one
+// line "open<TAB><absolute path>" in UTF-8, and nothing else is accepted.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <string>
+
+class QLocalServer;
+
+class FwSingleInstance : public QObject {
+    Q_OBJECT
+public:
+    using OpenHandler = std::function<void(const std::string& path)>; // native path bytes
+
+    FwSingleInstance();
+    ~FwSingleInstance() override;
+
+    // The socket's path: in $XDG_RUNTIME_DIR when there is one, else in the temporary folder
+    // with the user's id in its name.
+    static QString ServerName();
+    // Sends the files to a running program; true when one took them.
+    static bool ForwardToRunning(const QStringList& paths, int timeoutMs = 2000);
+
+    // Starts listening; false when the socket cannot be made (another program listens).
+    bool Listen(OpenHandler handler);
+    bool IsListening() const;
+
+private:
+    void OnConnection();
+
+    QLocalServer* server_ = nullptr;
+    OpenHandler handler_;
+};
