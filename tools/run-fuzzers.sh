@@ -2,7 +2,7 @@
 # Runs every fuzz target of a fuzz build for a few seconds on its seed corpus (fuzz/corpus/<name>),
 # several at a time; fails when any target crashes.
 set -uo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=${2:-20}
 root=$(cd "$(dirname "$0")/.." && pwd)
 work=$build/fuzz-work

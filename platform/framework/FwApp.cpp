@@ -1,3 +1,5 @@
+#include "platform/FileIo.h"
+#include "platform/Cp1252.h"
 #include "platform/framework/FwApp.h"
 
 #include "platform/StringTable.h"
@@ -92,7 +94,9 @@ FwCommandLineInfo FwCommandLineInfo::Parse(const QStringList& arguments)
             info.runAutomated = true;
             info.showSplash = false;
         } else {
-            const std::string value = QFile::encodeName(arg).toStdString();
+            // A name 1252 cannot hold keeps '?' in its place and fails to open with a message.
+            std::string value;
+            if (!plat::PathFromQString(arg, value)) value = plat::ToCp1252(arg);
             if (info.fileName.empty()) info.fileName = value;
             else if (info.shellCommand == FilePrintTo && info.printerName.empty()) info.printerName = value;
             else if (info.shellCommand == FilePrintTo && info.driverName.empty()) info.driverName = value;

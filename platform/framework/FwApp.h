@@ -24,7 +24,7 @@ struct FwCommandLineInfo {
     bool showSplash = true;
     bool runEmbedded = false;
     bool runAutomated = false;
-    std::string fileName; // native path bytes
+    std::string fileName; // Windows-1252, as every path of the program
     std::string printerName, driverName, portName;
 
     // Takes the arguments after the program name. A switch is "/" or "-" followed by one of

@@ -1,13 +1,13 @@
 #include "platform/framework/FwDocManager.h"
 
 #include "platform/Alerts.h"
+#include "platform/FileDialog.h"
 #include "platform/StringTable.h"
 #include "platform/framework/FwApp.h"
 #include "platform/framework/FwDocTemplate.h"
 #include "platform/framework/FwDocument.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwMdiChild.h"
-#include "platform/framework/FwModal.h"
 
 FwDocManager::FwDocManager() = default;
 FwDocManager::~FwDocManager() = default;
@@ -82,25 +82,27 @@ void FwDocManager::CloseAllDocuments(bool endSession)
 bool FwDocManager::DoPromptFileName(std::string& path, uint32 titleId, bool mustExist, bool open,
                                     FwDocTemplate* docTemplate)
 {
-    FwFileDialogRequest request;
+    (void)mustExist; // an open dialog only ever offers files that exist
+    plat::FileDialogRequest request;
     request.open = open;
-    request.mustExist = mustExist;
     request.title = plat::ResString(titleId);
-    request.initialPath = path;
+    request.fileName = path;
     auto addFilter = [&request](const FwDocTemplate* t) {
         const std::string name = t->DocString(FwDocTemplate::filterName);
         const std::string ext = t->DocString(FwDocTemplate::filterExt);
-        if (!name.empty() && !ext.empty()) request.filters.emplace_back(name, "*" + ext);
+        if (!name.empty() && !ext.empty()) request.filter += name + "|*" + ext + "|";
     };
     if (docTemplate) {
         addFilter(docTemplate);
-        request.defaultExtension = docTemplate->DocString(FwDocTemplate::filterExt);
+        const std::string ext = docTemplate->DocString(FwDocTemplate::filterExt);
+        request.defaultExtension = ext.empty() || ext[0] != '.' ? ext : ext.substr(1);
     } else {
         for (const auto& t : templates_) addFilter(t.get());
     }
-    request.filters.emplace_back(plat::ResString(FwId::StrAllFilter), "*");
-    if (!FwModal().RunFileDialog(request)) return false;
-    path = request.chosenPath;
+    request.filter += plat::ResString(FwId::StrAllFilter) + "|*.*||";
+    std::string chosen;
+    if (!plat::FilePickers().Pick(request, chosen)) return false;
+    path = chosen;
     return true;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/FileIo.h"
 #include "platform/framework/FwDocTemplate.h"
 
 #include "platform/Cp1252.h"
@@ -57,9 +58,9 @@ void FwDocTemplate::SetAccelerators(std::unique_ptr<FwAccelTable> accel) { accel
 FwDocTemplate::Match FwDocTemplate::MatchDocType(const std::string& path, FwDocument*& open) const
 {
     open = nullptr;
-    const QString full = QFileInfo(QFile::decodeName(path.c_str())).absoluteFilePath();
+    const QString full = QFileInfo(plat::PathToQString(path)).absoluteFilePath();
     for (FwDocument* d : documents_) {
-        if (!d->PathName().empty() && QFile::decodeName(d->PathName().c_str()) == full) {
+        if (!d->PathName().empty() && plat::PathToQString(d->PathName()) == full) {
             open = d;
             return Match::AlreadyOpen;
         }

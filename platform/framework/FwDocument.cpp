@@ -1,3 +1,4 @@
+#include "platform/FileIo.h"
 #include "platform/framework/FwDocument.h"
 
 #include "platform/Alerts.h"
@@ -29,8 +30,8 @@ FwDocument::~FwDocument()
 
 void FwDocument::SetPathName(const std::string& path, bool addToRecentFiles)
 {
-    const QFileInfo info(QFile::decodeName(path.c_str()));
-    path_ = QFile::encodeName(info.absoluteFilePath()).toStdString();
+    const QFileInfo info(plat::PathToQString(path));
+    if (!plat::PathFromQString(info.absoluteFilePath(), path_)) path_ = path;
     SetTitle(plat::ToCp1252(info.fileName()));
     if (addToRecentFiles && FwApp::Get()) FwApp::Get()->AddToRecentFileList(path_);
 }
@@ -149,7 +150,7 @@ bool FwDocument::DoSave(const std::string& path, bool replace)
     if (target.empty()) {
         if (!FwApp::Get()) return false;
         target = path_;
-        if (target.empty()) target = QFile::encodeName(plat::FromCp1252(title_)).toStdString();
+        if (target.empty()) target = title_;
         if (!FwApp::Get()->DocManager().DoPromptFileName(target, FwId::StrSaveAs, false, false, template_))
             return false;
     }

@@ -3,7 +3,7 @@
 //
 // A document knows its template, its file path and title, whether it is modified, and its views.
 // Closing asks about unsaved changes through the alert service (Yes saves, No discards, Cancel
-// keeps the document open). Paths are native path bytes (as the file system takes them).
+// keeps the document open). Paths are Windows-1252 text, as everywhere in the program.
 #include "platform/framework/FwCmdTarget.h"
 
 #include <cstdint>

@@ -1,3 +1,4 @@
+#include "platform/FileIo.h"
 #include "platform/framework/FwMdiFrame.h"
 
 #include "platform/Cp1252.h"
@@ -361,6 +362,8 @@ void FwMdiFrame::dropEvent(QDropEvent* event)
     activateWindow();
     FwApp* app = FwApp::Get();
     if (!app) return;
-    for (const QUrl& url : urls)
-        if (url.isLocalFile()) app->OpenDocumentFile(QFile::encodeName(url.toLocalFile()).toStdString());
+    for (const QUrl& url : urls) {
+        std::string path;
+        if (url.isLocalFile() && plat::PathFromQString(url.toLocalFile(), path)) app->OpenDocumentFile(path);
+    }
 }

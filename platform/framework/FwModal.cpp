@@ -1,10 +1,5 @@
 #include "platform/framework/FwModal.h"
 
-#include "platform/Cp1252.h"
-
-#include <QFile>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QMetaObject>
 #include <QVariant>
 
@@ -83,39 +78,6 @@ int FwQtModalRunner::RunDialog(QDialog& dialog)
     return code == QDialog::Accepted ? FwDialog::IdOk : FwDialog::IdCancel;
 }
 
-bool FwQtModalRunner::RunFileDialog(FwFileDialogRequest& request)
-{
-    QStringList filters;
-    for (const auto& [name, patterns] : request.filters) {
-        QString p = QString::fromLatin1(patterns.c_str()).replace(QLatin1Char(';'), QLatin1Char(' '));
-        QString n = plat::FromCp1252(name);
-        // A name that already shows its patterns keeps them; Qt reads them from the brackets.
-        filters << (n.contains(QLatin1Char('(')) ? n : n + QStringLiteral(" (") + p + QLatin1Char(')'));
-    }
-    QFileDialog dialog(nullptr, plat::FromCp1252(request.title));
-    dialog.setNameFilters(filters);
-    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.open && request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    if (!request.defaultExtension.empty()) {
-        QString ext = QString::fromLatin1(request.defaultExtension.c_str());
-        if (ext.startsWith(QLatin1Char('.'))) ext.remove(0, 1);
-        dialog.setDefaultSuffix(ext);
-    }
-    if (!request.initialPath.empty()) {
-        const QString initial = QFile::decodeName(request.initialPath.c_str());
-        QFileInfo fi(initial);
-        if (fi.isDir()) {
-            dialog.setDirectory(initial);
-        } else {
-            dialog.setDirectory(fi.absolutePath());
-            dialog.selectFile(fi.fileName());
-        }
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    request.chosenPath = QFile::encodeName(dialog.selectedFiles().front()).toStdString();
-    return true;
-}
-
 int FwScriptedModalRunner::RunDialog(QDialog& dialog)
 {
     const std::string name = dialog.metaObject()->className();
@@ -143,18 +105,4 @@ int FwScriptedModalRunner::RunDialog(QDialog& dialog)
         fw->EndDialog(FwDialog::IdCancel);
     }
     return fw->EndResult();
-}
-
-bool FwScriptedModalRunner::RunFileDialog(FwFileDialogRequest& request)
-{
-    fileRequests.push_back(request);
-    if (files.empty()) {
-        if (unexpected) unexpected("file dialog " + request.title);
-        return false;
-    }
-    std::string path = std::move(files.front());
-    files.pop_front();
-    if (path.empty()) return false;
-    request.chosenPath = std::move(path);
-    return true;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Modal dialogs and file choosers run through one injectable runner, so that tests answer them
+// Modal dialogs run through one injectable runner, so that tests answer them
 // from a script and an unexpected one fails the test instead of waiting for a person.
 //
 // FwDialog is the base of the program's dialogs: DoModal() runs it through the runner and
@@ -11,7 +11,6 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <utility>
 #include <vector>
 
 class FwDialog : public QDialog {
@@ -53,24 +52,11 @@ void FwSetControlId(QWidget* control, int id);
 int FwControlId(const QWidget* control); // 0 when it has none
 template <class T> T* FwControl(const QWidget* parent, int id) { return qobject_cast<T*>(FwFindControl(parent, id)); }
 
-struct FwFileDialogRequest {
-    bool open = true;     // open or save
-    std::string title;    // Windows-1252
-    // Filter name and patterns ("Label (*.lbl)", "*.lbl"); the patterns are separated by ';'.
-    std::vector<std::pair<std::string, std::string>> filters;
-    std::string initialPath; // a folder or a file (native path bytes)
-    std::string defaultExtension; // added to a typed name without one (".lbl")
-    bool mustExist = false;
-    std::string chosenPath; // out
-};
-
 class FwModalRunner {
 public:
     virtual ~FwModalRunner() = default;
     // Runs the dialog until it ends; returns its end result.
     virtual int RunDialog(QDialog& dialog) = 0;
-    // True with request.chosenPath set when the user chose a file.
-    virtual bool RunFileDialog(FwFileDialogRequest& request) = 0;
 };
 
 // The runner in use (the Qt one until another is installed).
@@ -80,7 +66,6 @@ FwModalRunner* FwSetModalRunner(FwModalRunner* runner);
 class FwQtModalRunner : public FwModalRunner {
 public:
     int RunDialog(QDialog& dialog) override;
-    bool RunFileDialog(FwFileDialogRequest& request) override;
 };
 
 // Answers modals from a script, in order. A dialog answer may work on the dialog's controls
@@ -91,27 +76,20 @@ public:
     using DialogAnswer = std::function<int(QDialog& dialog)>;
 
     int RunDialog(QDialog& dialog) override;
-    bool RunFileDialog(FwFileDialogRequest& request) override;
 
     void AnswerDialog(DialogAnswer answer) { dialogs.push_back(std::move(answer)); }
     void AnswerDialog(int result)
     {
         dialogs.push_back([result](QDialog&) { return result; });
     }
-    // An empty path answers Cancel.
-    void AnswerFile(std::string path) { files.push_back(std::move(path)); }
     void Clear()
     {
         dialogs.clear();
-        files.clear();
         shownDialogs.clear();
-        fileRequests.clear();
     }
 
     std::deque<DialogAnswer> dialogs;
-    std::deque<std::string> files;
     std::vector<std::string> shownDialogs; // class names, in order
-    std::vector<FwFileDialogRequest> fileRequests;
     std::function<void(const std::string& what)> unexpected;
 };
 

@@ -72,7 +72,7 @@ std::string FwRecentFileList::MenuText(int index) const
 {
     if (index < 0 || index >= Count()) return {};
     // Shown as the user sees file names, in the 1252 of the menus.
-    std::string shown = plat::ToCp1252(QFile::decodeName(paths_[size_t(index)].c_str()));
+    std::string shown = paths_[size_t(index)];
     if (shown.size() > kMaxShownLength) {
         const size_t slash = shown.rfind('/');
         const std::string name = slash == std::string::npos ? shown : shown.substr(slash);

@@ -1,3 +1,4 @@
+#include "platform/FileIo.h"
 #include "platform/framework/FwSingleInstance.h"
 
 #include <QDir>
@@ -90,7 +91,9 @@ void FwSingleInstance::OnConnection()
                 buffer->remove(0, nl + 1);
                 if (line.startsWith(kOpen) && handler_) {
                     const QString path = QString::fromUtf8(line.mid(kOpen.size()));
-                    if (QFileInfo(path).isAbsolute()) handler_(QFile::encodeName(path).toStdString());
+                    std::string held;
+                    // A name the program cannot hold is not opened.
+                    if (QFileInfo(path).isAbsolute() && plat::PathFromQString(path, held)) handler_(held);
                 } else if (line == "show" && handler_) {
                     handler_(std::string());
                 }

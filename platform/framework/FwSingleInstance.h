@@ -13,7 +13,7 @@ class QLocalServer;
 class FwSingleInstance : public QObject {
     Q_OBJECT
 public:
-    using OpenHandler = std::function<void(const std::string& path)>; // native path bytes
+    using OpenHandler = std::function<void(const std::string& path)>; // Windows-1252
 
     FwSingleInstance();
     ~FwSingleInstance() override;

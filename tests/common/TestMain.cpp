@@ -1,6 +1,7 @@
 // The one test main: every test program gets a QApplication (offscreen) and its own temporary
 // program folder and home folder, removed again when the program ends.
 #include "platform/Alerts.h"
+#include "platform/FileDialog.h"
 #include "platform/framework/FwModal.h"
 
 #include <QApplication>
@@ -44,8 +45,11 @@ int main(int argc, char** argv)
     plat::RecordingBeepService beeps;
     plat::SetAlertService(&alerts);
     plat::SetBeepService(&beeps);
-    // Dialogs and file choosers are answered from each test's script; one that no script
-    // expects fails the test (and is answered Cancel) instead of waiting for a person.
+    // File dialogs are cancelled unless a test scripts them.
+    plat::RecordingFilePicker picker;
+    plat::SetFilePicker(&picker);
+    // Dialogs are answered from each test's script; one that no script expects fails the test
+    // (and is answered Cancel) instead of waiting for a person.
     FwScriptedModalRunner modals;
     modals.unexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; };
     FwSetModalRunner(&modals);

@@ -2,7 +2,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/framework/FwIds.h"
-#include "platform/framework/FwModal.h"
+#include "platform/FileDialog.h"
 #include "platform/framework/FwRecentFileList.h"
 #include "tests/common/TestUtil.h"
 
@@ -85,7 +85,6 @@ TEST_F(DocumentTest, TwoKindsSwitchMenusAndActivateInOrder)
 TEST_F(DocumentTest, SavePromptAnswers)
 {
     plat::ScopedAlertRecorder alerts;
-    FwScopedModalScript modals;
     FwDocument* doc = app->OpenDocumentFile(Path("a.alp"));
     ASSERT_NE(doc, nullptr);
     doc->SetModifiedFlag(true);
@@ -117,27 +116,29 @@ TEST_F(DocumentTest, SavePromptAnswers)
 TEST_F(DocumentTest, UntitledSaveAsksForAPathAndCancelKeepsIt)
 {
     plat::ScopedAlertRecorder alerts;
-    FwScopedModalScript modals;
+    plat::RecordingFilePicker picker;
+    plat::FilePicker* previous = plat::SetFilePicker(&picker);
     auto* doc = static_cast<TestDoc*>(app->Kind(0)->OpenDocumentFile(std::string(), true));
     ASSERT_NE(doc, nullptr);
     doc->SetModifiedFlag(true);
 
     alerts.recorder.Answer(plat::kAnswerYes);
-    modals.runner.AnswerFile(""); // the user cancels the file dialog
+    picker.Answer(std::nullopt); // the user cancels the file dialog
     EXPECT_FALSE(doc->SaveModified());
     EXPECT_TRUE(doc->saves.empty());
-    ASSERT_EQ(modals.runner.fileRequests.size(), 1u);
-    const FwFileDialogRequest& r = modals.runner.fileRequests[0];
+    ASSERT_EQ(picker.requests.size(), 1u);
+    const plat::FileDialogRequest& r = picker.requests[0];
     EXPECT_FALSE(r.open);
-    EXPECT_EQ(r.defaultExtension, ".alp");
-    ASSERT_FALSE(r.filters.empty());
-    EXPECT_EQ(r.filters[0].second, "*.alp");
+    EXPECT_EQ(r.defaultExtension, "alp");
+    EXPECT_EQ(r.fileName, "Alpha1");
+    EXPECT_EQ(r.filter, "Alpha (*.alp)|*.alp|All Files (*.*)|*.*||");
 
-    modals.runner.AnswerFile(Path("kept.alp"));
+    picker.Answer(Path("kept.alp"));
     EXPECT_TRUE(doc->DoSave(std::string()));
     ASSERT_EQ(doc->saves.size(), 1u);
     EXPECT_EQ(doc->Title(), "kept.alp");
     EXPECT_FALSE(doc->IsModified());
+    plat::SetFilePicker(previous);
 }
 
 TEST_F(DocumentTest, FailedOpenLeavesNothingAndOpenTwiceActivates)

@@ -1,0 +1,1468 @@
+#include "platform/Dc.h"
+
+#include "platform/DcPaint.h"
+#include "platform/Raster.h"
+
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#ifndef M_PI
+#define M_PI 3.14159265358979323846
+#endif
+
+namespace plat {
+
+using gdi_detail::Get;
+
+int32 MulDiv(int32 number, int32 numerator, int32 denominator)
+{
+    if (denominator == 0) return -1;
+    int64 p = int64(number) * numerator;
+    int64 q = denominator;
+    if (q < 0) {
+        p = -p;
+        q = -q;
+    }
+    int64 r = p >= 0 ? (p + q / 2) / q : -((-p + q / 2) / q);
+    if (r > INT32_MAX || r < INT32_MIN) return -1;
+    return int32(r);
+}
+
+namespace {
+
+uint32 NextSerial()
+{
+    static uint32 serial = 0;
+    return ++serial;
+}
+
+HBitmap StockMonoBitmap()
+{
+    static HBitmap stock = [] {
+        auto o = std::make_unique<gdi_detail::Bitmap>();
+        o->kind = GdiKind::Bitmap;
+        o->stock = true;
+        o->mono = true;
+        o->image = QImage(1, 1, QImage::Format_RGB32);
+        o->image.fill(0xFF000000u);
+        return HBitmap{gdi_detail::Insert(std::move(o))};
+    }();
+    return stock;
+}
+
+int32 Round(double v)
+{
+    if (!(v > -2147483648.0)) return INT32_MIN;
+    if (!(v < 2147483647.0)) return INT32_MAX;
+    return int32(std::lround(v));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+Dc::Dc() : serial_(NextSerial()) {}
+
+Dc::Dc(DcDevice* device) : Dc()
+{
+    device_ = device;
+    InitDefaults();
+}
+
+Dc::Dc(QImage* image, int32 dpi) : Dc()
+{
+    ownDevice_ = std::make_unique<ImageDevice>(image, dpi);
+    device_ = ownDevice_.get();
+    InitDefaults();
+}
+
+std::unique_ptr<Dc> Dc::CreateCompatible(const Dc* reference)
+{
+    std::unique_ptr<Dc> dc(new Dc());
+    dc->memory_ = true;
+    if (reference) dc->device_ = reference->device_;
+    dc->InitDefaults();
+    return dc;
+}
+
+void Dc::InitDefaults()
+{
+    state_.pen = GetStockPen(BLACK_PEN);
+    state_.brush = GetStockBrush(WHITE_BRUSH);
+    state_.font = GetStockFont(SYSTEM_FONT);
+    Retain(state_.pen);
+    Retain(state_.brush);
+    Retain(state_.font);
+    if (memory_) {
+        state_.bitmap = StockMonoBitmap();
+        Retain(state_.bitmap);
+    }
+}
+
+Dc::~Dc()
+{
+    Release(state_.pen);
+    Release(state_.brush);
+    Release(state_.font);
+    Release(state_.bitmap);
+}
+
+void Dc::Retain(HGdiObj h)
+{
+    if (auto* o = gdi_detail::Lookup(h.id, GdiKind::None)) ++o->selections;
+}
+
+void Dc::Release(HGdiObj h)
+{
+    if (auto* o = gdi_detail::Lookup(h.id, GdiKind::None); o && o->selections > 0) --o->selections;
+}
+
+// ---------------------------------------------------------------- devices
+
+DeviceCaps Dc::Caps() const
+{
+    DeviceCaps caps;
+    if (device_) caps = device_->Caps();
+    if (memory_) {
+        const QImage* img = SurfaceImage();
+        caps.width = img ? img->width() : 0;
+        caps.height = img ? img->height() : 0;
+        caps.physicalWidth = caps.width;
+        caps.physicalHeight = caps.height;
+        caps.physicalOffsetX = caps.physicalOffsetY = 0;
+        caps.bitsPerPixel = IsMonoBitmap(state_.bitmap) ? 1 : 32;
+        caps.printer = false;
+    }
+    return caps;
+}
+
+int32 Dc::GetDeviceCaps(int32 index) const
+{
+    const DeviceCaps c = Caps();
+    switch (index) {
+    case TECHNOLOGY: return c.printer ? DT_RASPRINTER : DT_RASDISPLAY;
+    case HORZSIZE: return c.dpiX > 0 ? MulDiv(c.width, 254, c.dpiX * 10) : 0;
+    case VERTSIZE: return c.dpiY > 0 ? MulDiv(c.height, 254, c.dpiY * 10) : 0;
+    case HORZRES: return c.width;
+    case VERTRES: return c.height;
+    case BITSPIXEL: return c.bitsPerPixel;
+    case PLANES: return 1;
+    case NUMCOLORS: return -1;
+    case RASTERCAPS: return RC_BITBLT | RC_STRETCHBLT | RC_STRETCHDIB;
+    case LOGPIXELSX: return c.dpiX;
+    case LOGPIXELSY: return c.dpiY;
+    case PHYSICALWIDTH: return c.physicalWidth;
+    case PHYSICALHEIGHT: return c.physicalHeight;
+    case PHYSICALOFFSETX: return c.physicalOffsetX;
+    case PHYSICALOFFSETY: return c.physicalOffsetY;
+    default: return 0;
+    }
+}
+
+bool Dc::IsPrinting() const { return !memory_ && device_ && device_->Caps().printer; }
+
+QImage* Dc::SurfaceImage() const
+{
+    if (memory_) return GetBitmapImage(state_.bitmap);
+    return device_ ? device_->Surface() : nullptr;
+}
+
+bool Dc::IsRaster() const
+{
+    QImage* img = SurfaceImage();
+    return img && !img->isNull();
+}
+
+bool Dc::SupportsPassThrough() const { return !memory_ && device_ && device_->SupportsPassThrough(); }
+
+bool Dc::PassThrough(const char* data, int32 size)
+{
+    return SupportsPassThrough() && device_->PassThrough(data, size);
+}
+
+void Dc::Note(const char* name, std::initializer_list<int64> args)
+{
+    if (memory_ || !device_ || !device_->WantsNotes()) return;
+    std::string line = name;
+    for (int64 a : args) {
+        line += ' ';
+        line += std::to_string(a);
+    }
+    device_->Note(std::move(line));
+}
+
+// ---------------------------------------------------------------- objects
+
+template <class H>
+H Dc::Adopt(H handle)
+{
+    gdi_detail::SetCreator(handle.id, serial_);
+    return handle;
+}
+
+HPen Dc::CreatePen(uint32 style, int32 width, ColorRef color)
+{
+    return Adopt(plat::CreatePen(style, width, color));
+}
+HPen Dc::CreatePenIndirect(const LogPen& pen) { return Adopt(plat::CreatePenIndirect(pen)); }
+HBrush Dc::CreateSolidBrush(ColorRef color) { return Adopt(plat::CreateSolidBrush(color)); }
+HBrush Dc::CreateHatchBrush(int32 hatch, ColorRef color)
+{
+    return Adopt(plat::CreateHatchBrush(hatch, color));
+}
+HBrush Dc::CreatePatternBrush(HBitmap bitmap) { return Adopt(plat::CreatePatternBrush(bitmap)); }
+HBrush Dc::CreateBrushIndirect(const LogBrush& brush)
+{
+    return Adopt(plat::CreateBrushIndirect(brush));
+}
+HFont Dc::CreateFontIndirect(const LogFont& font) { return Adopt(plat::CreateFontIndirect(font)); }
+HBitmap Dc::CreateBitmap(int32 width, int32 height, uint32 planes, uint32 bitsPerPixel,
+                         const void* bits)
+{
+    return Adopt(plat::CreateBitmap(width, height, planes, bitsPerPixel, bits));
+}
+HBitmap Dc::CreateCompatibleBitmap(int32 width, int32 height)
+{
+    bool mono = memory_ && IsMonoBitmap(state_.bitmap);
+    return Adopt(plat::CreateBitmap(width, height, 1, mono ? 1 : 32, nullptr));
+}
+HRgn Dc::CreateRectRgn(int32 left, int32 top, int32 right, int32 bottom)
+{
+    return Adopt(plat::CreateRectRgn(left, top, right, bottom));
+}
+HRgn Dc::CreatePolygonRgn(const Point* points, int32 count, int32 fillMode)
+{
+    return Adopt(plat::CreatePolygonRgn(points, count, fillMode));
+}
+
+int32 Dc::LiveObjectCount() const { return gdi_detail::CountCreatedBy(serial_); }
+
+HPen Dc::SelectObject(HPen pen)
+{
+    if (!Get(pen)) return {};
+    HPen old = state_.pen;
+    Retain(pen);
+    Release(old);
+    state_.pen = pen;
+    return old;
+}
+
+HBrush Dc::SelectObject(HBrush brush)
+{
+    if (!Get(brush)) return {};
+    HBrush old = state_.brush;
+    Retain(brush);
+    Release(old);
+    state_.brush = brush;
+    return old;
+}
+
+HFont Dc::SelectObject(HFont font)
+{
+    if (!Get(font)) return {};
+    HFont old = state_.font;
+    Retain(font);
+    Release(old);
+    state_.font = font;
+    return old;
+}
+
+HBitmap Dc::SelectObject(HBitmap bitmap)
+{
+    auto* b = Get(bitmap);
+    if (!memory_ || !b) return {};
+    if (bitmap == state_.bitmap) return bitmap;
+    if (b->selections > 0 && !b->stock) return {}; // in another context already
+    HBitmap old = state_.bitmap;
+    Retain(bitmap);
+    Release(old);
+    state_.bitmap = bitmap;
+    return old;
+}
+
+int32 Dc::SelectObject(HRgn region) { return SelectClipRgn(region); }
+
+// ---------------------------------------------------------------- attributes
+
+ColorRef Dc::SetTextColor(ColorRef color)
+{
+    return std::exchange(state_.textColor, color & 0x00FFFFFFu);
+}
+ColorRef Dc::SetBkColor(ColorRef color) { return std::exchange(state_.bkColor, color & 0x00FFFFFFu); }
+int32 Dc::SetBkMode(int32 mode)
+{
+    if (mode != TRANSPARENT && mode != OPAQUE) return 0;
+    return std::exchange(state_.bkMode, mode);
+}
+int32 Dc::SetROP2(int32 mode)
+{
+    if (mode < R2_BLACK || mode > R2_WHITE) return 0;
+    return std::exchange(state_.rop2, mode);
+}
+int32 Dc::SetPolyFillMode(int32 mode)
+{
+    if (mode != ALTERNATE && mode != WINDING) return 0;
+    return std::exchange(state_.polyFillMode, mode);
+}
+int32 Dc::SetStretchBltMode(int32 mode)
+{
+    if (mode < BLACKONWHITE || mode > HALFTONE) return 0;
+    return std::exchange(state_.stretchMode, mode);
+}
+uint32 Dc::SetTextAlign(uint32 align) { return std::exchange(state_.textAlign, align); }
+int32 Dc::SetArcDirection(int32 direction)
+{
+    if (direction != AD_COUNTERCLOCKWISE && direction != AD_CLOCKWISE) return 0;
+    return std::exchange(state_.arcDirection, direction);
+}
+Point Dc::SetBrushOrg(int32 x, int32 y) { return std::exchange(state_.brushOrg, Point{x, y}); }
+
+// ---------------------------------------------------------------- coordinates
+
+int32 Dc::SetMapMode(int32 mode)
+{
+    if (mode != MM_TEXT && mode != MM_ANISOTROPIC) return 0;
+    return std::exchange(state_.mapMode, mode);
+}
+Point Dc::SetWindowOrg(int32 x, int32 y) { return std::exchange(state_.windowOrg, Point{x, y}); }
+Point Dc::OffsetWindowOrg(int32 dx, int32 dy)
+{
+    Point old = state_.windowOrg;
+    state_.windowOrg = {old.x + dx, old.y + dy};
+    return old;
+}
+Point Dc::SetViewportOrg(int32 x, int32 y) { return std::exchange(state_.viewportOrg, Point{x, y}); }
+Point Dc::OffsetViewportOrg(int32 dx, int32 dy)
+{
+    Point old = state_.viewportOrg;
+    state_.viewportOrg = {old.x + dx, old.y + dy};
+    return old;
+}
+bool Dc::SetWindowExt(int32 cx, int32 cy, Size* old)
+{
+    if (old) *old = GetWindowExt();
+    if (!Anisotropic()) return true;
+    if (cx == 0 || cy == 0) return false;
+    state_.windowExt = {cx, cy};
+    return true;
+}
+Size Dc::GetWindowExt() const { return Anisotropic() ? state_.windowExt : Size{1, 1}; }
+bool Dc::SetViewportExt(int32 cx, int32 cy, Size* old)
+{
+    if (old) *old = GetViewportExt();
+    if (!Anisotropic()) return true;
+    if (cx == 0 || cy == 0) return false;
+    state_.viewportExt = {cx, cy};
+    return true;
+}
+Size Dc::GetViewportExt() const { return Anisotropic() ? state_.viewportExt : Size{1, 1}; }
+
+double Dc::ScaleX() const
+{
+    return Anisotropic() ? double(state_.viewportExt.cx) / state_.windowExt.cx : 1.0;
+}
+double Dc::ScaleY() const
+{
+    return Anisotropic() ? double(state_.viewportExt.cy) / state_.windowExt.cy : 1.0;
+}
+
+QPointF Dc::ToDevice(double x, double y) const
+{
+    return QPointF((x - state_.windowOrg.x) * ScaleX() + state_.viewportOrg.x,
+                   (y - state_.windowOrg.y) * ScaleY() + state_.viewportOrg.y);
+}
+
+Point Dc::LPtoDP(Point p) const
+{
+    if (!Anisotropic())
+        return {p.x - state_.windowOrg.x + state_.viewportOrg.x,
+                p.y - state_.windowOrg.y + state_.viewportOrg.y};
+    return {MulDiv(p.x - state_.windowOrg.x, state_.viewportExt.cx, state_.windowExt.cx) +
+                state_.viewportOrg.x,
+            MulDiv(p.y - state_.windowOrg.y, state_.viewportExt.cy, state_.windowExt.cy) +
+                state_.viewportOrg.y};
+}
+
+Point Dc::DPtoLP(Point p) const
+{
+    if (!Anisotropic())
+        return {p.x - state_.viewportOrg.x + state_.windowOrg.x,
+                p.y - state_.viewportOrg.y + state_.windowOrg.y};
+    return {MulDiv(p.x - state_.viewportOrg.x, state_.windowExt.cx, state_.viewportExt.cx) +
+                state_.windowOrg.x,
+            MulDiv(p.y - state_.viewportOrg.y, state_.windowExt.cy, state_.viewportExt.cy) +
+                state_.windowOrg.y};
+}
+
+void Dc::LPtoDP(Point* points, int32 count) const
+{
+    for (int32 i = 0; points && i < count; ++i) points[i] = LPtoDP(points[i]);
+}
+
+void Dc::DPtoLP(Point* points, int32 count) const
+{
+    for (int32 i = 0; points && i < count; ++i) points[i] = DPtoLP(points[i]);
+}
+
+Rect Dc::LPtoDP(const Rect& r) const
+{
+    Point a = LPtoDP(r.TopLeft()), b = LPtoDP(r.BottomRight());
+    return {a.x, a.y, b.x, b.y};
+}
+
+Rect Dc::DPtoLP(const Rect& r) const
+{
+    Point a = DPtoLP(r.TopLeft()), b = DPtoLP(r.BottomRight());
+    return {a.x, a.y, b.x, b.y};
+}
+
+QRegion Dc::RegionToDevice(const QRegion& logical) const
+{
+    if (!Anisotropic())
+        return logical.translated(state_.viewportOrg.x - state_.windowOrg.x,
+                                  state_.viewportOrg.y - state_.windowOrg.y);
+    QRegion out;
+    QVector<QRect> rects;
+    for (const QRect& r : logical) {
+        Rect d = LPtoDP(Rect::FromQRect(r));
+        d.Normalize();
+        if (!d.IsEmpty()) rects.push_back(d.ToQRect());
+    }
+    for (const QRect& r : rects) out += r;
+    return out;
+}
+
+Rect Dc::SurfaceRect() const
+{
+    const DeviceCaps c = Caps();
+    return {0, 0, c.width, c.height};
+}
+
+QRegion Dc::Visible() const
+{
+    Rect s = SurfaceRect();
+    QRegion area = s.IsEmpty() ? QRegion() : QRegion(s.ToQRect());
+    return state_.hasClip ? area.intersected(state_.clip) : area;
+}
+
+// ---------------------------------------------------------------- state stack
+
+int32 Dc::SaveDC()
+{
+    saved_.push_back(state_);
+    return int32(saved_.size());
+}
+
+void Dc::ApplyState(const State& s)
+{
+    State next = s;
+    // Objects deleted since the state was saved fall back to the defaults.
+    if (!Get(next.pen)) next.pen = GetStockPen(BLACK_PEN);
+    if (!Get(next.brush)) next.brush = GetStockBrush(WHITE_BRUSH);
+    if (!Get(next.font)) next.font = GetStockFont(SYSTEM_FONT);
+    if (memory_ && !Get(next.bitmap)) next.bitmap = StockMonoBitmap();
+    if (memory_ && next.bitmap != state_.bitmap) {
+        auto* b = Get(next.bitmap);
+        if (b->selections > 0 && !b->stock) next.bitmap = StockMonoBitmap();
+    }
+    Retain(next.pen);
+    Retain(next.brush);
+    Retain(next.font);
+    Retain(next.bitmap);
+    Release(state_.pen);
+    Release(state_.brush);
+    Release(state_.font);
+    Release(state_.bitmap);
+    state_ = next;
+}
+
+bool Dc::RestoreDC(int32 level)
+{
+    if (saved_.empty()) return false;
+    size_t index;
+    if (level < 0) {
+        if (size_t(-int64(level)) > saved_.size()) return false;
+        index = saved_.size() - size_t(-int64(level));
+    } else {
+        if (level == 0 || size_t(level) > saved_.size()) return false;
+        index = size_t(level) - 1;
+    }
+    State s = saved_[index];
+    saved_.resize(index);
+    ApplyState(s);
+    return true;
+}
+
+// ---------------------------------------------------------------- clipping
+
+int32 Dc::SelectClipRgn(HRgn region)
+{
+    if (!region) {
+        state_.hasClip = false;
+        state_.clip = QRegion();
+        return SIMPLEREGION;
+    }
+    auto* r = Get(region);
+    if (!r) return RGN_ERROR;
+    state_.hasClip = true;
+    state_.clip = r->region;
+    return RegionKind(state_.clip);
+}
+
+int32 Dc::ExtSelectClipRgn(HRgn region, int32 mode)
+{
+    if (mode == RGN_COPY) return SelectClipRgn(region);
+    auto* r = Get(region);
+    if (!r) return RGN_ERROR;
+    // Without a clip region everything on the surface can be drawn.
+    QRegion current = state_.hasClip ? state_.clip : QRegion(SurfaceRect().ToQRect());
+    switch (mode) {
+    case RGN_AND: current = current.intersected(r->region); break;
+    case RGN_OR: current = current.united(r->region); break;
+    case RGN_XOR: current = current.xored(r->region); break;
+    case RGN_DIFF: current = current.subtracted(r->region); break;
+    default: return RGN_ERROR;
+    }
+    state_.hasClip = true;
+    state_.clip = current;
+    return RegionKind(current);
+}
+
+int32 Dc::IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom)
+{
+    Rect d = LPtoDP(Rect{left, top, right, bottom});
+    d.Normalize();
+    QRegion box = d.IsEmpty() ? QRegion() : QRegion(d.ToQRect());
+    state_.clip = state_.hasClip ? state_.clip.intersected(box) : box;
+    state_.hasClip = true;
+    return RegionKind(state_.clip);
+}
+
+int32 Dc::ExcludeClipRect(int32 left, int32 top, int32 right, int32 bottom)
+{
+    Rect d = LPtoDP(Rect{left, top, right, bottom});
+    d.Normalize();
+    QRegion box = d.IsEmpty() ? QRegion() : QRegion(d.ToQRect());
+    QRegion current = state_.hasClip ? state_.clip : QRegion(SurfaceRect().ToQRect());
+    state_.clip = current.subtracted(box);
+    state_.hasClip = true;
+    return RegionKind(state_.clip);
+}
+
+int32 Dc::OffsetClipRgn(int32 dx, int32 dy)
+{
+    if (!state_.hasClip) return SIMPLEREGION;
+    state_.clip.translate(Round(dx * ScaleX()), Round(dy * ScaleY()));
+    return RegionKind(state_.clip);
+}
+
+int32 Dc::GetClipRgn(HRgn out) const
+{
+    auto* r = Get(out);
+    if (!r) return -1;
+    if (!state_.hasClip) return 0;
+    r->region = state_.clip;
+    return 1;
+}
+
+int32 Dc::GetClipBox(Rect& box) const
+{
+    QRegion v = Visible();
+    box = DPtoLP(raster::BoundsOf(v));
+    box.Normalize();
+    return RegionKind(v);
+}
+
+bool Dc::PtVisible(int32 x, int32 y) const
+{
+    Point d = LPtoDP(Point{x, y});
+    return Visible().contains(QPoint(d.x, d.y));
+}
+
+// ---------------------------------------------------------------- painting
+
+namespace {
+
+constexpr uint8 kHatches[6][8] = {
+    {0x00, 0x00, 0x00, 0xFF, 0x00, 0x00, 0x00, 0x00}, // horizontal
+    {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10}, // vertical
+    {0x80, 0x40, 0x20, 0x10, 0x08, 0x04, 0x02, 0x01}, // forward diagonal, top left to bottom right
+    {0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80}, // backward diagonal
+    {0x10, 0x10, 0x10, 0xFF, 0x10, 0x10, 0x10, 0x10}, // cross
+    {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // diagonal cross
+};
+
+// A 0x00BBGGRR colour as the 0x00RRGGBB value of a surface pixel.
+uint32 Px(ColorRef c) { return ToQRgb(c) & 0x00FFFFFFu; }
+
+uint32 MonoOf(uint32 px)
+{
+    int sum = int((px >> 16) & 0xFF) + int((px >> 8) & 0xFF) + int(px & 0xFF);
+    return sum >= 384 ? 0x00FFFFFFu : 0;
+}
+
+} // namespace
+
+bool Dc::PenIsNull() const
+{
+    auto* p = Get(state_.pen);
+    return !p || (p->desc.style & PS_STYLE_MASK) == PS_NULL;
+}
+
+double Dc::PenDeviceWidth() const
+{
+    auto* p = Get(state_.pen);
+    if (!p || p->desc.width <= 1) return 1.0;
+    return std::max(1.0, std::abs(p->desc.width * ScaleX()));
+}
+
+Dc::Paint Dc::PenPaint() const
+{
+    Paint paint;
+    auto* p = Get(state_.pen);
+    if (!p || (p->desc.style & PS_STYLE_MASK) == PS_NULL) return paint;
+    paint.kind = Paint::Solid;
+    paint.color = Px(p->desc.color);
+    paint.rop2 = state_.rop2;
+    if (memory_ && IsMonoBitmap(state_.bitmap)) paint.color = MonoOf(paint.color);
+    return paint;
+}
+
+Dc::Paint Dc::PenGapPaint() const
+{
+    Paint paint;
+    if (state_.bkMode != OPAQUE) return paint;
+    paint.kind = Paint::Solid;
+    paint.color = Px(state_.bkColor);
+    paint.rop2 = state_.rop2;
+    if (memory_ && IsMonoBitmap(state_.bitmap)) paint.color = MonoOf(paint.color);
+    return paint;
+}
+
+Dc::Paint Dc::BrushPaint(HBrush brush, int32 rop2) const
+{
+    Paint paint;
+    paint.rop2 = rop2;
+    paint.org = state_.brushOrg;
+    auto* b = Get(brush);
+    if (!b || b->desc.style == BS_NULL) return paint;
+    const bool mono = memory_ && IsMonoBitmap(state_.bitmap);
+    auto conv = [mono](uint32 px) { return mono ? MonoOf(px) : px; };
+    if (b->desc.style == BS_SOLID) {
+        paint.kind = Paint::Solid;
+        paint.color = conv(Px(b->desc.color));
+        return paint;
+    }
+    paint.kind = Paint::Pattern;
+    if (b->desc.style == BS_HATCHED) {
+        const uint8* rows = kHatches[std::clamp(b->desc.hatch, 0, 5)];
+        const uint32 line = conv(Px(b->desc.color));
+        const uint32 gap = state_.bkMode == OPAQUE ? conv(Px(state_.bkColor)) : Paint::kSkip;
+        paint.width = paint.height = 8;
+        paint.pixels.resize(64);
+        for (int y = 0; y < 8; ++y)
+            for (int x = 0; x < 8; ++x) paint.pixels[y * 8 + x] = (rows[y] & (0x80 >> x)) ? line : gap;
+        return paint;
+    }
+    // A pattern brush.
+    const BrushPattern* pat = b->pattern.get();
+    if (!pat || pat->image.isNull()) {
+        paint.kind = Paint::None;
+        return paint;
+    }
+    paint.width = pat->image.width();
+    paint.height = pat->image.height();
+    paint.pixels.resize(size_t(paint.width) * size_t(paint.height));
+    const uint32 fore = conv(Px(state_.textColor)), back = conv(Px(state_.bkColor));
+    for (int y = 0; y < paint.height; ++y) {
+        auto* line = reinterpret_cast<const uint32*>(pat->image.constScanLine(y));
+        for (int x = 0; x < paint.width; ++x) {
+            uint32 px = line[x] & 0x00FFFFFFu;
+            paint.pixels[size_t(y) * paint.width + x] = pat->mono ? (px ? back : fore) : conv(px);
+        }
+    }
+    return paint;
+}
+
+void Dc::PaintPixels(const QRegion& area, const Paint& paint)
+{
+    if (paint.kind == Paint::None || area.isEmpty()) return;
+    if (paint.rop2 == R2_NOP) return;
+    QImage* img = SurfaceImage();
+    if (!img || img->isNull()) {
+        QPainterPath path;
+        path.addRegion(area);
+        VectorFill(path, paint);
+        return;
+    }
+    const QRegion vis = area.intersected(Visible());
+    for (const QRect& r : vis) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            auto* line = reinterpret_cast<uint32*>(img->scanLine(y));
+            if (paint.kind == Paint::Solid && paint.rop2 == R2_COPYPEN) {
+                std::fill(line + r.left(), line + r.right() + 1, 0xFF000000u | paint.color);
+                continue;
+            }
+            for (int x = r.left(); x <= r.right(); ++x) {
+                uint32 src = paint.At(x, y);
+                if (src == Paint::kSkip) continue;
+                line[x] = 0xFF000000u | raster::Mix2(paint.rop2, src, line[x] & 0x00FFFFFFu);
+            }
+        }
+    }
+}
+
+void Dc::VectorFill(const QPainterPath& area, const Paint& paint)
+{
+    QPainter* p = device_ ? device_->Painter() : nullptr;
+    if (!p || paint.kind == Paint::None || paint.rop2 == R2_NOP) return;
+    p->save();
+    p->setRenderHint(QPainter::Antialiasing, false);
+    if (state_.hasClip) p->setClipRegion(state_.clip);
+    // A printer has no mixes: each colour is drawn as it would come out on white paper.
+    auto onPaper = [&](uint32 px) { return 0xFF000000u | raster::Mix2(paint.rop2, px, 0x00FFFFFFu); };
+    if (paint.kind == Paint::Solid) {
+        p->fillPath(area, QColor::fromRgb(onPaper(paint.color)));
+    } else {
+        QImage tile(paint.width, paint.height, QImage::Format_ARGB32);
+        for (int y = 0; y < paint.height; ++y)
+            for (int x = 0; x < paint.width; ++x) {
+                uint32 px = paint.pixels[size_t(y) * paint.width + x];
+                tile.setPixel(x, y, px == Paint::kSkip ? 0u : onPaper(px));
+            }
+        QBrush brush(tile);
+        p->setBrushOrigin(paint.org.x, paint.org.y);
+        p->fillPath(area, brush);
+    }
+    p->restore();
+}
+
+// ---------------------------------------------------------------- shapes
+
+QRegion Dc::StrokePixels(const std::vector<Figure>& figures, QRegion* gaps) const
+{
+    auto* p = Get(state_.pen);
+    if (!p) return QRegion();
+    const uint32 style = p->desc.style & PS_STYLE_MASK;
+    const Rect limit = IsRaster() ? SurfaceRect() : Rect{};
+    const double width = PenDeviceWidth();
+    if (width > 1.0) {
+        QPainterPath path;
+        for (const Figure& f : figures) {
+            if (f.points.isEmpty()) continue;
+            path.moveTo(f.points[0]);
+            for (int i = 1; i < f.points.size(); ++i) path.lineTo(f.points[i]);
+            if (f.closed) path.closeSubpath();
+        }
+        return raster::StrokeWide(path, width, p->desc.style & PS_ENDCAP_MASK,
+                                  p->desc.style & PS_JOIN_MASK, limit);
+    }
+    static const std::vector<int32> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6},
+        kDashDotDot{9, 3, 3, 3, 3, 3}, kSolid{};
+    const std::vector<int32>& dashes = style == PS_DASH         ? kDash
+                                       : style == PS_DOT        ? kDot
+                                       : style == PS_DASHDOT    ? kDashDot
+                                       : style == PS_DASHDOTDOT ? kDashDotDot
+                                                                : kSolid;
+    QRegion out, gapsOut;
+    for (const Figure& f : figures) {
+        QRegion g;
+        out += raster::StrokeThin(raster::RoundedPoints(f.points, f.closed), dashes, &g, limit);
+        gapsOut += g;
+    }
+    if (gaps) *gaps = gapsOut.subtracted(out);
+    return out;
+}
+
+QRegion Dc::FillPixels(const std::vector<Figure>& figures, int32 fillMode) const
+{
+    std::vector<QPolygonF> polys;
+    for (const Figure& f : figures)
+        if (f.points.size() >= 3) polys.push_back(f.points);
+    return raster::FillPolygons(polys, fillMode == WINDING ? 2 : 1, IsRaster() ? SurfaceRect() : Rect{});
+}
+
+void Dc::VectorStroke(const std::vector<Figure>& figures)
+{
+    QPainter* painter = device_ ? device_->Painter() : nullptr;
+    auto* p = Get(state_.pen);
+    if (!painter || !p || PenIsNull()) return;
+    Paint paint = PenPaint();
+    if (paint.rop2 == R2_NOP) return;
+    const uint32 style = p->desc.style & PS_STYLE_MASK;
+    const double width = PenDeviceWidth();
+    QPen pen(QColor::fromRgb(0xFF000000u | raster::Mix2(paint.rop2, paint.color, 0x00FFFFFFu)));
+    pen.setWidthF(width);
+    if (width <= 1.0) {
+        pen.setStyle(style == PS_DASH         ? Qt::DashLine
+                     : style == PS_DOT        ? Qt::DotLine
+                     : style == PS_DASHDOT    ? Qt::DashDotLine
+                     : style == PS_DASHDOTDOT ? Qt::DashDotDotLine
+                                              : Qt::SolidLine);
+        pen.setCapStyle(Qt::FlatCap);
+    } else {
+        const uint32 cap = p->desc.style & PS_ENDCAP_MASK, join = p->desc.style & PS_JOIN_MASK;
+        pen.setCapStyle(cap == PS_ENDCAP_FLAT ? Qt::FlatCap : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap);
+        pen.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin : join == PS_JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin);
+    }
+    QPainterPath path;
+    for (const Figure& f : figures) {
+        if (f.points.isEmpty()) continue;
+        path.moveTo(f.points[0] + QPointF(0.5, 0.5));
+        for (int i = 1; i < f.points.size(); ++i) path.lineTo(f.points[i] + QPointF(0.5, 0.5));
+        if (f.closed) path.closeSubpath();
+    }
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, false);
+    if (state_.hasClip) painter->setClipRegion(state_.clip);
+    painter->strokePath(path, pen);
+    painter->restore();
+}
+
+bool Dc::DrawShape(const std::vector<Figure>& figures, bool fill, bool stroke)
+{
+    if (pathOpen_) {
+        AddToPath(figures);
+        return true;
+    }
+    if (!IsRaster()) {
+        if (fill) {
+            QPainterPath area;
+            area.setFillRule(state_.polyFillMode == WINDING ? Qt::WindingFill : Qt::OddEvenFill);
+            for (const Figure& f : figures) {
+                if (f.points.size() < 3) continue;
+                area.addPolygon(f.points.translated(0.5, 0.5));
+                area.closeSubpath();
+            }
+            VectorFill(area, BrushPaint(state_.brush, state_.rop2));
+        }
+        if (stroke) VectorStroke(figures);
+        return true;
+    }
+    QRegion gaps;
+    QRegion line = stroke && !PenIsNull() ? StrokePixels(figures, &gaps) : QRegion();
+    if (fill) {
+        QRegion inside = FillPixels(figures, state_.polyFillMode).subtracted(line).subtracted(gaps);
+        PaintPixels(inside, BrushPaint(state_.brush, state_.rop2));
+    }
+    PaintPixels(line, PenPaint());
+    if (!gaps.isEmpty()) PaintPixels(gaps, PenGapPaint());
+    return true;
+}
+
+Dc::Figure Dc::BoxFigure(int32 l, int32 t, int32 r, int32 b) const
+{
+    QPointF a = ToDevice(l, t), c = ToDevice(r, b);
+    double x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x());
+    double y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y());
+    Figure f;
+    f.closed = true;
+    f.points = QPolygonF(QRectF(QPointF(x0, y0), QPointF(x1 - 1, y1 - 1))).mid(0, 4);
+    return f;
+}
+
+Dc::Figure Dc::ArcFigureOf(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 ys, int32 xe,
+                           int32 ye, int kind) const
+{
+    QPointF a = ToDevice(l, t), c = ToDevice(r, b);
+    double x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x()) - 1;
+    double y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y()) - 1;
+    const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    QPointF s = ToDevice(xs, ys), e = ToDevice(xe, ye);
+    // Angles counter-clockwise on the screen, so y is turned round.
+    const double a0 = std::atan2(-(s.y() - cy), s.x() - cx);
+    const double a1 = std::atan2(-(e.y() - cy), e.x() - cx);
+    double sweep = a1 - a0;
+    if (state_.arcDirection == AD_COUNTERCLOCKWISE) {
+        if (sweep <= 0) sweep += 2 * M_PI;
+    } else if (sweep >= 0) {
+        sweep -= 2 * M_PI;
+    }
+    Figure f;
+    f.points = raster::ArcFigure(x0, y0, x1, y1, a0, sweep);
+    if (kind == 2) f.points.prepend(QPointF(std::round(cx), std::round(cy)));
+    f.closed = kind != 0;
+    return f;
+}
+
+// ---------------------------------------------------------------- paths
+
+void Dc::AddToPath(const std::vector<Figure>& figures)
+{
+    for (const Figure& f : figures) {
+        if (f.points.isEmpty()) continue;
+        path_.push_back({f.points[0], PT_MOVETO});
+        for (int i = 1; i < f.points.size(); ++i) path_.push_back({f.points[i], PT_LINETO});
+        if (f.closed) path_.back().kind |= PT_CLOSEFIGURE;
+    }
+}
+
+namespace {
+
+struct PathFigures {
+    std::vector<QPolygonF> polys;
+    std::vector<bool> closed;
+};
+
+} // namespace
+
+bool Dc::BeginPath()
+{
+    path_.clear();
+    pathOpen_ = true;
+    pathClosed_ = false;
+    return true;
+}
+
+bool Dc::EndPath()
+{
+    if (!pathOpen_) return false;
+    pathOpen_ = false;
+    pathClosed_ = true;
+    return true;
+}
+
+bool Dc::AbortPath()
+{
+    path_.clear();
+    pathOpen_ = false;
+    pathClosed_ = false;
+    return true;
+}
+
+bool Dc::CloseFigure()
+{
+    if (!pathOpen_ || path_.empty()) return false;
+    path_.back().kind |= PT_CLOSEFIGURE;
+    return true;
+}
+
+namespace {
+
+// The figures of a path, Beziers flattened.
+template <class PathPoint>
+std::vector<std::pair<QPolygonF, bool>> SplitPath(const std::vector<PathPoint>& path)
+{
+    std::vector<std::pair<QPolygonF, bool>> out;
+    for (size_t i = 0; i < path.size(); ++i) {
+        const uint8 kind = path[i].kind & ~PT_CLOSEFIGURE;
+        if (kind == PT_MOVETO || out.empty() || out.back().second) {
+            out.push_back({QPolygonF(), false});
+            if (kind != PT_MOVETO && i > 0) out.back().first << path[i - 1].p;
+        }
+        if (kind == PT_BEZIERTO && i + 2 < path.size() && !out.back().first.isEmpty()) {
+            raster::FlattenBezier(out.back().first.last(), path[i].p, path[i + 1].p, path[i + 2].p,
+                                  out.back().first);
+            i += 2;
+        } else {
+            out.back().first << path[i].p;
+        }
+        if (path[i].kind & PT_CLOSEFIGURE) out.back().second = true;
+    }
+    return out;
+}
+
+} // namespace
+
+bool Dc::FillPath()
+{
+    if (!pathClosed_) return false;
+    std::vector<Figure> figs;
+    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, true});
+    AbortPath();
+    return DrawShape(figs, true, false);
+}
+
+bool Dc::StrokePath()
+{
+    if (!pathClosed_) return false;
+    std::vector<Figure> figs;
+    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, closed});
+    AbortPath();
+    return DrawShape(figs, false, true);
+}
+
+bool Dc::StrokeAndFillPath()
+{
+    if (!pathClosed_) return false;
+    std::vector<Figure> figs;
+    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, true});
+    AbortPath();
+    return DrawShape(figs, true, true);
+}
+
+bool Dc::FlattenPath()
+{
+    if (!pathClosed_) return false;
+    std::vector<PathPoint> flat;
+    for (auto& [poly, closed] : SplitPath(path_)) {
+        for (int i = 0; i < poly.size(); ++i) flat.push_back({poly[i], i == 0 ? PT_MOVETO : PT_LINETO});
+        if (closed && !poly.isEmpty()) flat.back().kind |= PT_CLOSEFIGURE;
+    }
+    path_ = std::move(flat);
+    return true;
+}
+
+int32 Dc::GetPath(std::vector<Point>& points, std::vector<uint8>& kinds) const
+{
+    points.clear();
+    kinds.clear();
+    if (!pathClosed_) return -1;
+    for (const PathPoint& p : path_) {
+        points.push_back(DPtoLP(Point{Round(p.p.x()), Round(p.p.y())}));
+        kinds.push_back(p.kind);
+    }
+    return int32(points.size());
+}
+
+HRgn Dc::PathToRegion()
+{
+    if (!pathClosed_) return {};
+    std::vector<QPolygonF> polys;
+    for (auto& [poly, closed] : SplitPath(path_))
+        if (poly.size() >= 3) polys.push_back(poly);
+    AbortPath();
+    return plat::CreateRegionFrom(raster::FillPolygons(polys, state_.polyFillMode == WINDING ? 2 : 1));
+}
+
+// ---------------------------------------------------------------- lines and shapes
+
+bool Dc::MoveTo(int32 x, int32 y, Point* old)
+{
+    if (old) *old = state_.cp;
+    state_.cp = {x, y};
+    if (pathOpen_) path_.push_back({ToDevice(x, y), PT_MOVETO});
+    return true;
+}
+
+bool Dc::LineTo(int32 x, int32 y)
+{
+    Note("LineTo", {x, y});
+    if (pathOpen_) {
+        if (path_.empty() || (path_.back().kind & PT_CLOSEFIGURE))
+            path_.push_back({ToDevice(state_.cp), PT_MOVETO});
+        path_.push_back({ToDevice(x, y), PT_LINETO});
+        state_.cp = {x, y};
+        return true;
+    }
+    Figure f;
+    f.points << ToDevice(state_.cp) << ToDevice(x, y);
+    state_.cp = {x, y};
+    return DrawShape({f}, false, true);
+}
+
+bool Dc::Polyline(const Point* points, int32 count)
+{
+    if (!points || count < 2) return false;
+    Note("Polyline", {count});
+    Figure f;
+    for (int32 i = 0; i < count; ++i) f.points << ToDevice(points[i]);
+    return DrawShape({f}, false, true);
+}
+
+bool Dc::PolylineTo(const Point* points, int32 count)
+{
+    if (!points || count < 1) return false;
+    Note("PolylineTo", {count});
+    if (pathOpen_) {
+        if (path_.empty() || (path_.back().kind & PT_CLOSEFIGURE))
+            path_.push_back({ToDevice(state_.cp), PT_MOVETO});
+        for (int32 i = 0; i < count; ++i) path_.push_back({ToDevice(points[i]), PT_LINETO});
+        state_.cp = points[count - 1];
+        return true;
+    }
+    Figure f;
+    f.points << ToDevice(state_.cp);
+    for (int32 i = 0; i < count; ++i) f.points << ToDevice(points[i]);
+    state_.cp = points[count - 1];
+    return DrawShape({f}, false, true);
+}
+
+bool Dc::PolyBezier(const Point* points, int32 count)
+{
+    if (!points || count < 4 || (count - 1) % 3 != 0) return false;
+    Note("PolyBezier", {count});
+    if (pathOpen_) {
+        path_.push_back({ToDevice(points[0]), PT_MOVETO});
+        for (int32 i = 1; i < count; ++i) path_.push_back({ToDevice(points[i]), PT_BEZIERTO});
+        return true;
+    }
+    Figure f;
+    f.points << ToDevice(points[0]);
+    for (int32 i = 1; i + 2 < count; i += 3)
+        raster::FlattenBezier(f.points.last(), ToDevice(points[i]), ToDevice(points[i + 1]),
+                              ToDevice(points[i + 2]), f.points);
+    return DrawShape({f}, false, true);
+}
+
+bool Dc::PolyBezierTo(const Point* points, int32 count)
+{
+    if (!points || count < 3 || count % 3 != 0) return false;
+    Note("PolyBezierTo", {count});
+    if (pathOpen_) {
+        if (path_.empty() || (path_.back().kind & PT_CLOSEFIGURE))
+            path_.push_back({ToDevice(state_.cp), PT_MOVETO});
+        for (int32 i = 0; i < count; ++i) path_.push_back({ToDevice(points[i]), PT_BEZIERTO});
+        state_.cp = points[count - 1];
+        return true;
+    }
+    Figure f;
+    f.points << ToDevice(state_.cp);
+    for (int32 i = 0; i + 2 < count; i += 3)
+        raster::FlattenBezier(f.points.last(), ToDevice(points[i]), ToDevice(points[i + 1]),
+                              ToDevice(points[i + 2]), f.points);
+    state_.cp = points[count - 1];
+    return DrawShape({f}, false, true);
+}
+
+bool Dc::Arc(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 ys, int32 xe, int32 ye)
+{
+    Note("Arc", {l, t, r, b, xs, ys, xe, ye});
+    return DrawShape({ArcFigureOf(l, t, r, b, xs, ys, xe, ye, 0)}, false, true);
+}
+
+bool Dc::Chord(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 ys, int32 xe, int32 ye)
+{
+    Note("Chord", {l, t, r, b, xs, ys, xe, ye});
+    return DrawShape({ArcFigureOf(l, t, r, b, xs, ys, xe, ye, 1)}, true, true);
+}
+
+bool Dc::Pie(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 ys, int32 xe, int32 ye)
+{
+    Note("Pie", {l, t, r, b, xs, ys, xe, ye});
+    return DrawShape({ArcFigureOf(l, t, r, b, xs, ys, xe, ye, 2)}, true, true);
+}
+
+bool Dc::Rectangle(int32 l, int32 t, int32 r, int32 b)
+{
+    Note("Rectangle", {l, t, r, b});
+    return DrawShape({BoxFigure(l, t, r, b)}, true, true);
+}
+
+bool Dc::Ellipse(int32 l, int32 t, int32 r, int32 b)
+{
+    Note("Ellipse", {l, t, r, b});
+    Figure box = BoxFigure(l, t, r, b);
+    const QRectF bounds = box.points.boundingRect();
+    Figure f;
+    f.closed = true;
+    f.points = raster::EllipseFigure(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
+    return DrawShape({f}, true, true);
+}
+
+bool Dc::RoundRect(int32 l, int32 t, int32 r, int32 b, int32 width, int32 height)
+{
+    Note("RoundRect", {l, t, r, b, width, height});
+    Figure box = BoxFigure(l, t, r, b);
+    const QRectF bounds = box.points.boundingRect();
+    Figure f;
+    f.closed = true;
+    f.points = raster::RoundRectFigure(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(),
+                                       std::abs(width * ScaleX()), std::abs(height * ScaleY()));
+    return DrawShape({f}, true, true);
+}
+
+bool Dc::Polygon(const Point* points, int32 count)
+{
+    if (!points || count < 2) return false;
+    Note("Polygon", {count});
+    Figure f;
+    f.closed = true;
+    for (int32 i = 0; i < count; ++i) f.points << ToDevice(points[i]);
+    return DrawShape({f}, true, true);
+}
+
+bool Dc::PolyPolygon(const Point* points, const int32* counts, int32 polygons)
+{
+    if (!points || !counts || polygons <= 0) return false;
+    Note("PolyPolygon", {polygons});
+    std::vector<Figure> figs;
+    int64 at = 0;
+    for (int32 i = 0; i < polygons; ++i) {
+        if (counts[i] < 2) return false;
+        Figure f;
+        f.closed = true;
+        for (int32 k = 0; k < counts[i]; ++k) f.points << ToDevice(points[at + k]);
+        at += counts[i];
+        figs.push_back(std::move(f));
+    }
+    return DrawShape(figs, true, true);
+}
+
+// ---------------------------------------------------------------- rectangles and regions
+
+namespace {
+
+QRegion RectPixels(Rect r)
+{
+    r.Normalize();
+    return r.IsEmpty() ? QRegion() : QRegion(r.ToQRect());
+}
+
+// The ternary operation's effect when it reads no source, as a two-operand mix.
+int32 Rop2FromRop3(uint8 index)
+{
+    int32 table = (index & 1) | ((index >> 1) & 1) << 1 | ((index >> 4) & 1) << 2 | ((index >> 5) & 1) << 3;
+    return table + 1;
+}
+
+} // namespace
+
+bool Dc::FillRect(const Rect& rect, HBrush brush)
+{
+    if (!Get(brush)) return false;
+    Note("FillRect", {rect.left, rect.top, rect.right, rect.bottom});
+    PaintPixels(RectPixels(LPtoDP(rect)), BrushPaint(brush, R2_COPYPEN));
+    return true;
+}
+
+bool Dc::FrameRect(const Rect& rect, HBrush brush)
+{
+    if (!Get(brush)) return false;
+    Note("FrameRect", {rect.left, rect.top, rect.right, rect.bottom});
+    Rect d = LPtoDP(rect);
+    d.Normalize();
+    Rect inner = d;
+    inner.Inflate(-1, -1);
+    PaintPixels(RectPixels(d).subtracted(RectPixels(inner)), BrushPaint(brush, R2_COPYPEN));
+    return true;
+}
+
+bool Dc::InvertRect(const Rect& rect)
+{
+    Note("InvertRect", {rect.left, rect.top, rect.right, rect.bottom});
+    Paint p;
+    p.kind = Paint::Solid;
+    p.rop2 = R2_NOT;
+    PaintPixels(RectPixels(LPtoDP(rect)), p);
+    return true;
+}
+
+bool Dc::DrawFocusRect(const Rect& rect)
+{
+    Note("DrawFocusRect", {rect.left, rect.top, rect.right, rect.bottom});
+    Rect d = LPtoDP(rect);
+    d.Normalize();
+    Rect inner = d;
+    inner.Inflate(-1, -1);
+    Paint p;
+    p.kind = Paint::Pattern;
+    p.rop2 = R2_XORPEN;
+    p.width = p.height = 2;
+    p.pixels = {0x00FFFFFFu, 0, 0, 0x00FFFFFFu};
+    PaintPixels(RectPixels(d).subtracted(RectPixels(inner)), p);
+    return true;
+}
+
+bool Dc::FillRgn(HRgn region, HBrush brush)
+{
+    auto* r = Get(region);
+    if (!r || !Get(brush)) return false;
+    Note("FillRgn", {});
+    PaintPixels(RegionToDevice(r->region), BrushPaint(brush, state_.rop2));
+    return true;
+}
+
+bool Dc::PaintRgn(HRgn region) { return FillRgn(region, state_.brush); }
+
+bool Dc::FrameRgn(HRgn region, HBrush brush, int32 width, int32 height)
+{
+    auto* r = Get(region);
+    if (!r || !Get(brush) || width < 0 || height < 0) return false;
+    Note("FrameRgn", {width, height});
+    const QRegion area = RegionToDevice(r->region);
+    const int32 w = std::max(1, Round(width * std::abs(ScaleX())));
+    const int32 h = std::max(1, Round(height * std::abs(ScaleY())));
+    // The inside is what stays when the region is shifted up to w and h pixels each way.
+    QRegion inside = area;
+    for (int32 k = 1; k <= w && !inside.isEmpty(); ++k)
+        inside = inside.intersected(area.translated(k, 0)).intersected(area.translated(-k, 0));
+    for (int32 k = 1; k <= h && !inside.isEmpty(); ++k)
+        inside = inside.intersected(area.translated(0, k)).intersected(area.translated(0, -k));
+    PaintPixels(area.subtracted(inside), BrushPaint(brush, state_.rop2));
+    return true;
+}
+
+bool Dc::InvertRgn(HRgn region)
+{
+    auto* r = Get(region);
+    if (!r) return false;
+    Note("InvertRgn", {});
+    Paint p;
+    p.kind = Paint::Solid;
+    p.rop2 = R2_NOT;
+    PaintPixels(RegionToDevice(r->region), p);
+    return true;
+}
+
+// ---------------------------------------------------------------- pixels and blits
+
+ColorRef Dc::SetPixel(int32 x, int32 y, ColorRef color)
+{
+    Note("SetPixel", {x, y, int64(color)});
+    Point d = LPtoDP(Point{x, y});
+    QImage* img = SurfaceImage();
+    if (!img || img->isNull()) {
+        Paint p;
+        p.kind = Paint::Solid;
+        p.color = Px(color);
+        PaintPixels(QRegion(d.x, d.y, 1, 1), p);
+        return color & 0x00FFFFFFu;
+    }
+    if (!Visible().contains(QPoint(d.x, d.y))) return CLR_INVALID;
+    uint32 px = Px(color);
+    if (memory_ && IsMonoBitmap(state_.bitmap)) px = MonoOf(px);
+    reinterpret_cast<uint32*>(img->scanLine(d.y))[d.x] = 0xFF000000u | px;
+    return FromQRgb(px);
+}
+
+ColorRef Dc::GetPixel(int32 x, int32 y) const
+{
+    Point d = LPtoDP(Point{x, y});
+    const QImage* img = SurfaceImage();
+    if (!img || img->isNull() || !Visible().contains(QPoint(d.x, d.y))) return CLR_INVALID;
+    return FromQRgb(reinterpret_cast<const uint32*>(img->constScanLine(d.y))[d.x]);
+}
+
+bool Dc::PatBlt(int32 x, int32 y, int32 width, int32 height, uint32 rop)
+{
+    const uint8 index = uint8(rop >> 16);
+    if (raster::Rop3UsesSource(index)) return false;
+    Note("PatBlt", {x, y, width, height, int64(rop)});
+    QRegion area = RectPixels(LPtoDP(Rect{x, y, x + width, y + height}));
+    if (raster::Rop3UsesPattern(index)) {
+        PaintPixels(area, BrushPaint(state_.brush, Rop2FromRop3(index)));
+    } else {
+        Paint p;
+        p.kind = Paint::Solid;
+        p.rop2 = Rop2FromRop3(index);
+        PaintPixels(area, p);
+    }
+    return true;
+}
+
+bool Dc::BitBlt(int32 x, int32 y, int32 width, int32 height, const Dc* source, int32 xSrc,
+                int32 ySrc, uint32 rop)
+{
+    return StretchBlt(x, y, width, height, source, xSrc, ySrc, width, height, rop);
+}
+
+bool Dc::StretchBlt(int32 x, int32 y, int32 width, int32 height, const Dc* source, int32 xSrc,
+                    int32 ySrc, int32 widthSrc, int32 heightSrc, uint32 rop)
+{
+    const uint8 index = uint8(rop >> 16);
+    if (!raster::Rop3UsesSource(index)) return PatBlt(x, y, width, height, rop);
+    if (!source) return false;
+    const QImage* src = source->SurfaceImage();
+    if (!src || src->isNull()) return false;
+    Note("StretchBlt", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
+    Rect dst = LPtoDP(Rect{x, y, x + width, y + height});
+    Rect from = source->LPtoDP(Rect{xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc});
+    const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
+    const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
+    dst.Normalize();
+    from.Normalize();
+    const bool srcMono = source->memory_ && IsMonoBitmap(source->state_.bitmap);
+    return Blit(dst, src, srcMono, from, source->state_.bkColor, rop, mirrorX, mirrorY);
+}
+
+bool Dc::StretchDIBits(int32 x, int32 y, int32 width, int32 height, int32 xSrc, int32 ySrc,
+                       int32 widthSrc, int32 heightSrc, const QImage& image, uint32 rop)
+{
+    if (image.isNull()) return false;
+    Note("StretchDIBits", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
+    const QImage src = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    Rect dst = LPtoDP(Rect{x, y, x + width, y + height});
+    Rect from{xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc};
+    const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
+    const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
+    dst.Normalize();
+    from.Normalize();
+    return Blit(dst, &src, false, from, kWhite, rop, mirrorX, mirrorY);
+}
+
+bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from, ColorRef srcBk,
+              uint32 rop, bool mirrorX, bool mirrorY)
+{
+    if (dst.IsEmpty() || from.IsEmpty()) return true;
+    const uint8 index = uint8(rop >> 16);
+    const bool dstMono = memory_ && IsMonoBitmap(state_.bitmap);
+    const Paint pattern = raster::Rop3UsesPattern(index) ? BrushPaint(state_.brush, R2_COPYPEN) : Paint{};
+    const uint32 fore = Px(state_.textColor), back = Px(state_.bkColor), srcKey = Px(srcBk);
+    const int64 dw = dst.Width(), dh = dst.Height(), sw = from.Width(), sh = from.Height();
+    // The source pixel of a destination pixel (nearest, by pixel centres), or -1 outside it.
+    auto srcX = [&](int32 x) -> int32 {
+        int64 i = x - dst.left;
+        if (mirrorX) i = dw - 1 - i;
+        int64 sx = from.left + ((2 * i + 1) * sw) / (2 * dw);
+        return sx >= 0 && sx < src->width() ? int32(sx) : -1;
+    };
+    auto srcY = [&](int32 y) -> int32 {
+        int64 i = y - dst.top;
+        if (mirrorY) i = dh - 1 - i;
+        int64 sy = from.top + ((2 * i + 1) * sh) / (2 * dh);
+        return sy >= 0 && sy < src->height() ? int32(sy) : -1;
+    };
+    auto sourceValue = [&](uint32 px) {
+        px &= 0x00FFFFFFu;
+        if (srcMono && !dstMono) return px ? back : fore;
+        if (!srcMono && dstMono) return px == srcKey ? 0x00FFFFFFu : 0u;
+        return px;
+    };
+    QImage* img = SurfaceImage();
+    if (!img || img->isNull()) {
+        // Vector devices get the result the operation gives on white paper.
+        QPainter* p = device_ ? device_->Painter() : nullptr;
+        if (!p) return false;
+        QImage out(int(std::min<int64>(dw, 16384)), int(std::min<int64>(dh, 16384)), QImage::Format_RGB32);
+        for (int y = 0; y < out.height(); ++y) {
+            const int32 sy = srcY(dst.top + y);
+            auto* line = reinterpret_cast<uint32*>(out.scanLine(y));
+            for (int x = 0; x < out.width(); ++x) {
+                const int32 sx = srcX(dst.left + x);
+                uint32 s = sx >= 0 && sy >= 0 ? sourceValue(reinterpret_cast<const uint32*>(src->constScanLine(sy))[sx]) : 0x00FFFFFFu;
+                uint32 pat = pattern.kind == Paint::None ? 0 : pattern.At(dst.left + x, dst.top + y);
+                line[x] = 0xFF000000u | raster::Mix3(index, pat, s, 0x00FFFFFFu);
+            }
+        }
+        p->save();
+        if (state_.hasClip) p->setClipRegion(state_.clip);
+        p->drawImage(QRectF(dst.left, dst.top, dw, dh), out);
+        p->restore();
+        return true;
+    }
+    // A source that is also the destination is read from a copy.
+    QImage copy;
+    if (src == img || src->constBits() == img->constBits()) {
+        copy = img->copy();
+        src = &copy;
+    }
+    const QRegion vis = QRegion(dst.ToQRect()).intersected(Visible());
+    for (const QRect& r : vis) {
+        for (int y = r.top(); y <= r.bottom(); ++y) {
+            const int32 sy = srcY(y);
+            if (sy < 0) continue;
+            auto* line = reinterpret_cast<uint32*>(img->scanLine(y));
+            auto* sline = reinterpret_cast<const uint32*>(src->constScanLine(sy));
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const int32 sx = srcX(x);
+                if (sx < 0) continue;
+                uint32 s = sourceValue(sline[sx]);
+                uint32 pat = 0;
+                if (pattern.kind != Paint::None) {
+                    pat = pattern.At(x, y);
+                    if (pat == Paint::kSkip) pat = 0;
+                }
+                uint32 out = raster::Mix3(index, pat, s, line[x] & 0x00FFFFFFu);
+                if (dstMono) out = MonoOf(out);
+                line[x] = 0xFF000000u | out;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace plat

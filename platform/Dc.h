@@ -1,0 +1,328 @@
+#pragma once
+// The device context: drawing state and drawing operations with the classic pixel rules.
+//
+// A Dc keeps the selected pen, brush, font and bitmap, the text and background colours and
+// background mode, the mix mode (ROP2), the current position, the text alignment, the window and
+// viewport origins and extents, the clip region and an open path. Coordinates given to it are
+// logical; with MM_TEXT a logical unit is one device pixel, offset by the origins.
+//
+// Pixel rules on raster devices (views, off-screen images, bitmaps):
+// - rectangles leave out their right and bottom edges: FillRect (0, 0, 10, 10) fills 0..9;
+//   Rectangle and Ellipse draw their outline on the pixels l..r-1, t..b-1 and fill inside it, so
+//   with a null pen the filled area ends one pixel earlier;
+// - one-pixel lines leave out their last pixel; polygons fill the pixels whose centres lie
+//   inside, left and top edges included; every shape touches each of its pixels once, so a shape
+//   drawn twice with R2_XORPEN or R2_NOTXORPEN restores the image exactly;
+// - hatch and pattern brushes are aligned to the device's pixels (the brush origin, default 0, 0);
+//   a monochrome pattern paints its 0 bits in the text colour and its 1 bits in the background
+//   colour; hatches paint their gaps in the background colour in OPAQUE mode only;
+// - no antialiasing, except glyphs of fonts that ask for it.
+// On vector devices the same shapes go out as paths; mixes give their colour on white paper.
+#include "platform/DcDevice.h"
+#include "platform/GdiObjects.h"
+#include "platform/Region.h"
+
+#include <QFont>
+#include <QPolygonF>
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace plat {
+
+class Dc {
+public:
+    // Draws on a device the caller keeps alive.
+    explicit Dc(DcDevice* device);
+    // Draws on an image the caller keeps alive (converted to Format_RGB32 when needed).
+    explicit Dc(QImage* image, int32 dpi = 96);
+    // A memory context like the reference (or like the screen): a 1 x 1 monochrome bitmap is
+    // selected until SelectObject gives it another bitmap to draw on.
+    static std::unique_ptr<Dc> CreateCompatible(const Dc* reference = nullptr);
+    ~Dc();
+    Dc(const Dc&) = delete;
+    Dc& operator=(const Dc&) = delete;
+
+    // ---- devices
+    DeviceCaps Caps() const;
+    int32 GetDeviceCaps(int32 index) const;
+    bool IsPrinting() const;
+    // True when the device is a raster image (mixes and blits work exactly).
+    bool IsRaster() const;
+    // The image drawn into (the device's surface or the selected bitmap), null for vector devices.
+    QImage* SurfaceImage() const;
+    DcDevice* Device() const { return device_; }
+    bool PassThrough(const char* data, int32 size);
+    bool SupportsPassThrough() const;
+
+    // ---- objects
+    // Objects made here count as this Dc's until deleted (LiveObjectCount).
+    HPen CreatePen(uint32 style, int32 width, ColorRef color);
+    HPen CreatePenIndirect(const LogPen& pen);
+    HBrush CreateSolidBrush(ColorRef color);
+    HBrush CreateHatchBrush(int32 hatch, ColorRef color);
+    HBrush CreatePatternBrush(HBitmap bitmap);
+    HBrush CreateBrushIndirect(const LogBrush& brush);
+    HFont CreateFontIndirect(const LogFont& font);
+    HBitmap CreateBitmap(int32 width, int32 height, uint32 planes, uint32 bitsPerPixel,
+                         const void* bits);
+    // A bitmap that matches this Dc's surface (monochrome when that is monochrome).
+    HBitmap CreateCompatibleBitmap(int32 width, int32 height);
+    HRgn CreateRectRgn(int32 left, int32 top, int32 right, int32 bottom);
+    HRgn CreatePolygonRgn(const Point* points, int32 count, int32 fillMode);
+    // Objects made through this Dc and not yet deleted.
+    int32 LiveObjectCount() const;
+
+    // Selection returns the object selected before, or a null handle (and changes nothing) for
+    // a handle of no live object. A bitmap can be selected only into a memory context, and only
+    // into one at a time.
+    HPen SelectObject(HPen pen);
+    HBrush SelectObject(HBrush brush);
+    HFont SelectObject(HFont font);
+    HBitmap SelectObject(HBitmap bitmap);
+    // Selects a copy of the region (device units) as the clip region; the region kind.
+    int32 SelectObject(HRgn region);
+    HPen CurrentPen() const { return state_.pen; }
+    HBrush CurrentBrush() const { return state_.brush; }
+    HFont CurrentFont() const { return state_.font; }
+    HBitmap CurrentBitmap() const { return state_.bitmap; }
+
+    // ---- attributes (each setter returns the previous value)
+    ColorRef SetTextColor(ColorRef color);
+    ColorRef GetTextColor() const { return state_.textColor; }
+    ColorRef SetBkColor(ColorRef color);
+    ColorRef GetBkColor() const { return state_.bkColor; }
+    int32 SetBkMode(int32 mode);
+    int32 GetBkMode() const { return state_.bkMode; }
+    int32 SetROP2(int32 mode);
+    int32 GetROP2() const { return state_.rop2; }
+    int32 SetPolyFillMode(int32 mode);
+    int32 GetPolyFillMode() const { return state_.polyFillMode; }
+    int32 SetStretchBltMode(int32 mode);
+    int32 GetStretchBltMode() const { return state_.stretchMode; }
+    uint32 SetTextAlign(uint32 align);
+    uint32 GetTextAlign() const { return state_.textAlign; }
+    int32 SetArcDirection(int32 direction);
+    int32 GetArcDirection() const { return state_.arcDirection; }
+    // The brush origin, in device pixels.
+    Point SetBrushOrg(int32 x, int32 y);
+    Point GetBrushOrg() const { return state_.brushOrg; }
+
+    // ---- coordinates
+    int32 SetMapMode(int32 mode);
+    int32 GetMapMode() const { return state_.mapMode; }
+    Point SetWindowOrg(int32 x, int32 y);
+    Point GetWindowOrg() const { return state_.windowOrg; }
+    Point OffsetWindowOrg(int32 dx, int32 dy);
+    Point SetViewportOrg(int32 x, int32 y);
+    Point GetViewportOrg() const { return state_.viewportOrg; }
+    Point OffsetViewportOrg(int32 dx, int32 dy);
+    // Extents count only under MM_ANISOTROPIC; a zero extent is refused.
+    bool SetWindowExt(int32 cx, int32 cy, Size* old = nullptr);
+    Size GetWindowExt() const;
+    bool SetViewportExt(int32 cx, int32 cy, Size* old = nullptr);
+    Size GetViewportExt() const;
+    void LPtoDP(Point* points, int32 count) const;
+    void DPtoLP(Point* points, int32 count) const;
+    Point LPtoDP(Point p) const;
+    Point DPtoLP(Point p) const;
+    Rect LPtoDP(const Rect& r) const;
+    Rect DPtoLP(const Rect& r) const;
+
+    // ---- state stack
+    // Saves the whole drawing state; the new depth (1 for the first), 0 on failure.
+    int32 SaveDC();
+    // Restores a saved state: -1 the last one, a positive number that level (dropping the
+    // ones above it). False when there is no such state.
+    bool RestoreDC(int32 level);
+
+    // ---- clipping (region arguments in device units, rectangles in logical units)
+    int32 SelectClipRgn(HRgn region); // null removes clipping
+    int32 ExtSelectClipRgn(HRgn region, int32 mode);
+    int32 IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom);
+    int32 ExcludeClipRect(int32 left, int32 top, int32 right, int32 bottom);
+    int32 OffsetClipRgn(int32 dx, int32 dy);
+    // 1 and a copy of the clip region in `out`, 0 when there is no clip region, -1 on error.
+    int32 GetClipRgn(HRgn out) const;
+    // The bounds of what can be drawn (clip region within the surface), logical units.
+    int32 GetClipBox(Rect& box) const;
+    bool PtVisible(int32 x, int32 y) const;
+
+    // ---- lines and curves
+    bool MoveTo(int32 x, int32 y, Point* old = nullptr);
+    Point GetCurrentPosition() const { return state_.cp; }
+    bool LineTo(int32 x, int32 y);
+    bool Polyline(const Point* points, int32 count);
+    bool PolylineTo(const Point* points, int32 count);
+    // 1 + 3n points: a start and three per cubic segment.
+    bool PolyBezier(const Point* points, int32 count);
+    // 3n points from the current position, which ends at the last point.
+    bool PolyBezierTo(const Point* points, int32 count);
+    bool Arc(int32 left, int32 top, int32 right, int32 bottom, int32 xStart, int32 yStart,
+             int32 xEnd, int32 yEnd);
+
+    // ---- filled shapes (outline in the pen, inside in the brush)
+    bool Rectangle(int32 left, int32 top, int32 right, int32 bottom);
+    bool Ellipse(int32 left, int32 top, int32 right, int32 bottom);
+    bool RoundRect(int32 left, int32 top, int32 right, int32 bottom, int32 width, int32 height);
+    bool Chord(int32 left, int32 top, int32 right, int32 bottom, int32 xStart, int32 yStart,
+               int32 xEnd, int32 yEnd);
+    bool Pie(int32 left, int32 top, int32 right, int32 bottom, int32 xStart, int32 yStart,
+             int32 xEnd, int32 yEnd);
+    bool Polygon(const Point* points, int32 count);
+    bool PolyPolygon(const Point* points, const int32* counts, int32 polygons);
+
+    // ---- rectangles and regions (regions in logical units)
+    // Fills with the brush, ignoring the mix mode.
+    bool FillRect(const Rect& rect, HBrush brush);
+    // A border one unit wide in the brush.
+    bool FrameRect(const Rect& rect, HBrush brush);
+    bool InvertRect(const Rect& rect);
+    // The dotted focus outline, drawn with exclusive-or (twice removes it).
+    bool DrawFocusRect(const Rect& rect);
+    // These use the mix mode.
+    bool FillRgn(HRgn region, HBrush brush);
+    bool PaintRgn(HRgn region);
+    // The band of the region within `width` x `height` of its edge, in the brush.
+    bool FrameRgn(HRgn region, HBrush brush, int32 width, int32 height);
+    bool InvertRgn(HRgn region);
+
+    // ---- paths (device units inside; ALTERNATE fill unless the fill mode says otherwise)
+    bool BeginPath();
+    bool EndPath();
+    bool AbortPath();
+    bool CloseFigure();
+    bool FillPath();
+    bool StrokePath();
+    bool StrokeAndFillPath();
+    bool FlattenPath();
+    // The closed path's points (logical units) and kinds (PT_*); the count, -1 without a path.
+    int32 GetPath(std::vector<Point>& points, std::vector<uint8>& kinds) const;
+    // The region the path fills (device units); the path is used up. Null without a path.
+    HRgn PathToRegion();
+    bool InPath() const { return pathOpen_; }
+
+    // ---- text (Windows-1252 bytes)
+    // Draws at (x, y), or at the current position with TA_UPDATECP (which then advances).
+    bool TextOut(int32 x, int32 y, const char* text, int32 count);
+    bool TextOut(int32 x, int32 y, const std::string& text)
+    {
+        return TextOut(x, y, text.data(), int32(text.size()));
+    }
+    // Width (sum of the character advances) and height (ascent + descent), logical units.
+    bool GetTextExtentPoint(const char* text, int32 count, Size& size);
+    bool GetTextMetrics(TextMetric& metrics);
+    // The realised font: its face, and the font Qt draws with (device pixels).
+    std::string GetTextFace();
+    QFont RealizedFont();
+
+    // ---- pixels and blits (device pixels of the source given in its logical units)
+    ColorRef SetPixel(int32 x, int32 y, ColorRef color);
+    ColorRef GetPixel(int32 x, int32 y) const;
+    // Pattern blit with the current brush.
+    bool PatBlt(int32 x, int32 y, int32 width, int32 height, uint32 rop);
+    bool BitBlt(int32 x, int32 y, int32 width, int32 height, const Dc* source, int32 xSrc,
+                int32 ySrc, uint32 rop);
+    // Negative sizes mirror.
+    bool StretchBlt(int32 x, int32 y, int32 width, int32 height, const Dc* source, int32 xSrc,
+                    int32 ySrc, int32 widthSrc, int32 heightSrc, uint32 rop);
+    // Draws part of an image (its own colours; source rectangle in image pixels, top row 0).
+    bool StretchDIBits(int32 x, int32 y, int32 width, int32 height, int32 xSrc, int32 ySrc,
+                       int32 widthSrc, int32 heightSrc, const QImage& image, uint32 rop);
+
+private:
+    struct State {
+        HPen pen;
+        HBrush brush;
+        HFont font;
+        HBitmap bitmap;
+        ColorRef textColor = kBlack;
+        ColorRef bkColor = kWhite;
+        int32 bkMode = OPAQUE;
+        int32 rop2 = R2_COPYPEN;
+        int32 polyFillMode = ALTERNATE;
+        int32 stretchMode = BLACKONWHITE;
+        int32 arcDirection = AD_COUNTERCLOCKWISE;
+        uint32 textAlign = 0;
+        Point cp;
+        int32 mapMode = MM_TEXT;
+        Point windowOrg, viewportOrg;
+        Size windowExt{1, 1}, viewportExt{1, 1};
+        Point brushOrg;
+        bool hasClip = false;
+        QRegion clip; // device pixels
+    };
+    struct PathPoint {
+        QPointF p; // device pixels
+        uint8 kind;
+    };
+    // A shape in device pixels, ready to draw or to add to a path.
+    struct Figure {
+        QPolygonF points;
+        bool closed = false;
+    };
+    // How a fill or a line is painted.
+    struct Paint;
+    struct RealFont;
+
+    Dc();
+    void InitDefaults();
+    uint32 serial_;
+    DcDevice* device_ = nullptr;
+    std::unique_ptr<DcDevice> ownDevice_;
+    bool memory_ = false;
+    State state_;
+    std::vector<State> saved_;
+    bool pathOpen_ = false;
+    bool pathClosed_ = false;
+    std::vector<PathPoint> path_;
+    std::unordered_map<uint64, std::shared_ptr<RealFont>> fonts_;
+
+    template <class H>
+    H Adopt(H handle);
+    void Retain(HGdiObj h);
+    void Release(HGdiObj h);
+    void ApplyState(const State& s);
+
+    bool Anisotropic() const { return state_.mapMode == MM_ANISOTROPIC; }
+    QPointF ToDevice(double x, double y) const;
+    QPointF ToDevice(Point p) const { return ToDevice(p.x, p.y); }
+    double ScaleX() const;
+    double ScaleY() const;
+    QRegion RegionToDevice(const QRegion& logical) const;
+    Rect SurfaceRect() const;
+    QRegion Visible() const; // what drawing can touch: the surface within the clip
+    void Note(const char* name, std::initializer_list<int64> args);
+
+    // Drawing of figures.
+    bool DrawShape(const std::vector<Figure>& figures, bool fill, bool stroke);
+    void AddToPath(const std::vector<Figure>& figures);
+    QRegion StrokePixels(const std::vector<Figure>& figures, QRegion* gaps) const;
+    QRegion FillPixels(const std::vector<Figure>& figures, int32 fillMode) const;
+    void PaintPixels(const QRegion& area, const Paint& paint);
+    Paint PenPaint() const;
+    Paint PenGapPaint() const;
+    Paint BrushPaint(HBrush brush, int32 rop2) const;
+    void VectorFill(const QPainterPath& area, const Paint& paint);
+    void VectorStroke(const std::vector<Figure>& figures);
+    Figure BoxFigure(int32 l, int32 t, int32 r, int32 b) const;
+    Figure ArcFigureOf(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 ys, int32 xe,
+                       int32 ye, int kind) const;
+    bool PenIsNull() const;
+    double PenDeviceWidth() const;
+
+    // Text.
+    std::shared_ptr<RealFont> Realize();
+    // Blits.
+    bool Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& srcRect,
+              ColorRef srcBk, uint32 rop, bool mirrorX, bool mirrorY);
+
+    friend class DcTestAccess;
+};
+
+// One logical unit of the Dc converted to device pixels and back (MulDiv style rounding).
+int32 MulDiv(int32 number, int32 numerator, int32 denominator);
+
+} // namespace plat

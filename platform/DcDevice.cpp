@@ -1,0 +1,65 @@
+#include "platform/DcDevice.h"
+
+namespace plat {
+
+ImageDevice::ImageDevice(QImage* image, int32 dpi) : image_(image), dpi_(dpi)
+{
+    if (image_ && !image_->isNull() && image_->format() != QImage::Format_RGB32)
+        *image_ = image_->convertToFormat(QImage::Format_RGB32);
+}
+
+DeviceCaps ImageDevice::Caps() const
+{
+    DeviceCaps caps;
+    caps.width = image_ ? image_->width() : 0;
+    caps.height = image_ ? image_->height() : 0;
+    caps.dpiX = caps.dpiY = dpi_;
+    caps.physicalWidth = caps.width;
+    caps.physicalHeight = caps.height;
+    return caps;
+}
+
+RecordingDevice::RecordingDevice(int32 width, int32 height, bool printer, int32 dpi)
+    : image_(width, height, QImage::Format_RGB32), printer_(printer), dpi_(dpi)
+{
+    image_.fill(0xFFFFFFFFu);
+}
+
+RecordingDevice::~RecordingDevice() = default;
+
+DeviceCaps RecordingDevice::Caps() const
+{
+    DeviceCaps caps;
+    caps.width = image_.width();
+    caps.height = image_.height();
+    caps.dpiX = caps.dpiY = dpi_;
+    caps.printer = printer_;
+    caps.physicalWidth = caps.width;
+    caps.physicalHeight = caps.height;
+    return caps;
+}
+
+QPainter* RecordingDevice::Painter()
+{
+    if (!printer_) return nullptr;
+    if (!painter_) {
+        painter_ = std::make_unique<QPainter>(&image_);
+        painter_->setRenderHint(QPainter::Antialiasing, false);
+    }
+    return painter_.get();
+}
+
+bool RecordingDevice::PassThrough(const char* data, int32 size)
+{
+    if (!passThrough_ || !data || size < 0) return false;
+    passed_.append(data, size_t(size));
+    return true;
+}
+
+const QImage& RecordingDevice::Image()
+{
+    painter_.reset();
+    return image_;
+}
+
+} // namespace plat

@@ -1,0 +1,238 @@
+// Text output and measuring of the device context.
+#include "platform/Cp1252.h"
+#include "platform/DcPaint.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#ifndef M_PI
+#define M_PI 3.14159265358979323846
+#endif
+
+namespace plat {
+
+using gdi_detail::Get;
+
+int32 Dc::RealFont::Advance(uint8 c)
+{
+    if (advances[c] < 0) {
+        QFontMetrics m(font);
+        advances[c] = m.horizontalAdvance(QChar(Cp1252ToUnicode(c)));
+    }
+    return advances[c];
+}
+
+namespace {
+
+QFont::StyleHint HintFor(const LogFont& lf)
+{
+    switch (lf.pitchAndFamily & 0xF0) {
+    case FF_ROMAN: return QFont::Serif;
+    case FF_SWISS: return QFont::SansSerif;
+    case FF_MODERN: return QFont::Monospace;
+    case FF_SCRIPT: return QFont::Cursive;
+    case FF_DECORATIVE: return QFont::Decorative;
+    default: return (lf.pitchAndFamily & 3) == FIXED_PITCH ? QFont::Monospace : QFont::SansSerif;
+    }
+}
+
+constexpr int32 kDefaultCellHeight = 16; // a height of 0 asks for the default size
+constexpr int32 kMaxPixelSize = 16384;
+
+} // namespace
+
+std::shared_ptr<Dc::RealFont> Dc::Realize()
+{
+    auto* f = Get(state_.font);
+    if (!f) f = Get(GetStockFont(SYSTEM_FONT));
+    const bool mono = memory_ && IsMonoBitmap(state_.bitmap);
+    const double scale = std::abs(ScaleY());
+    const uint64 key = (uint64(state_.font.id) << 32) ^ (uint64(std::llround(scale * 4096.0)) << 1) ^
+                       uint64(mono);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    if (fonts_.size() > 64) fonts_.clear();
+
+    const LogFont& lf = f->desc;
+    auto real = std::make_shared<RealFont>();
+    real->desc = lf;
+    real->advances.fill(-1);
+    QFont font(FromCp1252(std::string_view(lf.faceName, strnlen(lf.faceName, sizeof lf.faceName))));
+    font.setStyleHint(HintFor(lf));
+    font.setFixedPitch((lf.pitchAndFamily & 3) == FIXED_PITCH);
+    font.setWeight(QFont::Weight(std::clamp(lf.weight == 0 ? FW_NORMAL : lf.weight, 1, 1000)));
+    font.setItalic(lf.italic != 0);
+    font.setUnderline(lf.underline != 0);
+    font.setStrikeOut(lf.strikeOut != 0);
+    font.setKerning(false);
+    font.setStyleStrategy(mono || lf.quality == NONANTIALIASED_QUALITY ? QFont::NoAntialias
+                                                                       : QFont::PreferDefault);
+    int32 em;
+    if (lf.height < 0) {
+        em = int32(std::lround(-double(lf.height) * scale));
+    } else {
+        // A cell height: the em size whose ascent plus descent comes to it.
+        const double cell = (lf.height == 0 ? kDefaultCellHeight : lf.height) * scale;
+        QFont probe = font;
+        probe.setPixelSize(100);
+        QFontMetricsF pm(probe);
+        const double ratio = (pm.ascent() + pm.descent()) / 100.0;
+        em = int32(std::lround(cell / (ratio > 0 ? ratio : 1.0)));
+    }
+    font.setPixelSize(std::clamp(em, 1, kMaxPixelSize));
+    if (lf.width != 0) {
+        const double avg = QFontMetricsF(font).averageCharWidth();
+        if (avg > 0)
+            font.setStretch(std::clamp(int(std::lround(100.0 * std::abs(lf.width * ScaleX()) / avg)), 1, 4000));
+    }
+    real->font = font;
+    real->raw = QRawFont::fromFont(font);
+    QFontMetrics m(font);
+    real->ascent = m.ascent();
+    real->descent = m.descent();
+    real->internalLeading = std::max(0, real->ascent + real->descent - font.pixelSize());
+    real->externalLeading = std::max(0, m.leading());
+    real->aveCharWidth = m.averageCharWidth();
+    real->maxCharWidth = m.maxWidth();
+    real->angle = lf.escapement / 10.0;
+    fonts_[key] = real;
+    return real;
+}
+
+QFont Dc::RealizedFont() { return Realize()->font; }
+
+std::string Dc::GetTextFace() { return ToCp1252(QFontInfo(Realize()->font).family()); }
+
+bool Dc::GetTextMetrics(TextMetric& tm)
+{
+    auto real = Realize();
+    const double sx = std::abs(ScaleX()), sy = std::abs(ScaleY());
+    auto ly = [sy](int32 v) { return int32(std::lround(v / sy)); };
+    auto lx = [sx](int32 v) { return int32(std::lround(v / sx)); };
+    tm = TextMetric{};
+    tm.ascent = ly(real->ascent);
+    tm.descent = ly(real->descent);
+    tm.height = tm.ascent + tm.descent;
+    tm.internalLeading = ly(real->internalLeading);
+    tm.externalLeading = ly(real->externalLeading);
+    tm.aveCharWidth = lx(real->aveCharWidth);
+    tm.maxCharWidth = lx(real->maxCharWidth);
+    tm.weight = real->desc.weight == 0 ? FW_NORMAL : real->desc.weight;
+    tm.italic = real->desc.italic ? 1 : 0;
+    tm.underlined = real->desc.underline ? 1 : 0;
+    tm.struckOut = real->desc.strikeOut ? 1 : 0;
+    tm.pitchAndFamily = real->desc.pitchAndFamily;
+    tm.charSet = real->desc.charSet;
+    return true;
+}
+
+bool Dc::GetTextExtentPoint(const char* text, int32 count, Size& size)
+{
+    size = {};
+    if (count < 0 || (count > 0 && !text)) return false;
+    auto real = Realize();
+    int64 width = 0;
+    for (int32 i = 0; i < count; ++i) width += real->Advance(uint8(text[i]));
+    size.cx = int32(std::lround(double(width) / std::abs(ScaleX())));
+    size.cy = int32(std::lround(double(real->ascent + real->descent) / std::abs(ScaleY())));
+    return true;
+}
+
+bool Dc::TextOut(int32 x, int32 y, const char* text, int32 count)
+{
+    if (count < 0 || (count > 0 && !text)) return false;
+    Note("TextOut", {x, y, count});
+    if (pathOpen_) return true; // glyph outlines do not go into paths
+    auto real = Realize();
+    const bool updateCp = state_.textAlign & TA_UPDATECP;
+    const QPointF ref = ToDevice(updateCp ? state_.cp : Point{x, y});
+
+    std::vector<int32> advances(static_cast<size_t>(count));
+    int64 width = 0;
+    for (int32 i = 0; i < count; ++i) width += advances[size_t(i)] = real->Advance(uint8(text[i]));
+
+    const double a = real->angle * M_PI / 180.0;
+    const QPointF along(std::cos(a), -std::sin(a)), down(std::sin(a), std::cos(a));
+    double h = 0;
+    switch (state_.textAlign & TA_HORZ_MASK) {
+    case TA_RIGHT: h = -double(width); break;
+    case TA_CENTER: h = -double(width / 2); break;
+    default: break;
+    }
+    double v = 0;
+    switch (state_.textAlign & TA_VERT_MASK) {
+    case TA_BASELINE: v = 0; break;
+    case TA_BOTTOM: v = -real->descent; break;
+    default: v = real->ascent; break;
+    }
+    const QPointF origin = ref + along * h + down * v;
+
+    if (updateCp) {
+        QPointF next = ref;
+        if ((state_.textAlign & TA_HORZ_MASK) == TA_LEFT) next = ref + along * double(width);
+        else if ((state_.textAlign & TA_HORZ_MASK) == TA_RIGHT) next = ref - along * double(width);
+        state_.cp = DPtoLP(Point{int32(std::lround(next.x())), int32(std::lround(next.y()))});
+    }
+    if (count == 0) return true;
+
+    QImage* img = SurfaceImage();
+    std::unique_ptr<QPainter> own;
+    QPainter* p = nullptr;
+    if (img && !img->isNull()) {
+        own = std::make_unique<QPainter>(img);
+        p = own.get();
+        p->setClipRegion(Visible());
+    } else {
+        p = device_ ? device_->Painter() : nullptr;
+        if (!p) return false;
+        p->save();
+        if (state_.hasClip) p->setClipRegion(state_.clip);
+    }
+    const bool mono = memory_ && IsMonoBitmap(state_.bitmap);
+    auto colour = [mono](ColorRef c) {
+        QColor q = ToQColor(c);
+        if (mono) q = (q.red() + q.green() + q.blue() >= 384) ? Qt::white : Qt::black;
+        return q;
+    };
+    p->setRenderHint(QPainter::Antialiasing, false);
+    p->translate(origin);
+    p->rotate(-real->angle);
+    if (state_.bkMode == OPAQUE)
+        p->fillRect(QRectF(0, -real->ascent, double(width), real->ascent + real->descent),
+                    colour(state_.bkColor));
+    p->setPen(colour(state_.textColor));
+    const QString s = FromCp1252(std::string_view(text, size_t(count)));
+    if (real->raw.isValid()) {
+        QList<quint32> glyphs = real->raw.glyphIndexesForString(s);
+        QList<QPointF> positions;
+        positions.reserve(glyphs.size());
+        int64 at = 0;
+        for (int32 i = 0; i < count && i < glyphs.size(); ++i) {
+            positions.push_back(QPointF(double(at), 0));
+            at += advances[size_t(i)];
+        }
+        glyphs.resize(positions.size());
+        QGlyphRun run;
+        run.setRawFont(real->raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(positions);
+        run.setUnderline(real->desc.underline != 0);
+        run.setStrikeOut(real->desc.strikeOut != 0);
+        p->drawGlyphRun(QPointF(0, 0), run);
+    } else {
+        p->setFont(real->font);
+        int64 at = 0;
+        for (int32 i = 0; i < count; ++i) {
+            p->drawText(QPointF(double(at), 0), s.mid(i, 1));
+            at += advances[size_t(i)];
+        }
+    }
+    if (!own) p->restore();
+    return true;
+}
+
+} // namespace plat

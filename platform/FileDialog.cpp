@@ -1,0 +1,97 @@
+#include "platform/FileDialog.h"
+
+#include "platform/Cp1252.h"
+#include "platform/FileIo.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace plat {
+namespace {
+
+QtFilePicker gQtPicker;
+FilePicker* gPicker = nullptr;
+
+std::vector<std::string_view> SplitBars(std::string_view text)
+{
+    std::vector<std::string_view> parts;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t bar = text.find('|', start);
+        if (bar == std::string_view::npos) {
+            parts.push_back(text.substr(start));
+            break;
+        }
+        parts.push_back(text.substr(start, bar - start));
+        start = bar + 1;
+    }
+    return parts;
+}
+
+} // namespace
+
+FilePicker& FilePickers() { return gPicker ? *gPicker : gQtPicker; }
+
+FilePicker* SetFilePicker(FilePicker* picker)
+{
+    FilePicker* old = gPicker;
+    gPicker = picker;
+    return old;
+}
+
+QStringList QtNameFilters(std::string_view filter)
+{
+    QStringList out;
+    const std::vector<std::string_view> parts = SplitBars(filter);
+    // Pairs of name and pattern; the list ends at the first empty name.
+    for (size_t i = 0; i + 1 < parts.size(); i += 2) {
+        QString name = FromCp1252(parts[i]).trimmed();
+        if (name.isEmpty()) break;
+        QStringList patterns;
+        for (const QString& p : FromCp1252(parts[i + 1]).split(u';', Qt::SkipEmptyParts)) {
+            const QString t = p.trimmed();
+            if (!t.isEmpty()) patterns << (t == QStringLiteral("*.*") ? QStringLiteral("*") : t);
+        }
+        if (patterns.isEmpty()) patterns << QStringLiteral("*");
+        // The name usually shows its pattern already; Qt reads the patterns from there.
+        const qsizetype open = name.lastIndexOf(u'(');
+        if (open > 0 && name.endsWith(u')')) name = name.left(open).trimmed();
+        out << name + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return out;
+}
+
+bool QtFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPath)
+{
+    chosenPath.clear();
+    QFileDialog dialog;
+    dialog.setWindowTitle(FromCp1252(request.title));
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QStringList filters = QtNameFilters(request.filter);
+    if (!filters.isEmpty()) dialog.setNameFilters(filters);
+    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(FromCp1252(request.defaultExtension));
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
+    const QString name = PathToQString(request.fileName);
+    if (!request.folder.empty()) dialog.setDirectory(PathToQString(request.folder));
+    if (!name.isEmpty()) dialog.selectFile(name); // a full path also moves to its folder
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return false;
+    return PathFromQString(QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath()), chosenPath);
+}
+
+bool RecordingFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPath)
+{
+    requests.push_back(request);
+    chosenPath.clear();
+    if (script.empty()) return false;
+    std::optional<std::string> answer = std::move(script.front());
+    script.pop_front();
+    if (!answer) return false;
+    chosenPath = *answer;
+    return true;
+}
+
+} // namespace plat

@@ -1,0 +1,340 @@
+#include "platform/FileIo.h"
+
+#include "platform/Cp1252.h"
+#include "platform/WinErrors.h"
+
+#include <QList>
+#include <cerrno>
+#include <climits>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+namespace plat {
+namespace {
+
+// The folder part of a native path ("" for a bare name).
+std::string ParentOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return std::string();
+    if (slash == 0) return std::string("/");
+    return path.substr(0, slash);
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A read or write on a descriptor opened the other way fails with EBADF; Windows calls that
+// access denied and keeps "invalid handle" for a handle that is not open at all.
+int32 TransferError(FileHandle handle, int error, bool reading)
+{
+    if (error == EBADF && ::fcntl(handle, F_GETFL) != -1) return kErrAccessDenied;
+    if (error == EIO) return reading ? kErrReadFault : kErrWriteFault;
+    return ErrorFromErrno(error);
+}
+
+// Takes the exclusive lock of an open descriptor. File systems without locks let the open go on.
+int32 LockExclusive(int fd)
+{
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EWOULDBLOCK) return kErrSharingViolation;
+        if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return kErrNone;
+        return ErrorFromErrno(errno);
+    }
+    return kErrNone;
+}
+
+// Descriptor 0 is never handed out: callers take 0 for "no handle".
+int KeepAwayFromZero(int fd)
+{
+    if (fd != 0) return fd;
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    ::close(fd);
+    return moved;
+}
+
+// Empties a file opened read-only through a second, write-only descriptor of the same file.
+int32 TruncateReadOnly(int fd, const std::string& native)
+{
+    int wfd;
+    do {
+        wfd = ::open(native.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    } while (wfd < 0 && errno == EINTR);
+    if (wfd < 0) return ErrorFromErrno(errno, native.c_str());
+    struct stat a, b;
+    int32 rc = kErrNone;
+    if (::fstat(fd, &a) != 0 || ::fstat(wfd, &b) != 0 || a.st_dev != b.st_dev || a.st_ino != b.st_ino)
+        rc = kErrSharingViolation; // the name now points at another file
+    else if (::ftruncate(wfd, 0) != 0)
+        rc = ErrorFromErrno(errno);
+    ::close(wfd);
+    return rc;
+}
+
+} // namespace
+
+int32 ErrorFromErrno(int error, const char* nativePath)
+{
+    switch (error) {
+    case 0: return kErrNone;
+    case ENOENT:
+        if (nativePath && !IsFolder(ParentOf(nativePath))) return kErrPathNotFound;
+        return kErrFileNotFound;
+    case ENOTDIR:
+    case ELOOP: return kErrPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR: return kErrAccessDenied;
+    case EBADF: return kErrInvalidHandle;
+    case EROFS: return kErrWriteProtect;
+    case EIO: return kErrWriteFault;
+    case ENOSPC:
+    case EDQUOT: return kErrHandleDiskFull;
+    case EWOULDBLOCK:
+    case EBUSY:
+    case ETXTBSY: return kErrSharingViolation;
+    case ENAMETOOLONG: return kErrFilenameTooLong;
+    case EEXIST: return kErrFileExists;
+    case EINVAL: return kErrInvalidParameter;
+    case EMFILE:
+    case ENFILE: return kErrTooManyOpenFiles;
+    case ENOMEM: return kErrNotEnoughMemory;
+    case EFBIG:
+    case EOVERFLOW: return kErrFileTooLarge;
+    default: return kErrGeneralFailure;
+    }
+}
+
+std::string ToNativePath(std::string_view path) { return Cp1252ToUtf8(path); }
+
+QString PathToQString(std::string_view path) { return FromCp1252(path); }
+
+bool PathFromQString(const QString& name, std::string& path)
+{
+    path.clear();
+    std::string out;
+    out.reserve(size_t(name.size()));
+    for (char32_t cp : name.toUcs4()) {
+        uint8 b;
+        if (!UnicodeToCp1252(cp, b)) return false;
+        out.push_back(char(b));
+    }
+    path = std::move(out);
+    return true;
+}
+
+int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle& handle)
+{
+    handle = kInvalidFileHandle;
+    const std::string native = ToNativePath(path);
+    if (native.empty()) return kErrPathNotFound;
+    if (native.find('\0') != std::string::npos) return kErrInvalidParameter;
+
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK; // never wait on a pipe's other end
+    flags |= access == kAccessWrite ? O_WRONLY : access == kAccessReadWrite ? O_RDWR : O_RDONLY;
+    if (how != FileCreation::OpenExisting) flags |= O_CREAT;
+
+    int fd;
+    do {
+        fd = ::open(native.c_str(), flags, 0666);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return ErrorFromErrno(errno, native.c_str());
+    fd = KeepAwayFromZero(fd);
+    if (fd < 0) return ErrorFromErrno(errno);
+
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        int32 rc = ErrorFromErrno(errno);
+        ::close(fd);
+        return rc;
+    }
+    if (!S_ISREG(st.st_mode) && !S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) {
+        ::close(fd);
+        return kErrAccessDenied;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+    int32 rc = LockExclusive(fd);
+    if (rc == kErrNone && how == FileCreation::CreateAlways && S_ISREG(st.st_mode) && st.st_size != 0) {
+        if ((flags & O_ACCMODE) == O_RDONLY)
+            rc = TruncateReadOnly(fd, native);
+        else if (::ftruncate(fd, 0) != 0)
+            rc = ErrorFromErrno(errno);
+    }
+    if (rc != kErrNone) {
+        ::close(fd);
+        return rc;
+    }
+    handle = fd;
+    return kErrNone;
+}
+
+int32 CloseFile(FileHandle handle)
+{
+    if (handle == kInvalidFileHandle || handle == 0) return kErrNone;
+    if (::close(handle) != 0 && errno != EINTR) return ErrorFromErrno(errno);
+    return kErrNone;
+}
+
+int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
+{
+    done = 0;
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    auto* p = static_cast<uint8*>(buffer);
+    while (done < n) {
+        ssize_t got = ::read(handle, p + done, size_t(n - done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return TransferError(handle, errno, true);
+        }
+        if (got == 0) break;
+        done += int32(got);
+    }
+    return kErrNone;
+}
+
+int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done)
+{
+    done = 0;
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    const auto* p = static_cast<const uint8*>(buffer);
+    while (done < n) {
+        ssize_t put = ::write(handle, p + done, size_t(n - done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return TransferError(handle, errno, false);
+        }
+        if (put == 0) return kErrHandleDiskFull;
+        done += int32(put);
+    }
+    return kErrNone;
+}
+
+int32 SeekFile(FileHandle handle, int64 offset, SeekFrom from, int64* newPosition)
+{
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    int whence = from == SeekFrom::Start ? SEEK_SET : from == SeekFrom::End ? SEEK_END : SEEK_CUR;
+    if (whence != SEEK_SET) {
+        off_t base = from == SeekFrom::End ? 0 : ::lseek(handle, 0, SEEK_CUR);
+        if (from == SeekFrom::End) {
+            struct stat st;
+            if (::fstat(handle, &st) != 0) return ErrorFromErrno(errno);
+            base = st.st_size;
+        }
+        if (base < 0) return ErrorFromErrno(errno);
+        if (int64(base) + offset < 0) return kErrNegativeSeek;
+    } else if (offset < 0) {
+        return kErrNegativeSeek;
+    }
+    off_t pos = ::lseek(handle, off_t(offset), whence);
+    if (pos < 0) return ErrorFromErrno(errno);
+    if (newPosition) *newPosition = int64(pos);
+    return kErrNone;
+}
+
+int32 FileSize(FileHandle handle, int64& size)
+{
+    size = 0;
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return ErrorFromErrno(errno);
+    size = int64(st.st_size);
+    return kErrNone;
+}
+
+int32 TruncateFile(FileHandle handle, int64 length)
+{
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    if (length < 0) return kErrNegativeSeek;
+    while (::ftruncate(handle, off_t(length)) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == EINVAL || errno == EBADF) return TransferError(handle, EBADF, false);
+        return ErrorFromErrno(errno);
+    }
+    return kErrNone;
+}
+
+int32 StatPath(std::string_view path, PathStatus& status)
+{
+    status = PathStatus{};
+    const std::string native = ToNativePath(path);
+    if (native.empty()) return kErrPathNotFound;
+    struct stat st;
+    if (::stat(native.c_str(), &st) != 0) {
+        const int error = errno;
+        if (::lstat(native.c_str(), &st) != 0) return ErrorFromErrno(error, native.c_str());
+    }
+    status.isDirectory = S_ISDIR(st.st_mode);
+    status.isReadOnly = (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+    status.size = int64(st.st_size);
+    status.accessSeconds = int64(st.st_atim.tv_sec);
+    status.accessNanos = int32(st.st_atim.tv_nsec);
+    status.modifySeconds = int64(st.st_mtim.tv_sec);
+    status.modifyNanos = int32(st.st_mtim.tv_nsec);
+    status.changeSeconds = int64(st.st_ctim.tv_sec);
+    status.changeNanos = int32(st.st_ctim.tv_nsec);
+    return kErrNone;
+}
+
+int32 DeletePath(std::string_view path)
+{
+    const std::string native = ToNativePath(path);
+    if (native.empty()) return kErrPathNotFound;
+    if (::unlink(native.c_str()) != 0) return ErrorFromErrno(errno, native.c_str());
+    return kErrNone;
+}
+
+int32 CreateUniqueFile(std::string_view folder, std::string_view prefix, FileHandle& handle,
+                       std::string& path)
+{
+    handle = kInvalidFileHandle;
+    path.clear();
+    std::string dir(folder);
+    if (!dir.empty() && dir.back() != '/') dir.push_back('/');
+    std::string native = ToNativePath(dir + std::string(prefix)) + "XXXXXX";
+    int fd = ::mkostemp(native.data(), O_CLOEXEC);
+    if (fd < 0) {
+        // mkostemp's template is not the name to test for the folder: its folder is.
+        const std::string probe = ToNativePath(dir.empty() ? std::string("./x") : dir + "x");
+        return ErrorFromErrno(errno, probe.c_str());
+    }
+    fd = KeepAwayFromZero(fd);
+    if (fd < 0) return ErrorFromErrno(errno);
+    int32 rc = LockExclusive(fd);
+    if (rc != kErrNone) {
+        ::close(fd);
+        ::unlink(native.c_str());
+        return rc;
+    }
+    handle = fd;
+    path = dir + std::string(prefix) + native.substr(native.size() - 6);
+    return kErrNone;
+}
+
+bool FreeDiskBytes(std::string_view path, double& bytes)
+{
+    bytes = 0;
+    std::string native = ToNativePath(path);
+    if (native.empty()) native = ".";
+    for (;;) {
+        struct statvfs vfs;
+        if (::statvfs(native.c_str(), &vfs) == 0) {
+            bytes = double(vfs.f_bfree) * double(vfs.f_frsize ? vfs.f_frsize : vfs.f_bsize);
+            return true;
+        }
+        if (errno != ENOENT && errno != ENOTDIR) return false;
+        std::string parent = ParentOf(native);
+        if (parent.empty()) parent = ".";
+        if (parent == native) return false;
+        native = parent;
+    }
+}
+
+} // namespace plat

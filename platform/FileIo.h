@@ -1,0 +1,83 @@
+#pragma once
+// The operating system's file calls, answering with the Windows error codes of WinErrors.h.
+//
+// Paths are the program's own Windows-1252 text; they are converted to UTF-8 for the system here
+// and nowhere else. Every file is opened unshared: an exclusive flock is taken on each open, so a
+// second opener of the same file, also inside this process, fails with kErrSharingViolation. A
+// create that replaces an existing file takes the lock before it truncates, so it never empties a
+// file that someone else holds open. Handles are POSIX descriptors, never 0 and never shared
+// with a child process.
+#include "platform/Types.h"
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+using FileHandle = int32;
+inline constexpr FileHandle kInvalidFileHandle = -1;
+
+// The access byte: 0 read, 1 write, 2 read and write; any other value reads.
+inline constexpr uint8 kAccessRead = 0;
+inline constexpr uint8 kAccessWrite = 1;
+inline constexpr uint8 kAccessReadWrite = 2;
+
+enum class FileCreation {
+    CreateAlways, // create, replacing an existing file
+    OpenExisting, // the file must exist
+    OpenAlways,   // open, or create when missing
+};
+
+// Opens a regular file (or a character device such as /dev/full). Folders, pipes and sockets are
+// refused with kErrAccessDenied. The handle is kInvalidFileHandle on failure.
+int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle& handle);
+// Closes a handle; kInvalidFileHandle and 0 are ignored.
+int32 CloseFile(FileHandle handle);
+
+// Read and write at the current position and move it. `done` is the number of bytes moved, also
+// when an error ends the transfer part-way. A read returns 0 with done < n at the end of the file.
+int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done);
+int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done);
+
+enum class SeekFrom { Start, Current, End };
+// Moves the position; a position before the start gives kErrNegativeSeek.
+int32 SeekFile(FileHandle handle, int64 offset, SeekFrom from, int64* newPosition = nullptr);
+int32 FileSize(FileHandle handle, int64& size);
+// Sets the file's size (shortening or extending with zeros); the position is not moved.
+int32 TruncateFile(FileHandle handle, int64 length);
+
+struct PathStatus {
+    bool isDirectory = false;
+    bool isReadOnly = false;
+    int64 size = 0;
+    // Seconds and nanoseconds since 1970.
+    int64 accessSeconds = 0, modifySeconds = 0, changeSeconds = 0;
+    int32 accessNanos = 0, modifyNanos = 0, changeNanos = 0;
+};
+// 0 and the status when a file or folder of that name exists (a dangling symbolic link counts
+// as a file), else the Windows error.
+int32 StatPath(std::string_view path, PathStatus& status);
+int32 DeletePath(std::string_view path);
+
+// Creates a new file with a unique name made of the prefix and six characters in the folder
+// ("" is the current folder; a missing trailing '/' is added), opened for reading and writing and
+// locked like every other file. `path` receives the file's path.
+int32 CreateUniqueFile(std::string_view folder, std::string_view prefix, FileHandle& handle,
+                       std::string& path);
+
+// Total free bytes (all free blocks) of the file system holding the path; the nearest existing
+// folder above a missing path answers. False when the system cannot tell.
+bool FreeDiskBytes(std::string_view path, double& bytes);
+
+// The system's error number as a Windows code; the path (UTF-8), when given, separates "file
+// not found" from "path not found".
+int32 ErrorFromErrno(int error, const char* nativePath = nullptr);
+
+// Windows-1252 path text <-> the system's form.
+std::string ToNativePath(std::string_view path);
+QString PathToQString(std::string_view path);
+// False when the name holds characters that Windows-1252 cannot hold.
+bool PathFromQString(const QString& name, std::string& path);
+
+} // namespace plat

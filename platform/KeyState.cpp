@@ -1,0 +1,89 @@
+#include "platform/KeyState.h"
+
+#include "platform/VirtualKeys.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QObject>
+
+namespace plat {
+namespace {
+
+class KeyStateFilter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        // A shortcut may take a key before its press is delivered; its override query comes first.
+        case QEvent::ShortcutOverride:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            auto* key = static_cast<QKeyEvent*>(event);
+            const bool press = event->type() != QEvent::KeyRelease;
+            if (press || !key->isAutoRepeat()) {
+                const int vk = VirtualKeyFromQtKey(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
+                if (vk != 0) KeyStates().SetDown(vk, press);
+            }
+            break;
+        }
+        case QEvent::ApplicationDeactivate: KeyStates().Clear(); break;
+        default: break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+bool gFilterInstalled = false;
+
+} // namespace
+
+bool KeyStateTable::IsDown(int virtualKey) const
+{
+    return virtualKey >= 0 && virtualKey < 256 && down_[virtualKey];
+}
+
+void KeyStateTable::SetDown(int virtualKey, bool down)
+{
+    if (virtualKey >= 0 && virtualKey < 256) down_[virtualKey] = down;
+}
+
+void KeyStateTable::Clear()
+{
+    for (bool& d : down_) d = false;
+}
+
+KeyStateTable& KeyStates()
+{
+    static KeyStateTable table;
+    return table;
+}
+
+void InstallKeyStateFilter()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (gFilterInstalled || !app) return;
+    app->installEventFilter(new KeyStateFilter(app));
+    gFilterInstalled = true;
+}
+
+bool IsAsyncKeyDown(int virtualKey)
+{
+    InstallKeyStateFilter();
+    if (KeyStates().IsDown(virtualKey)) return true;
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
+    Qt::KeyboardModifier modifier;
+    switch (virtualKey) {
+    case kVkShift: modifier = Qt::ShiftModifier; break;
+    case kVkControl: modifier = Qt::ControlModifier; break;
+    case kVkMenu: modifier = Qt::AltModifier; break;
+    default: return false;
+    }
+    return QGuiApplication::queryKeyboardModifiers().testFlag(modifier);
+}
+
+} // namespace plat

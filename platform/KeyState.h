@@ -1,0 +1,29 @@
+#pragma once
+// The keys held down right now, by virtual-key code: what long loops and modifier-dependent
+// commands ask at the moment of their decision.
+//
+// An application-wide event filter keeps the table from the key events Qt delivers (and clears
+// it when the program loses the keyboard, so no key stays stuck). Shift, Ctrl and Alt are also
+// taken from the window system's live modifier state. Tests set keys by hand.
+#include "platform/Types.h"
+
+namespace plat {
+
+class KeyStateTable {
+public:
+    bool IsDown(int virtualKey) const;
+    void SetDown(int virtualKey, bool down);
+    void Clear();
+
+private:
+    bool down_[256] = {};
+};
+
+// The process's table.
+KeyStateTable& KeyStates();
+// Installs the event filter on the application once; IsAsyncKeyDown installs it too.
+void InstallKeyStateFilter();
+// True while the key is held down.
+bool IsAsyncKeyDown(int virtualKey);
+
+} // namespace plat

@@ -1,0 +1,405 @@
+#include "platform/Raster.h"
+
+#include <QPainterPathStroker>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#ifndef M_PI
+#define M_PI 3.14159265358979323846
+#endif
+
+namespace plat::raster {
+
+void RegionBuilder::AddSpan(int32 y, int32 x0, int32 x1)
+{
+    if (x1 > x0) spans_.push_back({y, x0, x1});
+}
+
+QRegion RegionBuilder::Build()
+{
+    if (spans_.empty()) return QRegion();
+    std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) {
+        return a.y != b.y ? a.y < b.y : a.x0 < b.x0;
+    });
+    // Merge the runs of each row.
+    std::vector<Span> merged;
+    merged.reserve(spans_.size());
+    for (const Span& s : spans_) {
+        if (!merged.empty() && merged.back().y == s.y && s.x0 <= merged.back().x1)
+            merged.back().x1 = std::max(merged.back().x1, s.x1);
+        else
+            merged.push_back(s);
+    }
+    spans_.clear();
+    // Rows with the same runs as the row above join it in one band.
+    std::vector<QRect> rects;
+    rects.reserve(merged.size());
+    size_t bandStart = 0; // index in rects of the current band
+    size_t i = 0;
+    int32 bandBottom = 0;
+    size_t bandCount = 0;
+    while (i < merged.size()) {
+        size_t j = i;
+        while (j < merged.size() && merged[j].y == merged[i].y) ++j;
+        const size_t n = j - i;
+        bool same = bandCount == n && bandBottom == merged[i].y && !rects.empty();
+        if (same) {
+            for (size_t k = 0; k < n && same; ++k) {
+                const QRect& r = rects[bandStart + k];
+                same = r.left() == merged[i + k].x0 && r.right() + 1 == merged[i + k].x1;
+            }
+        }
+        if (same) {
+            for (size_t k = 0; k < n; ++k) rects[bandStart + k].setBottom(merged[i].y);
+        } else {
+            bandStart = rects.size();
+            bandCount = n;
+            for (size_t k = 0; k < n; ++k)
+                rects.emplace_back(merged[i + k].x0, merged[i].y, merged[i + k].x1 - merged[i + k].x0,
+                                   1);
+        }
+        bandBottom = merged[i].y + 1;
+        i = j;
+    }
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
+}
+
+namespace {
+
+// Crossings are snapped to 1/1024 pixel so that rounding noise cannot move an edge pixel.
+double Snap(double v) { return std::round(v * 1024.0) / 1024.0; }
+
+struct Edge {
+    double x0, y0, x1, y1;
+    int dir;
+};
+
+} // namespace
+
+QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit)
+{
+    std::vector<Edge> edges;
+    double minY = 1e300, maxY = -1e300;
+    for (const QPolygonF& poly : polygons) {
+        const int n = int(poly.size());
+        for (int i = 0; i < n; ++i) {
+            QPointF a = poly[i], b = poly[(i + 1) % n];
+            if (!std::isfinite(a.x()) || !std::isfinite(a.y()) || !std::isfinite(b.x()) ||
+                !std::isfinite(b.y()))
+                return QRegion();
+            if (a.y() == b.y()) continue;
+            int dir = 1;
+            if (a.y() > b.y()) {
+                std::swap(a, b);
+                dir = -1;
+            }
+            edges.push_back({a.x(), a.y(), b.x(), b.y(), dir});
+            minY = std::min(minY, a.y());
+            maxY = std::max(maxY, b.y());
+        }
+    }
+    if (edges.empty()) return QRegion();
+    double yStart = std::ceil(minY), yEnd = std::ceil(maxY); // rows yStart <= y < yEnd
+    double xLo = -1e18, xHi = 1e18;
+    if (!limit.IsEmpty()) {
+        yStart = std::max(yStart, double(limit.top));
+        yEnd = std::min(yEnd, double(limit.bottom));
+        xLo = limit.left;
+        xHi = limit.right;
+    }
+    // Coordinates beyond 2^30 cannot be pixels of anything.
+    yStart = std::max(yStart, -1073741824.0);
+    yEnd = std::min(yEnd, 1073741824.0);
+    if (yEnd <= yStart) return QRegion();
+
+    std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+    RegionBuilder out;
+    std::vector<const Edge*> active;
+    std::vector<std::pair<double, int>> crossings;
+    size_t nextEdge = 0;
+    for (double y = yStart; y < yEnd; y += 1.0) {
+        while (nextEdge < edges.size() && edges[nextEdge].y0 <= y) active.push_back(&edges[nextEdge++]);
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [y](const Edge* e) { return e->y1 <= y; }),
+                     active.end());
+        if (active.empty()) {
+            if (nextEdge >= edges.size()) break;
+            // Skip rows no edge crosses.
+            y = std::max(y, std::ceil(edges[nextEdge].y0) - 1.0);
+            continue;
+        }
+        crossings.clear();
+        for (const Edge* e : active) {
+            if (e->y0 > y) continue;
+            double x = e->x0 + (y - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+            crossings.emplace_back(Snap(x), e->dir);
+        }
+        std::sort(crossings.begin(), crossings.end());
+        auto addRun = [&](double a, double b) {
+            a = std::max(std::ceil(a), xLo);
+            b = std::min(std::ceil(b), xHi);
+            if (b > a) out.AddSpan(int32(y), int32(a), int32(b));
+        };
+        if (fillMode == 2) {
+            int winding = 0;
+            double start = 0;
+            for (auto& [x, dir] : crossings) {
+                int before = winding;
+                winding += dir;
+                if (before == 0 && winding != 0) start = x;
+                else if (before != 0 && winding == 0) addRun(start, x);
+            }
+        } else {
+            for (size_t k = 0; k + 1 < crossings.size(); k += 2) addRun(crossings[k].first, crossings[k + 1].first);
+        }
+    }
+    return out.Build();
+}
+
+void LinePixels(Point a, Point b, const std::function<void(int32, int32)>& plot)
+{
+    int64 dx = std::llabs(int64(b.x) - a.x), dy = std::llabs(int64(b.y) - a.y);
+    const int32 sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
+    int64 x = a.x, y = a.y;
+    if (dx >= dy) {
+        // x-major: one pixel per column, the row chosen by the error term (ties round
+        // toward the end point's side the same way in both directions of travel).
+        int64 err = 2 * dy - dx;
+        for (int64 i = 0; i < dx; ++i) {
+            plot(int32(x), int32(y));
+            if (err > 0 || (err == 0 && sy > 0)) {
+                y += sy;
+                err -= 2 * dx;
+            }
+            err += 2 * dy;
+            x += sx;
+        }
+    } else {
+        int64 err = 2 * dx - dy;
+        for (int64 i = 0; i < dy; ++i) {
+            plot(int32(x), int32(y));
+            if (err > 0 || (err == 0 && sx > 0)) {
+                x += sx;
+                err -= 2 * dy;
+            }
+            err += 2 * dx;
+            y += sy;
+        }
+    }
+}
+
+namespace {
+
+// Clips a segment to a box (Liang-Barsky) so that a line far longer than the surface costs
+// only the pixels that can show. The clipped ends are rounded to whole pixels.
+bool ClipSegment(Point& a, Point& b, const Rect& box)
+{
+    double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
+    double t0 = 0, t1 = 1, dx = x1 - x0, dy = y1 - y0;
+    auto clip = [&](double p, double q) {
+        if (p == 0) return q >= 0;
+        double r = q / p;
+        if (p < 0) {
+            if (r > t1) return false;
+            if (r > t0) t0 = r;
+        } else {
+            if (r < t0) return false;
+            if (r < t1) t1 = r;
+        }
+        return true;
+    };
+    if (!clip(-dx, x0 - box.left) || !clip(dx, box.right - 1 - x0) || !clip(-dy, y0 - box.top) ||
+        !clip(dy, box.bottom - 1 - y0))
+        return false;
+    if (t0 > 0) a = {int32(std::lround(x0 + t0 * dx)), int32(std::lround(y0 + t0 * dy))};
+    if (t1 < 1) b = {int32(std::lround(x0 + t1 * dx)), int32(std::lround(y0 + t1 * dy))};
+    return true;
+}
+
+} // namespace
+
+QRegion StrokeThin(const std::vector<Point>& points, const std::vector<int32>& dashes, QRegion* gaps,
+                   const Rect& limit)
+{
+    RegionBuilder on, off;
+    size_t dashIndex = 0;
+    int32 dashLeft = dashes.empty() ? 0 : dashes[0];
+    for (size_t i = 0; i + 1 < points.size(); ++i) {
+        Point a = points[i], b = points[i + 1];
+        const int64 span = std::max(std::llabs(int64(b.x) - a.x), std::llabs(int64(b.y) - a.y));
+        // Long undashed segments are clipped first; a dash pattern needs every step counted.
+        if (dashes.empty() && !limit.IsEmpty() && span > 4 * int64(limit.Width() + limit.Height())) {
+            Point ca = a, cb = b;
+            bool endInside = limit.Contains(b);
+            if (!ClipSegment(ca, cb, limit)) continue;
+            LinePixels(ca, cb, [&](int32 x, int32 y) { on.AddPixel(x, y); });
+            if (!endInside && cb != b) on.AddPixel(cb.x, cb.y);
+            continue;
+        }
+        LinePixels(a, b, [&](int32 x, int32 y) {
+            if (!limit.IsEmpty() && !limit.Contains({x, y})) {
+                // still advance the dash pattern
+            } else if (dashes.empty() || dashIndex % 2 == 0) {
+                on.AddPixel(x, y);
+            } else {
+                off.AddPixel(x, y);
+            }
+            if (!dashes.empty() && --dashLeft <= 0) {
+                dashIndex = (dashIndex + 1) % dashes.size();
+                dashLeft = dashes[dashIndex];
+            }
+        });
+    }
+    if (gaps) *gaps = off.Build();
+    return on.Build();
+}
+
+QRegion StrokeWide(const QPainterPath& path, double width, uint32 endCap, uint32 join,
+                   const Rect& limit)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(endCap == 0x200 ? Qt::FlatCap : endCap == 0x100 ? Qt::SquareCap : Qt::RoundCap);
+    stroker.setJoinStyle(join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
+    stroker.setMiterLimit(10.0);
+    QPainterPath outline = stroker.createStroke(path);
+    const QList<QPolygonF> polys = outline.toSubpathPolygons();
+    return FillPolygons(std::vector<QPolygonF>(polys.begin(), polys.end()), 2, limit);
+}
+
+void FlattenBezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, QPolygonF& out)
+{
+    // Subdivide until the control points lie within a quarter pixel of the chord.
+    struct Piece {
+        QPointF a, b, c, d;
+        int depth;
+    };
+    std::vector<Piece> stack{{p0, p1, p2, p3, 0}};
+    while (!stack.empty()) {
+        Piece p = stack.back();
+        stack.pop_back();
+        auto dist = [&](QPointF q) {
+            QPointF v = p.d - p.a;
+            double len = std::hypot(v.x(), v.y());
+            if (len < 1e-9) return std::hypot(q.x() - p.a.x(), q.y() - p.a.y());
+            return std::abs((q.x() - p.a.x()) * v.y() - (q.y() - p.a.y()) * v.x()) / len;
+        };
+        if (p.depth >= 16 || std::max(dist(p.b), dist(p.c)) <= 0.25) {
+            out << p.d;
+            continue;
+        }
+        QPointF ab = (p.a + p.b) / 2, bc = (p.b + p.c) / 2, cd = (p.c + p.d) / 2;
+        QPointF abc = (ab + bc) / 2, bcd = (bc + cd) / 2, m = (abc + bcd) / 2;
+        stack.push_back({m, bcd, cd, p.d, p.depth + 1}); // second half, popped last
+        stack.push_back({p.a, ab, abc, m, p.depth + 1});
+    }
+}
+
+QPolygonF EllipseFigure(double l, double t, double r, double b)
+{
+    return ArcFigure(l, t, r, b, 0.0, 2 * M_PI);
+}
+
+QPolygonF ArcFigure(double l, double t, double r, double b, double a0, double sweep)
+{
+    const double cx = (l + r) / 2, cy = (t + b) / 2, rx = std::abs(r - l) / 2, ry = std::abs(b - t) / 2;
+    // Vertices about 1.5 pixels apart keep the outline smooth after rounding.
+    const double perimeter = std::abs(sweep) * std::max(rx, ry);
+    const int n = int(std::clamp(std::ceil(perimeter / 1.5), 8.0, 8192.0));
+    const bool full = std::abs(sweep) >= 2 * M_PI - 1e-12;
+    QPolygonF poly;
+    poly.reserve(n + 1);
+    for (int i = 0; i < (full ? n : n + 1); ++i) {
+        double a = a0 + sweep * i / n;
+        poly << QPointF(cx + rx * std::cos(a), cy - ry * std::sin(a));
+    }
+    return poly;
+}
+
+QPolygonF RoundRectFigure(double l, double t, double r, double b, double w, double h)
+{
+    if (l > r) std::swap(l, r);
+    if (t > b) std::swap(t, b);
+    double rx = std::min(std::abs(w) / 2, (r - l) / 2), ry = std::min(std::abs(h) / 2, (b - t) / 2);
+    if (rx <= 0 || ry <= 0) return QPolygonF(QRectF(l, t, r - l, b - t)).mid(0, 4);
+    QPolygonF poly;
+    auto corner = [&](double cx, double cy, double from) {
+        QPolygonF q = ArcFigure(cx - rx, cy - ry, cx + rx, cy + ry, from, M_PI / 2);
+        poly << q;
+    };
+    corner(r - rx, t + ry, 0);           // top right
+    corner(l + rx, t + ry, M_PI / 2);    // top left
+    corner(l + rx, b - ry, M_PI);        // bottom left
+    corner(r - rx, b - ry, 3 * M_PI / 2); // bottom right
+    return poly;
+}
+
+std::vector<Point> RoundedPoints(const QPolygonF& polygon, bool close)
+{
+    std::vector<Point> out;
+    out.reserve(polygon.size() + 1);
+    for (const QPointF& p : polygon) {
+        Point q{int32(std::lround(p.x())), int32(std::lround(p.y()))};
+        if (out.empty() || out.back() != q) out.push_back(q);
+    }
+    if (close && out.size() > 1 && out.front() != out.back()) out.push_back(out.front());
+    if (close && out.size() == 1) out.push_back(out.front()); // a one-pixel shape
+    return out;
+}
+
+QRegion ClosedShapePixels(const QPolygonF& figure, int32 fillMode)
+{
+    std::vector<Point> pts = RoundedPoints(figure, true);
+    QRegion outline = StrokeThin(pts);
+    if (pts.size() == 2 && pts[0] == pts[1]) outline = QRegion(pts[0].x, pts[0].y, 1, 1);
+    return FillPolygons({figure}, fillMode).united(outline);
+}
+
+uint32 Mix2(int32 mode, uint32 pen, uint32 dst)
+{
+    if (mode < 1 || mode > 16) mode = 13;
+    const uint32 table = uint32(mode - 1);
+    uint32 out = 0;
+    for (uint32 i = 0; i < 4; ++i) {
+        if (!(table & (1u << i))) continue;
+        uint32 p = (i & 2) ? pen : ~pen;
+        uint32 d = (i & 1) ? dst : ~dst;
+        out |= p & d;
+    }
+    return out & 0x00FFFFFFu;
+}
+
+uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst)
+{
+    switch (index) { // the common ones directly
+    case 0xCC: return src & 0x00FFFFFFu;
+    case 0x88: return (src & dst) & 0x00FFFFFFu;
+    case 0xEE: return (src | dst) & 0x00FFFFFFu;
+    case 0x66: return (src ^ dst) & 0x00FFFFFFu;
+    case 0xF0: return pat & 0x00FFFFFFu;
+    default: break;
+    }
+    uint32 out = 0;
+    for (uint32 i = 0; i < 8; ++i) {
+        if (!(index & (1u << i))) continue;
+        uint32 p = (i & 4) ? pat : ~pat;
+        uint32 s = (i & 2) ? src : ~src;
+        uint32 d = (i & 1) ? dst : ~dst;
+        out |= p & s & d;
+    }
+    return out & 0x00FFFFFFu;
+}
+
+bool Rop3UsesSource(uint8 index) { return ((index >> 2) & 0x33) != (index & 0x33); }
+bool Rop3UsesPattern(uint8 index) { return ((index >> 4) & 0x0F) != (index & 0x0F); }
+
+Rect BoundsOf(const QRegion& region)
+{
+    return region.isEmpty() ? Rect{} : Rect::FromQRect(region.boundingRect());
+}
+
+} // namespace plat::raster

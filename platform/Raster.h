@@ -1,0 +1,85 @@
+#pragma once
+// The pixel rules of the drawing layer, independent of any device context.
+//
+// Coordinates here are device pixels, and an integer coordinate is the centre of a pixel: a
+// polygon fills the pixels whose centres lie inside it, a centre on a left or top edge counting
+// as inside and one on a right or bottom edge as outside, so a rectangle (0, 0)-(10, 10) fills
+// columns and rows 0 to 9. One-pixel lines step from pixel to pixel and leave out their last
+// pixel. Every shape comes out as a QRegion (a set of pixels), so a shape drawn with an
+// exclusive-or mix touches each of its pixels exactly once.
+#include "platform/Rect.h"
+#include "platform/Types.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+#include <QRegion>
+
+#include <functional>
+#include <vector>
+
+namespace plat::raster {
+
+// Collects pixel runs row by row (in any order) and makes a region of them.
+class RegionBuilder {
+public:
+    void AddSpan(int32 y, int32 x0, int32 x1); // pixels x0 <= x < x1 of row y
+    void AddPixel(int32 x, int32 y) { AddSpan(y, x, x + 1); }
+    bool Empty() const { return spans_.empty(); }
+    QRegion Build();
+
+private:
+    struct Span {
+        int32 y, x0, x1;
+    };
+    std::vector<Span> spans_;
+};
+
+// The pixels inside the polygons with the fill rule (1 alternate, 2 winding). Rows and columns
+// outside `limit` (when it is not empty) are left out, which keeps a huge shape cheap.
+QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode,
+                     const Rect& limit = {});
+
+// Calls `plot` for every pixel of the one-pixel line from a to b, the last pixel left out
+// (nothing for a == b).
+void LinePixels(Point a, Point b, const std::function<void(int32, int32)>& plot);
+
+// The pixels of a one-pixel polyline (each segment without its last pixel). With a dash
+// pattern (lengths on, off, on, off, ... in pixels, continuing across segments) the pixels of
+// the gaps go to `gaps` when it is given.
+QRegion StrokeThin(const std::vector<Point>& points, const std::vector<int32>& dashes = {},
+                   QRegion* gaps = nullptr, const Rect& limit = {});
+
+// The pixels covered by a pen `width` pixels wide along the path (its subpaths as drawn),
+// with the pen's end and join styles (PS_ENDCAP_*, PS_JOIN_*).
+QRegion StrokeWide(const QPainterPath& path, double width, uint32 endCap, uint32 join,
+                   const Rect& limit = {});
+
+// A cubic Bezier as a polyline appended to `out` (p0 itself is not appended), flat to a
+// fraction of a pixel.
+void FlattenBezier(QPointF p0, QPointF p1, QPointF p2, QPointF p3, QPolygonF& out);
+
+// Closed outlines of the ellipse and the rounded rectangle whose outermost pixel centres are
+// the box l..r, t..b (the corner ellipse w x h), and the arc of that ellipse from angle a0
+// (radians, counter-clockwise on the screen from +x) sweeping `sweep` (negative: clockwise).
+QPolygonF EllipseFigure(double l, double t, double r, double b);
+QPolygonF RoundRectFigure(double l, double t, double r, double b, double w, double h);
+QPolygonF ArcFigure(double l, double t, double r, double b, double a0, double sweep);
+// The polygon's vertices rounded to whole pixels, repeats dropped, the first point appended
+// again when `close` is set.
+std::vector<Point> RoundedPoints(const QPolygonF& polygon, bool close);
+// Every pixel of a closed shape drawn with a one-pixel outline: its inside and its outline.
+QRegion ClosedShapePixels(const QPolygonF& figure, int32 fillMode = 1);
+
+// Mixes. A pen or brush colour P with destination D by a mix mode (R2_*), and pattern P,
+// source S and destination D by the index of a ternary raster operation (bits 16-23 of the
+// code). Colours are 0x00RRGGBB or 0x00BBGGRR alike: the operations work bit by bit.
+uint32 Mix2(int32 mode, uint32 pen, uint32 dst);
+uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst);
+// True when the ternary operation reads the source, or the pattern.
+bool Rop3UsesSource(uint8 index);
+bool Rop3UsesPattern(uint8 index);
+
+// A QRegion's rectangles as plain rectangles.
+Rect BoundsOf(const QRegion& region);
+
+} // namespace plat::raster

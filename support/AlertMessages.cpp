@@ -1,0 +1,163 @@
+#include "support/AlertMessages.h"
+
+#include "platform/Alerts.h"
+#include "platform/ProgramFolder.h"
+#include "platform/ResourceData.h"
+#include "platform/StringTable.h"
+
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string NumberPart(int32 errorNumber)
+{
+    if (errorNumber == 0) return std::string();
+    char text[24];
+    std::snprintf(text, sizeof text, "[%" PRId32 "]", errorNumber);
+    return text;
+}
+
+// String group + index, cut at 255 characters; false (and an empty text) when it is missing.
+bool FetchIndexed(int32 group, int32 index, std::string& text)
+{
+    text.clear();
+    const int64 id = int64(group) + index;
+    if (id < 0 || id > int64(UINT32_MAX) || !plat::LoadResString(uint32(id), text)) return false;
+    if (text.size() > size_t(kMaxIndexedString)) text.resize(kMaxIndexedString);
+    return true;
+}
+
+MemoryHandle HandleOf(const QByteArray& bytes)
+{
+    MemoryHandle h = NewHandle(int32(bytes.size()));
+    if (h && !bytes.isEmpty()) MoveBytes(bytes.constData(), h->data, int32(bytes.size()));
+    return h;
+}
+
+} // namespace
+
+const char* AlertCaption() { return plat::kApplicationName; }
+
+int16 ShowAlert(int16 kind, const char* text, const char* part2, const char* part3, const char* part4)
+{
+    std::string joined = text ? text : "";
+    for (const char* part : {part2, part3, part4}) {
+        joined.push_back(' ');
+        if (part) joined.append(part);
+    }
+    if (joined.size() > size_t(kMaxAlertText)) joined.resize(kMaxAlertText);
+
+    plat::AlertRequest request;
+    request.caption = AlertCaption();
+    request.text = std::move(joined);
+    switch (kind) {
+    case kAlertInfo:
+        request.icon = plat::AlertIcon::Information;
+        break;
+    case kAlertOkCancel:
+        request.icon = plat::AlertIcon::Question;
+        request.buttons = plat::AlertButtons::OkCancel;
+        break;
+    case kAlertQuestion:
+        request.icon = plat::AlertIcon::Question;
+        break;
+    default:
+        request.icon = plat::AlertIcon::Error;
+        break;
+    }
+    const int answer = plat::Alerts().Show(request);
+    if (answer == plat::kAnswerOk) return 1;
+    if (answer == plat::kAnswerCancel) return 0;
+    return int16(answer);
+}
+
+int16 ShowAlertCode(int16 kind, const char* text, int32 errorNumber)
+{
+    const std::string number = NumberPart(errorNumber);
+    return ShowAlert(kind, text, number.c_str(), "", "");
+}
+
+int16 ShowAlertString(int16 kind, int32 group, int32 index, int32 errorNumber)
+{
+    std::string text;
+    FetchIndexed(group, index, text);
+    return ShowAlertCode(kind, text.c_str(), errorNumber);
+}
+
+int16 ShowInfoAlert(const char* text, int32 errorNumber) { return ShowAlertCode(kAlertInfo, text, errorNumber); }
+int16 ShowOkCancelAlert(const char* text, int32 errorNumber) { return ShowAlertCode(kAlertOkCancel, text, errorNumber); }
+int16 ShowQuestionAlert(const char* text, int32 errorNumber) { return ShowAlertCode(kAlertQuestion, text, errorNumber); }
+int16 ShowErrorAlert(const char* text, int32 errorNumber) { return ShowAlertCode(kAlertError, text, errorNumber); }
+int16 ShowErrorText(const char* text) { return ShowAlertCode(kAlertError, text, 0); }
+
+int16 ShowInfoAlertString(int32 group, int32 index, int32 errorNumber)
+{
+    return ShowAlertString(kAlertInfo, group, index, errorNumber);
+}
+int16 ShowOkCancelAlertString(int32 group, int32 index, int32 errorNumber)
+{
+    return ShowAlertString(kAlertOkCancel, group, index, errorNumber);
+}
+int16 ShowQuestionAlertString(int32 group, int32 index, int32 errorNumber)
+{
+    return ShowAlertString(kAlertQuestion, group, index, errorNumber);
+}
+int16 ShowErrorAlertString(int32 group, int32 index, int32 errorNumber)
+{
+    return ShowAlertString(kAlertError, group, index, errorNumber);
+}
+
+const char* IoErrorText(int32 code) { return code == 5 ? "Access is denied." : "I/O File error."; }
+
+void GetIoErrorText(int32 code, char* buffer, int32 bufferSize)
+{
+    if (!buffer || bufferSize < 1) return;
+    const char* text = IoErrorText(code);
+    size_t n = std::strlen(text);
+    if (n > size_t(bufferSize - 1)) n = size_t(bufferSize - 1);
+    std::memcpy(buffer, text, n);
+    buffer[n] = '\0';
+}
+
+void ShowIoErrorAlert(int32 code)
+{
+    if (code != 0) ShowErrorAlert(IoErrorText(code), code);
+}
+
+int16 LoadIndexedString(char* buffer, int32 group, int32 index)
+{
+    if (!buffer) return 1;
+    std::string text;
+    const bool found = FetchIndexed(group, index, text);
+    if (!text.empty()) std::memcpy(buffer, text.data(), text.size());
+    buffer[text.size()] = '\0';
+    return found ? 0 : 1;
+}
+
+MemoryHandle CopyResourceToHandle(const char* type, uint32 id)
+{
+    return CopyResourceToHandle(type, std::to_string(id).c_str());
+}
+
+MemoryHandle CopyResourceToHandle(const char* type, const char* name)
+{
+    QByteArray bytes;
+    if (!type || !name || !plat::LoadResourceData(type, name, bytes) || bytes.size() > INT32_MAX) return nullptr;
+    return HandleOf(bytes);
+}
+
+void PlayBeep(int16 kind)
+{
+    plat::BeepKind beep = plat::BeepKind::Simple;
+    switch (kind) {
+    case 1: beep = plat::BeepKind::Default; break;
+    case 2: beep = plat::BeepKind::Question; break;
+    case 3: beep = plat::BeepKind::Exclamation; break;
+    case 4: beep = plat::BeepKind::Asterisk; break;
+    default: break;
+    }
+    plat::Beeps().Beep(beep);
+}

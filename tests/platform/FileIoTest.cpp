@@ -1,0 +1,103 @@
+#include "platform/FileIo.h"
+
+#include "platform/WinErrors.h"
+#include "tests/common/TestUtil.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sys/stat.h>
+
+using namespace plat;
+
+TEST(FileIo, SystemErrorsBecomeWindowsCodes)
+{
+    pmltest::TempDir dir;
+    const std::string inDir = dir.PathStd() + "/missing.dat";
+    const std::string noDir = dir.PathStd() + "/nowhere/missing.dat";
+    struct {
+        int error;
+        const char* path;
+        int32 code;
+    } const cases[] = {
+        {ENOENT, inDir.c_str(), kErrFileNotFound}, {ENOENT, noDir.c_str(), kErrPathNotFound},
+        {ENOENT, nullptr, kErrFileNotFound},      {ENOTDIR, nullptr, kErrPathNotFound},
+        {EACCES, nullptr, kErrAccessDenied},      {EISDIR, nullptr, kErrAccessDenied},
+        {EBADF, nullptr, kErrInvalidHandle},      {EROFS, nullptr, kErrWriteProtect},
+        {EIO, nullptr, kErrWriteFault},           {ENOSPC, nullptr, kErrHandleDiskFull},
+        {EDQUOT, nullptr, kErrHandleDiskFull},    {EWOULDBLOCK, nullptr, kErrSharingViolation},
+        {ENAMETOOLONG, nullptr, kErrFilenameTooLong}, {0, nullptr, kErrNone},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ErrorFromErrno(c.error, c.path), c.code) << c.error;
+}
+
+TEST(FileIo, OnlyFilesAndDevicesOpen)
+{
+    pmltest::TempDir dir;
+    FileHandle h = 5;
+    EXPECT_EQ(OpenFile(dir.PathStd(), kAccessRead, FileCreation::OpenExisting, h), kErrAccessDenied);
+    EXPECT_EQ(h, kInvalidFileHandle);
+    const std::string fifo = dir.PathStd() + "/pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // A pipe with nobody at the other end neither blocks the open nor opens.
+    EXPECT_EQ(OpenFile(fifo, kAccessRead, FileCreation::OpenExisting, h), kErrAccessDenied);
+    EXPECT_EQ(OpenFile("", kAccessRead, FileCreation::OpenAlways, h), kErrPathNotFound);
+}
+
+TEST(FileIo, HandlesKeepTheirAccessMode)
+{
+    pmltest::TempDir dir;
+    const std::string path = dir.PathStd() + "/data.bin";
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), {'a', 'b', 'c'}));
+    FileHandle h = kInvalidFileHandle;
+    // A create for reading still empties the file, and the handle then refuses writes.
+    ASSERT_EQ(OpenFile(path, kAccessRead, FileCreation::CreateAlways, h), kErrNone);
+    int64 size = -1;
+    EXPECT_EQ(FileSize(h, size), kErrNone);
+    EXPECT_EQ(size, 0);
+    int32 done = 0;
+    EXPECT_EQ(WriteFile(h, "x", 1, done), kErrAccessDenied);
+    EXPECT_EQ(CloseFile(h), kErrNone);
+
+    ASSERT_EQ(OpenFile(path, kAccessWrite, FileCreation::OpenExisting, h), kErrNone);
+    char c;
+    EXPECT_EQ(ReadFile(h, &c, 1, done), kErrAccessDenied);
+    EXPECT_EQ(WriteFile(h, "xy", 2, done), kErrNone);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(CloseFile(h), kErrNone);
+    EXPECT_EQ(ReadFile(h, &c, 1, done), kErrInvalidHandle);
+}
+
+TEST(FileIo, NamesAreWindows1252OnTheSystemsUtf8)
+{
+    pmltest::TempDir dir;
+    const std::string name = dir.PathStd() + "/M\xFCller \x80.txt"; // "Müller €.txt"
+    FileHandle h = kInvalidFileHandle;
+    ASSERT_EQ(OpenFile(name, kAccessReadWrite, FileCreation::CreateAlways, h), kErrNone);
+    CloseFile(h);
+    EXPECT_TRUE(QFile::exists(dir.Path() + QString::fromUtf8("/Müller €.txt")));
+    EXPECT_EQ(PathToQString(name), dir.Path() + QString::fromUtf8("/Müller €.txt"));
+
+    std::string back;
+    EXPECT_TRUE(PathFromQString(QString::fromUtf8("/x/Müller €.txt"), back));
+    EXPECT_EQ(back, "/x/M\xFCller \x80.txt");
+    EXPECT_FALSE(PathFromQString(QString::fromUtf8("/x/\u65e5\u672c.txt"), back));
+    EXPECT_EQ(back, "");
+}
+
+TEST(FileIo, UniqueFilesAreNewAndLocked)
+{
+    pmltest::TempDir dir;
+    FileHandle a = kInvalidFileHandle, b = kInvalidFileHandle;
+    std::string pa, pb;
+    ASSERT_EQ(CreateUniqueFile(dir.PathStd(), "Z_@", a, pa), kErrNone);
+    ASSERT_EQ(CreateUniqueFile(dir.PathStd() + "/", "Z_@", b, pb), kErrNone);
+    EXPECT_NE(pa, pb);
+    EXPECT_EQ(pa.rfind(dir.PathStd() + "/Z_@", 0), 0u);
+    FileHandle again = kInvalidFileHandle;
+    EXPECT_EQ(OpenFile(pa, kAccessRead, FileCreation::OpenExisting, again), kErrSharingViolation);
+    CloseFile(a);
+    CloseFile(b);
+    EXPECT_EQ(CreateUniqueFile(dir.PathStd() + "/none", "Z_@", a, pa), kErrPathNotFound);
+}
