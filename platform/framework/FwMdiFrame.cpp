@@ -30,6 +30,14 @@ FwMdiFrame::FwMdiFrame()
     mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+    // The status bar toggle of the View menu.
+    OnCommand(FwId::ViewStatusBar, [this] {
+        if (statusBar_) ShowControlBar(statusBar_, !statusBar_->isVisibleTo(this));
+    });
+    OnUpdate(FwId::ViewStatusBar, [this](FwCmdUI& ui) {
+        ui.Enable(statusBar_ != nullptr);
+        ui.SetCheck(statusBar_ && statusBar_->isVisibleTo(this) ? 1 : 0);
+    });
 }
 
 FwMdiFrame::~FwMdiFrame()

@@ -7,14 +7,16 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <algorithm>
 
 FwMenu::FwMenu() = default;
 
 FwMenu::~FwMenu()
 {
-    // Popups that are not ours may outlive us: they must not point back here.
     for (Item& it : items_)
-        if (it.popup && !it.ownedPopup && it.popup->parent_ == this) it.popup->parent_ = nullptr;
+        if (it.popup && !it.ownedPopup) Release(it.popup);
+    const std::vector<FwMenu*> holders = holders_;
+    for (FwMenu* h : holders) h->ForgetPopup(this);
     if (bar_ && qmenu_) bar_->clear();
 }
 
@@ -181,7 +183,7 @@ FwMenu* FwMenu::AppendPopup(const std::string& text)
     it.text = text;
     it.ownedPopup = std::make_unique<FwMenu>();
     it.popup = it.ownedPopup.get();
-    Attach(it.popup);
+    Attach(it.popup, true);
     items_.push_back(std::move(it));
     Changed();
     return items_.back().popup;
@@ -200,11 +202,10 @@ void FwMenu::InsertItem(int pos, uint32 id, const std::string& text)
 bool FwMenu::RemoveAt(int pos)
 {
     if (pos < 0 || pos >= Count()) return false;
-    Item& it = items_[size_t(pos)];
-    if (it.popup && !it.ownedPopup && it.popup->parent_ == this) it.popup->parent_ = nullptr;
     // Take the item out before it dies, so that a rebuild never meets a half-removed item.
-    Item removed = std::move(it);
+    Item removed = std::move(items_[size_t(pos)]);
     items_.erase(items_.begin() + pos);
+    if (removed.popup && !removed.ownedPopup) Release(removed.popup);
     if (removed.ownedPopup && qmenu_) qmenu_->removeAction(removed.ownedPopup->QtMenu()->menuAction());
     Changed();
     return true;
@@ -252,7 +253,7 @@ bool FwMenu::ModifyToPopup(uint32 id, FwMenu* popup)
     it.ownedPopup.reset();
     it.popup = popup;
     it.id = 0;
-    m->Attach(popup);
+    m->Attach(popup, false);
     m->Changed();
     return true;
 }
@@ -303,7 +304,30 @@ FwMenuHost* FwMenu::Host() const
     return nullptr;
 }
 
-void FwMenu::Attach(FwMenu* popup) { popup->parent_ = this; }
+void FwMenu::Attach(FwMenu* popup, bool owned)
+{
+    popup->parent_ = this;
+    if (!owned && std::find(popup->holders_.begin(), popup->holders_.end(), this) == popup->holders_.end())
+        popup->holders_.push_back(this);
+}
+
+void FwMenu::Release(FwMenu* popup)
+{
+    for (const Item& it : items_)
+        if (it.popup == popup) return; // still shown from another item
+    auto& h = popup->holders_;
+    h.erase(std::remove(h.begin(), h.end(), this), h.end());
+    if (popup->parent_ == this) popup->parent_ = h.empty() ? nullptr : h.back();
+}
+
+void FwMenu::ForgetPopup(FwMenu* popup)
+{
+    for (Item& it : items_)
+        if (it.popup == popup && !it.ownedPopup) it.popup = nullptr;
+    auto& h = popup->holders_;
+    h.erase(std::remove(h.begin(), h.end(), this), h.end());
+    Changed();
+}
 
 void FwMenu::Changed()
 {

@@ -78,8 +78,8 @@ public:
     bool SetTextAt(int pos, const std::string& text);
     bool SetText(uint32 id, const std::string& text);
     bool GetText(uint32 id, std::string& text);
-    // Turns the command item into an entry opening `popup` (not owned; it must outlive this
-    // menu's use of it), keeping the item's text and state.
+    // Turns the command item into an entry opening `popup` (not owned), keeping the item's
+    // text and state. A popup destroyed first leaves a plain item without command behind.
     bool ModifyToPopup(uint32 id, FwMenu* popup);
 
     void EnableAt(int pos, bool on);
@@ -115,12 +115,16 @@ private:
     void Changed();
     void Rebuild();
     void ApplyState(int pos);
-    void Attach(FwMenu* popup);
+    void Attach(FwMenu* popup, bool owned);
+    void Release(FwMenu* popup);
+    void ForgetPopup(FwMenu* popup);
     QAction* ActionAt(int pos) const;
     void Triggered(uint32 id);
 
     std::vector<Item> items_;
     FwMenu* parent_ = nullptr;
+    // Menus that show this one as a popup without owning it; told when it goes.
+    std::vector<FwMenu*> holders_;
     FwMenuHost* host_ = nullptr;
     std::unique_ptr<QMenu> qmenu_;
     std::vector<QAction*> actions_;

@@ -124,3 +124,30 @@ TEST(FwAccelTable, ParsesAndFinds)
     EXPECT_EQ(FwAccelTable::Parse("32780\n"), nullptr);
     EXPECT_EQ(FwAccelTable::Parse("abc Ctrl+N\n"), nullptr);
 }
+
+// Attribute popups belong to their own owners, who may go first: the menus showing them must
+// not keep a dangling entry (the sanitizer build catches a use after free here).
+TEST(FwMenu, PopupDestroyedBeforeTheMenuShowingIt)
+{
+    auto menu = FwMenu::Parse(kTable);
+    ASSERT_NE(menu, nullptr);
+    QMenu* text = menu->SubMenu(1)->QtMenu();
+    {
+        FwMenu colors;
+        colors.AppendItem(33089, "Black");
+        ASSERT_TRUE(menu->ModifyToPopup(33088, &colors));
+        ASSERT_EQ(text->actions()[0]->menu(), colors.QtMenu());
+    }
+    EXPECT_FALSE(menu->SubMenu(1)->IsPopup(0));
+    EXPECT_EQ(menu->SubMenu(1)->TextAt(0), "Color");
+    EXPECT_EQ(text->actions()[0]->menu(), nullptr);
+
+    // And the other way round: the menu goes first, the popup lives on.
+    auto other = FwMenu::Parse(kTable);
+    FwMenu fonts;
+    fonts.AppendItem(33504, "Fonts");
+    ASSERT_TRUE(other->ModifyToPopup(33442, &fonts));
+    other.reset();
+    EXPECT_EQ(fonts.Host(), nullptr);
+    fonts.QtMenu();
+}
