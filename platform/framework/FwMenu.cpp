@@ -13,8 +13,12 @@ FwMenu::FwMenu() = default;
 
 FwMenu::~FwMenu()
 {
-    for (Item& it : items_)
-        if (it.popup && !it.ownedPopup) Release(it.popup);
+    for (Item& it : items_) {
+        if (!it.popup || it.ownedPopup) continue;
+        FwMenu* popup = it.popup;
+        it.popup = nullptr;
+        Release(popup);
+    }
     const std::vector<FwMenu*> holders = holders_;
     for (FwMenu* h : holders) h->ForgetPopup(this);
     if (bar_ && qmenu_) bar_->clear();
