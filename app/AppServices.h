@@ -36,9 +36,6 @@ struct AppServices {
     std::function<void()> freePatternBitmaps;
     std::function<void()> freeCursorTable;
 
-    // The return-address file of the program folder (read at start-up, written at the end).
-    std::function<void(const PathSpec&, bool write)> returnAddressFile;
-
     // Clipboard window with its swap file; false fails start-up.
     std::function<bool(const PathSpec&)> createClipboardWindow;
     std::function<void()> destroyClipboardWindow;

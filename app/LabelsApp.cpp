@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/MainFrame.h"
+#include "database/ReturnAddress.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
@@ -48,6 +49,7 @@ CLabelsApp::CLabelsApp()
     (void)kEditChangedMessage;
     (void)kTabPreviewMessage;
     SetDocumentLimit(kMaxOpenDocuments);
+    PendingLabelType.Clear();
 
     auto roomForMore = [this](FwCmdUI& ui) { ui.Enable(GetOpenDocumentCount() < kMaxOpenDocuments); };
     OnCommand(IdFileNewDatabase, [this] { OnFileNewDatabase(); });
@@ -128,7 +130,7 @@ bool CLabelsApp::InitInstance()
 
     // 16, 17: the program's path, the return address.
     if (!MakeProgramPathSpec()) return false;
-    if (s.returnAddressFile) s.returnAddressFile(ProgramPathSpec, false);
+    ReadWriteReturnAddressFile(ProgramPathSpec, false);
 
     // 18: placement, then show and paint at once.
     main->RestoreWindowPlacement();
@@ -149,7 +151,7 @@ bool CLabelsApp::InitInstance()
 int CLabelsApp::ExitInstance()
 {
     AppServices& s = Services();
-    if (startedUp_ && s.returnAddressFile) s.returnAddressFile(ProgramPathSpec, true);
+    if (startedUp_) ReadWriteReturnAddressFile(ProgramPathSpec, true);
     if (s.freePatternBitmaps) s.freePatternBitmaps();
     if (s.freeCursorTable) s.freeCursorTable();
     if (s.destroyClipboardWindow) s.destroyClipboardWindow();

@@ -2,6 +2,7 @@
 // The program's application object: start-up and shut-down, the document limit, the .mbl
 // mapping, the application commands of the File, View and Help menus, and the single-instance
 // hand-over that opens files given to a second start.
+#include "document/LabelStock.h"
 #include "platform/framework/FwApp.h"
 #include "support/FileLayer.h"
 
@@ -53,6 +54,8 @@ public:
 
     // The program's own path: the program folder and the program's name.
     PathSpec ProgramPathSpec{};
+    // The label type the next new label document takes (New Label fills it).
+    TLabel_2 PendingLabelType;
     // The web address Company on the Web opens (a setting; this is its default).
     static constexpr const char* kCompanyWebAddress = "https://www.vantorel.example/pellmora-labels/";
     std::string CompanyWebAddress();

@@ -191,7 +191,11 @@ int32 WriteFileExact(FileHandle handle, const void* buffer, int32 n)
     return rc;
 }
 
-int32 ReadFileCount(FileHandle handle, int32* count, void* buffer)
+namespace {
+
+// Moves up to *count bytes one way and stores how many moved.
+template <typename Buffer, typename Transfer>
+int32 CountedTransfer(FileHandle handle, int32* count, Buffer buffer, Transfer transfer)
 {
     if (!count) return plat::kErrInvalidParameter;
     if (*count < 0) {
@@ -199,22 +203,21 @@ int32 ReadFileCount(FileHandle handle, int32* count, void* buffer)
         return plat::kErrInvalidParameter;
     }
     int32 done = 0;
-    const int32 rc = plat::ReadFile(handle, buffer, *count, done);
+    const int32 rc = transfer(handle, buffer, *count, done);
     *count = done;
     return rc;
 }
 
+} // namespace
+
+int32 ReadFileCount(FileHandle handle, int32* count, void* buffer)
+{
+    return CountedTransfer(handle, count, buffer, plat::ReadFile);
+}
+
 int32 WriteFileCount(FileHandle handle, int32* count, const void* buffer)
 {
-    if (!count) return plat::kErrInvalidParameter;
-    if (*count < 0) {
-        *count = 0;
-        return plat::kErrInvalidParameter;
-    }
-    int32 done = 0;
-    const int32 rc = plat::WriteFile(handle, buffer, *count, done);
-    *count = done;
-    return rc;
+    return CountedTransfer(handle, count, buffer, plat::WriteFile);
 }
 
 int32 SetFilePos(FileHandle handle, int16 mode, int32 offset)

@@ -7,6 +7,7 @@
 #include "tests/common/TestUtil.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 using namespace apptest;
 
@@ -44,7 +45,9 @@ TEST_F(AppTest, StartsWithMainMenuStatusPanesAndAboutText)
 
     // The program's path is the program folder and the program's name.
     EXPECT_STREQ(app->ProgramPathSpec.name, "PellmoraLabels");
-    EXPECT_EQ(std::string(app->ProgramPathSpec.directory) , plat::ProgramFolder().toStdString());
+    EXPECT_EQ(std::string(app->ProgramPathSpec.directory), plat::ProgramFolder().toStdString());
+    // The return address was read from the program folder (a missing file is made).
+    EXPECT_TRUE(QFileInfo::exists(plat::ProgramFolder() + QStringLiteral("PMLPreview")));
 }
 
 TEST_F(AppTest, StartWithAFileOpensItWithoutSplash)

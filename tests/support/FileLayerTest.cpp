@@ -2,7 +2,7 @@
 
 #include "platform/Alerts.h"
 #include "support/MemoryHandle.h"
-#include "tests/common/TestUtil.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,24 +13,8 @@
 
 namespace {
 
-class FileLayer : public ::testing::Test {
+class FileLayer : public FileTestFolder {
 protected:
-    PathSpec Spec(const std::string& name) const
-    {
-        PathSpec spec;
-        EXPECT_EQ(MakePathSpec((dir.PathStd() + "/" + name).c_str(), &spec), 0);
-        return spec;
-    }
-    void Put(const std::string& name, const std::string& bytes) const
-    {
-        ASSERT_TRUE(pmltest::WriteAll(dir.File(QString::fromStdString(name)),
-                                      std::vector<unsigned char>(bytes.begin(), bytes.end())));
-    }
-    std::string Get(const std::string& name) const
-    {
-        auto b = pmltest::ReadAll(dir.File(QString::fromStdString(name)));
-        return std::string(b.begin(), b.end());
-    }
     FileHandle Open(const std::string& name, uint8 access = 2) const
     {
         PathSpec spec = Spec(name);
@@ -44,8 +28,6 @@ protected:
         EXPECT_EQ(GetFilePos(h, &p), 0);
         return p;
     }
-
-    pmltest::TempDir dir;
 };
 
 struct SplitCase {

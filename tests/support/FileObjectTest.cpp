@@ -1,37 +1,13 @@
 #include "support/FileObject.h"
 
-#include "tests/common/TestUtil.h"
+#include "tests/support/FileTestFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace {
-
-class FileObject : public ::testing::Test {
-protected:
-    PathSpec Spec(const std::string& name) const
-    {
-        PathSpec spec;
-        MakePathSpec((dir.PathStd() + "/" + name).c_str(), &spec);
-        return spec;
-    }
-    void Put(const std::string& name, const std::string& bytes) const
-    {
-        ASSERT_TRUE(pmltest::WriteAll(dir.File(QString::fromStdString(name)),
-                                      std::vector<unsigned char>(bytes.begin(), bytes.end())));
-    }
-    std::string Get(const std::string& name) const
-    {
-        auto b = pmltest::ReadAll(dir.File(QString::fromStdString(name)));
-        return std::string(b.begin(), b.end());
-    }
-
-    pmltest::TempDir dir;
-};
-
-} // namespace
+using FileObject = FileTestFolder;
 
 TEST_F(FileObject, CountersFollowShortAndEmptyReads)
 {

@@ -1,0 +1,20 @@
+#include "database/DbMessages.h"
+
+#include "platform/Alerts.h"
+#include "platform/StringTable.h"
+#include "support/AlertMessages.h"
+
+#include <string>
+
+void ShowDbMessage(const char* prefix, int32 n)
+{
+    std::string text = prefix ? prefix : "";
+    if (n != 0) text += plat::ResString(uint32(kMsgGroupDatabase + n));
+    PlayBeep(4);
+    plat::AlertRequest box;
+    box.icon = plat::AlertIcon::Error;
+    box.buttons = plat::AlertButtons::Ok;
+    box.caption = AlertCaption();
+    box.text = text;
+    plat::Alerts().Show(box);
+}

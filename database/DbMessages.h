@@ -1,0 +1,8 @@
+#pragma once
+// The database's own error box: a prefix followed by database message n (string 200 + n).
+#include "platform/Types.h"
+
+// Plays the asterisk sound, then shows an error box of the prefix (or nothing) immediately
+// followed by string 200 + n (nothing for n 0; a missing string is empty), with the
+// application's name as caption.
+void ShowDbMessage(const char* prefix, int32 n);

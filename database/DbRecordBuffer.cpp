@@ -1,0 +1,279 @@
+#include "database/DbRecordBuffer.h"
+
+#include "database/Dates.h"
+#include "platform/ByteCodec.h"
+#include "support/Strings.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace {
+
+constexpr int32 kLengthsStart = 8;
+constexpr int32 kMaxValueText = 255;
+constexpr int16 kCategoryCount = 14;
+
+int32 SumOfLengths(const uint8* head)
+{
+    int32 sum = 0;
+    for (int32 i = 0; i < kRecordFieldCount; ++i) sum += head[kLengthsStart + i];
+    return sum;
+}
+
+} // namespace
+
+void RecordHeadToFileOrder(uint8* head)
+{
+    const uint16 fields = plat::LoadU16LE(head + 2);
+    const uint32 spare = plat::LoadU32LE(head + 4);
+    plat::StoreU16BE(head + 2, fields);
+    plat::StoreU32BE(head + 4, spare);
+}
+
+void RecordHeadToMemoryOrder(uint8* head)
+{
+    const uint16 fields = plat::LoadU16BE(head + 2);
+    const uint32 spare = plat::LoadU32BE(head + 4);
+    plat::StoreU16LE(head + 2, fields);
+    plat::StoreU32LE(head + 4, spare);
+}
+
+int32 GetRecordSize(const uint8* head)
+{
+    const int64 size = int64(kRecordFixedSize) + SumOfLengths(head) + int32(plat::LoadU32LE(head + 4));
+    return size > INT32_MAX ? INT32_MAX : int32(size);
+}
+
+bool IsValidRecordHead(const uint8* head, int32 maxSize)
+{
+    if (head[0] != kRecordStartByte) return false;
+    if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return false;
+    if (int32(plat::LoadU32LE(head + 4)) < 0) return false;
+    for (int32 id = 1; id <= kRecordFieldCount; ++id) {
+        if (head[kLengthsStart + id - 1] > GetFieldWidth(id)) return false;
+    }
+    return GetRecordSize(head) <= maxSize;
+}
+
+DbRecordBuffer::DbRecordBuffer()
+{
+    int32 widths = 0;
+    for (int32 id = 1; id <= kRecordFieldCount; ++id) {
+        uint8 kind = kFieldKindText;
+        if (id == kFieldDate) kind = kFieldKindDate;
+        else if (id == kFieldNotes || id == kFieldImage) kind = kFieldKindMemo;
+        else if (id == kFieldCategories) kind = kFieldKindCategories;
+        const int32 width = GetFieldWidth(id);
+        descriptors_[id - 1] = DbFieldDescriptor{kind, 0, uint8(width)};
+        widths += width;
+    }
+    maxSize_ = kRecordFixedSize + widths;
+    image_.assign(size_t(maxSize_), 0);
+    Clear();
+}
+
+const DbFieldDescriptor& DbRecordBuffer::Descriptor(int32 position) const
+{
+    static constexpr DbFieldDescriptor kNone{kFieldKindText, 0, 0};
+    return IsValidPosition(position) ? descriptors_[position - 1] : kNone;
+}
+
+void DbRecordBuffer::Clear()
+{
+    std::fill(image_.begin(), image_.end(), uint8(0));
+    image_[0] = kRecordStartByte;
+    image_[1] = kRecordBlank;
+    plat::StoreU16LE(image_.data() + 2, kRecordFieldCount);
+}
+
+void DbRecordBuffer::CopyFrom(const DbRecordBuffer& other)
+{
+    if (&other == this) return;
+    const size_t n = std::min(image_.size(), other.image_.size());
+    std::memcpy(image_.data(), other.image_.data(), n);
+}
+
+void DbRecordBuffer::SetFlag(uint8 flag, bool on)
+{
+    if (on) image_[1] |= flag;
+    else image_[1] &= uint8(~flag);
+}
+
+uint16 DbRecordBuffer::FieldCount() const { return plat::LoadU16LE(image_.data() + 2); }
+
+int32 DbRecordBuffer::SpareCount() const { return int32(plat::LoadU32LE(image_.data() + 4)); }
+
+void DbRecordBuffer::SetSpareCount(int32 spare) { plat::StoreU32LE(image_.data() + 4, uint32(spare)); }
+
+int32 DbRecordBuffer::GetImageSize() const
+{
+    const int32 size = GetRecordSize(image_.data());
+    return std::clamp(size, kRecordFixedSize, maxSize_);
+}
+
+int32 DbRecordBuffer::TextBytes() const
+{
+    return std::min(SumOfLengths(image_.data()), maxSize_ - kRecordFixedSize);
+}
+
+int32 DbRecordBuffer::GetFieldOffset(int32 position) const
+{
+    if (!IsValidPosition(position)) return 0;
+    int32 sum = 0;
+    for (int32 i = 1; i < position; ++i) sum += image_[size_t(kLengthsStart + i - 1)];
+    return std::min(sum, maxSize_ - kRecordFixedSize);
+}
+
+int32 DbRecordBuffer::StoredLength(int32 position) const
+{
+    if (!IsValidPosition(position)) return 0;
+    const int32 room = maxSize_ - kRecordFixedSize - GetFieldOffset(position);
+    return std::min(int32(image_[size_t(kLengthsStart + position - 1)]), room);
+}
+
+int32 DbRecordBuffer::GetFieldLength(int32 position) const { return StoredLength(position); }
+
+int32 DbRecordBuffer::GetFieldText(int32 position, std::string& out) const
+{
+    const int32 length = StoredLength(position);
+    const uint8* text = image_.data() + kRecordTextStart + GetFieldOffset(position);
+    out.assign(reinterpret_cast<const char*>(text), size_t(length));
+    return length;
+}
+
+void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
+{
+    if (!IsValidPosition(position)) return;
+    const int32 start = GetFieldOffset(position);
+    const int32 oldLength = StoredLength(position);
+    const int32 total = TextBytes();
+    const int32 room = maxSize_ - kRecordFixedSize - (total - oldLength);
+    const int32 newLength = std::min({int32(text.size()), int32(Descriptor(position).width), room});
+    uint8* field = image_.data() + kRecordTextStart + start;
+
+    if (newLength != oldLength || std::memcmp(field, text.data(), size_t(newLength)) != 0)
+        SetFlag(kRecordChanged, true);
+
+    const int32 tail = total - start - oldLength;
+    std::memmove(field + newLength, field + oldLength, size_t(tail));
+    std::memcpy(field, text.data(), size_t(newLength));
+    image_[size_t(kLengthsStart + position - 1)] = uint8(newLength);
+
+    const int64 spare = int64(SpareCount()) - (newLength - oldLength);
+    if (spare < 0) {
+        SetSpareCount(0);
+        SetFlag(kRecordMustMove, true);
+    } else {
+        SetSpareCount(int32(std::min<int64>(spare, INT32_MAX)));
+    }
+}
+
+uint32 DbRecordBuffer::GetCategoryBits() const
+{
+    std::string text;
+    GetFieldText(kFieldCategories, text);
+    return uint32(CStringToNum(text.c_str(), nullptr));
+}
+
+void DbRecordBuffer::SetCategoryBits(uint32 bits) { SetFieldText(kFieldCategories, std::to_string(bits)); }
+
+int32 DbRecordBuffer::GetMemoOffset(int32 position) const
+{
+    if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo) return 0;
+    std::string text;
+    GetFieldText(position, text);
+    return CStringToNum(text.c_str(), nullptr);
+}
+
+void DbRecordBuffer::SetMemoOffset(int32 position, int32 offset)
+{
+    if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo) return;
+    if (offset == 0 && StoredLength(position) == 0) return;
+    SetFieldText(position, std::to_string(offset));
+}
+
+MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, bool flatten, int32* kindOut,
+                                           int32* extraOut) const
+{
+    if (lengthOut) *lengthOut = 0;
+    if (kindOut) *kindOut = 0;
+    if (extraOut) *extraOut = 0;
+    if (!IsValidPosition(position)) return nullptr;
+
+    std::string value;
+    switch (Descriptor(position).kind) {
+    case kFieldKindCategories: {
+        char bits[kCategoryCount + 1];
+        IntToBitString(GetCategoryBits(), kCategoryCount, bits);
+        value = bits;
+        break;
+    }
+    case kFieldKindDate:
+        GetFieldText(position, value);
+        if (!value.empty() && dateOrder_ != kDateOrderStored) FormatStoredDate(value, dateOrder_);
+        break;
+    case kFieldKindMemo:
+        // Memo blocks live in the memo file, which the record buffer does not reach yet.
+        return nullptr;
+    default: GetFieldText(position, value); break;
+    }
+    if (value.empty()) return nullptr;
+    if (flatten) {
+        for (char& c : value) {
+            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+        }
+    }
+    MemoryHandle h = NewHandle(int32(value.size()));
+    if (!h) return nullptr;
+    std::memcpy(HandleBytes(h), value.data(), value.size());
+    if (lengthOut) *lengthOut = int32(value.size());
+    return h;
+}
+
+void DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 lengthOrMode, int32 kind,
+                                   int32 extra)
+{
+    (void)kind;
+    (void)extra;
+    if (!IsValidPosition(position)) return;
+    const uint8 fieldKind = Descriptor(position).kind;
+    if (fieldKind == kFieldKindMemo) return; // memo blocks: see GetFieldValue
+
+    std::string text;
+    int32 integer = 0;
+    bool isInteger = false;
+    if (lengthOrMode == kValueInteger) {
+        integer = value ? *static_cast<const int32*>(value) : 0;
+        isInteger = true;
+        text = std::to_string(integer);
+    } else if (lengthOrMode == kValueText) {
+        if (value) text = static_cast<const char*>(value);
+    } else if (lengthOrMode == kValueHandle) {
+        auto h = static_cast<MemoryHandle>(const_cast<void*>(value));
+        if (h) text.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h)));
+    } else if (lengthOrMode >= 0 && value) {
+        text.assign(static_cast<const char*>(value), size_t(lengthOrMode));
+    }
+
+    switch (fieldKind) {
+    case kFieldKindCategories: {
+        uint32 bits = uint32(integer);
+        if (!isInteger) {
+            const int16 n = int16(std::min<size_t>(text.size(), INT16_MAX));
+            BitStringToInt(text.c_str(), n, &bits);
+        }
+        SetCategoryBits(bits);
+        break;
+    }
+    case kFieldKindDate:
+        if (text.size() > size_t(kMaxValueText)) text.resize(kMaxValueText);
+        if (dateOrder_ != kDateOrderStored) NormalizeDateForStorage(text, dateOrder_);
+        SetFieldText(position, text);
+        break;
+    default:
+        if (text.size() > size_t(kMaxValueText)) text.resize(kMaxValueText);
+        SetFieldText(position, text);
+        break;
+    }
+}

@@ -1,0 +1,141 @@
+#pragma once
+// One address record image and the field operations on it.
+//
+// A record image: start byte 0xFC, a flags byte, the field count (28, 16 bits), the spare count
+// (32 bits, signed), 28 length bytes, the field texts one after another without terminators,
+// the spare bytes and one final byte; its size is 37 + the lengths + the spare count. In memory
+// the two counts are little-endian; the record file keeps them big-endian
+// (RecordHeadToFileOrder / RecordHeadToMemoryOrder turn them). Stored text is Windows-1252.
+//
+// Every accessor is bounded by the image: positions outside 1-28 and lengths that run past the
+// image (a damaged record read from a file) never read or write outside it.
+#include "database/DatabaseFieldTable.h"
+#include "support/MemoryHandle.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class DatabaseEngine;
+
+// Field kinds.
+inline constexpr uint8 kFieldKindText = 1;
+inline constexpr uint8 kFieldKindDate = 2;
+inline constexpr uint8 kFieldKindCategories = 3;
+inline constexpr uint8 kFieldKindMemo = 4;
+
+// The flags byte (offset 1). Seen as the first 32-bit word of the image these are 0x8000,
+// 0x4000, 0x2000 and 0x1000.
+inline constexpr uint8 kRecordDeleted = 0x80;
+inline constexpr uint8 kRecordBlank = 0x40;   // added and never edited
+inline constexpr uint8 kRecordChanged = 0x20; // changed since loaded
+inline constexpr uint8 kRecordMustMove = 0x10; // outgrew its spare bytes
+
+inline constexpr uint8 kRecordStartByte = 0xFC;
+inline constexpr int32 kRecordFieldCount = 28;
+inline constexpr int32 kRecordTextStart = 36;
+// Head, texts and the final byte: the size of a record without texts or spare bytes.
+inline constexpr int32 kRecordFixedSize = 37;
+inline constexpr int32 kRecordFieldWidthSum = 1919;
+inline constexpr int32 kMaxRecordSize = kRecordFixedSize + kRecordFieldWidthSum;
+
+// Date order of the buffer that passes Date texts in and out in their stored form.
+inline constexpr int32 kDateOrderStored = 3;
+
+// Turn the field count and spare count of a record head (at least 8 bytes) between the order the
+// file keeps (big-endian) and the one the buffer keeps.
+void RecordHeadToFileOrder(uint8* head);
+void RecordHeadToMemoryOrder(uint8* head);
+// The size of a record from its head in memory order (at least kRecordFixedSize bytes):
+// 37 + the 28 lengths + the spare count; INT32_MAX when that does not fit.
+int32 GetRecordSize(const uint8* head);
+// True when a head in memory order is one a record can have: the start byte, 28 fields, a spare
+// count of at least 0, every length within its field's width, and a size of at most maxSize.
+bool IsValidRecordHead(const uint8* head, int32 maxSize = kMaxRecordSize);
+
+struct DbFieldDescriptor {
+    uint8 kind;
+    uint8 reserved;
+    uint8 width;
+};
+
+class DbRecordBuffer {
+public:
+    DbRecordBuffer();
+
+    // A blank record: the whole image zeroed, then the start byte, the blank flag and 28 fields.
+    void Clear();
+    void CopyFrom(const DbRecordBuffer& other);
+
+    int32 GetImageSize() const;
+    // The sum of the lengths of the fields before the position; the text starts at 36 + that.
+    int32 GetFieldOffset(int32 position) const;
+    // Stores the text cut to the field's width, moving the later texts. The changed flag is set
+    // when the text differs; a record that outgrows its spare bytes gets spare 0 and the
+    // must-move flag.
+    void SetFieldText(int32 position, std::string_view text);
+    // The raw stored text; returns its length.
+    int32 GetFieldText(int32 position, std::string& out) const;
+    // The stored length of a field's text (for a memo field the length of its offset text; the
+    // size of a memo block is the memo file's to tell).
+    int32 GetFieldLength(int32 position) const;
+
+    // The Categories field as a number (bit i: category i + 1), 0 when empty / stored as decimal.
+    uint32 GetCategoryBits() const;
+    void SetCategoryBits(uint32 bits);
+
+    // The decimal block offset in a memo field (0 when empty or not a memo field).
+    int32 GetMemoOffset(int32 position) const;
+    // Stores the offset as decimal text in a memo field; an empty field stays empty for 0.
+    void SetMemoOffset(int32 position, int32 offset);
+
+    // The field's value in a new handle of exactly the value's bytes; null when empty. Text as
+    // stored; a date in the buffer's date order (stored form for order 3); Categories always as
+    // 14 characters '0'/'1', category 1 first. With flatten every LF, CR and tab becomes a blank.
+    // Kind and extra out are 0 for these kinds.
+    MemoryHandle GetFieldValue(int32 position, int32* lengthOut, bool flatten, int32* kindOut,
+                               int32* extraOut) const;
+    // Value modes of SetFieldValue.
+    static constexpr int32 kValueText = -1;   // value is a zero-terminated text
+    static constexpr int32 kValueInteger = -2; // value points at an int32
+    static constexpr int32 kValueHandle = -3; // value is a MemoryHandle
+    // Sets a field from a value (a byte count of 0 or more, or one of the modes above): texts cut
+    // at 255 characters and then to the width; a date completed and turned into its stored form
+    // (unless the date order is 3); Categories from '0'/'1' text (category 1 first) or an integer
+    // holding the bits.
+    void SetFieldValue(int32 position, const void* value, int32 lengthOrMode, int32 kind, int32 extra);
+
+    // Head.
+    uint8 Flags() const { return image_[1]; }
+    void SetFlags(uint8 flags) { image_[1] = flags; }
+    bool HasFlag(uint8 flag) const { return (image_[1] & flag) != 0; }
+    void SetFlag(uint8 flag, bool on);
+    uint16 FieldCount() const;
+    int32 SpareCount() const;
+    void SetSpareCount(int32 spare);
+
+    // The descriptor of a field; for a position outside 1-28 one of width 0.
+    const DbFieldDescriptor& Descriptor(int32 position) const;
+    static bool IsValidPosition(int32 position) { return position >= 1 && position <= kRecordFieldCount; }
+
+    int32 MaxSize() const { return maxSize_; }
+    uint8* Image() { return image_.data(); }
+    const uint8* Image() const { return image_.data(); }
+
+    int32 DateOrder() const { return dateOrder_; }
+    void SetDateOrder(int32 order) { dateOrder_ = order; }
+    DatabaseEngine* Owner() const { return owner_; }
+    void SetOwner(DatabaseEngine* owner) { owner_ = owner; }
+
+private:
+    // The stored length of a field as far as the image really holds it.
+    int32 StoredLength(int32 position) const;
+    // Bytes of field text the image holds: the sum of the lengths, bounded by the image.
+    int32 TextBytes() const;
+
+    DatabaseEngine* owner_ = nullptr;
+    int32 dateOrder_ = 0;
+    DbFieldDescriptor descriptors_[kRecordFieldCount];
+    int32 maxSize_ = 0;
+    std::vector<uint8> image_;
+};

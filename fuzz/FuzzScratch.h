@@ -1,0 +1,49 @@
+#pragma once
+// Helpers shared by the fuzz targets that hand their input to a reader as a file.
+#include "platform/Alerts.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace pmlfuzz {
+
+// The one scratch file of a fuzz run, named `name` in a folder of its own that is removed at
+// exit. Every input is written to it afresh.
+inline const std::string& ScratchFile(const char* name)
+{
+    static std::string folder;
+    static std::string file;
+    if (file.empty()) {
+        const char* base = getenv("TMPDIR");
+        folder = std::string(base && *base ? base : "/tmp") + "/pml-fuzz-XXXXXX";
+        if (!mkdtemp(folder.data())) abort();
+        file = folder + "/" + name;
+        atexit([] {
+            unlink(file.c_str());
+            rmdir(folder.c_str());
+        });
+    }
+    return file;
+}
+
+inline void WriteScratch(const std::string& path, const uint8_t* data, size_t size)
+{
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file) abort();
+    if (size && fwrite(data, 1, size, file) != size) abort();
+    fclose(file);
+}
+
+// Boxes are recorded instead of shown; the record is emptied after every input.
+inline plat::RecordingAlertService& QuietAlerts()
+{
+    static plat::RecordingAlertService alerts;
+    static bool installed = (plat::SetAlertService(&alerts), true);
+    (void)installed;
+    return alerts;
+}
+
+} // namespace pmlfuzz

@@ -1,0 +1,27 @@
+#include "platform/FileRename.h"
+
+#include "platform/WinErrors.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <unistd.h>
+
+namespace plat {
+
+int32 SyncFile(FileHandle handle)
+{
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    if (::fsync(handle) != 0) return ErrorFromErrno(errno);
+    return kErrNone;
+}
+
+int32 RenamePath(std::string_view from, std::string_view to)
+{
+    const std::string source = ToNativePath(from);
+    const std::string target = ToNativePath(to);
+    if (::rename(source.c_str(), target.c_str()) != 0) return ErrorFromErrno(errno, source.c_str());
+    return kErrNone;
+}
+
+} // namespace plat

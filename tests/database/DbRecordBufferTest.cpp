@@ -1,0 +1,230 @@
+#include "database/DbRecordBuffer.h"
+
+#include "support/MemoryHandle.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+std::string Text(const DbRecordBuffer& r, int32 position)
+{
+    std::string s;
+    r.GetFieldText(position, s);
+    return s;
+}
+
+// The value of a field as a string; "<null>" for no handle. Frees the handle.
+std::string Value(const DbRecordBuffer& r, int32 position, bool flatten = false)
+{
+    int32 length = -1;
+    MemoryHandle h = r.GetFieldValue(position, &length, flatten, nullptr, nullptr);
+    if (!h) return "<null>";
+    EXPECT_EQ(GetHandleSize(h), length);
+    std::string s(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
+    DisposeHandle(&h);
+    return s;
+}
+
+} // namespace
+
+TEST(RecordBuffer, BlankRecordBytes)
+{
+    DbRecordBuffer r;
+    EXPECT_EQ(r.MaxSize(), 1956);
+    EXPECT_EQ(r.GetImageSize(), 37);
+    const uint8* img = r.Image();
+    EXPECT_EQ(img[0], 0xFC);
+    EXPECT_EQ(img[1], 0x40);
+    EXPECT_EQ(img[2], 28);
+    for (int32 i = 3; i < r.MaxSize(); ++i) ASSERT_EQ(img[i], 0) << i;
+
+    // The record file keeps the counts big-endian.
+    uint8 head[37];
+    std::memcpy(head, img, sizeof head);
+    RecordHeadToFileOrder(head);
+    const uint8 fileHead[8] = {0xFC, 0x40, 0x00, 0x1C, 0, 0, 0, 0};
+    EXPECT_EQ(std::memcmp(head, fileHead, 8), 0);
+    RecordHeadToMemoryOrder(head);
+    EXPECT_EQ(std::memcmp(head, img, sizeof head), 0);
+
+    // Clear zeroes everything written before.
+    r.SetFieldText(kFieldCity, "Oslo");
+    r.SetSpareCount(12);
+    r.Clear();
+    EXPECT_EQ(r.GetImageSize(), 37);
+    EXPECT_EQ(r.Flags(), kRecordBlank);
+    for (int32 i = 3; i < r.MaxSize(); ++i) ASSERT_EQ(r.Image()[i], 0) << i;
+}
+
+TEST(RecordBuffer, SetFieldTextTable)
+{
+    struct Case {
+        const char* name;
+        int32 spare;
+        std::string text;
+        bool changed;
+        int32 spareAfter;
+        bool mustMove;
+    };
+    const Case cases[] = {
+        {"same", 0, "Smith", false, 0, false},
+        {"same length, other bytes", 0, "Smyth", true, 0, false},
+        {"longer within the spare bytes", 10, "Smithers", true, 7, false},
+        {"shorter", 10, "Sm", true, 13, false},
+        {"beyond the spare bytes", 2, "Smithsonian", true, 0, true},
+        {"cut to the width", 40, std::string(45, 'w'), true, 15, false},
+    };
+    for (const Case& c : cases) {
+        DbRecordBuffer r;
+        r.SetFieldText(kFieldFirstName, "Ann");
+        r.SetFieldText(kFieldLastName, "Smith");
+        r.SetFieldText(kFieldCity, "Oslo");
+        r.SetFlags(0);
+        r.SetSpareCount(c.spare);
+        const int32 sizeBefore = r.GetImageSize();
+
+        r.SetFieldText(kFieldLastName, c.text);
+        EXPECT_EQ(r.HasFlag(kRecordChanged), c.changed) << c.name;
+        EXPECT_EQ(r.SpareCount(), c.spareAfter) << c.name;
+        EXPECT_EQ(r.HasFlag(kRecordMustMove), c.mustMove) << c.name;
+        const std::string stored = c.text.substr(0, 30);
+        EXPECT_EQ(Text(r, kFieldLastName), stored) << c.name;
+        EXPECT_EQ(r.GetFieldLength(kFieldLastName), int32(stored.size()));
+        // The neighbours keep their texts wherever the record moved them.
+        EXPECT_EQ(Text(r, kFieldFirstName), "Ann") << c.name;
+        EXPECT_EQ(Text(r, kFieldCity), "Oslo") << c.name;
+        EXPECT_EQ(r.GetFieldOffset(kFieldCity), 3 + int32(stored.size())) << c.name;
+        if (!c.mustMove) {
+            EXPECT_EQ(r.GetImageSize(), sizeBefore) << c.name;
+        }
+    }
+}
+
+TEST(RecordBuffer, HeadChecks)
+{
+    DbRecordBuffer r;
+    r.SetFieldText(kFieldState, "NY");
+    r.SetSpareCount(5);
+    uint8 good[37];
+    std::memcpy(good, r.Image(), sizeof good);
+    EXPECT_EQ(GetRecordSize(good), 37 + 2 + 5);
+    EXPECT_TRUE(IsValidRecordHead(good));
+
+    struct Case {
+        const char* name;
+        int32 offset;
+        uint8 value;
+    };
+    const Case bad[] = {
+        {"start byte", 0, 0xFB},
+        {"field count", 2, 27},
+        {"negative spare count", 7, 0x80},
+        {"length beyond the width", 8 + kFieldState - 1, 5},
+        {"larger than any record", 6, 0x10},
+    };
+    for (const Case& c : bad) {
+        uint8 head[37];
+        std::memcpy(head, good, sizeof head);
+        head[c.offset] = c.value;
+        EXPECT_FALSE(IsValidRecordHead(head)) << c.name;
+    }
+    uint8 huge[37];
+    std::memcpy(huge, good, sizeof huge);
+    huge[4] = huge[5] = huge[6] = 0xFF;
+    huge[7] = 0x7F; // spare count INT32_MAX
+    EXPECT_EQ(GetRecordSize(huge), INT32_MAX);
+}
+
+TEST(RecordBuffer, DamagedLengthsStayInsideTheImage)
+{
+    // Lengths that no record can have (as a damaged file gives them): every accessor stays
+    // within the image (the sanitizer build reports any byte outside).
+    DbRecordBuffer r;
+    std::memset(r.Image() + 8, 255, 28);
+    EXPECT_LE(r.GetImageSize(), r.MaxSize());
+    int32 total = 0;
+    for (int32 id = 1; id <= 28; ++id) {
+        total += int32(Text(r, id).size());
+        (void)Value(r, id, true);
+    }
+    EXPECT_EQ(total, r.MaxSize() - 37);
+    r.SetFieldText(kFieldImagePath, std::string(255, 'p'));
+    r.SetFieldText(kFieldCategories, "1");
+    r.SetFieldText(kFieldDate, "");
+    EXPECT_LE(r.GetImageSize(), r.MaxSize());
+
+    // Positions outside 1-28 are refused.
+    r.SetFieldText(0, "x");
+    r.SetFieldText(29, "x");
+    EXPECT_EQ(Text(r, 0), "");
+    EXPECT_EQ(Value(r, 29), "<null>");
+    EXPECT_EQ(r.Descriptor(-5).width, 0);
+    EXPECT_EQ(r.Descriptor(kFieldNotes).kind, kFieldKindMemo);
+}
+
+TEST(RecordBuffer, ValuesOfEachKind)
+{
+    DbRecordBuffer r;
+
+    // Categories: empty reads as fourteen zeros; '0'/'1' text and integers set the bits.
+    EXPECT_EQ(Value(r, kFieldCategories), "00000000000000");
+    r.SetFieldValue(kFieldCategories, "0101", DbRecordBuffer::kValueText, 0, 0);
+    EXPECT_EQ(r.GetCategoryBits(), 10u);
+    EXPECT_EQ(Text(r, kFieldCategories), "10");
+    const int32 bits = 0x2001;
+    r.SetFieldValue(kFieldCategories, &bits, DbRecordBuffer::kValueInteger, 0, 0);
+    EXPECT_EQ(Value(r, kFieldCategories), "10000000000001");
+    r.SetCategoryBits(0);
+    EXPECT_EQ(Text(r, kFieldCategories), "0");
+
+    // Dates: typed in the buffer's order, stored as yyyymmdd, shown in the order again.
+    r.SetFieldValue(kFieldDate, "12/31/2007", DbRecordBuffer::kValueText, 0, 0);
+    EXPECT_EQ(Text(r, kFieldDate), "20071231");
+    EXPECT_EQ(Value(r, kFieldDate), "12/31/2007");
+    r.SetDateOrder(1);
+    EXPECT_EQ(Value(r, kFieldDate), "31/12/2007");
+    r.SetDateOrder(kDateOrderStored);
+    EXPECT_EQ(Value(r, kFieldDate), "20071231");
+    r.SetFieldValue(kFieldDate, "20080101", DbRecordBuffer::kValueText, 0, 0);
+    EXPECT_EQ(Text(r, kFieldDate), "20080101");
+
+    // Texts: empty gives null; from bytes, handles and integers; cut at 255 and at the width.
+    EXPECT_EQ(Value(r, kFieldCompany), "<null>");
+    r.SetFieldValue(kFieldCompany, "Line 1\r\nLine\t2", 14, 0, 0);
+    EXPECT_EQ(Value(r, kFieldCompany), "Line 1\r\nLine\t2");
+    EXPECT_EQ(Value(r, kFieldCompany, true), "Line 1  Line 2");
+    MemoryHandle h = NewHandle(300);
+    std::memset(HandleBytes(h), 'i', 300);
+    r.SetFieldValue(kFieldImagePath, h, DbRecordBuffer::kValueHandle, 0, 0);
+    EXPECT_EQ(Text(r, kFieldImagePath), std::string(255, 'i'));
+    r.SetFieldValue(kFieldState, h, DbRecordBuffer::kValueHandle, 0, 0);
+    EXPECT_EQ(Text(r, kFieldState), "iiii");
+    ASSERT_NE(h, nullptr); // a caller's handle stays the caller's
+    DisposeHandle(&h);
+    const int32 number = -42;
+    r.SetFieldValue(kFieldPhone1, &number, DbRecordBuffer::kValueInteger, 0, 0);
+    EXPECT_EQ(Text(r, kFieldPhone1), "-42");
+}
+
+TEST(RecordBuffer, MemoOffsets)
+{
+    DbRecordBuffer r;
+    r.SetMemoOffset(kFieldNotes, 0);
+    EXPECT_EQ(r.GetFieldLength(kFieldNotes), 0); // an empty field stays empty for 0
+    r.SetMemoOffset(kFieldNotes, 123456);
+    EXPECT_EQ(Text(r, kFieldNotes), "123456");
+    EXPECT_EQ(r.GetMemoOffset(kFieldNotes), 123456);
+    r.SetMemoOffset(kFieldNotes, 0);
+    EXPECT_EQ(Text(r, kFieldNotes), "0");
+    r.SetMemoOffset(kFieldLastName, 5); // not a memo field
+    EXPECT_EQ(Text(r, kFieldLastName), "");
+    r.SetFieldText(kFieldLastName, "77");
+    EXPECT_EQ(r.GetMemoOffset(kFieldLastName), 0);
+
+    DbRecordBuffer copy;
+    copy.CopyFrom(r);
+    EXPECT_EQ(std::memcmp(copy.Image(), r.Image(), size_t(r.MaxSize())), 0);
+}
