@@ -89,6 +89,7 @@ CMainFrame* CLabelsApp::MainFrame() const { return static_cast<CMainFrame*>(Main
 bool CLabelsApp::InitInstance()
 {
     AppServices& s = Services();
+    startFailed_ = true; // until the shell command runs
     // 1, 2: the command line; the splash window only for a start without a file.
     const FwCommandLineInfo info =
         FwCommandLineInfo::Parse(argumentsSet_ ? arguments_ : QCoreApplication::arguments().mid(1));
@@ -144,7 +145,8 @@ bool CLabelsApp::InitInstance()
     SetAboutMenuText();
     AddCompanyWebMenuItem();
 
-    // 22: the shell command decides.
+    // 22: the shell command decides (printing from the command line ends the program too).
+    startFailed_ = false;
     return ProcessShellCommand(info);
 }
 
@@ -157,7 +159,8 @@ int CLabelsApp::ExitInstance()
     if (s.destroyClipboardWindow) s.destroyClipboardWindow();
     if (s.destroyFontPopupWindow) s.destroyFontPopupWindow();
     instance_.reset();
-    return FwApp::ExitInstance();
+    const int rc = FwApp::ExitInstance();
+    return startFailed_ ? 1 : rc;
 }
 
 bool CLabelsApp::MakeProgramPathSpec()

@@ -79,4 +79,5 @@ private:
     bool argumentsSet_ = false;
     std::unique_ptr<FwSingleInstance> instance_;
     bool startedUp_ = false;
+    bool startFailed_ = false;
 };

@@ -134,11 +134,8 @@ FwApp* FwApp::Get() { return gApp; }
 
 int FwApp::Run()
 {
-    if (!InitInstance()) {
-        ExitInstance();
-        // Start-up failed: the program ends with a failure status.
-        return 1;
-    }
+    // A start-up that ends the program (a failure, or a print-only run) gives ExitInstance's code.
+    if (!InitInstance()) return ExitInstance();
     const int loop = QApplication::exec();
     const int rc = ExitInstance();
     return loop != 0 ? loop : rc;

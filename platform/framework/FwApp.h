@@ -39,7 +39,8 @@ public:
     ~FwApp() override;
     static FwApp* Get();
 
-    // InitInstance, the event loop, ExitInstance; the exit code.
+    // InitInstance, the event loop, ExitInstance; the exit code (ExitInstance's when start-up
+    // ended the program).
     int Run();
     virtual bool InitInstance() { return true; }
     virtual int ExitInstance();

@@ -30,6 +30,9 @@ FwMdiFrame::FwMdiFrame()
     mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+    OnCommand(FwId::WindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
+    OnCommand(FwId::WindowTileHorz, [this] { mdiArea_->tileSubWindows(); });
+    OnCommand(FwId::WindowTileVert, [this] { mdiArea_->tileSubWindows(); });
     // The status bar toggle of the View menu.
     OnCommand(FwId::ViewStatusBar, [this] {
         if (statusBar_) ShowControlBar(statusBar_, !statusBar_->isVisibleTo(this));
@@ -367,6 +370,11 @@ void FwMdiFrame::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
+    OpenDroppedFiles(urls);
+}
+
+void FwMdiFrame::OpenDroppedFiles(const QList<QUrl>& urls)
+{
     activateWindow();
     FwApp* app = FwApp::Get();
     if (!app) return;

@@ -10,6 +10,7 @@
 #include "platform/framework/FwCmdTarget.h"
 #include "platform/framework/FwMenu.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <memory>
 #include <string>
@@ -23,6 +24,7 @@ class FwToolBar;
 class FwView;
 class QMdiArea;
 class QMdiSubWindow;
+class QUrl;
 
 // Show commands, numbered as the system numbers them.
 enum FwShowCmd : int {
@@ -106,8 +108,9 @@ public:
     void SetWindowPlacement(const FwWindowPlacement& placement);
     void ShowWindow(int showCmd);
 
-    // Dropped files open through the application.
+    // Dropped files open through the application (local files only).
     void DragAcceptFiles(bool accept) { setAcceptDrops(accept); }
+    void OpenDroppedFiles(const QList<QUrl>& urls);
 
     // Closing: asks every document about changes, closes them and ends the program.
     virtual void OnClose();

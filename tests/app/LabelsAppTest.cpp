@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 
 using namespace apptest;
 
@@ -194,4 +195,20 @@ TEST_F(AppTest, AboutShowsTheSplashUnlessItIsOpen)
     open = true;
     Frame()->SendCommand(FwId::AppAbout);
     EXPECT_EQ(shown, std::vector<int>{10000});
+}
+
+TEST_F(AppTest, DroppedFilesOpenUpToTheLimit)
+{
+    ASSERT_TRUE(Start());
+    pmltest::TempDir dir;
+    EXPECT_TRUE(Frame()->acceptDrops());
+    auto drop = [this](const QList<QUrl>& urls) { Frame()->OpenDroppedFiles(urls); };
+    drop({QUrl::fromLocalFile(dir.File(QStringLiteral("a.lbl"))), QUrl::fromLocalFile(dir.File(QStringLiteral("b.dbl"))),
+          QUrl(QStringLiteral("https://example.com/c.lbl"))});
+    EXPECT_EQ(app->GetOpenDocumentCount(), 2) << "local files only";
+
+    for (int i = 2; i < CLabelsApp::kMaxOpenDocuments; ++i)
+        ASSERT_NE(app->OpenDocumentFile(dir.FileStd("l" + std::to_string(i) + ".lbl")), nullptr);
+    drop({QUrl::fromLocalFile(dir.File(QStringLiteral("z.lbl")))});
+    EXPECT_EQ(app->GetOpenDocumentCount(), CLabelsApp::kMaxOpenDocuments);
 }
