@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/framework/FwIds.h"
+#include "platform/framework/FwModal.h"
 
 #include <QAction>
 #include <QFile>
@@ -359,6 +360,9 @@ void FwMenu::ApplyState(int pos)
 
 void FwMenu::Triggered(uint32 id)
 {
+    // A context popup's choice comes back from TrackPopup instead.
+    for (const FwMenu* m = this; m; m = m->parent_)
+        if (m->tracking_) return;
     if (FwMenuHost* h = Host()) h->OnMenuCommand(id);
 }
 
@@ -429,10 +433,16 @@ void FwMenu::ShowInMenuBar(QMenuBar* bar)
 
 uint32 FwMenu::TrackPopup(const QPoint& screenPos, FwMenuHost* host)
 {
+    // While it is open, popups below it update through the host; the choice is sent once,
+    // after the menu closed.
     trackHost_ = host;
-    QAction* chosen = QtMenu()->exec(screenPos);
+    tracking_ = true;
+    if (host) host->OnInitMenuPopup(*this);
+    const uint32 id = FwModal().RunPopupMenu(*this, screenPos);
+    tracking_ = false;
     trackHost_ = nullptr;
-    return chosen && chosen->data().isValid() ? chosen->data().toUInt() : 0;
+    if (id && host) host->OnMenuCommand(id);
+    return id;
 }
 
 void FwMenuCmdUI::Enable(bool on)

@@ -97,8 +97,9 @@ public:
     QMenu* QtMenu();
     // Shows this menu's items as the menu bar's entries, until another menu is shown there.
     void ShowInMenuBar(QMenuBar* bar);
-    // Opens the menu as a context popup at a screen point and waits until it closes. Returns the
-    // chosen command (0 for none); the command is also sent to `host` when one is given.
+    // Opens the menu as a context popup at a screen point and waits until it closes (through the
+    // modal runner). `host` updates its items first and receives the chosen command, which is
+    // also returned (0 for none).
     uint32 TrackPopup(const QPoint& screenPos, FwMenuHost* host);
 
 private:
@@ -129,8 +130,8 @@ private:
     std::unique_ptr<QMenu> qmenu_;
     std::vector<QAction*> actions_;
     QPointer<QMenuBar> bar_;
-    FwMenuHost* trackHost_ = nullptr;
-    uint32 trackResult_ = 0;
+    FwMenuHost* trackHost_ = nullptr; // the host while TrackPopup runs
+    bool tracking_ = false;
 };
 
 // The update handler's view of one menu item: applies Enable, SetCheck and SetText to the item

@@ -1,5 +1,9 @@
 #include "platform/framework/FwModal.h"
 
+#include "platform/framework/FwMenu.h"
+
+#include <QAction>
+#include <QMenu>
 #include <QMetaObject>
 #include <QVariant>
 
@@ -76,6 +80,32 @@ int FwQtModalRunner::RunDialog(QDialog& dialog)
     const int code = dialog.exec();
     if (auto* fw = qobject_cast<FwDialog*>(&dialog)) return fw->Ended() ? fw->EndResult() : FwDialog::IdCancel;
     return code == QDialog::Accepted ? FwDialog::IdOk : FwDialog::IdCancel;
+}
+
+uint32 FwQtModalRunner::RunPopupMenu(FwMenu& menu, const QPoint& screenPos)
+{
+    QAction* chosen = menu.QtMenu()->exec(screenPos);
+    return chosen && chosen->data().isValid() ? chosen->data().toUInt() : 0;
+}
+
+uint32 FwScriptedModalRunner::RunPopupMenu(FwMenu& menu, const QPoint&)
+{
+    shownDialogs.push_back("popup menu");
+    if (popups.empty()) {
+        if (unexpected) unexpected("popup menu");
+        return 0;
+    }
+    const uint32 id = popups.front();
+    popups.pop_front();
+    if (id == 0) return 0;
+    // The choice must be an enabled item of the menu, as a person could pick it.
+    int pos = -1;
+    FwMenu* holder = menu.FindMenuHolding(id, &pos);
+    if (!holder || !holder->IsEnabledAt(pos)) {
+        if (unexpected) unexpected("popup menu has no enabled item " + std::to_string(id));
+        return 0;
+    }
+    return id;
 }
 
 int FwScriptedModalRunner::RunDialog(QDialog& dialog)

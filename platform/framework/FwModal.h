@@ -52,11 +52,16 @@ void FwSetControlId(QWidget* control, int id);
 int FwControlId(const QWidget* control); // 0 when it has none
 template <class T> T* FwControl(const QWidget* parent, int id) { return qobject_cast<T*>(FwFindControl(parent, id)); }
 
+class FwMenu;
+class QPoint;
+
 class FwModalRunner {
 public:
     virtual ~FwModalRunner() = default;
     // Runs the dialog until it ends; returns its end result.
     virtual int RunDialog(QDialog& dialog) = 0;
+    // Opens a context popup at a screen point until it closes; the chosen command or 0.
+    virtual uint32 RunPopupMenu(FwMenu& menu, const QPoint& screenPos) = 0;
 };
 
 // The runner in use (the Qt one until another is installed).
@@ -66,6 +71,7 @@ FwModalRunner* FwSetModalRunner(FwModalRunner* runner);
 class FwQtModalRunner : public FwModalRunner {
 public:
     int RunDialog(QDialog& dialog) override;
+    uint32 RunPopupMenu(FwMenu& menu, const QPoint& screenPos) override;
 };
 
 // Answers modals from a script, in order. A dialog answer may work on the dialog's controls
@@ -76,7 +82,10 @@ public:
     using DialogAnswer = std::function<int(QDialog& dialog)>;
 
     int RunDialog(QDialog& dialog) override;
+    uint32 RunPopupMenu(FwMenu& menu, const QPoint& screenPos) override;
 
+    // A popup answer is the command chosen (0: closed without a choice).
+    void AnswerPopup(uint32 id) { popups.push_back(id); }
     void AnswerDialog(DialogAnswer answer) { dialogs.push_back(std::move(answer)); }
     void AnswerDialog(int result)
     {
@@ -85,10 +94,12 @@ public:
     void Clear()
     {
         dialogs.clear();
+        popups.clear();
         shownDialogs.clear();
     }
 
     std::deque<DialogAnswer> dialogs;
+    std::deque<uint32> popups;
     std::vector<std::string> shownDialogs; // class names, in order
     std::function<void(const std::string& what)> unexpected;
 };

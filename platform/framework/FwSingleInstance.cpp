@@ -32,8 +32,20 @@ QString FwSingleInstance::ServerName()
     return QDir(QDir::tempPath()).filePath(QStringLiteral("pellmora-labels-%1.socket").arg(uint(getuid())));
 }
 
+namespace {
+
+// A socket that another user made in a shared folder is nobody we talk to.
+bool SocketIsOurs(const QString& name)
+{
+    const QFileInfo info(name);
+    return !info.exists() || info.ownerId() == uint(getuid());
+}
+
+} // namespace
+
 bool FwSingleInstance::ForwardToRunning(const QStringList& paths, int timeoutMs)
 {
+    if (!SocketIsOurs(ServerName())) return false;
     QLocalSocket socket;
     socket.connectToServer(ServerName());
     if (!socket.waitForConnected(timeoutMs)) return false;
@@ -60,6 +72,7 @@ bool FwSingleInstance::Listen(OpenHandler handler)
         connect(server_, &QLocalServer::newConnection, this, &FwSingleInstance::OnConnection);
     }
     const QString name = ServerName();
+    if (!SocketIsOurs(name)) return false;
     // Another program answering there keeps its place; a socket left by a program that died
     // answers nobody and is replaced.
     QLocalSocket probe;

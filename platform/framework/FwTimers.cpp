@@ -1,6 +1,9 @@
 #include "platform/framework/FwTimers.h"
 
+#include "platform/framework/FwTrackSession.h"
+
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -10,6 +13,8 @@ namespace {
 struct TimerEntry {
     std::unique_ptr<QTimer> timer;
     FwTimerProc proc;
+    bool heldBack = false; // a tick came while a drag loop held the program
+    int interval = 0;
 };
 
 std::map<uint32, TimerEntry>& Timers()
@@ -32,12 +37,23 @@ uint32 FwSetThreadTimer(uint32 milliseconds, FwTimerProc proc)
     gNextId = id + 1;
     TimerEntry e;
     e.timer = std::make_unique<QTimer>();
-    e.timer->setInterval(int(std::lround(std::max(0.0, double(milliseconds) * gScale))));
+    e.interval = int(std::lround(std::max(0.0, double(milliseconds) * gScale)));
+    e.timer->setInterval(e.interval);
     e.proc = std::move(proc);
     QObject::connect(e.timer.get(), &QTimer::timeout, [id] {
         auto& all = Timers();
         auto it = all.find(id);
         if (it == all.end()) return;
+        // Nothing else of the program runs during a drag: the tick comes once the drag ends.
+        if (FwTrackSession::IsActive()) {
+            it->second.heldBack = true;
+            it->second.timer->setInterval(std::min(it->second.timer->interval(), 20));
+            return;
+        }
+        if (it->second.heldBack) {
+            it->second.heldBack = false;
+            it->second.timer->setInterval(it->second.interval);
+        }
         // A copy: the procedure may kill its own timer.
         FwTimerProc p = it->second.proc;
         p(id);

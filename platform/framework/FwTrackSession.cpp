@@ -13,6 +13,7 @@
 namespace {
 
 FwTrackInput* gDefaultInput = nullptr;
+int gActiveSessions = 0;
 
 // The Qt input: grabs the mouse, filters every input event of the application while it runs
 // (they change the state it reports, and no other window acts on them), and waits for events
@@ -124,10 +125,18 @@ FwTrackSession::FwTrackSession(QWidget* widget, FwTrackInput* input) : widget_(w
         owned_ = std::make_unique<QtTrackInput>();
         input_ = owned_.get();
     }
+    ++gActiveSessions;
+    counted_ = true;
     input_->Begin(widget_);
 }
 
-FwTrackSession::~FwTrackSession() { input_->End(); }
+FwTrackSession::~FwTrackSession()
+{
+    input_->End();
+    if (counted_) --gActiveSessions;
+}
+
+bool FwTrackSession::IsActive() { return gActiveSessions > 0; }
 
 bool FwTrackSession::Next(FwTrackSample& sample, int maxWaitMs)
 {
@@ -141,6 +150,10 @@ bool FwTrackSession::Next(FwTrackSample& sample, int maxWaitMs)
     if (reason_ != FwTrackEnd::None) {
         last_.leftDown = false;
         input_->End();
+        if (counted_) {
+            counted_ = false;
+            --gActiveSessions;
+        }
     }
     sample = last_;
     return reason_ == FwTrackEnd::None;

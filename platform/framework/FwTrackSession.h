@@ -53,6 +53,8 @@ public:
 
     // Installs the input that sessions use by default (null: the Qt one). Returns the old one.
     static FwTrackInput* SetDefaultInput(FwTrackInput* input);
+    // True while a session runs: thread timers and idle-time work wait until it ends.
+    static bool IsActive();
 
 private:
     QWidget* widget_;
@@ -60,6 +62,7 @@ private:
     std::unique_ptr<FwTrackInput> owned_;
     FwTrackEnd reason_ = FwTrackEnd::None;
     FwTrackSample last_;
+    bool counted_ = false;
 };
 
 // Plays samples in order; an entry may end the session with a reason. When the script runs

@@ -4,6 +4,10 @@
 #include "platform/framework/FwIds.h"
 #include "tests/common/TestUtil.h"
 
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
 using namespace apptest;
 
 TEST(MainFramePlacement, StoredRectangleTable)
@@ -161,6 +165,18 @@ TEST_F(AppTest, StatusPanesShowTheCurrentDatabase)
     Frame()->OnIdleUpdateCmdUI();
     EXPECT_EQ(Frame()->StatusBar()->PaneText(1), "Friends.dbl");
     EXPECT_EQ(Frame()->StatusBar()->PaneText(2), "");
+
+    // At idle time, when the event loop is about to wait, the panes follow by themselves.
+    name = "Clients.dbl";
+    app->RequestIdle();
+    QElapsedTimer clock;
+    clock.start();
+    while (Frame()->StatusBar()->PaneText(1) != name && clock.elapsed() < 2000) {
+        QEventLoop loop;
+        QTimer::singleShot(20, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    EXPECT_EQ(Frame()->StatusBar()->PaneText(1), "Clients.dbl");
 }
 
 TEST(MainFrameHelp, HelpContexts)

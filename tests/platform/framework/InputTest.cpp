@@ -1,7 +1,10 @@
 #include "platform/framework/FwKeys.h"
+#include "platform/framework/FwTimers.h"
 #include "platform/framework/FwTrackSession.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
@@ -137,4 +140,49 @@ TEST(FwTrackSession, QtInputEndsWhenAnotherWindowTakesTheMouse)
     EXPECT_LT(passes, 1000);
     EXPECT_EQ(session.EndReason(), FwTrackEnd::GrabLost);
     thief.releaseMouse();
+}
+
+TEST(FwTrackSession, QtInputEndsOnEscapeAndOnDeactivation)
+{
+    QWidget w;
+    w.show();
+    struct Case {
+        QEvent* event;
+        QObject* target;
+        FwTrackEnd reason;
+    } cases[] = {
+        {new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier), &w, FwTrackEnd::Escape},
+        {new QEvent(QEvent::ApplicationDeactivate), qApp, FwTrackEnd::Deactivated},
+    };
+    for (const Case& c : cases) {
+        QApplication::postEvent(c.target, c.event);
+        FwTrackSession session(&w);
+        EXPECT_TRUE(FwTrackSession::IsActive());
+        FwTrackSample s;
+        int passes = 0;
+        while (session.Next(s, 5) && passes < 1000) ++passes;
+        EXPECT_EQ(session.EndReason(), c.reason);
+        EXPECT_FALSE(FwTrackSession::IsActive()) << "an ended session no longer holds the program";
+    }
+}
+
+// Nothing else runs while a drag holds the program: a thread timer's tick waits for its end.
+TEST(FwTrackSession, ThreadTimersWaitForTheDragToEnd)
+{
+    QWidget w;
+    int ticks = 0;
+    const uint32 id = FwSetThreadTimer(5, [&](uint32) { ++ticks; });
+    {
+        FwScriptedTrackInput script;
+        FwTrackSession session(&w, &script);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 60) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        EXPECT_EQ(ticks, 0);
+    }
+    QElapsedTimer clock;
+    clock.start();
+    while (ticks == 0 && clock.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    EXPECT_GE(ticks, 1);
+    FwKillThreadTimer(id);
 }

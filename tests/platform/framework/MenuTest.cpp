@@ -1,6 +1,7 @@
 #include "platform/framework/FwAccel.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwMenu.h"
+#include "platform/framework/FwModal.h"
 
 #include <QAction>
 #include <QMenu>
@@ -150,4 +151,28 @@ TEST(FwMenu, PopupDestroyedBeforeTheMenuShowingIt)
     other.reset();
     EXPECT_EQ(fonts.Host(), nullptr);
     fonts.QtMenu();
+}
+
+TEST(FwMenu, ContextPopupRunsThroughTheModalRunner)
+{
+    struct Host : FwMenuHost {
+        void OnMenuCommand(uint32 id) override { ids.push_back(id); }
+        void OnInitMenuPopup(FwMenu& popup) override { popup.EnableAt(1, false); }
+        std::vector<uint32> ids;
+    } host;
+    auto menu = FwMenu::Parse("item 215 \"Fit in Window\"\nitem 216 \"25%\"\n");
+    ASSERT_NE(menu, nullptr);
+    FwScopedModalScript modals;
+    std::vector<std::string> surprises;
+    modals.runner.unexpected = [&](const std::string& what) { surprises.push_back(what); };
+
+    modals.runner.AnswerPopup(215);
+    EXPECT_EQ(menu->TrackPopup(QPoint(10, 10), &host), 215u);
+    EXPECT_EQ(host.ids, std::vector<uint32>{215}) << "sent once, after the popup closed";
+
+    modals.runner.AnswerPopup(216); // disabled by the host's update: a person could not pick it
+    EXPECT_EQ(menu->TrackPopup(QPoint(10, 10), &host), 0u);
+    EXPECT_EQ(menu->TrackPopup(QPoint(10, 10), &host), 0u); // no answer scripted
+    EXPECT_EQ(surprises.size(), 2u);
+    EXPECT_EQ(host.ids.size(), 1u);
 }
