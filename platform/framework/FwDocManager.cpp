@@ -46,7 +46,7 @@ FwDocument* FwDocManager::OpenDocumentFile(const std::string& path)
         plat::AlertRequest r;
         r.icon = plat::AlertIcon::Warning;
         r.caption = FwApp::Get() ? FwApp::Get()->ProfileName() : std::string();
-        r.text = plat::ResString(FwId::StrFailedToOpen);
+        r.text = plat::ResString(FwId::StrFailedToOpen) + "\n" + path;
         plat::Alerts().Show(r);
         return nullptr;
     }

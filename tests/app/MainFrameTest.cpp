@@ -68,6 +68,7 @@ TEST_F(AppTest, PlacementSurvivesARestart)
     EXPECT_EQ(app->GetProfileString("Window size", "Rect"), "0120 0080 0760 0560");
     EXPECT_EQ(app->GetProfileInt("Window size", "max", -1), 0);
     Frame()->showMaximized();
+    Frame()->ShowControlBar(Frame()->DatabaseToolBar(), false);
     Frame()->SaveWindowPlacement();
     EXPECT_EQ(app->GetProfileInt("Window size", "max", -1), 1);
     EXPECT_EQ(app->GetProfileInt("Window size", "icon", -1), 0);
@@ -78,6 +79,8 @@ TEST_F(AppTest, PlacementSurvivesARestart)
     ASSERT_TRUE(Start());
     EXPECT_EQ(app->showCmd, FwSwShowMaximized);
     EXPECT_TRUE(Frame()->isMaximized());
+    EXPECT_FALSE(Frame()->DatabaseToolBar()->isVisibleTo(Frame())) << "the bars keep their state";
+    EXPECT_TRUE(Frame()->TextToolBar()->isVisibleTo(Frame()));
 }
 
 TEST_F(AppTest, LabelMenusAreBuiltOnceKeepingTheirTexts)
