@@ -10,7 +10,19 @@
 #include <QMenuBar>
 #include <algorithm>
 
+namespace {
+
+// The menu bar remembers which menu it shows; a menu shown there before no longer owns it.
+constexpr const char* kShownMenuProperty = "pmlShownMenu";
+
+} // namespace
+
 FwMenu::FwMenu() = default;
+
+bool FwMenu::ShownInBar() const
+{
+    return bar_ && bar_->property(kShownMenuProperty).value<void*>() == static_cast<const void*>(this);
+}
 
 FwMenu::~FwMenu()
 {
@@ -22,7 +34,7 @@ FwMenu::~FwMenu()
     }
     const std::vector<FwMenu*> holders = holders_;
     for (FwMenu* h : holders) h->ForgetPopup(this);
-    if (bar_ && qmenu_) bar_->clear();
+    if (ShownInBar()) bar_->clear();
 }
 
 namespace {
@@ -228,7 +240,7 @@ bool FwMenu::SetTextAt(int pos, const std::string& text)
     if (pos < 0 || pos >= Count() || items_[size_t(pos)].separator) return false;
     items_[size_t(pos)].text = text;
     ApplyState(pos);
-    if (bar_) ShowInMenuBar(bar_);
+    if (ShownInBar()) ShowInMenuBar(bar_);
     return true;
 }
 
@@ -337,7 +349,7 @@ void FwMenu::ForgetPopup(FwMenu* popup)
 void FwMenu::Changed()
 {
     if (qmenu_) Rebuild();
-    if (bar_) ShowInMenuBar(bar_);
+    if (ShownInBar()) ShowInMenuBar(bar_);
 }
 
 QAction* FwMenu::ActionAt(int pos) const
@@ -413,6 +425,7 @@ void FwMenu::ShowInMenuBar(QMenuBar* bar)
 {
     if (!bar) return;
     bar_ = bar;
+    bar->setProperty(kShownMenuProperty, QVariant::fromValue(static_cast<void*>(this)));
     bar->clear();
     for (int i = 0; i < Count(); ++i) {
         Item& it = items_[size_t(i)];

@@ -114,6 +114,7 @@ private:
     };
 
     void Changed();
+    bool ShownInBar() const;
     void Rebuild();
     void ApplyState(int pos);
     void Attach(FwMenu* popup, bool owned);

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QMenuBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -175,4 +176,23 @@ TEST(FwMenu, ContextPopupRunsThroughTheModalRunner)
     EXPECT_EQ(menu->TrackPopup(QPoint(10, 10), &host), 0u); // no answer scripted
     EXPECT_EQ(surprises.size(), 2u);
     EXPECT_EQ(host.ids.size(), 1u);
+}
+
+TEST(FwMenu, OnlyTheMenuShownInTheBarChangesIt)
+{
+    QMenuBar bar;
+    auto first = FwMenu::Parse("popup \"&File\"\nend\npopup \"&Help\"\nend\n");
+    auto second = FwMenu::Parse("popup \"&File\"\nend\npopup \"&Record\"\nend\npopup \"&Help\"\nend\n");
+    first->ShowInMenuBar(&bar);
+    ASSERT_EQ(bar.actions().size(), 2);
+    second->ShowInMenuBar(&bar);
+    ASSERT_EQ(bar.actions().size(), 3);
+    first->AppendItem(57665, "E&xit"); // a change of the menu no longer shown
+    first->SetTextAt(0, "&Files");
+    ASSERT_EQ(bar.actions().size(), 3);
+    EXPECT_EQ(bar.actions()[1]->text(), QStringLiteral("&Record"));
+    second->SetTextAt(1, "&Records");
+    EXPECT_EQ(bar.actions()[1]->text(), QStringLiteral("&Records"));
+    first.reset();
+    EXPECT_EQ(bar.actions().size(), 3) << "a menu that goes leaves the bar it no longer shows in";
 }
