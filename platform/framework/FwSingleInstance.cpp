@@ -87,6 +87,28 @@ bool FwSingleInstance::Listen(OpenHandler handler)
 
 bool FwSingleInstance::IsListening() const { return server_ && server_->isListening(); }
 
+bool FwSingleInstance::TakeRequests(QByteArray& buffer, const OpenHandler& handler)
+{
+    qsizetype nl;
+    while ((nl = buffer.indexOf('\n')) >= 0) {
+        const QByteArray line = buffer.left(nl);
+        buffer.remove(0, nl + 1);
+        if (!handler) continue;
+        if (line.startsWith(kOpen)) {
+            const QString path = QString::fromUtf8(line.mid(kOpen.size()));
+            std::string held;
+            // Only a file system path from the root (Qt would take ":..." for its own resources),
+            // and one the program can hold.
+            if (path.startsWith(QLatin1Char('/')) && plat::PathFromQString(path, held)) handler(held);
+        } else if (line == "show") {
+            handler(std::string());
+        }
+    }
+    if (buffer.size() <= kMaxRequest) return true;
+    buffer.clear();
+    return false;
+}
+
 void FwSingleInstance::OnConnection()
 {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
@@ -94,23 +116,7 @@ void FwSingleInstance::OnConnection()
         auto buffer = std::make_shared<QByteArray>();
         auto handle = [this, socket, buffer] {
             buffer->append(socket->readAll());
-            if (buffer->size() > kMaxRequest) {
-                socket->abort();
-                return;
-            }
-            qsizetype nl;
-            while ((nl = buffer->indexOf('\n')) >= 0) {
-                const QByteArray line = buffer->left(nl);
-                buffer->remove(0, nl + 1);
-                if (line.startsWith(kOpen) && handler_) {
-                    const QString path = QString::fromUtf8(line.mid(kOpen.size()));
-                    std::string held;
-                    // A name the program cannot hold is not opened.
-                    if (QFileInfo(path).isAbsolute() && plat::PathFromQString(path, held)) handler_(held);
-                } else if (line == "show" && handler_) {
-                    handler_(std::string());
-                }
-            }
+            if (!TakeRequests(*buffer, handler_)) socket->abort();
         };
         connect(socket, &QLocalSocket::readyRead, this, handle);
         if (socket->bytesAvailable() > 0) handle();

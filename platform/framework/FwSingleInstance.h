@@ -24,6 +24,11 @@ public:
     // Sends the files to a running program; true when one took them.
     static bool ForwardToRunning(const QStringList& paths, int timeoutMs = 2000);
 
+    // Takes the complete lines of `buffer` (what a second start sent so far) and leaves the rest:
+    // each "open<TAB>path" with an absolute path the program can hold goes to the handler, "show"
+    // as an empty path; anything else is dropped. False when the buffer grew beyond any request.
+    static bool TakeRequests(QByteArray& buffer, const OpenHandler& handler);
+
     // Starts listening; false when the socket cannot be made (another program listens).
     bool Listen(OpenHandler handler);
     bool IsListening() const;

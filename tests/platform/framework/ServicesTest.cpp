@@ -142,3 +142,20 @@ TEST(FwModal, ScriptAnswersDialogsAndReportsUnexpectedOnes)
     EXPECT_EQ(empty.DoModal(), FwDialog::IdCancel);
     EXPECT_EQ(surprises.size(), 2u);
 }
+
+TEST(FwSingleInstance, RequestsAreTakenLineByLineAndOnlyAbsolutePathsOpen)
+{
+    std::vector<std::string> got;
+    auto handler = [&](const std::string& p) { got.push_back(p); };
+    QByteArray buffer("open\t/home/u/a.lbl\nopen\trelative.lbl\nopen\t:/pml/menus/128.menu\nrun\t/bin/sh\nshow\nopen\t/home/u/b");
+    EXPECT_TRUE(FwSingleInstance::TakeRequests(buffer, handler));
+    EXPECT_EQ(got, (std::vector<std::string>{"/home/u/a.lbl", ""}));
+    EXPECT_EQ(buffer, QByteArray("open\t/home/u/b")) << "an unfinished line waits for its end";
+    buffer += ".dbl\n";
+    EXPECT_TRUE(FwSingleInstance::TakeRequests(buffer, handler));
+    EXPECT_EQ(got.back(), "/home/u/b.dbl");
+
+    QByteArray flood(70 * 1024, 'x');
+    EXPECT_FALSE(FwSingleInstance::TakeRequests(flood, handler)) << "a request without end is dropped";
+    EXPECT_TRUE(flood.isEmpty());
+}
