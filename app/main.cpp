@@ -5,6 +5,7 @@
 #include "platform/framework/FwSingleInstance.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv)
 {
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
     QCoreApplication::setOrganizationName(QString::fromLatin1(plat::kOrganisationName));
     QCoreApplication::setApplicationName(QString::fromLatin1(plat::kApplicationName));
     QGuiApplication::setDesktopFileName(QStringLiteral("pellmora-labels"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pml/bitmaps/pellmora-labels.png")));
 
     // A start with a file while the program runs opens the file there (as a second start from
     // the file manager does) and ends.
