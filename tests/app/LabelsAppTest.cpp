@@ -3,6 +3,7 @@
 #include "platform/Alerts.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
+#include "platform/framework/FwRecentFileList.h"
 #include "platform/ProgramFolder.h"
 #include "tests/common/TestUtil.h"
 
@@ -108,6 +109,12 @@ TEST_F(AppTest, MemoFilesOpenTheirDatabaseAndTenDocumentsAreTheLimit)
                       CLabelsApp::IdFileOpenLabel})
         EXPECT_FALSE(Frame()->IsCommandEnabled(id)) << id;
     EXPECT_TRUE(Frame()->IsCommandEnabled(CLabelsApp::IdCloseAll));
+    // A recent file refused for the limit stays in the list.
+    ASSERT_EQ(app->RecentFileList()->Count(), 4);
+    const std::string third = (*app->RecentFileList())[2];
+    EXPECT_TRUE(Frame()->SendCommand(FwId::FileMruFirst + 2));
+    EXPECT_EQ(app->RecentFileList()->Count(), 4);
+    EXPECT_EQ((*app->RecentFileList())[2], third);
 
     db->OnCloseDocument();
     EXPECT_TRUE(Frame()->IsCommandEnabled(CLabelsApp::IdFileNewLabel));
