@@ -241,13 +241,18 @@ void CMainFrame::RestoreWindowPlacement()
 {
     CLabelsApp* app = App();
     if (!app) return;
+    // The screen the stored window's middle is on (the primary one when it is on none).
+    const std::string stored = app->GetProfileString(kPlacementSection, "Rect");
+    const plat::Rect unclamped = PlacementRect(stored, plat::Rect{});
+    QScreen* s = QGuiApplication::screenAt(QPoint((unclamped.left + unclamped.right) / 2, (unclamped.top + unclamped.bottom) / 2));
+    if (!s) s = QGuiApplication::primaryScreen();
     plat::Rect screen;
-    if (QScreen* s = QGuiApplication::primaryScreen()) {
+    if (s) {
         const QRect a = s->availableGeometry();
         screen = {a.left(), a.top(), a.left() + a.width(), a.top() + a.height()};
     }
     FwWindowPlacement p;
-    p.normalPosition = PlacementRect(app->GetProfileString(kPlacementSection, "Rect"), screen);
+    p.normalPosition = PlacementRect(stored, screen);
     PlacementShow(app->GetProfileInt(kPlacementSection, "icon", 0), app->GetProfileInt(kPlacementSection, "max", 0),
                   p.showCmd, p.flags);
     p.minPosition = {0, 0};

@@ -114,6 +114,15 @@ bool FwMdiChild::OnCmdMsg(uint32 id, FwCmdCode code, FwCmdUI* ui)
     return DispatchOwn(id, code, ui);
 }
 
+void FwMdiChild::changeEvent(QEvent* event)
+{
+    QMdiSubWindow::changeEvent(event);
+    // The MDI area rewrites the main window's title when a child is maximized or restored; the
+    // frame writes its own after it.
+    if (event->type() == QEvent::WindowStateChange && mainFrame_ && mainFrame_->ActiveChild() == this)
+        mainFrame_->OnUpdateFrameTitle();
+}
+
 void FwMdiChild::closeEvent(QCloseEvent* event)
 {
     event->ignore();

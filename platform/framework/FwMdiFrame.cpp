@@ -269,7 +269,9 @@ void FwMdiFrame::OnUpdateFrameTitle()
 {
     std::string title = plat::ResString(FwId::AppTitle);
     if (FwApp::Get() && title.empty()) title = FwApp::Get()->ProfileName();
-    if (FwDocument* d = ActiveDocument()) title += " - " + d->Title();
+    // A maximized child shows its title in brackets, as the MDI area itself would write it.
+    if (FwDocument* d = ActiveDocument())
+        title += activeChild_->isMaximized() ? " - [" + d->Title() + "]" : " - " + d->Title();
     setWindowTitle(plat::FromCp1252(title));
 }
 

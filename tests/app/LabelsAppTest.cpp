@@ -159,6 +159,9 @@ TEST_F(AppTest, NewLabelRunsTheChooserAndMaximizes)
     ASSERT_NE(Frame()->ActiveChild(), nullptr);
     EXPECT_TRUE(Frame()->ActiveChild()->isMaximized());
     EXPECT_EQ(Frame()->ActiveDocument()->Title(), "Label1");
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Pellmora Labels - [Label1]"));
+    Frame()->ActiveChild()->MDIRestore();
+    EXPECT_EQ(Frame()->windowTitle(), QStringLiteral("Pellmora Labels - Label1"));
 
     // New Database opens one as it is.
     EXPECT_TRUE(Frame()->SendCommand(CLabelsApp::IdFileNewDatabase));
