@@ -39,13 +39,20 @@ bool FwMdiChild::Create(FwDocTemplate* docTemplate, FwDocument* document, FwMdiF
 
 bool FwMdiChild::OnCreateClient()
 {
-    if (!template_) return false;
-    FwView* view = template_->CreateView();
+    FwView* view = AttachView();
     if (!view) return false;
     setWidget(view);
-    if (createDocument_) createDocument_->AddView(view);
     SetActiveView(view);
     return true;
+}
+
+FwView* FwMdiChild::AttachView(FwView* view)
+{
+    if (!view && template_) view = template_->CreateView();
+    if (!view) return nullptr;
+    FwDocument* doc = createDocument_ ? createDocument_ : ActiveDocument();
+    if (doc) doc->AddView(view);
+    return view;
 }
 
 FwDocument* FwMdiChild::ActiveDocument() const { return activeView_ ? activeView_->Document() : nullptr; }

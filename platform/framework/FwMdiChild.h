@@ -20,7 +20,11 @@ public:
     // Builds the client (OnCreateClient) and places the frame in the main frame's MDI area.
     virtual bool Create(FwDocTemplate* docTemplate, FwDocument* document, FwMdiFrame* mainFrame);
     // Creates the view of the template and makes it the frame's widget; false fails the frame.
+    // A frame with more around its view (rulers, bars, a second pane) builds its own client
+    // here with AttachView.
     virtual bool OnCreateClient();
+    // Joins a view (the template's own when null) to the frame's document; the view, or null.
+    FwView* AttachView(FwView* view = nullptr);
 
     FwDocTemplate* DocTemplate() const { return template_; }
     FwDocument* ActiveDocument() const;

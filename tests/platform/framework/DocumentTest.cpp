@@ -7,6 +7,7 @@
 #include "tests/common/TestUtil.h"
 
 #include <QMdiArea>
+#include <QSplitter>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -210,4 +211,50 @@ TEST_F(DocumentTest, RecentFileMenuTextIsShortAndEscaped)
     list.Add("/tmp/x.lbl");
     EXPECT_EQ(list.MenuText(0), "&1 /tmp/x.lbl");
     EXPECT_EQ(list.MenuText(1), "&2 /home/.../Labels && Co.lbl");
+}
+
+// A frame with two panes (as the database window has) shows one document in two views: the
+// active one gets the commands, and the document goes with the frame.
+TEST_F(DocumentTest, TwoPaneFrameShowsOneDocumentTwice)
+{
+    class TwoPane : public TestChild {
+    public:
+        bool OnCreateClient() override
+        {
+            auto* splitter = new QSplitter;
+            left = static_cast<TestView*>(AttachView());
+            right = static_cast<TestView*>(AttachView(new TestView));
+            if (!left || !right) return false;
+            splitter->addWidget(left);
+            splitter->addWidget(right);
+            setWidget(splitter);
+            SetActiveView(left);
+            return true;
+        }
+        TestView* left = nullptr;
+        TestView* right = nullptr;
+    };
+    FwDocTemplate::Factories f;
+    f.document = [] { return new TestDoc("Pair"); };
+    f.frame = [] { return new TwoPane; };
+    f.view = [] { return new TestView; };
+    app->AddDocTemplate(std::make_unique<FwDocTemplate>(1003, "\nPair\nPair\nPair (*.par)\n.par\nTest.Pair\n", f));
+
+    FwDocument* doc = app->OpenDocumentFile(Path("x.par"));
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Views().size(), 2u);
+    ASSERT_EQ(doc->Frames().size(), 1u);
+    auto* frame = static_cast<TwoPane*>(doc->Frames().front());
+    std::vector<std::string> who;
+    frame->left->OnCommand(800, [&] { who.push_back("left"); });
+    frame->right->OnCommand(800, [&] { who.push_back("right"); });
+    app->Frame()->SendCommand(800);
+    frame->SetActiveView(frame->right);
+    app->Frame()->SendCommand(800);
+    EXPECT_EQ(who, (std::vector<std::string>{"left", "right"}));
+
+    frame->OnClose();
+    Settle();
+    EXPECT_EQ(app->GetOpenDocumentCount(), 0);
+    EXPECT_EQ(Log().back(), "Pair deleted");
 }
