@@ -7,6 +7,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <memory>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -116,7 +117,15 @@ void FwSingleInstance::OnConnection()
         auto buffer = std::make_shared<QByteArray>();
         auto handle = [this, socket, buffer] {
             buffer->append(socket->readAll());
-            if (!TakeRequests(*buffer, handler_)) socket->abort();
+            // Opening a file may show boxes with event loops of their own, in which this socket
+            // can go away: the requests are carried out later, from the main loop.
+            std::vector<std::string> paths;
+            const bool ok = TakeRequests(*buffer, [&paths](const std::string& p) { paths.push_back(p); });
+            for (std::string& p : paths)
+                QMetaObject::invokeMethod(this, [this, path = std::move(p)] {
+                    if (handler_) handler_(path);
+                }, Qt::QueuedConnection);
+            if (!ok) socket->abort();
         };
         connect(socket, &QLocalSocket::readyRead, this, handle);
         if (socket->bytesAvailable() > 0) handle();

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocalSocket>
 #include <gtest/gtest.h>
 
 TEST(FwCommandLine, ParseTable)
@@ -91,7 +92,12 @@ TEST(FwSingleInstance, SecondStartHandsItsFilesToTheFirst)
     EXPECT_FALSE(FwSingleInstance::ForwardToRunning({"/tmp/x.lbl"}, 200)) << "nobody listens yet";
     std::vector<std::string> opened;
     FwSingleInstance first;
-    ASSERT_TRUE(first.Listen([&](const std::string& p) { opened.push_back(p); }));
+    ASSERT_TRUE(first.Listen([&](const std::string& p) {
+        opened.push_back(p);
+        // Opening may show a box with its own event loop, in which the sender's connection
+        // goes away: here it goes at once.
+        qDeleteAll(first.findChildren<QLocalSocket*>());
+    }));
     FwSingleInstance second;
     EXPECT_FALSE(second.Listen({})) << "one program listens at a time";
 
@@ -100,6 +106,20 @@ TEST(FwSingleInstance, SecondStartHandsItsFilesToTheFirst)
     clock.start();
     while (opened.size() < 2 && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
     EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a b.lbl", "/tmp/c.dbl"}));
+
+    // A request that arrives after the connection was taken up, on a connection that goes
+    // while the file opens.
+    QLocalSocket late;
+    late.connectToServer(FwSingleInstance::ServerName());
+    ASSERT_TRUE(late.waitForConnected(2000));
+    clock.restart();
+    while (first.findChildren<QLocalSocket*>().isEmpty() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    late.write("open\t/tmp/late.lbl\n");
+    late.flush();
+    clock.restart();
+    while (opened.size() < 3 && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(opened.back(), "/tmp/late.lbl");
 }
 
 TEST(FwModal, ScriptAnswersDialogsAndReportsUnexpectedOnes)
