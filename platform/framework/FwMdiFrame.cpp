@@ -372,7 +372,8 @@ void FwMdiFrame::dropEvent(QDropEvent* event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
     event->acceptProposedAction();
-    OpenDroppedFiles(urls);
+    // The drag ends first; the files open from the main loop (opening may ask questions).
+    QMetaObject::invokeMethod(this, [this, urls] { OpenDroppedFiles(urls); }, Qt::QueuedConnection);
 }
 
 void FwMdiFrame::OpenDroppedFiles(const QList<QUrl>& urls)
