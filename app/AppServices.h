@@ -1,8 +1,7 @@
 #pragma once
 // What start-up, shut-down and the main frame call in the program's other windows and
 // services: the splash window, the clipboard window, the font lists and popups, the attribute
-// menus, the toolbars, the return-address file, the pattern bitmaps and cursors, the web page
-// opener and the printer set-up. Each piece installs its own entries when it is built into the
+// menus, the toolbars, the cursors, the web page opener and the printer set-up. Each piece installs its own entries when it is built into the
 // program; an entry left empty is a step that is skipped (or, where a result is needed, the
 // stated default).
 #include "support/FileLayer.h"
@@ -29,11 +28,8 @@ struct AppServices {
     // Installed fonts: enumerates every face of every script.
     std::function<void()> enumerateFonts;
 
-    // Fill patterns and cursors.
-    std::function<void(bool)> enableHatchPatterns;
-    std::function<int(int firstId, int count)> loadPatternBitmaps;
+    // The tool cursors.
     std::function<int(int firstId, int lastId)> loadCursorTable;
-    std::function<void()> freePatternBitmaps;
     std::function<void()> freeCursorTable;
 
     // Clipboard window with its swap file; false fails start-up.

@@ -16,6 +16,7 @@
 #include "platform/framework/FwRegisteredMessages.h"
 #include "platform/framework/FwSingleInstance.h"
 #include "support/AlertMessages.h"
+#include "support/FillPatterns.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -124,8 +125,8 @@ bool CLabelsApp::InitInstance()
     main->DragAcceptFiles(true);
 
     // 12-15: patterns, cursors, the hooks library.
-    if (s.enableHatchPatterns) s.enableHatchPatterns(true);
-    if (s.loadPatternBitmaps) s.loadPatternBitmaps(26022, 20);
+    EnableHatchPatterns(true);
+    LoadPatternBitmaps(kFirstPatternResource, kPatternResourceCount); // a failure only means fewer patterns
     if (s.loadCursorTable) s.loadCursorTable(389, 422);
     if (s.hookMainWindow) s.hookMainWindow(*main);
 
@@ -154,7 +155,7 @@ int CLabelsApp::ExitInstance()
 {
     AppServices& s = Services();
     if (startedUp_) ReadWriteReturnAddressFile(ProgramPathSpec, true);
-    if (s.freePatternBitmaps) s.freePatternBitmaps();
+    FreePatternBitmaps();
     if (s.freeCursorTable) s.freeCursorTable();
     if (s.destroyClipboardWindow) s.destroyClipboardWindow();
     if (s.destroyFontPopupWindow) s.destroyFontPopupWindow();

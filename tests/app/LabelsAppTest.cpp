@@ -4,6 +4,7 @@
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwRecentFileList.h"
+#include "support/FillPatterns.h"
 #include "platform/ProgramFolder.h"
 #include "tests/common/TestUtil.h"
 
@@ -48,6 +49,8 @@ TEST_F(AppTest, StartsWithMainMenuStatusPanesAndAboutText)
     // The program's path is the program folder and the program's name.
     EXPECT_STREQ(app->ProgramPathSpec.name, "PellmoraLabels");
     EXPECT_EQ(std::string(app->ProgramPathSpec.directory), plat::ProgramFolder().toStdString());
+    // Hatching is on and the twenty pattern bitmaps are loaded.
+    EXPECT_EQ(CountFillPatterns(), 28);
     // The return address was read from the program folder (a missing file is made).
     EXPECT_TRUE(QFileInfo::exists(plat::ProgramFolder() + QStringLiteral("PMLPreview")));
 }
