@@ -2,6 +2,7 @@
 // window with its menus, bars and status panes, placement, the hand-over socket) and its
 // shut-down. Target: under 50 ms for one start and end, on the offscreen platform.
 #include "app/LabelsApp.h"
+#include "bench/BenchTarget.h"
 #include "platform/Alerts.h"
 #include "platform/framework/FwModal.h"
 
@@ -33,23 +34,6 @@ void BM_StartAndEnd(benchmark::State& state)
 }
 BENCHMARK(BM_StartAndEnd)->Unit(benchmark::kMillisecond);
 
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred) failed = true;
-            else if (run.iterations > 0)
-                milliseconds = std::max(milliseconds, run.GetAdjustedRealTime() *
-                                                          benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                          benchmark::GetTimeUnitMultiplier(run.time_unit));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double milliseconds = 0;
-    bool failed = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,15 +53,5 @@ int main(int argc, char** argv)
     FwScriptedModalRunner modals;
     FwSetModalRunner(&modals);
 
-    benchmark::Initialize(&argc, argv);
-    TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (reporter.failed || reporter.milliseconds > kTargetMilliseconds) {
-        fprintf(stderr, "target missed: start and end took %.2f ms (target %.0f ms)\n", reporter.milliseconds,
-                kTargetMilliseconds);
-        return 1;
-    }
-    printf("target met: start and end took %.2f ms (target %.0f ms)\n", reporter.milliseconds, kTargetMilliseconds);
-    return 0;
+    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "start and end");
 }
