@@ -80,10 +80,62 @@ struct Edge {
 
 } // namespace
 
+namespace {
+
+// The box of a polygon whose four sides are horizontal and vertical in turn (the closing point
+// may be repeated); false for any other shape.
+bool AxisAlignedBox(const QPolygonF& poly, double& x0, double& y0, double& x1, double& y1)
+{
+    const int n = int(poly.size());
+    if (n != 4 && !(n == 5 && poly[4] == poly[0])) return false;
+    const QPointF a = poly[0], b = poly[1], c = poly[2], d = poly[3];
+    for (const QPointF& p : {a, b, c, d})
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
+    const bool across = a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x();
+    const bool down = a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y();
+    if (!across && !down) return false;
+    x0 = std::min(a.x(), c.x());
+    x1 = std::max(a.x(), c.x());
+    y0 = std::min(a.y(), c.y());
+    y1 = std::max(a.y(), c.y());
+    return true;
+}
+
+} // namespace
+
 QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit,
                      bool* tooBig)
 {
     if (tooBig) *tooBig = false;
+
+    // A lone axis-aligned rectangle, the commonest shape by far (every dash of an unturned
+    // border), gets the pixels and limits of the scan below without scanning: rows from the
+    // rounded-up top to the rounded-up bottom, columns between the rounded-up snapped sides.
+    double bx0, by0, bx1, by1;
+    if (polygons.size() == 1 && AxisAlignedBox(polygons[0], bx0, by0, bx1, by1)) {
+        if (by1 <= by0) return QRegion();
+        double top = std::ceil(by0), bottom = std::ceil(by1);
+        double left = std::ceil(Snap(bx0)), right = std::ceil(Snap(bx1));
+        double xLo = -double(kMaxCoordinate), xHi = double(kMaxCoordinate);
+        if (!limit.IsEmpty()) {
+            top = std::max(top, double(limit.top));
+            bottom = std::min(bottom, double(limit.bottom));
+            xLo = std::max(xLo, double(limit.left));
+            xHi = std::min(xHi, double(limit.right));
+        }
+        top = std::max(top, -double(kMaxCoordinate));
+        bottom = std::min(bottom, double(kMaxCoordinate));
+        if (bottom <= top) return QRegion();
+        if (limit.IsEmpty() && bottom - top > kMaxRegionRows) {
+            if (tooBig) *tooBig = true;
+            return QRegion();
+        }
+        left = std::max(left, xLo);
+        right = std::min(right, xHi);
+        if (right <= left) return QRegion();
+        return QRegion(int(left), int(top), int(right - left), int(bottom - top));
+    }
+
     std::vector<Edge> edges;
     double minY = 1e300, maxY = -1e300;
     for (const QPolygonF& poly : polygons) {
