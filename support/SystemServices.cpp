@@ -3,11 +3,9 @@
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/Cursors.h"
-#include "platform/MenuItems.h"
+#include "platform/framework/FwMenu.h"
 
-#include <QAction>
 #include <QCursor>
-#include <QMenu>
 #include <QWidget>
 
 #include <algorithm>
@@ -59,30 +57,23 @@ void FreeCursorTable()
     gCursorTable.clear();
 }
 
-QMenu* FindSubMenuByText(QWidget* menu, const char* text, int32* position)
+FwMenu* FindSubMenuByText(FwMenu* menu, const char* text, int32* position)
 {
     if (position) *position = -1;
     if (!menu || !text) return nullptr;
     const std::string wanted(text, strnlen(text, kMaxMenuText));
-    const QList<QAction*> items = menu->actions();
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        std::string label = plat::ToCp1252(items[i]->text());
+    for (int i = 0; i < menu->Count(); ++i) {
+        if (menu->IsSeparator(i)) continue;
+        std::string label = menu->TextAt(i);
         if (label.size() > kMaxMenuText) label.resize(kMaxMenuText);
         if (label != wanted) continue;
         if (position) *position = int32(i);
-        return items[i]->menu();
+        return menu->SubMenu(i);
     }
     return nullptr;
 }
 
-int32 FindMenuItemPosition(QWidget* menu, uint32 commandId)
-{
-    if (!menu) return -1;
-    const QList<QAction*> items = menu->actions();
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (!items[i]->menu() && plat::ActionCommandId(items[i]) == commandId) return int32(i);
-    return -1;
-}
+int32 FindMenuItemPosition(FwMenu* menu, uint32 commandId) { return menu ? menu->FindItemPosition(commandId) : -1; }
 
 int16 GetChildRelation(QWidget* parent, QWidget* window)
 {

@@ -9,8 +9,8 @@
 
 #include <string>
 
+class FwMenu;
 class QCursor;
-class QMenu;
 class QWidget;
 
 using CursorHandle = QCursor*;
@@ -27,12 +27,12 @@ CursorHandle GetTableCursor(int32 index);
 int16 CursorTableCount();
 void FreeCursorTable();
 
-// In a menu or menu bar: the submenu of the first item whose text is exactly the text (at most
-// 255 characters compared, letter case counts) and its position; null and -1 when there is no
-// such item. Texts are Windows-1252, with their '&' marks.
-QMenu* FindSubMenuByText(QWidget* menu, const char* text, int32* position);
-// The position of the first item with the command number; -1 when there is none.
-int32 FindMenuItemPosition(QWidget* menu, uint32 commandId);
+// In a menu: the first item whose text is exactly the text (at most 255 characters compared,
+// letter case counts): its submenu (null when it opens none) and its position; null and -1 when
+// there is no such item. Texts are Windows-1252, with their '&' marks.
+FwMenu* FindSubMenuByText(FwMenu* menu, const char* text, int32* position);
+// The position of the first command item with the number; -1 when there is none.
+int32 FindMenuItemPosition(FwMenu* menu, uint32 commandId);
 
 // 0 when either is missing; 1 when the window is a child (not a window of its own) of the parent;
 // else 2.

@@ -1,8 +1,9 @@
 // The one test main: every test program gets a QApplication (offscreen) and its own temporary
 // program folder and home folder, removed again when the program ends.
 #include "platform/Alerts.h"
-#include "platform/UrlOpener.h"
 #include "platform/FileDialog.h"
+#include "platform/UrlOpener.h"
+#include "platform/framework/FwModal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -51,6 +52,11 @@ int main(int argc, char** argv)
     // No browser ever opens: addresses are recorded and count as opened.
     plat::RecordingUrlOpener urls;
     plat::SetUrlOpener(&urls);
+    // Dialogs are answered from each test's script; one that no script expects fails the test
+    // (and is answered Cancel) instead of waiting for a person.
+    FwScriptedModalRunner modals;
+    modals.unexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; };
+    FwSetModalRunner(&modals);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     scratch.reset();

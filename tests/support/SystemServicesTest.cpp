@@ -1,17 +1,16 @@
 #include "support/SystemServices.h"
 
 #include "platform/Alerts.h"
-#include "platform/MenuItems.h"
+#include "platform/framework/FwMenu.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
-#include <QMenu>
-#include <QMenuBar>
 #include <QWidget>
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 TEST(SystemServices, CursorTableHoldsTheToolCursors)
@@ -56,21 +55,25 @@ TEST(SystemServices, WaitCursorUntilTheArrowReturns)
 
 TEST(SystemServices, MenuLookupsByTextAndCommand)
 {
-    QMenuBar bar;
-    bar.addMenu(QStringLiteral("&File"));
-    bar.addAction(QStringLiteral("&Window"));
-    QMenu* help = bar.addMenu(QStringLiteral("&Help"));
-    QAction* about = help->addAction(QStringLiteral("&About..."));
-    plat::SetActionCommandId(about, 57664);
-    help->addSeparator();
-    plat::SetActionCommandId(help->addAction(QStringLiteral("Company on the Web")), 34025);
+    std::unique_ptr<FwMenu> bar = FwMenu::Parse("popup \"&File\"\n"
+                                                "item 57601 \"&Open...\"\n"
+                                                "end\n"
+                                                "item 33000 \"&Window\"\n"
+                                                "popup \"&Help\"\n"
+                                                "item 57664 \"&About...\"\n"
+                                                "separator\n"
+                                                "item 34025 \"Company on the Web\"\n"
+                                                "end\n");
+    ASSERT_NE(bar, nullptr);
+    FwMenu* help = bar->SubMenu(2);
+    ASSERT_NE(help, nullptr);
 
     int32 position = 99;
-    EXPECT_EQ(FindSubMenuByText(&bar, "&Help", &position), help);
+    EXPECT_EQ(FindSubMenuByText(bar.get(), "&Help", &position), help);
     EXPECT_EQ(position, 2);
-    EXPECT_EQ(FindSubMenuByText(&bar, "&help", &position), nullptr);
+    EXPECT_EQ(FindSubMenuByText(bar.get(), "&help", &position), nullptr);
     EXPECT_EQ(position, -1);
-    EXPECT_EQ(FindSubMenuByText(&bar, "&Window", &position), nullptr); // an item without submenu
+    EXPECT_EQ(FindSubMenuByText(bar.get(), "&Window", &position), nullptr); // an item without submenu
     EXPECT_EQ(position, 1);
     EXPECT_EQ(FindSubMenuByText(nullptr, "&Help", &position), nullptr);
     EXPECT_EQ(position, -1);
