@@ -17,7 +17,7 @@ std::string Text(const DbRecordBuffer& r, int32 position)
 }
 
 // The value of a field as a string; "<null>" for no handle. Frees the handle.
-std::string Value(const DbRecordBuffer& r, int32 position, bool flatten = false)
+std::string Value(DbRecordBuffer& r, int32 position, bool flatten = false)
 {
     int32 length = -1;
     MemoryHandle h = r.GetFieldValue(position, &length, flatten, nullptr, nullptr);
