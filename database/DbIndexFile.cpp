@@ -14,11 +14,9 @@ namespace {
 
 constexpr int32 kFreePageMark = -2;
 constexpr int32 kPageHeadSize = 12;
-// Offsets within the header block, after the root page.
+// Where the header block's own fields start, after the root page: first free page, next
+// insertion number, clean byte and three carried bytes, height.
 constexpr int32 kFirstFreeAt = 2048;
-constexpr int32 kNextInsertionAt = 2052;
-constexpr int32 kCleanAt = 2056;
-constexpr int32 kHeightAt = 2060;
 
 constexpr const char* kOpenCloseText = "Error - cannot open/close index file";
 constexpr const char* kReadText = "Error while reading index file";
@@ -101,10 +99,9 @@ bool DbIndexFile::IsPageOffset(int32 offset) const
 
 bool DbIndexFile::DecodePage(const uint8* bytes, int32 offset, int32 depth, Page& page) const
 {
-    plat::ByteReader r(bytes, size_t(kPageSize));
-    page.self = r.I32LE();
-    page.used = r.I32LE();
-    page.leftChild = r.I32LE();
+    page.self = int32(plat::LoadU32LE(bytes));
+    page.used = int32(plat::LoadU32LE(bytes + 4));
+    page.leftChild = int32(plat::LoadU32LE(bytes + 8));
     page.entries.clear();
     if (depth < 0) return page.leftChild == kFreePageMark && (page.self == -1 || IsPageOffset(page.self));
 
@@ -112,22 +109,24 @@ bool DbIndexFile::DecodePage(const uint8* bytes, int32 offset, int32 depth, Page
     const bool leaf = depth == height_ - 1;
     auto childOk = [&](int32 child) { return leaf ? child == kIndexNoChild : IsPageOffset(child); };
     if (!childOk(page.leftChild)) return false;
-    int32 pos = 0;
-    while (pos < page.used) {
+    // Every entry lies within the used bytes: three offsets and a text whose terminator is there.
+    for (int32 pos = 0; pos < page.used;) {
         if (page.used - pos < kIndexEntryFixedSize) return false;
-        DbIndexKey& e = page.entries.emplace_back();
-        e.childPage = r.I32LE();
-        e.recordOffset = r.I32LE();
-        e.tieBreak = r.I32LE();
-        const uint8* text = bytes + kPageHeadSize + pos + 12;
+        const uint8* at = bytes + kPageHeadSize + pos;
+        const uint8* text = at + 12;
         const int32 room = std::min(page.used - pos - 12, kIndexKeyMaxText + 1);
         const void* zero = std::memchr(text, 0, size_t(room));
-        if (!zero || !childOk(e.childPage)) return false;
+        if (!zero) return false;
+        DbIndexKey& e = page.entries.emplace_back();
+        e.childPage = int32(plat::LoadU32LE(at));
+        e.recordOffset = int32(plat::LoadU32LE(at + 4));
+        e.tieBreak = int32(plat::LoadU32LE(at + 8));
+        if (!childOk(e.childPage)) return false;
         const int32 length = int32(static_cast<const uint8*>(zero) - text);
-        r.Bytes(e.text, size_t(length) + 1);
+        std::memcpy(e.text, text, size_t(length));
         pos += kIndexEntryFixedSize + length;
     }
-    return r.Ok();
+    return true;
 }
 
 bool DbIndexFile::CheckPageShape(const Page& page, int32 depth) const
@@ -135,20 +134,21 @@ bool DbIndexFile::CheckPageShape(const Page& page, int32 depth) const
     return page.IsLeaf() == (depth == height_ - 1);
 }
 
-void DbIndexFile::EncodePage(const Page& page, plat::ByteWriter& w)
+void DbIndexFile::EncodePage(const Page& page, uint8* bytes)
 {
-    const size_t start = w.Size();
-    w.I32LE(page.self);
-    w.I32LE(page.used);
-    w.I32LE(page.leftChild);
+    std::memset(bytes, 0, size_t(kPageSize));
+    plat::StoreU32LE(bytes, uint32(page.self));
+    plat::StoreU32LE(bytes + 4, uint32(page.used));
+    plat::StoreU32LE(bytes + 8, uint32(page.leftChild));
+    uint8* at = bytes + kPageHeadSize;
     for (const DbIndexKey& e : page.entries) {
-        w.I32LE(e.childPage);
-        w.I32LE(e.recordOffset);
-        w.I32LE(e.tieBreak);
-        w.Bytes(e.text, size_t(e.TextLength()));
-        w.U8(0);
+        plat::StoreU32LE(at, uint32(e.childPage));
+        plat::StoreU32LE(at + 4, uint32(e.recordOffset));
+        plat::StoreU32LE(at + 8, uint32(e.tieBreak));
+        const int32 length = e.TextLength();
+        std::memcpy(at + 12, e.text, size_t(length)); // the terminator is one of the zeros
+        at += kIndexEntryFixedSize + length;
     }
-    w.Fill(0, size_t(kPageSize) - (w.Size() - start));
 }
 
 int32 DbIndexFile::ReadPage(int32 offset, Page& page, int32 depth)
@@ -165,19 +165,21 @@ int32 DbIndexFile::ReadPage(int32 offset, Page& page, int32 depth)
 int32 DbIndexFile::WritePage(const Page& page, int32 offset)
 {
     if (page.used > kPageCapacity) return kFailed;
-    plat::ByteWriter w;
-    EncodePage(page, w);
-    const int32 rc = WriteFileAt(handle_, offset, w.Buffer().data(), kPageSize);
+    uint8 bytes[kPageSize];
+    EncodePage(page, bytes);
+    const int32 rc = WriteFileAt(handle_, offset, bytes, kPageSize);
     if (rc != plat::kErrNone) ShowError(kWriteText, 1, offset);
     return rc;
 }
 
 int32 DbIndexFile::WriteHeaderBlock()
 {
+    if (root_.used > kPageCapacity) return kFailed;
+    uint8 root[kPageSize];
+    EncodePage(root_, root);
+    plat::StoreU32LE(root, 0);
     plat::ByteWriter w;
-    Page root = root_;
-    root.self = 0;
-    EncodePage(root, w);
+    w.Bytes(root, sizeof root);
     w.I32LE(firstFree_);
     w.I32LE(nextInsertion_);
     w.U8(clean_);

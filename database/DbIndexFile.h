@@ -24,10 +24,6 @@
 #include <string>
 #include <vector>
 
-namespace plat {
-class ByteWriter;
-}
-
 class DbIndexFile {
 public:
     static constexpr int32 kPageSize = 2048;
@@ -143,7 +139,8 @@ private:
     // Decodes and checks a page image as the page at the offset and depth; depth -1 checks a
     // free page (only its link).
     bool DecodePage(const uint8* bytes, int32 offset, int32 depth, Page& page) const;
-    static void EncodePage(const Page& page, plat::ByteWriter& w);
+    // The page image of kPageSize bytes (the page must fit its capacity).
+    static void EncodePage(const Page& page, uint8* bytes);
     int32 ReadPage(int32 offset, Page& page, int32 depth);
     int32 WritePage(const Page& page, int32 offset);
     int32 WriteHeaderBlock();

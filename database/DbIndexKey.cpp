@@ -18,11 +18,9 @@ std::string_view DbIndexKey::Text() const { return {text, size_t(TextLength())};
 
 int CompareIndexKeys(const DbIndexKey& a, const DbIndexKey& b, bool textOnly, bool descending)
 {
-    const std::string_view x = a.Text();
-    const std::string_view y = b.Text();
-    // Byte order as unsigned characters; std::string_view's compare uses char_traits<char>,
-    // which compares as unsigned char.
-    int result = x.compare(y);
+    // strncmp compares as unsigned characters and stops at the terminator; the bound keeps a text
+    // without one inside its array.
+    int result = std::strncmp(a.text, b.text, sizeof a.text);
     result = result < 0 ? -1 : (result > 0 ? 1 : 0);
     if (result == 0 && !textOnly) result = a.tieBreak < b.tieBreak ? -1 : (a.tieBreak > b.tieBreak ? 1 : 0);
     return descending ? -result : result;

@@ -193,13 +193,14 @@ int32 WriteFileExact(FileHandle handle, const void* buffer, int32 n)
 
 int32 ReadFileAt(FileHandle handle, int32 offset, void* buffer, int32 n)
 {
-    const int32 rc = SetFilePos(handle, kFromStart, offset);
+    // Offsets are 32-bit and never negative, so one move from the start is all it takes.
+    const int32 rc = plat::SeekFile(handle, offset, plat::SeekFrom::Start);
     return rc != plat::kErrNone ? rc : ReadFileExact(handle, buffer, n);
 }
 
 int32 WriteFileAt(FileHandle handle, int32 offset, const void* buffer, int32 n)
 {
-    const int32 rc = SetFilePos(handle, kFromStart, offset);
+    const int32 rc = plat::SeekFile(handle, offset, plat::SeekFrom::Start);
     return rc != plat::kErrNone ? rc : WriteFileExact(handle, buffer, n);
 }
 
