@@ -2,10 +2,9 @@
 // order; deleting records removes keys. Target: 32,000 keys of name-like texts inserted into a new
 // index file and walked in order in under 300 ms, and all of them removed again in under 300 ms
 // (measured about 110 ms and 130 ms on an idle machine).
+#include "bench/BenchTarget.h"
 #include "database/DbIndexFile.h"
 #include "platform/Alerts.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
@@ -93,24 +92,6 @@ void BM_RemoveAll(benchmark::State& state)
 }
 BENCHMARK(BM_RemoveAll)->Unit(benchmark::kMillisecond);
 
-// Keeps the slowest mean time per iteration that the run reported.
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred) failed = true;
-            else if (run.iterations > 0)
-                milliseconds = std::max(milliseconds, run.GetAdjustedRealTime() *
-                                                          benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                          benchmark::GetTimeUnitMultiplier(run.time_unit));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double milliseconds = 0;
-    bool failed = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -120,16 +101,5 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     g_path = (dir.path() + "/Bench.ibl").toStdString();
     MakeKeys();
-    benchmark::Initialize(&argc, argv);
-    TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (reporter.failed || reporter.milliseconds > kTargetMilliseconds) {
-        fprintf(stderr, "target missed: the slowest index run took %.2f ms (target %.0f ms)\n", reporter.milliseconds,
-                kTargetMilliseconds);
-        return 1;
-    }
-    printf("target met: the slowest index run took %.2f ms (target %.0f ms)\n", reporter.milliseconds,
-           kTargetMilliseconds);
-    return 0;
+    return pmlbench::RunAgainstTarget(argc, argv, kTargetMilliseconds, "the slowest index run");
 }

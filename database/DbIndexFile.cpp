@@ -267,18 +267,23 @@ int32 DbIndexFile::FreePageCount()
 
 // ---- Opening and closing ----
 
-int32 DbIndexFile::Create(const PathSpec* spec, bool duplicatesAllowed)
+FileHandle DbIndexFile::OpenHandle(const PathSpec* spec, bool duplicatesAllowed, bool create)
 {
     if (open_) Close();
-    if (!spec) return 0;
+    if (!spec) return kInvalidFileHandle;
     spec_ = *spec;
     duplicates_ = duplicatesAllowed;
     FileHandle h = kInvalidFileHandle;
-    const int32 rc = CreateFileFromSpec(spec, plat::kAccessReadWrite, &h);
-    if (rc != plat::kErrNone) {
-        ShowError(kOpenCloseText, rc, 0);
-        return 0;
-    }
+    const int32 rc = create ? CreateFileFromSpec(spec, plat::kAccessReadWrite, &h)
+                            : OpenFileFromSpec(spec, plat::kAccessReadWrite, &h);
+    if (rc != plat::kErrNone) ShowError(kOpenCloseText, rc, 0);
+    return h;
+}
+
+int32 DbIndexFile::Create(const PathSpec* spec, bool duplicatesAllowed)
+{
+    const FileHandle h = OpenHandle(spec, duplicatesAllowed, true);
+    if (h == kInvalidFileHandle) return 0;
     handle_ = h;
     height_ = 1;
     firstFree_ = -1;
@@ -300,16 +305,8 @@ int32 DbIndexFile::Create(const PathSpec* spec, bool duplicatesAllowed)
 
 int32 DbIndexFile::Open(const PathSpec* spec, bool duplicatesAllowed)
 {
-    if (open_) Close();
-    if (!spec) return 0;
-    spec_ = *spec;
-    duplicates_ = duplicatesAllowed;
-    FileHandle h = kInvalidFileHandle;
-    int32 rc = OpenFileFromSpec(spec, plat::kAccessReadWrite, &h);
-    if (rc != plat::kErrNone) {
-        ShowError(kOpenCloseText, rc, 0);
-        return 0;
-    }
+    const FileHandle h = OpenHandle(spec, duplicatesAllowed, false);
+    if (h == kInvalidFileHandle) return 0;
     auto giveUp = [&](bool deleteFile) {
         CloseFileHandle(h);
         handle_ = kInvalidFileHandle;
@@ -318,7 +315,7 @@ int32 DbIndexFile::Open(const PathSpec* spec, bool duplicatesAllowed)
     };
     handle_ = h;
     int32 length = 0;
-    rc = GetFileLength(h, &length);
+    int32 rc = GetFileLength(h, &length);
     uint8 block[kHeaderBlockSize];
     if (rc == plat::kErrNone) rc = length < kHeaderBlockSize ? plat::kErrHandleEof : ReadFileAt(h, 0, block, kHeaderBlockSize);
     if (rc != plat::kErrNone) {
@@ -429,34 +426,53 @@ int32 DbIndexFile::SearchDown(const DbIndexKey& key, bool textOnly)
     return kFailed;
 }
 
+DbIndexFile::Page* DbIndexFile::CursorPage(int32* position)
+{
+    if (!open_) return nullptr;
+    const int32 d = cursor_.depth;
+    Page* page = GetPage(cursor_.path[d].page, d);
+    if (page) *position = std::clamp(cursor_.path[d].position, -1, page->Count());
+    return page;
+}
+
+DbIndexFile::Page* DbIndexFile::DescendToLeaf(int32& d, int32 child, bool rightmost)
+{
+    Page* page = nullptr;
+    do {
+        ++d;
+        page = GetPage(child, d);
+        if (!page) return nullptr;
+        const int32 n = page->Count();
+        cursor_.path[d] = Level{child, rightmost ? (page->IsLeaf() ? n : n - 1) : -1};
+        child = rightmost ? page->ChildAt(n - 1) : page->leftChild;
+    } while (!page->IsLeaf());
+    return page;
+}
+
+int32 DbIndexFile::LandOn(int32 depth, int32 position, const Page& page, DbIndexKey* out)
+{
+    cursor_.depth = depth;
+    cursor_.path[depth].position = position;
+    cursor_.onEntry = true;
+    if (out) *out = page.entries[size_t(position)];
+    return 1;
+}
+
 int32 DbIndexFile::Next(DbIndexKey* out)
 {
-    if (!open_) return kFailed;
     Cursor& c = cursor_;
     int32 d = c.depth;
-    Page* page = GetPage(c.path[d].page, d);
+    int32 pos = -1;
+    Page* page = CursorPage(&pos);
     if (!page) return kFailed;
-    int32 pos = std::clamp(c.path[d].position, -1, page->Count());
     if (!page->IsLeaf() && pos < page->Count()) {
         // Down the child right of the position to the leftmost leaf of that subtree.
         c.path[d].position = pos;
-        int32 child = page->ChildAt(pos);
-        do {
-            ++d;
-            page = GetPage(child, d);
-            if (!page) return kFailed;
-            c.path[d] = Level{child, -1};
-            child = page->leftChild;
-        } while (!page->IsLeaf());
+        page = DescendToLeaf(d, page->ChildAt(pos), false);
+        if (!page) return kFailed;
         pos = -1;
     }
-    if (page->IsLeaf() && pos + 1 < page->Count()) {
-        c.path[d].position = pos + 1;
-        c.depth = d;
-        c.onEntry = true;
-        if (out) *out = page->entries[size_t(pos + 1)];
-        return 1;
-    }
+    if (page->IsLeaf() && pos + 1 < page->Count()) return LandOn(d, pos + 1, *page, out);
     // This page is done: the next key is the first parent entry after the path.
     const int32 endDepth = d;
     const int32 endPosition = page->Count();
@@ -464,13 +480,7 @@ int32 DbIndexFile::Next(DbIndexKey* out)
         Page* parent = GetPage(c.path[up].page, up);
         if (!parent) return kFailed;
         const int32 q = c.path[up].position;
-        if (q + 1 < parent->Count()) {
-            c.path[up].position = q + 1;
-            c.depth = up;
-            c.onEntry = true;
-            if (out) *out = parent->entries[size_t(q + 1)];
-            return 1;
-        }
+        if (q + 1 < parent->Count()) return LandOn(up, q + 1, *parent, out);
     }
     // After the last key: the path is the rightmost one, so Prev gives the last key again.
     c.depth = endDepth;
@@ -481,12 +491,11 @@ int32 DbIndexFile::Next(DbIndexKey* out)
 
 int32 DbIndexFile::Prev(DbIndexKey* out)
 {
-    if (!open_) return kFailed;
     Cursor& c = cursor_;
     int32 d = c.depth;
-    Page* page = GetPage(c.path[d].page, d);
+    int32 pos = -1;
+    Page* page = CursorPage(&pos);
     if (!page) return kFailed;
-    int32 pos = std::clamp(c.path[d].position, -1, page->Count());
     if (!c.onEntry && pos >= 0 && pos < page->Count()) {
         // Between this entry and the next one: the previous key is this entry.
         c.onEntry = true;
@@ -496,35 +505,17 @@ int32 DbIndexFile::Prev(DbIndexKey* out)
     if (!page->IsLeaf() && pos >= 0) {
         // Down the child left of the position to the rightmost leaf of that subtree.
         c.path[d].position = pos - 1;
-        int32 child = page->ChildAt(pos - 1);
-        do {
-            ++d;
-            page = GetPage(child, d);
-            if (!page) return kFailed;
-            const int32 n = page->Count();
-            c.path[d] = Level{child, page->IsLeaf() ? n : n - 1};
-            child = page->ChildAt(n - 1);
-        } while (!page->IsLeaf());
+        page = DescendToLeaf(d, page->ChildAt(pos - 1), true);
+        if (!page) return kFailed;
         pos = page->Count();
     }
-    if (page->IsLeaf() && pos >= 1) {
-        c.path[d].position = pos - 1;
-        c.depth = d;
-        c.onEntry = true;
-        if (out) *out = page->entries[size_t(pos - 1)];
-        return 1;
-    }
+    if (page->IsLeaf() && pos >= 1) return LandOn(d, pos - 1, *page, out);
     // This page is done: the previous key is the parent entry whose child the path follows.
     for (int32 up = d - 1; up >= 0; --up) {
         Page* parent = GetPage(c.path[up].page, up);
         if (!parent) return kFailed;
         const int32 q = c.path[up].position;
-        if (q >= 0 && q < parent->Count()) {
-            c.depth = up;
-            c.onEntry = true;
-            if (out) *out = parent->entries[size_t(q)];
-            return 1;
-        }
+        if (q >= 0 && q < parent->Count()) return LandOn(up, q, *parent, out);
     }
     First();
     return kNoMoreKeys;
@@ -770,15 +761,8 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
     if (!page->IsLeaf()) {
         // An inner entry gives way to the first key of its right subtree, taken from its leaf.
         inner = true;
-        int32 child = page->ChildAt(pos);
-        do {
-            ++d;
-            page = GetPage(child, d);
-            if (!page) return 0;
-            cursor_.path[d] = Level{child, -1};
-            child = page->leftChild;
-        } while (!page->IsLeaf());
-        if (page->Count() == 0) return 0;
+        page = DescendToLeaf(d, page->ChildAt(pos), false);
+        if (!page || page->Count() == 0) return 0;
         successor = page->entries.front();
         page->entries.erase(page->entries.begin());
     } else {

@@ -133,6 +133,9 @@ private:
     class Pin;
 
     void Reset();
+    // Closes an open file, keeps the PathSpec and flag and opens (or creates) the file; the handle,
+    // or kInvalidFileHandle after the open error's box.
+    FileHandle OpenHandle(const PathSpec* spec, bool duplicatesAllowed, bool create);
     // The page at an offset, checked as a page at that depth of the tree; the root for depth 0.
     // Null (after the message of a read error) when it cannot be had.
     Page* GetPage(int32 offset, int32 depth);
@@ -163,6 +166,13 @@ private:
     // Restores the page sizes up the cursor's path after an entry left the page at the depth.
     int32 Rebalance(int32 depth);
     int32 CollapseRoot();
+    // The page at the cursor's depth, with the cursor's position clamped to it.
+    Page* CursorPage(int32* position);
+    // Follows the leftmost (or rightmost) children from a child of the page at depth d down to
+    // a leaf, recording the path; d ends at the leaf's depth. Null when a page cannot be had.
+    Page* DescendToLeaf(int32& d, int32 child, bool rightmost);
+    // Puts the cursor on the entry at the position of the page at the depth and copies it out: 1.
+    int32 LandOn(int32 depth, int32 position, const Page& page, DbIndexKey* out);
     // The entry the cursor is on, copied out; false when it is not on one.
     bool CurrentEntry(DbIndexKey* out);
 
