@@ -1,6 +1,6 @@
 #pragma once
-// The check every benchmark program ends with: the slowest mean time per iteration of its runs
-// against the program's target.
+// What every benchmark program shares: a console reporter that keeps the slowest mean time per
+// iteration, and the check of that time against the program's target.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 
 namespace pmlbench {
 
-// Keeps the slowest mean time per iteration that the run reported, in milliseconds.
 class TargetReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -27,19 +26,19 @@ public:
     bool failed = false;
 };
 
-// Runs the registered benchmarks and reports whether `what` met the target: the exit code.
-inline int RunAgainstTarget(int argc, char** argv, double targetMilliseconds, const char* what)
+// Runs the registered benchmarks; 0 when the slowest stayed within the target, else 1.
+inline int RunWithTarget(int& argc, char** argv, double targetMilliseconds, const char* what)
 {
     benchmark::Initialize(&argc, argv);
     TargetReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     if (reporter.failed || reporter.milliseconds > targetMilliseconds) {
-        std::fprintf(stderr, "target missed: %s took %.2f ms (target %.0f ms)\n", what, reporter.milliseconds,
-                     targetMilliseconds);
+        fprintf(stderr, "target missed: %s took %.2f ms (target %.0f ms)\n", what, reporter.milliseconds,
+                targetMilliseconds);
         return 1;
     }
-    std::printf("target met: %s took %.2f ms (target %.0f ms)\n", what, reporter.milliseconds, targetMilliseconds);
+    printf("target met: %s took %.2f ms (target %.0f ms)\n", what, reporter.milliseconds, targetMilliseconds);
     return 0;
 }
 

@@ -101,5 +101,5 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     g_path = (dir.path() + "/Bench.ibl").toStdString();
     MakeKeys();
-    return pmlbench::RunAgainstTarget(argc, argv, kTargetMilliseconds, "the slowest index run");
+    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "the slowest index run");
 }

@@ -1,8 +1,10 @@
 // Opening the label chooser reads the whole label-type catalogue; the built-in one has 839
 // label types. Target: loading it takes under 10 ms.
-#include "dialogs/LabelCatalogue.h"
 #include "bench/BenchTarget.h"
+#include "dialogs/LabelCatalogue.h"
 #include "platform/Alerts.h"
+
+#include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
 
@@ -47,5 +49,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    return pmlbench::RunAgainstTarget(argc, argv, kTargetMilliseconds, "loading the catalogue");
+    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "loading the catalogue");
 }
