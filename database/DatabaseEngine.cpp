@@ -797,9 +797,12 @@ int32 DatabaseEngine::SaveCurrentRecord(bool computeNumber, bool keep)
         // A record that outgrew its place always moves (unless it ends the file).
         written = SaveGrown(saveClass, computeNumber);
     } else {
+        // A new key goes into the index only with the record in the file behind it; an edit that
+        // leaves the key alone may wait in the cache.
+        const bool newKey = saveClass == kSaveNewKey;
         int32 slot = -1;
-        written = PrepareSlot(currentOffset_, &slot) && WriteThroughCache(currentOffset_, currentNumber_, false, slot);
-        if (written && saveClass == kSaveNewKey) ChangeKey(computeNumber);
+        written = PrepareSlot(currentOffset_, &slot) && WriteThroughCache(currentOffset_, currentNumber_, newKey, slot);
+        if (written && newKey) ChangeKey(computeNumber);
     }
     if (!written) {
         current_.SetFlags(flags);
