@@ -1118,8 +1118,12 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
         ShowErrorAlert(kDiskFull, 0);
         return false;
     }
-    bool inserting = indexed;
     if (!indexed) IndexFailure("[10]");
+    struct PendingKey {
+        std::string text;
+        int32 offset;
+    };
+    std::vector<PendingKey> keys;
     const bool sumMemo = deletedMemoBytes_ < 0;
     int64 memoBytes = 0;
     RecordScanner scanner(file_, firstRecordOffset_, FileSize());
@@ -1150,12 +1154,33 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
             ++deletedCount_;
         } else {
             if (work_.HasFlag(kRecordBlank)) ++blankCount_;
-            if (inserting && !InsertKeyAt(work_, offset)) inserting = false;
-            if (inserting) ++liveCount_;
+            DbIndexKey key;
+            BuildKey(work_, key);
+            keys.push_back({std::string(key.Text()), offset});
         }
         if (busy && seen % step == 0) busy->Step();
     }
     if (sumMemo) deletedMemoBytes_ = int32(std::min<int64>(memoBytes, INT32_MAX));
+
+    // The keys go in in index order, so that the tree fills page by page. Each still receives the
+    // next insertion number; equal texts keep the order of the file, as when inserted while
+    // scanning.
+    const bool descending = descending_ != 0;
+    std::stable_sort(keys.begin(), keys.end(), [descending](const PendingKey& a, const PendingKey& b) {
+        const int c = a.text.compare(b.text);
+        return descending ? c > 0 : c < 0;
+    });
+    for (const PendingKey& pending : keys) {
+        if (!indexed) break;
+        key_ = DbIndexKey{};
+        key_.SetText(pending.text);
+        key_.recordOffset = pending.offset;
+        if (index_.Insert(&key_) != 1) {
+            IndexFailure("[2]");
+            break;
+        }
+        ++liveCount_;
+    }
     if (liveCount_ > 0) GotoFirstRecord(true);
     return true;
 }
