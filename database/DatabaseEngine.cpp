@@ -67,13 +67,14 @@ DatabaseEngine::~DatabaseEngine()
 
 // ---- Files ----
 
-int32 DatabaseEngine::Open(const PathSpec* spec, int32 access, int32 indexMode)
+int32 DatabaseEngine::OpenRecordFile(const PathSpec* spec, bool create, int32 access)
 {
     if (!spec) return plat::kErrInvalidParameter;
     if (open_) Close(true, false);
     spec_ = *spec;
     FileHandle file = kInvalidFileHandle;
-    const int32 rc = OpenFileFromSpec(spec, plat::kAccessReadWrite, &file);
+    const int32 rc = create ? CreateFileFromSpec(spec, plat::kAccessReadWrite, &file)
+                            : OpenFileFromSpec(spec, plat::kAccessReadWrite, &file);
     if (rc != plat::kErrNone) {
         ShowIoErrorAlert(rc);
         return rc;
@@ -82,6 +83,13 @@ int32 DatabaseEngine::Open(const PathSpec* spec, int32 access, int32 indexMode)
     open_ = true;
     access_ = access;
     ResetSession();
+    return plat::kErrNone;
+}
+
+int32 DatabaseEngine::Open(const PathSpec* spec, int32 access, int32 indexMode)
+{
+    const int32 rc = OpenRecordFile(spec, false, access);
+    if (rc != plat::kErrNone) return rc;
     if (indexMode == kIndexCreate && CreateIndexFile(spec) != 0) {
         CloseFileHandle(file_);
         file_ = kInvalidFileHandle;
@@ -101,19 +109,8 @@ int32 DatabaseEngine::Open(const PathSpec* spec, int32 access, int32 indexMode)
 
 int32 DatabaseEngine::Create(const PathSpec* spec)
 {
-    if (!spec) return plat::kErrInvalidParameter;
-    if (open_) Close(true, false);
-    spec_ = *spec;
-    FileHandle file = kInvalidFileHandle;
-    const int32 rc = CreateFileFromSpec(spec, plat::kAccessReadWrite, &file);
-    if (rc != plat::kErrNone) {
-        ShowIoErrorAlert(rc);
-        return rc;
-    }
-    file_ = file;
-    open_ = true;
-    access_ = kDefaultAccessValue;
-    ResetSession();
+    const int32 rc = OpenRecordFile(spec, true, kDefaultAccessValue);
+    if (rc != plat::kErrNone) return rc;
     // The index is made anew at every opening: a failure here shows at the first rebuild.
     CreateIndexFile(spec);
     const PathSpec memoSpec = WithExtension(*spec, ".mbl");
@@ -248,6 +245,7 @@ void DatabaseEngine::ForgetCurrentRecord()
     original_.Clear();
     currentNumber_ = originalNumber_ = -1;
     currentOffset_ = originalOffset_ = -1;
+    key_.recordOffset = -1;
 }
 
 void DatabaseEngine::KeepIfAsked(bool keep)

@@ -100,7 +100,8 @@ public:
     void KeepCurrentAsOriginal();
     void RevertToOriginal(bool withImage);
     void SaveOrRestoreBookmark(bool restore);
-    // No current record: current image and unedited copy blank, numbers and offsets -1.
+    // No current record: current image and unedited copy blank, numbers and offsets (the index
+    // key's too) -1.
     void ForgetCurrentRecord();
 
     // ---- Records ----
@@ -193,6 +194,8 @@ private:
         int32 offset = -1;
     };
 
+    // Opens (or creates) the record file unshared and starts a new session: 0 or the error (shown).
+    int32 OpenRecordFile(const PathSpec* spec, bool create, int32 access);
     void ResetSession();
     uint8* SlotImage(int32 slot) { return cache_.data() + size_t(slot) * size_t(maxSize_); }
     int32 FindSlot(int32 offset) const;

@@ -53,36 +53,25 @@ DbUiServices* SetDbUiServices(DbUiServices* services)
 
 int32 OpenDbWindowCount() { return g_openWindows; }
 
-DbProgress::DbProgress(const DbProgressSpec& spec)
+DbWindowScope::DbWindowScope(const DbProgressSpec& spec)
 {
     WindowOpened();
     window_ = DbUi().OpenProgress(spec);
 }
 
-DbProgress::~DbProgress()
-{
-    window_.reset();
-    WindowClosed();
-}
-
-void DbProgress::Step()
-{
-    if (window_) window_->Step();
-}
-
-DbBusy::DbBusy(const DbBusySpec& spec)
+DbWindowScope::DbWindowScope(const DbBusySpec& spec)
 {
     WindowOpened();
     window_ = DbUi().OpenBusy(spec);
 }
 
-DbBusy::~DbBusy()
+DbWindowScope::~DbWindowScope()
 {
     window_.reset();
     WindowClosed();
 }
 
-void DbBusy::Step()
+void DbWindowScope::Step()
 {
     if (window_) window_->Step();
 }

@@ -3,7 +3,7 @@
 // window that counts records, a busy window with a bar of steps, and the outside hooks library
 // that hears when such a window opens or closes and around error boxes shown meanwhile.
 //
-// The engine opens its windows through DbProgress and DbBusy, which keep the process-wide counts
+// The engine opens its windows through DbWindowScope (DbProgress, DbBusy), which keeps the process-wide counts
 // of open windows (ShowDbMessage reads them) and ask the installed DbUiServices for the window
 // itself. Until the database user interface installs its own, a service that shows nothing
 // serves; tests install a RecordingDbUiServices.
@@ -54,32 +54,22 @@ DbUiServices* SetDbUiServices(DbUiServices* services);
 // Windows of the engine open right now (progress and busy windows together).
 int32 OpenDbWindowCount();
 
-// A progress window for as long as the object lives. The first window to open calls the hooks
-// with (6, 1), the last to close with (6, 0).
-class DbProgress {
+// A progress or busy window for as long as the object lives. The first window to open calls the
+// hooks with (6, 1), the last to close with (6, 0).
+class DbWindowScope {
 public:
-    explicit DbProgress(const DbProgressSpec& spec);
-    ~DbProgress();
-    DbProgress(const DbProgress&) = delete;
-    DbProgress& operator=(const DbProgress&) = delete;
+    explicit DbWindowScope(const DbProgressSpec& spec);
+    explicit DbWindowScope(const DbBusySpec& spec);
+    ~DbWindowScope();
+    DbWindowScope(const DbWindowScope&) = delete;
+    DbWindowScope& operator=(const DbWindowScope&) = delete;
     void Step();
 
 private:
     std::unique_ptr<DbWindow> window_;
 };
-
-// A busy window for as long as the object lives; counted and hooked as the progress window.
-class DbBusy {
-public:
-    explicit DbBusy(const DbBusySpec& spec);
-    ~DbBusy();
-    DbBusy(const DbBusy&) = delete;
-    DbBusy& operator=(const DbBusy&) = delete;
-    void Step();
-
-private:
-    std::unique_ptr<DbWindow> window_;
-};
+using DbProgress = DbWindowScope;
+using DbBusy = DbWindowScope;
 
 // Records every window and hooks call.
 class RecordingDbUiServices : public DbUiServices {

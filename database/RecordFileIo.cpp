@@ -41,40 +41,46 @@ int32 WriteRecordImage(FileHandle file, int32 offset, const uint8* image, int32 
     return WriteRecordFileAt(file, offset, copy, size);
 }
 
-RecordScanner::RecordScanner(FileHandle file, int32 from, int32 fileSize)
-    : file_(file), position_(from), fileSize_(fileSize), buffer_(size_t(kScanBufferSize))
+FileWindow::FileWindow(FileHandle file, int32 fileSize, int32 pieceSize)
+    : file_(file), fileSize_(fileSize), pieceSize_(pieceSize)
 {
 }
 
-bool RecordScanner::Fill(int32 n)
+const uint8* FileWindow::Load(int32 at, int32 n)
 {
-    if (int64(position_) + n > fileSize_) return false;
-    if (position_ >= bufferStart_ && int64(position_) + n <= int64(bufferStart_) + bufferLength_) return true;
-    const int32 length = int32(std::min<int64>(kScanBufferSize, int64(fileSize_) - position_));
-    const int32 rc = ReadFileAt(file_, position_, buffer_.data(), length);
+    if (at < 0 || n < 0 || int64(at) + n > fileSize_) return nullptr;
+    if (at >= start_ && int64(at) + n <= int64(start_) + length_) return buffer_.data() + (at - start_);
+    const int32 length = int32(std::min<int64>(std::max(n, pieceSize_), int64(fileSize_) - at));
+    if (buffer_.size() < size_t(length)) buffer_.resize(size_t(length));
+    length_ = 0;
+    const int32 rc = ReadFileAt(file_, at, buffer_.data(), length);
     if (rc != plat::kErrNone) {
         error_ = rc;
-        bufferLength_ = 0;
-        return false;
+        return nullptr;
     }
-    bufferStart_ = position_;
-    bufferLength_ = length;
-    return true;
+    start_ = at;
+    length_ = length;
+    return buffer_.data();
+}
+
+RecordScanner::RecordScanner(FileHandle file, int32 from, int32 fileSize)
+    : window_(file, fileSize, kScanBufferSize), position_(from)
+{
 }
 
 RecordScanner::Result RecordScanner::Next(uint8* image, int32 maxSize, int32* offset)
 {
     *offset = position_;
-    if (position_ >= fileSize_) return kEnd;
-    if (!Fill(kRecordFixedSize)) return error_ != 0 ? kReadError : kDamaged;
-    const uint8* at = buffer_.data() + (position_ - bufferStart_);
+    if (position_ >= window_.FileSize()) return kEnd;
+    const uint8* at = window_.Load(position_, kRecordFixedSize);
+    if (!at) return window_.Error() != 0 ? kReadError : kDamaged;
     uint8 head[kRecordFixedSize];
     std::memcpy(head, at, sizeof head);
     RecordHeadToMemoryOrder(head);
     if (!IsValidRecordHead(head, maxSize)) return kDamaged;
     const int32 size = GetRecordSize(head);
-    if (!Fill(size)) return error_ != 0 ? kReadError : kDamaged;
-    at = buffer_.data() + (position_ - bufferStart_);
+    at = window_.Load(position_, size);
+    if (!at) return window_.Error() != 0 ? kReadError : kDamaged;
     std::memcpy(image, at, size_t(size));
     std::memset(image + size, 0, size_t(maxSize - size));
     RecordHeadToMemoryOrder(image);

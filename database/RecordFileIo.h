@@ -20,6 +20,26 @@ RecordWriteFunction SetRecordWriteFunction(RecordWriteFunction write);
 // Writes an image in memory order at the offset in file order: 0 or the error.
 int32 WriteRecordImage(FileHandle file, int32 offset, const uint8* image, int32 size);
 
+// A window on a file's bytes, read in pieces of at least the piece size.
+class FileWindow {
+public:
+    FileWindow(FileHandle file, int32 fileSize, int32 pieceSize);
+    // The bytes [at, at + n) in memory (read when they are not): null when they reach past the end
+    // of the file or cannot be read (Error()).
+    const uint8* Load(int32 at, int32 n);
+    int32 Error() const { return error_; }
+    int32 FileSize() const { return fileSize_; }
+
+private:
+    FileHandle file_;
+    int32 fileSize_;
+    int32 pieceSize_;
+    std::vector<uint8> buffer_;
+    int32 start_ = 0;
+    int32 length_ = 0;
+    int32 error_ = 0;
+};
+
 // Reads the record images of a file in file order through a buffer of many records, so that a
 // whole file is read with few calls.
 class RecordScanner {
@@ -28,7 +48,7 @@ public:
         kRecord,    // an image was read
         kEnd,       // the end of the file was reached
         kDamaged,   // the head at the position is not one a record can have, or is cut short
-        kReadError, // the file could not be read (error())
+        kReadError, // the file could not be read (Error())
     };
     RecordScanner(FileHandle file, int32 from, int32 fileSize);
     // The next image, in memory order, into the image buffer (at least maxSize bytes; the bytes
@@ -36,19 +56,11 @@ public:
     Result Next(uint8* image, int32 maxSize, int32* offset);
     // Where the next image would start.
     int32 Position() const { return position_; }
-    int32 Error() const { return error_; }
+    int32 Error() const { return window_.Error(); }
 
 private:
-    // Makes [position_, position_ + n) available in the buffer; false at the end or on an error.
-    bool Fill(int32 n);
-
-    FileHandle file_;
+    FileWindow window_;
     int32 position_;
-    int32 fileSize_;
-    std::vector<uint8> buffer_;
-    int32 bufferStart_ = 0;
-    int32 bufferLength_ = 0;
-    int32 error_ = 0;
 };
 
 // A file written completely beside the one it replaces ("<path>.new") and renamed over it only

@@ -26,7 +26,7 @@ constexpr uint8 kKnownFlags = kRecordDeleted | kRecordBlank | kRecordChanged | k
 class RecoveryPass {
 public:
     RecoveryPass(FileHandle file, int32 firstRecord, int32 fileSize)
-        : file_(file), firstRecord_(firstRecord), fileSize_(fileSize), chunk_(size_t(kChunkSize))
+        : window_(file, fileSize, kChunkSize), firstRecord_(firstRecord), fileSize_(fileSize)
     {
     }
     // 0 or the error of a read or write.
@@ -37,8 +37,6 @@ public:
 private:
     // The first record start at or after the position, -1 when none; false on a read error.
     bool FindStart(int32 from, int32* start);
-    // Makes [at, at + n) available in the chunk, reading a new chunk from at when needed.
-    bool Load(int32 at, int32 n);
     bool IsStart(const uint8* p) const
     {
         return p[0] == kRecordStartByte && (p[1] & ~kKnownFlags) == 0 && plat::LoadU16BE(p + 2) == kRecordFieldCount;
@@ -46,41 +44,22 @@ private:
     // Builds the record of the span's bytes into image: its size, or 0 when it is lost.
     int32 Trim(const uint8* bytes, int32 span, uint8* image, bool* trimmed) const;
 
-    FileHandle file_;
+    // The file read in chunks of five records of the greatest size; a record that began in the
+    // chunk in memory is taken from there.
+    FileWindow window_;
     int32 firstRecord_;
     int32 fileSize_;
-    std::vector<uint8> chunk_;
-    int32 chunkStart_ = 0;
-    int32 chunkLength_ = 0;
-    int32 error_ = 0;
     int32 damaged_ = 0;
     int32 lost_ = 0;
 };
-
-bool RecoveryPass::Load(int32 at, int32 n)
-{
-    if (at >= chunkStart_ && int64(at) + n <= int64(chunkStart_) + chunkLength_) return true;
-    const int32 length = int32(std::min<int64>(std::max(n, kChunkSize), int64(fileSize_) - at));
-    if (length < n) return false;
-    if (chunk_.size() < size_t(length)) chunk_.resize(size_t(length));
-    const int32 rc = ReadFileAt(file_, at, chunk_.data(), length);
-    if (rc != plat::kErrNone) {
-        error_ = rc;
-        chunkLength_ = 0;
-        return false;
-    }
-    chunkStart_ = at;
-    chunkLength_ = length;
-    return true;
-}
 
 bool RecoveryPass::FindStart(int32 from, int32* start)
 {
     *start = -1;
     for (int32 at = from; int64(at) + 4 <= fileSize_;) {
         const int32 n = int32(std::min<int64>(kChunkSize, int64(fileSize_) - at));
-        if (!Load(at, n)) return error_ == 0;
-        const uint8* base = chunk_.data() + (at - chunkStart_);
+        const uint8* base = window_.Load(at, n);
+        if (!base) return window_.Error() == 0;
         // Every position whose four bytes are all in the chunk.
         for (int32 i = 0; i + 4 <= n; ++i) {
             if (IsStart(base + i)) {
@@ -122,16 +101,17 @@ int32 RecoveryPass::Trim(const uint8* bytes, int32 span, uint8* image, bool* tri
 int32 RecoveryPass::Run(FileRewrite& out, DbProgress& progress)
 {
     int32 start = -1;
-    if (!FindStart(firstRecord_, &start)) return error_;
+    if (!FindStart(firstRecord_, &start)) return window_.Error();
     uint8 image[kLongestClaim];
     while (start != -1) {
         int32 next = -1;
-        if (!FindStart(start + 1, &next)) return error_;
+        if (!FindStart(start + 1, &next)) return window_.Error();
         const int32 span = (next == -1 ? fileSize_ : next) - start;
         const int32 n = std::min(span, kLongestClaim);
-        if (!Load(start, n)) return error_ != 0 ? error_ : plat::kErrReadFault;
+        const uint8* bytes = window_.Load(start, n);
+        if (!bytes) return window_.Error() != 0 ? window_.Error() : plat::kErrReadFault;
         bool trimmed = false;
-        const int32 size = Trim(chunk_.data() + (start - chunkStart_), n, image, &trimmed);
+        const int32 size = Trim(bytes, n, image, &trimmed);
         if (size == 0) {
             ++lost_;
         } else {

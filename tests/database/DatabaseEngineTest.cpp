@@ -60,6 +60,17 @@ void GoTo(TestDatabase& db, const std::string& last)
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { db.Create(); }
+    // Ames (Ann, at the offset returned) and Bell; Ames's first name then saved as Amy, in place,
+    // which leaves the change in the cache.
+    int32 SaveAnEditInTheCache()
+    {
+        const int32 a = db.Add({"Ames", "Ann"});
+        db.Add({"Bell", "Bob"});
+        GoTo(db, "Ames");
+        db.engine.Current().SetFieldText(kFieldFirstName, "Amy");
+        EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveWritten);
+        return a;
+    }
     plat::ScopedAlertRecorder alerts;
     plat::ScopedBeepRecorder beeps;
     TestDatabase db;
@@ -209,11 +220,7 @@ TEST_F(EngineTest, AnEditedThenDeletedRecordStaysDeleted)
 
 TEST_F(EngineTest, ChangesWaitingInTheCacheReachTheFileAfterTheDatabaseWasMarkedDamaged)
 {
-    const int32 a = db.Add({"Ames", "Ann"});
-    db.Add({"Bell", "Bob"});
-    GoTo(db, "Ames");
-    db.engine.Current().SetFieldText(kFieldFirstName, "Amy");
-    ASSERT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveWritten);
+    const int32 a = SaveAnEditInTheCache();
     EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Ann"); // still in the cache only
 
     DbRecordBuffer r;
@@ -314,11 +321,7 @@ TEST(EngineFailureTest, AFailedWriteFailsTheOperationAndLeavesFileAndIndexAsThey
 
 TEST_F(EngineTest, AFailedWriteBackKeepsTheChangeForTheNextFlush)
 {
-    const int32 a = db.Add({"Ames", "Ann"});
-    db.Add({"Bell", "Bob"});
-    GoTo(db, "Ames");
-    db.engine.Current().SetFieldText(kFieldFirstName, "Amy");
-    ASSERT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveWritten);
+    const int32 a = SaveAnEditInTheCache();
     {
         WriteFailures failures([&](int32 offset, int32) { return offset == a; });
         EXPECT_FALSE(db.engine.FlushCache());
