@@ -195,6 +195,12 @@ bool Dc::IsRaster() const
 
 bool Dc::SupportsPassThrough() const { return !memory_ && device_ && device_->SupportsPassThrough(); }
 
+int32 Dc::Escape(int32 escape, int32 size, const void* in)
+{
+    if (memory_ || !device_) return 0;
+    return device_->Escape(escape, static_cast<const char*>(in), size);
+}
+
 bool Dc::PassThrough(const char* data, int32 size)
 {
     return SupportsPassThrough() && device_->PassThrough(data, size);
