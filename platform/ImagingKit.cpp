@@ -305,14 +305,16 @@ int32 KitDetectFormat(const uint8* data, int64 size)
     if (size >= 3 && data[0] == 'P' && data[1] >= '1' && data[1] <= '6' &&
         (data[2] == ' ' || data[2] == '\t' || data[2] == '\r' || data[2] == '\n' || data[2] == '#'))
         return kKitFormatPnm;
-    // TGA has no signature; its reader checks that the header makes sense.
-    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "tga");
-    reader.setDecideFormatFromContent(false);
-    if (size >= 18 && reader.canRead() && reader.size().isValid() && !reader.size().isEmpty())
-        return kKitFormatTga;
+    // TGA has no signature at its start; the files Qt reads end with the TrueVision footer.
+    static const char kTgaFooter[] = "TRUEVISION-XFILE.";
+    if (size >= 18 + 26 && std::memcmp(data + size - 18, kTgaFooter, 18) == 0) {
+        QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer, "tga");
+        reader.setDecideFormatFromContent(false);
+        if (reader.canRead()) return kKitFormatTga;
+    }
     return kKitFormatUnknown;
 }
 
