@@ -17,19 +17,6 @@ namespace {
 
 using pmlfuzz::Check;
 
-CTFileMng& Swap()
-{
-    static CTFileMng* swap = [] {
-        pmlfuzz::QuietAlerts();
-        auto* s = new CTFileMng;
-        PathSpec folder;
-        MakePathSpec("/tmp/", &folder);
-        Check(s->CreateSwapFile(&folder) == 0);
-        return s;
-    }();
-    return *swap;
-}
-
 // A picture that a reader accepted is in the program's own form and can be used.
 void Use(PictureHandle p, size_t inputSize)
 {
@@ -84,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     close(fd);
 
-    CTFileMng& swap = Swap();
+    CTFileMng& swap = pmlfuzz::ScratchSwap();
     swap.Reset(3);
     if (size) Check(swap.WriteAt(0, int32(size), data) == 0);
     const int32 rc = ReadPictureFromSwap(swap, p, 0);

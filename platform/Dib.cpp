@@ -78,33 +78,6 @@ struct PixelDecoder {
     }
 };
 
-// Palette index of pixel x of a row at 1, 4 or 8 bits per pixel: the leftmost pixel in the
-// high bits of its byte.
-inline int32 IndexAt(const uint8* row, int32 x, int32 bits)
-{
-    switch (bits) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1;
-    case 4: return (x & 1) ? row[x >> 1] & 0x0F : row[x >> 1] >> 4;
-    default: return row[x];
-    }
-}
-
-inline void PutIndex(uint8* row, int32 x, int32 bits, uint32 index)
-{
-    switch (bits) {
-    case 1: {
-        const uint8 bit = uint8(0x80 >> (x & 7));
-        row[x >> 3] = uint8(index & 1 ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-        break;
-    }
-    case 4:
-        row[x >> 1] = uint8((x & 1) ? (row[x >> 1] & 0xF0) | (index & 0x0F)
-                                    : (row[x >> 1] & 0x0F) | ((index & 0x0F) << 4));
-        break;
-    default: row[x] = uint8(index);
-    }
-}
-
 const uint8* SourceRow(const uint8* data, const DibLayout& l, int32 bottomUpIndex)
 {
     const int32 stored = l.topDown ? l.height - 1 - bottomUpIndex : bottomUpIndex;
@@ -269,7 +242,7 @@ QImage DibToImage(const uint8* data, const DibLayout& l)
         const uint8* src = SourceRow(data, l, l.height - 1 - y);
         if (paletted) {
             uint8* line = image.scanLine(y);
-            for (int32 x = 0; x < l.width; ++x) line[x] = uint8(IndexAt(src, x, l.bitsPerPixel));
+            for (int32 x = 0; x < l.width; ++x) line[x] = uint8(DibIndexAt(src, x, l.bitsPerPixel));
         } else {
             auto* line = reinterpret_cast<uint32*>(image.scanLine(y));
             for (int32 x = 0; x < l.width; ++x) line[x] = 0xFF000000u | decode.Rgb(src, x);
@@ -303,7 +276,7 @@ std::vector<uint8> ImageToDib(const QImage& source, int32 bits)
         for (int32 y = 0; y < h; ++y) {
             const uint8* line = image.constScanLine(y);
             uint8* row = pixels + rowBytes * (h - 1 - y);
-            for (int32 x = 0; x < w; ++x) PutIndex(row, x, bits, std::min<uint32>(line[x], uint32(capacity - 1)));
+            for (int32 x = 0; x < w; ++x) DibPutIndex(row, x, bits, std::min<uint32>(line[x], uint32(capacity - 1)));
         }
         return out;
     }

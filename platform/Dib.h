@@ -49,6 +49,32 @@ int64 DibRowBytes(int64 width, int32 bitsPerPixel);
 int32 DibTableCapacity(int32 bitsPerPixel);
 bool IsDibDepth(int32 bitsPerPixel);
 
+// The palette index of pixel x of a row at 1, 4 or 8 bits per pixel, and its change: the
+// leftmost pixel sits in the high bits of its byte (at 4 bits, even x in the high nibble).
+inline uint32 DibIndexAt(const uint8* row, int32 x, int32 bits)
+{
+    switch (bits) {
+    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
+    case 4: return (x & 1) ? row[x >> 1] & 0x0Fu : uint32(row[x >> 1] >> 4);
+    default: return row[x];
+    }
+}
+inline void DibPutIndex(uint8* row, int32 x, int32 bits, uint32 index)
+{
+    switch (bits) {
+    case 1: {
+        const uint8 bit = uint8(0x80 >> (x & 7));
+        row[x >> 3] = uint8((index & 1) ? row[x >> 3] | bit : row[x >> 3] & ~bit);
+        break;
+    }
+    case 4:
+        row[x >> 1] = uint8((x & 1) ? (row[x >> 1] & 0xF0) | (index & 0x0F)
+                                    : (row[x >> 1] & 0x0F) | ((index & 0x0F) << 4));
+        break;
+    default: row[x] = uint8(index);
+    }
+}
+
 enum class DibFault {
     None,
     TooShort,    // fewer bytes than the header says it has

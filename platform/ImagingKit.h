@@ -50,7 +50,7 @@ struct KitFileInfo {
     int32 format = kKitFormatUnknown;
     int32 width = 0; // 0 when the format does not tell (metafiles, PostScript)
     int32 height = 0;
-    int32 bitsPerPixel = 0; // what a load gives: 1, 4, 8 or 24
+    int32 bitsPerPixel = 0; // of the file's pixels: 1, 8 (palette or grey) or 24
     int64 fileSize = 0;
 };
 

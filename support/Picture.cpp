@@ -51,37 +51,12 @@ bool ViewOf(PictureHandle picture, DibView& v)
     return (v.pixels - f->block) + v.rowBytes * v.height <= f->size;
 }
 
-inline uint32 IndexAt(const uint8* row, int32 x, int32 bits)
-{
-    switch (bits) {
-    case 1: return (row[x >> 3] >> (7 - (x & 7))) & 1u;
-    case 4: return (x & 1) ? row[x >> 1] & 0x0Fu : uint32(row[x >> 1] >> 4);
-    default: return row[x];
-    }
-}
-
-inline void PutIndex(uint8* row, int32 x, int32 bits, uint32 index)
-{
-    switch (bits) {
-    case 1: {
-        const uint8 bit = uint8(0x80 >> (x & 7));
-        row[x >> 3] = uint8((index & 1) ? row[x >> 3] | bit : row[x >> 3] & ~bit);
-        break;
-    }
-    case 4:
-        row[x >> 1] = uint8((x & 1) ? (row[x >> 1] & 0xF0) | (index & 0x0F)
-                                    : (row[x >> 1] & 0x0F) | ((index & 0x0F) << 4));
-        break;
-    default: row[x] = uint8(index);
-    }
-}
-
 ColorRef ColorAt(const DibView& v, const uint8* row, int32 x)
 {
     switch (v.bits) {
     case 1:
     case 4:
-    case 8: return v.Entry(IndexAt(row, x, v.bits));
+    case 8: return v.Entry(plat::DibIndexAt(row, x, v.bits));
     case 16: {
         const uint16 p = plat::LoadU16LE(row + 2 * x);
         auto five = [](uint32 c) { return uint8((c << 3) | (c >> 2)); };
@@ -375,7 +350,7 @@ uint32 GetPicturePixel(PictureHandle picture, int32 x, int32 y)
     DibView v;
     if (!ViewOf(picture, v) || !v.Inside(x, y)) return 0;
     const uint8* row = v.Row(y);
-    if (v.bits <= 8) return IndexAt(row, x, v.bits);
+    if (v.bits <= 8) return plat::DibIndexAt(row, x, v.bits);
     if (v.bits == 24) return plat::Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     return 0;
 }
@@ -386,7 +361,7 @@ void SetPicturePixel(PictureHandle picture, int32 x, int32 y, uint32 value)
     if (!ViewOf(picture, v) || !v.Inside(x, y)) return;
     uint8* row = v.Row(y);
     if (v.bits <= 8) {
-        PutIndex(row, x, v.bits, value);
+        plat::DibPutIndex(row, x, v.bits, value);
     } else if (v.bits == 24) {
         row[3 * x] = plat::BlueOf(value);
         row[3 * x + 1] = plat::GreenOf(value);
@@ -412,13 +387,13 @@ void SetPicturePixelColor(PictureHandle picture, int32 x, int32 y, ColorRef colo
     color &= 0x00FFFFFFu;
     for (int32 i = 0; i < v.tableEntries; ++i) {
         if (v.Entry(uint32(i)) == color) {
-            PutIndex(v.Row(y), x, v.bits, uint32(i));
+            plat::DibPutIndex(v.Row(y), x, v.bits, uint32(i));
             return;
         }
     }
     // Every picture holds its full colour table, so a colour it lacks takes over the entry of
     // the pixel's own index.
-    const uint32 index = IndexAt(v.Row(y), x, v.bits);
+    const uint32 index = plat::DibIndexAt(v.Row(y), x, v.bits);
     if (int64(index) >= v.tableEntries) return;
     uint8* e = v.table + 4 * index;
     e[0] = plat::BlueOf(color);
@@ -439,7 +414,7 @@ int16 MakeColorMask(PictureHandle picture, PictureHandle mask, ColorRef color)
     for (int32 y = 0; y < v.height; ++y) {
         const uint8* src = v.Row(y);
         uint8* dst = m.Row(y);
-        for (int32 x = 0; x < v.width; ++x) PutIndex(dst, x, 1, ColorAt(v, src, x) == color ? 0u : 1u);
+        for (int32 x = 0; x < v.width; ++x) plat::DibPutIndex(dst, x, 1, ColorAt(v, src, x) == color ? 0u : 1u);
     }
     return 0;
 }

@@ -3,21 +3,17 @@
 
 #include "platform/Dc.h"
 #include "platform/Dib.h"
+#include "tests/support/PictureTestKit.h"
 
 #include <gtest/gtest.h>
 
 using namespace plat;
+using pmltest::Pict;
 
 namespace {
 
 constexpr ColorRef kRed = Rgb(255, 0, 0);
 constexpr ColorRef kNearWhite = 0xFEFFFF;
-
-struct Pict {
-    PictureHandle h = NewPictureHandle();
-    ~Pict() { DisposePicture(&h); }
-    operator PictureHandle() const { return h; }
-};
 
 void ExpectSize(PictureHandle p, int32 w, int32 h)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/Dc.h"
 #include "tests/support/FileTestFolder.h"
+#include "tests/support/PictureTestKit.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -12,17 +13,12 @@
 #include <string>
 
 using namespace plat;
+using pmltest::Pict;
 
 namespace {
 
 constexpr ColorRef kRed = Rgb(255, 0, 0);
 constexpr ColorRef kBlue = Rgb(0, 0, 255);
-
-struct Pict {
-    PictureHandle h = NewPictureHandle();
-    ~Pict() { DisposePicture(&h); }
-    operator PictureHandle() const { return h; }
-};
 
 std::string Encoded(const QImage& image, const char* format)
 {

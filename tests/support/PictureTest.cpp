@@ -6,8 +6,8 @@
 #include "platform/Dib.h"
 #include "support/FileObject.h"
 #include "support/TFileMng.h"
-#include "tests/support/DibBuilder.h"
 #include "tests/support/FileTestFolder.h"
+#include "tests/support/PictureTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -18,42 +18,13 @@
 using namespace plat;
 using pmltest::BuildDib;
 using pmltest::DibSpec;
+using pmltest::Pict;
 
 namespace {
 
 constexpr ColorRef kRed = Rgb(255, 0, 0);
 constexpr ColorRef kGreen = Rgb(0, 255, 0);
 constexpr ColorRef kBlue = Rgb(0, 0, 255);
-
-// A picture handle that is disposed at the end of the test.
-struct Pict {
-    PictureHandle h = NewPictureHandle();
-    ~Pict() { DisposePicture(&h); }
-    operator PictureHandle() const { return h; }
-    std::vector<uint8> Block() const
-    {
-        const PictureFields* f = GetPictureFields(h);
-        return f && f->block ? std::vector<uint8>(f->block, f->block + f->size) : std::vector<uint8>{};
-    }
-    int32 Width() const
-    {
-        int32 w = 0;
-        GetPictureSize(h, &w, nullptr, nullptr);
-        return w;
-    }
-    int32 Height() const
-    {
-        int32 v = 0;
-        GetPictureSize(h, nullptr, &v, nullptr);
-        return v;
-    }
-    int16 Bits() const
-    {
-        int16 b = 0;
-        GetPictureSize(h, nullptr, nullptr, &b);
-        return b;
-    }
-};
 
 // A 5 x 3 picture at a depth with every pixel set to something different.
 void FillSample(PictureHandle p, int16 bits)

@@ -1,11 +1,46 @@
 #pragma once
-// Packed DIBs of any layout, valid or not, for the picture tests.
+// Helpers of the picture tests: a picture that disposes itself, and packed DIBs of any layout,
+// valid or not.
 #include "platform/ByteCodec.h"
 #include "platform/Types.h"
+#include "support/Picture.h"
 
 #include <vector>
 
 namespace pmltest {
+
+// A picture handle that is disposed at the end of the test.
+struct Pict {
+    PictureHandle h = NewPictureHandle();
+    Pict() = default;
+    Pict(const Pict&) = delete;
+    Pict& operator=(const Pict&) = delete;
+    ~Pict() { DisposePicture(&h); }
+    operator PictureHandle() const { return h; }
+    std::vector<uint8> Block() const
+    {
+        const PictureFields* f = GetPictureFields(h);
+        return f && f->block ? std::vector<uint8>(f->block, f->block + f->size) : std::vector<uint8>{};
+    }
+    int32 Width() const
+    {
+        int32 w = 0;
+        GetPictureSize(h, &w, nullptr, nullptr);
+        return w;
+    }
+    int32 Height() const
+    {
+        int32 v = 0;
+        GetPictureSize(h, nullptr, &v, nullptr);
+        return v;
+    }
+    int16 Bits() const
+    {
+        int16 b = 0;
+        GetPictureSize(h, nullptr, nullptr, &b);
+        return b;
+    }
+};
 
 struct DibSpec {
     uint32 headerSize = 40;
