@@ -25,11 +25,19 @@ constexpr int32 kCommentLength = 14;
 // the comment's length, so that a comment split between two reads is still found.
 constexpr int32 kScanWindow = 280;
 
-std::string Number(int32 value)
+void AppendNumber(std::string& s, int32 value)
 {
     char text[16];
     NumToCString(value, text);
-    return text;
+    s.append(text);
+}
+
+// "x y"
+void AppendPair(std::string& s, int32 x, int32 y)
+{
+    AppendNumber(s, x);
+    s.push_back(' ');
+    AppendNumber(s, y);
 }
 
 // Where the PostScript of an open EPS file lies: 0, or 38 when a DOS EPS header names a section
@@ -76,9 +84,14 @@ int16 AppendPostScript(MemoryHandle buffer, const char* text)
 int16 AppendClipPath(const plat::Point* points, int16 count, MemoryHandle buffer)
 {
     if (!points || count <= 0) return 0;
-    std::string s = " newpath " + Number(points[0].x) + " " + Number(points[0].y) + " moveto ";
-    for (int16 i = 1; i < count; ++i) s += Number(points[i].x) + " " + Number(points[i].y) + " lineto ";
-    s += " closepath clip ";
+    std::string s(" newpath ");
+    AppendPair(s, points[0].x, points[0].y);
+    s.append(" moveto ");
+    for (int16 i = 1; i < count; ++i) {
+        AppendPair(s, points[i].x, points[i].y);
+        s.append(" lineto ");
+    }
+    s.append(" closepath clip ");
     return AppendPostScript(buffer, s.c_str());
 }
 
@@ -87,17 +100,25 @@ int16 AppendScale(double sx, double sy, int16 decimals, MemoryHandle buffer)
     char x[kDoubleTextSize], y[kDoubleTextSize];
     DoubleToCString(sx, x, decimals);
     DoubleToCString(sy, y, decimals);
-    return AppendPostScript(buffer, (std::string(" ") + x + " " + y + " scale ").c_str());
+    std::string s(1, ' ');
+    s.append(x).append(1, ' ').append(y).append(" scale ");
+    return AppendPostScript(buffer, s.c_str());
 }
 
 int16 AppendTranslate(int16 x, int16 y, MemoryHandle buffer)
 {
-    return AppendPostScript(buffer, (" " + Number(x) + " " + Number(y) + " translate ").c_str());
+    std::string s(1, ' ');
+    AppendPair(s, x, y);
+    s.append(" translate ");
+    return AppendPostScript(buffer, s.c_str());
 }
 
 int16 AppendRotate(int16 angle, MemoryHandle buffer)
 {
-    return AppendPostScript(buffer, (" " + Number(angle) + " rotate ").c_str());
+    std::string s(1, ' ');
+    AppendNumber(s, angle);
+    s.append(" rotate ");
+    return AppendPostScript(buffer, s.c_str());
 }
 
 const char* GetEpsPrologue() { return kPrologue; }
