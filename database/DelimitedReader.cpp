@@ -166,10 +166,13 @@ bool SplitCurrent(ReaderState& s)
     return true;
 }
 
+// Reads the next line; at the end the last line read stays the current one.
 bool ReadOne(ReaderState& s)
 {
-    const bool ok = RecordMode(s) ? ReadQuotedRecord(s.input, s.line) : ReadPhysicalLine(s.input, s.line);
+    std::string next;
+    const bool ok = RecordMode(s) ? ReadQuotedRecord(s.input, next) : ReadPhysicalLine(s.input, next);
     if (!ok) return false;
+    s.line = std::move(next);
     ++s.linesRead;
     s.haveLine = true;
     return true;
@@ -309,10 +312,7 @@ bool ReadNextDelimitedLine()
     ReaderState& s = State();
     if (!s.open) return false;
     s.fields.clear();
-    if (!ReadOne(s)) {
-        s.haveLine = false;
-        return false;
-    }
+    if (!ReadOne(s)) return false;
     return SplitCurrent(s);
 }
 
@@ -323,7 +323,6 @@ bool GotoDelimitedLine(int32 n)
     if (n < s.linesRead) RewindDelimitedReader();
     while (s.linesRead < n) {
         if (!ReadOne(s)) {
-            s.haveLine = false;
             s.fields.clear();
             return false;
         }

@@ -51,7 +51,6 @@ int32 H_CQuoted::Decode(std::string_view text, uint8* out)
     int32 n = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '\r' || c == '\n') continue;
         if (c == '=') {
             if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) {
                 // Soft line break: '=' and one line end (CR LF, LF or CR).

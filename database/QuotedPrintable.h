@@ -8,7 +8,7 @@
 //
 // The decoder reads what mail programs and phones write: '=' with two hex digits (either case)
 // is that byte, '=' at the end of a line is a soft line break, and any other '=' stands for
-// itself. Line ends that are not soft breaks carry no data and are dropped.
+// itself. Other line ends are hard line breaks of the text and stay as they are.
 #include "platform/Types.h"
 
 #include <string>
