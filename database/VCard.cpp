@@ -674,7 +674,6 @@ void VCardEntry::FillSlots()
         if (p.name != "TEL") continue;
         std::string number = Decode(p, p.value, false);
         if (StartsNoCase(number, "tel:")) number.erase(0, 4);
-        number = std::string(Trim(number));
         if (number.empty()) continue;
         const std::vector<std::string> types = TypesOf(p);
         int32 target = kFieldPhone1, other = kFieldPhone2;
