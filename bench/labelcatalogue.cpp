@@ -1,5 +1,6 @@
 // Opening the label chooser reads the whole label-type catalogue; the built-in one has 839
 // label types. Target: loading it takes under 10 ms.
+#include "bench/BenchTarget.h"
 #include "dialogs/LabelCatalogue.h"
 #include "platform/Alerts.h"
 
@@ -31,24 +32,6 @@ void BM_LoadBuiltInCatalogue(benchmark::State& state)
 }
 BENCHMARK(BM_LoadBuiltInCatalogue)->Unit(benchmark::kMillisecond);
 
-// Keeps the slowest mean time per iteration that the run reported.
-class TargetReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred) failed = true;
-            else if (run.iterations > 0)
-                milliseconds = std::max(milliseconds, run.GetAdjustedRealTime() *
-                                                          benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                          benchmark::GetTimeUnitMultiplier(run.time_unit));
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    double milliseconds = 0;
-    bool failed = false;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -66,16 +49,5 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    benchmark::Initialize(&argc, argv);
-    TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (reporter.failed || reporter.milliseconds > kTargetMilliseconds) {
-        fprintf(stderr, "target missed: loading the catalogue took %.2f ms (target %.0f ms)\n",
-                reporter.milliseconds, kTargetMilliseconds);
-        return 1;
-    }
-    printf("target met: loading the catalogue took %.2f ms (target %.0f ms)\n", reporter.milliseconds,
-           kTargetMilliseconds);
-    return 0;
+    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "loading the catalogue");
 }

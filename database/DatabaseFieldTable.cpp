@@ -1,5 +1,7 @@
 #include "database/DatabaseFieldTable.h"
 
+#include "support/Strings.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -59,8 +61,7 @@ bool IsUnnamed(const char* name) { return std::strcmp(name, kUnnamedUserField) =
 
 void SetName(DatabaseFieldRow& row, const char* name)
 {
-    std::memset(row.name, 0, sizeof row.name);
-    std::strncpy(row.name, name, sizeof row.name - 1);
+    CopyCString(row.name, name, int32(sizeof row.name));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/DbRecordBuffer.h"
+#include "platform/FileRename.h"
 #include "support/Strings.h"
 
 #include <cstring>
@@ -161,6 +162,32 @@ void PostalDigitsOf(const DbRecordBuffer* record, std::string& out)
     MakePostalDigits(zip, deliveryPoint, out);
 }
 
+namespace {
+
+// Writes the whole file beside the old one and renames it over only when it is complete, so a
+// crash or a full disk in the middle keeps the old return address.
+int32 WriteFileBeside(const PathSpec& spec, const uint8* bytes, int32 size)
+{
+    char path[kFullPathBufferSize];
+    if (MakeFullPath(&spec, path) != 0) return plat::kErrFilenameTooLong;
+    PathSpec temp = spec;
+    AppendCString(temp.extension, ".new", kPathFieldSize);
+    char tempPath[kFullPathBufferSize];
+    if (MakeFullPath(&temp, tempPath) != 0) return plat::kErrFilenameTooLong;
+    FileHandle file = kInvalidFileHandle;
+    int32 rc = CreateFileFromSpec(&temp, plat::kAccessReadWrite, &file);
+    if (rc != 0) return rc;
+    rc = WriteFileExact(file, bytes, size);
+    if (rc == 0) rc = plat::SyncFile(file);
+    const int32 closed = CloseFileHandle(file);
+    if (rc == 0) rc = closed;
+    if (rc == 0) rc = plat::RenamePath(tempPath, path);
+    if (rc != 0) FileExists(&temp, true);
+    return rc;
+}
+
+} // namespace
+
 int32 ReadWriteReturnAddressFile(const PathSpec& inFolder, bool write)
 {
     PathSpec spec = inFolder;
@@ -180,8 +207,6 @@ int32 ReadWriteReturnAddressFile(const PathSpec& inFolder, bool write)
         if (rc != 0) return rc;
     }
 
-    int32 rc = OpenFileFromSpec(&spec, write ? plat::kAccessReadWrite : plat::kAccessRead, &file);
-    if (rc != 0) return rc;
     if (write) {
         std::vector<uint8> image(size_t(fileSize), 0);
         for (int32 position = 1; position <= blocks; ++position) {
@@ -190,8 +215,12 @@ int32 ReadWriteReturnAddressFile(const PathSpec& inFolder, bool write)
             std::memcpy(&image[size_t(position - 1) * kReturnAddressSize], text.data(),
                         std::min(text.size(), size_t(kReturnAddressSize - 1)));
         }
-        rc = WriteFileExact(file, image.data(), fileSize);
-    } else {
+        return WriteFileBeside(spec, image.data(), fileSize);
+    }
+
+    int32 rc = OpenFileFromSpec(&spec, plat::kAccessRead, &file);
+    if (rc != 0) return rc;
+    {
         char block[kReturnAddressSize];
         for (int32 position = 1; position <= blocks && rc == 0; ++position) {
             rc = ReadFileExact(file, block, kReturnAddressSize);

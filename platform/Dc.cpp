@@ -53,6 +53,23 @@ HBitmap StockMonoBitmap()
     return stock;
 }
 
+int32 Clamp32(int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); }
+
+int32 Sum(int32 a, int32 b) { return Clamp32(int64(a) + b); }
+
+// A rectangle cut to the coordinate range, so that insetting it cannot overflow.
+Rect Bounded(Rect r)
+{
+    auto clamp = [](int32 v) { return std::clamp<int32>(v, -raster::kMaxCoordinate, raster::kMaxCoordinate); };
+    return {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
+}
+
+// The pixel of the other side that pixel i's centre falls on, scaling `from` pixels to `to`.
+int64 Scaled(int64 i, int64 to, int64 from)
+{
+    return int64(((__int128(2) * i + 1) * to) / (__int128(2) * from));
+}
+
 int32 Round(double v)
 {
     if (!(v > -2147483648.0)) return INT32_MIN;
@@ -240,35 +257,20 @@ HRgn Dc::CreatePolygonRgn(const Point* points, int32 count, int32 fillMode)
 
 int32 Dc::LiveObjectCount() const { return gdi_detail::CountCreatedBy(serial_); }
 
-HPen Dc::SelectObject(HPen pen)
+template <class H>
+H Dc::Swap(H& slot, H handle)
 {
-    if (!Get(pen)) return {};
-    HPen old = state_.pen;
-    Retain(pen);
+    if (!Get(handle)) return {};
+    H old = slot;
+    Retain(handle);
     Release(old);
-    state_.pen = pen;
+    slot = handle;
     return old;
 }
 
-HBrush Dc::SelectObject(HBrush brush)
-{
-    if (!Get(brush)) return {};
-    HBrush old = state_.brush;
-    Retain(brush);
-    Release(old);
-    state_.brush = brush;
-    return old;
-}
-
-HFont Dc::SelectObject(HFont font)
-{
-    if (!Get(font)) return {};
-    HFont old = state_.font;
-    Retain(font);
-    Release(old);
-    state_.font = font;
-    return old;
-}
+HPen Dc::SelectObject(HPen pen) { return Swap(state_.pen, pen); }
+HBrush Dc::SelectObject(HBrush brush) { return Swap(state_.brush, brush); }
+HFont Dc::SelectObject(HFont font) { return Swap(state_.font, font); }
 
 HBitmap Dc::SelectObject(HBitmap bitmap)
 {
@@ -276,11 +278,7 @@ HBitmap Dc::SelectObject(HBitmap bitmap)
     if (!memory_ || !b) return {};
     if (bitmap == state_.bitmap) return bitmap;
     if (b->selections > 0 && !b->stock) return {}; // in another context already
-    HBitmap old = state_.bitmap;
-    Retain(bitmap);
-    Release(old);
-    state_.bitmap = bitmap;
-    return old;
+    return Swap(state_.bitmap, bitmap);
 }
 
 int32 Dc::SelectObject(HRgn region) { return SelectClipRgn(region); }
@@ -331,14 +329,14 @@ Point Dc::SetWindowOrg(int32 x, int32 y) { return std::exchange(state_.windowOrg
 Point Dc::OffsetWindowOrg(int32 dx, int32 dy)
 {
     Point old = state_.windowOrg;
-    state_.windowOrg = {old.x + dx, old.y + dy};
+    state_.windowOrg = {Sum(old.x, dx), Sum(old.y, dy)};
     return old;
 }
 Point Dc::SetViewportOrg(int32 x, int32 y) { return std::exchange(state_.viewportOrg, Point{x, y}); }
 Point Dc::OffsetViewportOrg(int32 dx, int32 dy)
 {
     Point old = state_.viewportOrg;
-    state_.viewportOrg = {old.x + dx, old.y + dy};
+    state_.viewportOrg = {Sum(old.x, dx), Sum(old.y, dy)};
     return old;
 }
 bool Dc::SetWindowExt(int32 cx, int32 cy, Size* old)
@@ -378,8 +376,8 @@ QPointF Dc::ToDevice(double x, double y) const
 Point Dc::LPtoDP(Point p) const
 {
     if (!Anisotropic())
-        return {p.x - state_.windowOrg.x + state_.viewportOrg.x,
-                p.y - state_.windowOrg.y + state_.viewportOrg.y};
+        return {Clamp32(int64(p.x) - state_.windowOrg.x + state_.viewportOrg.x),
+                Clamp32(int64(p.y) - state_.windowOrg.y + state_.viewportOrg.y)};
     return {MulDiv(p.x - state_.windowOrg.x, state_.viewportExt.cx, state_.windowExt.cx) +
                 state_.viewportOrg.x,
             MulDiv(p.y - state_.windowOrg.y, state_.viewportExt.cy, state_.windowExt.cy) +
@@ -389,8 +387,8 @@ Point Dc::LPtoDP(Point p) const
 Point Dc::DPtoLP(Point p) const
 {
     if (!Anisotropic())
-        return {p.x - state_.viewportOrg.x + state_.windowOrg.x,
-                p.y - state_.viewportOrg.y + state_.windowOrg.y};
+        return {Clamp32(int64(p.x) - state_.viewportOrg.x + state_.windowOrg.x),
+                Clamp32(int64(p.y) - state_.viewportOrg.y + state_.windowOrg.y)};
     return {MulDiv(p.x - state_.viewportOrg.x, state_.windowExt.cx, state_.viewportExt.cx) +
                 state_.windowOrg.x,
             MulDiv(p.y - state_.viewportOrg.y, state_.windowExt.cy, state_.viewportExt.cy) +
@@ -422,16 +420,12 @@ Rect Dc::DPtoLP(const Rect& r) const
 QRegion Dc::RegionToDevice(const QRegion& logical) const
 {
     if (!Anisotropic())
-        return logical.translated(state_.viewportOrg.x - state_.windowOrg.x,
-                                  state_.viewportOrg.y - state_.windowOrg.y);
+        return raster::Translated(logical, int64(state_.viewportOrg.x) - state_.windowOrg.x,
+                                  int64(state_.viewportOrg.y) - state_.windowOrg.y);
     QRegion out;
-    QVector<QRect> rects;
     for (const QRect& r : logical) {
-        Rect d = LPtoDP(Rect::FromQRect(r));
-        d.Normalize();
-        if (!d.IsEmpty()) rects.push_back(d.ToQRect());
+        out += raster::RectRegion(LPtoDP(Rect::FromQRect(r)));
     }
-    for (const QRect& r : rects) out += r;
     return out;
 }
 
@@ -533,9 +527,7 @@ int32 Dc::ExtSelectClipRgn(HRgn region, int32 mode)
 
 int32 Dc::IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom)
 {
-    Rect d = LPtoDP(Rect{left, top, right, bottom});
-    d.Normalize();
-    QRegion box = d.IsEmpty() ? QRegion() : QRegion(d.ToQRect());
+    QRegion box = raster::RectRegion(LPtoDP(Rect{left, top, right, bottom}));
     state_.clip = state_.hasClip ? state_.clip.intersected(box) : box;
     state_.hasClip = true;
     return RegionKind(state_.clip);
@@ -543,9 +535,7 @@ int32 Dc::IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom)
 
 int32 Dc::ExcludeClipRect(int32 left, int32 top, int32 right, int32 bottom)
 {
-    Rect d = LPtoDP(Rect{left, top, right, bottom});
-    d.Normalize();
-    QRegion box = d.IsEmpty() ? QRegion() : QRegion(d.ToQRect());
+    QRegion box = raster::RectRegion(LPtoDP(Rect{left, top, right, bottom}));
     QRegion current = state_.hasClip ? state_.clip : QRegion(SurfaceRect().ToQRect());
     state_.clip = current.subtracted(box);
     state_.hasClip = true;
@@ -555,7 +545,7 @@ int32 Dc::ExcludeClipRect(int32 left, int32 top, int32 right, int32 bottom)
 int32 Dc::OffsetClipRgn(int32 dx, int32 dy)
 {
     if (!state_.hasClip) return SIMPLEREGION;
-    state_.clip.translate(Round(dx * ScaleX()), Round(dy * ScaleY()));
+    state_.clip = raster::Translated(state_.clip, Round(dx * ScaleX()), Round(dy * ScaleY()));
     return RegionKind(state_.clip);
 }
 
@@ -967,32 +957,19 @@ std::vector<std::pair<QPolygonF, bool>> SplitPath(const std::vector<PathPoint>& 
 
 } // namespace
 
-bool Dc::FillPath()
+bool Dc::DrawPath(bool fill, bool stroke)
 {
     if (!pathClosed_) return false;
+    // Filling closes every figure; stroking alone keeps open figures open.
     std::vector<Figure> figs;
-    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, true});
+    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, fill || closed});
     AbortPath();
-    return DrawShape(figs, true, false);
+    return DrawShape(figs, fill, stroke);
 }
 
-bool Dc::StrokePath()
-{
-    if (!pathClosed_) return false;
-    std::vector<Figure> figs;
-    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, closed});
-    AbortPath();
-    return DrawShape(figs, false, true);
-}
-
-bool Dc::StrokeAndFillPath()
-{
-    if (!pathClosed_) return false;
-    std::vector<Figure> figs;
-    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, true});
-    AbortPath();
-    return DrawShape(figs, true, true);
-}
+bool Dc::FillPath() { return DrawPath(true, false); }
+bool Dc::StrokePath() { return DrawPath(false, true); }
+bool Dc::StrokeAndFillPath() { return DrawPath(true, true); }
 
 bool Dc::FlattenPath()
 {
@@ -1025,7 +1002,9 @@ HRgn Dc::PathToRegion()
     for (auto& [poly, closed] : SplitPath(path_))
         if (poly.size() >= 3) polys.push_back(poly);
     AbortPath();
-    return plat::CreateRegionFrom(raster::FillPolygons(polys, state_.polyFillMode == WINDING ? 2 : 1));
+    bool tooBig = false;
+    QRegion pixels = raster::FillPolygons(polys, state_.polyFillMode == WINDING ? 2 : 1, {}, &tooBig);
+    return tooBig ? HRgn{} : plat::CreateRegionFrom(pixels);
 }
 
 // ---------------------------------------------------------------- lines and shapes
@@ -1196,11 +1175,7 @@ bool Dc::PolyPolygon(const Point* points, const int32* counts, int32 polygons)
 
 namespace {
 
-QRegion RectPixels(Rect r)
-{
-    r.Normalize();
-    return r.IsEmpty() ? QRegion() : QRegion(r.ToQRect());
-}
+QRegion RectPixels(const Rect& r) { return raster::RectRegion(r); }
 
 // The ternary operation's effect when it reads no source, as a two-operand mix.
 int32 Rop2FromRop3(uint8 index)
@@ -1223,7 +1198,7 @@ bool Dc::FrameRect(const Rect& rect, HBrush brush)
 {
     if (!Get(brush)) return false;
     Note("FrameRect", {rect.left, rect.top, rect.right, rect.bottom});
-    Rect d = LPtoDP(rect);
+    Rect d = Bounded(LPtoDP(rect));
     d.Normalize();
     Rect inner = d;
     inner.Inflate(-1, -1);
@@ -1244,7 +1219,7 @@ bool Dc::InvertRect(const Rect& rect)
 bool Dc::DrawFocusRect(const Rect& rect)
 {
     Note("DrawFocusRect", {rect.left, rect.top, rect.right, rect.bottom});
-    Rect d = LPtoDP(rect);
+    Rect d = Bounded(LPtoDP(rect));
     d.Normalize();
     Rect inner = d;
     inner.Inflate(-1, -1);
@@ -1268,6 +1243,28 @@ bool Dc::FillRgn(HRgn region, HBrush brush)
 
 bool Dc::PaintRgn(HRgn region) { return FillRgn(region, state_.brush); }
 
+namespace {
+
+// The pixels of the region whose neighbours up to n pixels away along one axis are all in it.
+// Erosion by a and then by b (b <= 2a + 1) is erosion by a + b, so n costs log n steps.
+QRegion ErodeRegion(const QRegion& region, int32 n, bool horizontal)
+{
+    const Rect box = raster::BoundsOf(region);
+    const int64 extent = horizontal ? int64(box.right) - box.left : int64(box.bottom) - box.top;
+    if (n >= extent) return QRegion();
+    QRegion eroded = region;
+    int32 done = 0;
+    while (done < n && !eroded.isEmpty()) {
+        const int32 b = int32(std::min<int64>(n - done, 2 * int64(done) + 1));
+        eroded = eroded.intersected(eroded.translated(horizontal ? b : 0, horizontal ? 0 : b))
+                     .intersected(eroded.translated(horizontal ? -b : 0, horizontal ? 0 : -b));
+        done += b;
+    }
+    return eroded;
+}
+
+} // namespace
+
 bool Dc::FrameRgn(HRgn region, HBrush brush, int32 width, int32 height)
 {
     auto* r = Get(region);
@@ -1276,12 +1273,9 @@ bool Dc::FrameRgn(HRgn region, HBrush brush, int32 width, int32 height)
     const QRegion area = RegionToDevice(r->region);
     const int32 w = std::max(1, Round(width * std::abs(ScaleX())));
     const int32 h = std::max(1, Round(height * std::abs(ScaleY())));
-    // The inside is what stays when the region is shifted up to w and h pixels each way.
-    QRegion inside = area;
-    for (int32 k = 1; k <= w && !inside.isEmpty(); ++k)
-        inside = inside.intersected(area.translated(k, 0)).intersected(area.translated(-k, 0));
-    for (int32 k = 1; k <= h && !inside.isEmpty(); ++k)
-        inside = inside.intersected(area.translated(0, k)).intersected(area.translated(0, -k));
+    // The inside: the pixels whose neighbours up to w pixels left and right, and up to h
+    // pixels up and down, all lie in the region.
+    QRegion inside = ErodeRegion(area, w, true).intersected(ErodeRegion(area, h, false));
     PaintPixels(area.subtracted(inside), BrushPaint(brush, state_.rop2));
     return true;
 }
@@ -1332,7 +1326,7 @@ bool Dc::PatBlt(int32 x, int32 y, int32 width, int32 height, uint32 rop)
     const uint8 index = uint8(rop >> 16);
     if (raster::Rop3UsesSource(index)) return false;
     Note("PatBlt", {x, y, width, height, int64(rop)});
-    QRegion area = RectPixels(LPtoDP(Rect{x, y, x + width, y + height}));
+    QRegion area = RectPixels(LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)}));
     if (raster::Rop3UsesPattern(index)) {
         PaintPixels(area, BrushPaint(state_.brush, Rop2FromRop3(index)));
     } else {
@@ -1359,8 +1353,8 @@ bool Dc::StretchBlt(int32 x, int32 y, int32 width, int32 height, const Dc* sourc
     const QImage* src = source->SurfaceImage();
     if (!src || src->isNull()) return false;
     Note("StretchBlt", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
-    Rect dst = LPtoDP(Rect{x, y, x + width, y + height});
-    Rect from = source->LPtoDP(Rect{xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc});
+    Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
+    Rect from = source->LPtoDP(Rect{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)});
     const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
     const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
     dst.Normalize();
@@ -1375,7 +1369,7 @@ bool Dc::StretchDIBits(int32 x, int32 y, int32 width, int32 height, int32 xSrc, 
     if (image.isNull()) return false;
     Note("StretchDIBits", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
     const QImage src = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    Rect dst = LPtoDP(Rect{x, y, x + width, y + height});
+    Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
     Rect from{xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc};
     const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
     const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
@@ -1392,18 +1386,19 @@ bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from
     const bool dstMono = memory_ && IsMonoBitmap(state_.bitmap);
     const Paint pattern = raster::Rop3UsesPattern(index) ? BrushPaint(state_.brush, R2_COPYPEN) : Paint{};
     const uint32 fore = Px(state_.textColor), back = Px(state_.bkColor), srcKey = Px(srcBk);
-    const int64 dw = dst.Width(), dh = dst.Height(), sw = from.Width(), sh = from.Height();
+    const int64 dw = int64(dst.right) - dst.left, dh = int64(dst.bottom) - dst.top;
+    const int64 sw = int64(from.right) - from.left, sh = int64(from.bottom) - from.top;
     // The source pixel of a destination pixel (nearest, by pixel centres), or -1 outside it.
     auto srcX = [&](int32 x) -> int32 {
         int64 i = x - dst.left;
         if (mirrorX) i = dw - 1 - i;
-        int64 sx = from.left + ((2 * i + 1) * sw) / (2 * dw);
+        int64 sx = from.left + Scaled(i, sw, dw);
         return sx >= 0 && sx < src->width() ? int32(sx) : -1;
     };
     auto srcY = [&](int32 y) -> int32 {
         int64 i = y - dst.top;
         if (mirrorY) i = dh - 1 - i;
-        int64 sy = from.top + ((2 * i + 1) * sh) / (2 * dh);
+        int64 sy = from.top + Scaled(i, sh, dh);
         return sy >= 0 && sy < src->height() ? int32(sy) : -1;
     };
     auto sourceValue = [&](uint32 px) {
@@ -1414,23 +1409,33 @@ bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from
     };
     QImage* img = SurfaceImage();
     if (!img || img->isNull()) {
-        // Vector devices get the result the operation gives on white paper.
+        // Vector devices get, at the source's resolution, what the operation gives on white
+        // paper, scaled into place by the painter.
         QPainter* p = device_ ? device_->Painter() : nullptr;
         if (!p) return false;
-        QImage out(int(std::min<int64>(dw, 16384)), int(std::min<int64>(dh, 16384)), QImage::Format_RGB32);
+        const Rect part = Rect::Intersect(from, Rect{0, 0, src->width(), src->height()});
+        if (part.IsEmpty()) return true;
+        QImage out(part.Width(), part.Height(), QImage::Format_RGB32);
         for (int y = 0; y < out.height(); ++y) {
-            const int32 sy = srcY(dst.top + y);
             auto* line = reinterpret_cast<uint32*>(out.scanLine(y));
+            auto* sline = reinterpret_cast<const uint32*>(src->constScanLine(part.top + y));
             for (int x = 0; x < out.width(); ++x) {
-                const int32 sx = srcX(dst.left + x);
-                uint32 s = sx >= 0 && sy >= 0 ? sourceValue(reinterpret_cast<const uint32*>(src->constScanLine(sy))[sx]) : 0x00FFFFFFu;
-                uint32 pat = pattern.kind == Paint::None ? 0 : pattern.At(dst.left + x, dst.top + y);
-                line[x] = 0xFF000000u | raster::Mix3(index, pat, s, 0x00FFFFFFu);
+                const int64 dx = dst.left + Scaled(int64(part.left) + x - from.left, dw, sw);
+                const int64 dy = dst.top + Scaled(int64(part.top) + y - from.top, dh, sh);
+                uint32 pat = pattern.kind == Paint::None ? 0 : pattern.At(int32(dx), int32(dy));
+                if (pat == Paint::kSkip) pat = 0;
+                line[x] = 0xFF000000u | raster::Mix3(index, pat, sourceValue(sline[part.left + x]), 0x00FFFFFFu);
             }
         }
+        auto at = [](int64 origin, int64 offset, int64 dstSize, int64 srcSize) {
+            return double(origin) + double(offset) * double(dstSize) / double(srcSize);
+        };
+        const double x0 = at(dst.left, mirrorX ? from.right - part.right : part.left - from.left, dw, sw);
+        const double y0 = at(dst.top, mirrorY ? from.bottom - part.bottom : part.top - from.top, dh, sh);
+        const QRectF target(x0, y0, double(part.Width()) * dw / sw, double(part.Height()) * dh / sh);
         p->save();
         if (state_.hasClip) p->setClipRegion(state_.clip);
-        p->drawImage(QRectF(dst.left, dst.top, dw, dh), out);
+        p->drawImage(target, (mirrorX || mirrorY) ? out.mirrored(mirrorX, mirrorY) : out);
         p->restore();
         return true;
     }
@@ -1440,7 +1445,7 @@ bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from
         copy = img->copy();
         src = &copy;
     }
-    const QRegion vis = QRegion(dst.ToQRect()).intersected(Visible());
+    const QRegion vis = raster::RectRegion(dst).intersected(Visible());
     for (const QRect& r : vis) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
             const int32 sy = srcY(y);

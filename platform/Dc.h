@@ -282,6 +282,8 @@ private:
 
     template <class H>
     H Adopt(H handle);
+    template <class H>
+    H Swap(H& slot, H handle);
     void Retain(HGdiObj h);
     void Release(HGdiObj h);
     void ApplyState(const State& s);
@@ -299,6 +301,7 @@ private:
     // Drawing of figures.
     bool DrawShape(const std::vector<Figure>& figures, bool fill, bool stroke);
     void AddToPath(const std::vector<Figure>& figures);
+    bool DrawPath(bool fill, bool stroke);
     QRegion StrokePixels(const std::vector<Figure>& figures, QRegion* gaps) const;
     QRegion FillPixels(const std::vector<Figure>& figures, int32 fillMode) const;
     void PaintPixels(const QRegion& area, const Paint& paint);

@@ -322,7 +322,7 @@ bool FreeDiskBytes(std::string_view path, double& bytes)
 {
     bytes = 0;
     std::string native = ToNativePath(path);
-    if (native.empty()) native = ".";
+    if (native.empty()) native.assign(1, '.');
     for (;;) {
         struct statvfs vfs;
         if (::statvfs(native.c_str(), &vfs) == 0) {
@@ -331,7 +331,7 @@ bool FreeDiskBytes(std::string_view path, double& bytes)
         }
         if (errno != ENOENT && errno != ENOTDIR) return false;
         std::string parent = ParentOf(native);
-        if (parent.empty()) parent = ".";
+        if (parent.empty()) parent.assign(1, '.');
         if (parent == native) return false;
         native = parent;
     }

@@ -233,23 +233,20 @@ HGdiObj GetStockObject(int32 which)
     return h;
 }
 
-HPen GetStockPen(int32 which)
+namespace {
+
+template <GdiKind K>
+GdiHandle<K> StockOf(int32 which)
 {
     HGdiObj h = GetStockObject(which);
-    return GetObjectKind(h) == GdiKind::Pen ? HPen{h.id} : HPen{};
+    return GetObjectKind(h) == K ? GdiHandle<K>{h.id} : GdiHandle<K>{};
 }
 
-HBrush GetStockBrush(int32 which)
-{
-    HGdiObj h = GetStockObject(which);
-    return GetObjectKind(h) == GdiKind::Brush ? HBrush{h.id} : HBrush{};
-}
+} // namespace
 
-HFont GetStockFont(int32 which)
-{
-    HGdiObj h = GetStockObject(which);
-    return GetObjectKind(h) == GdiKind::Font ? HFont{h.id} : HFont{};
-}
+HPen GetStockPen(int32 which) { return StockOf<GdiKind::Pen>(which); }
+HBrush GetStockBrush(int32 which) { return StockOf<GdiKind::Brush>(which); }
+HFont GetStockFont(int32 which) { return StockOf<GdiKind::Font>(which); }
 
 bool DeleteObject(HGdiObj object)
 {
@@ -273,29 +270,22 @@ bool IsStockObject(HGdiObj object)
     return o && o->stock;
 }
 
-bool GetObject(HPen pen, LogPen& out)
+namespace {
+
+template <class H, class Desc>
+bool ReadDesc(H handle, Desc& out)
 {
-    Pen* p = Get(pen);
-    if (!p) return false;
-    out = p->desc;
+    auto* o = Get(handle);
+    if (!o) return false;
+    out = o->desc;
     return true;
 }
 
-bool GetObject(HBrush brush, LogBrush& out)
-{
-    Brush* b = Get(brush);
-    if (!b) return false;
-    out = b->desc;
-    return true;
-}
+} // namespace
 
-bool GetObject(HFont font, LogFont& out)
-{
-    Font* f = Get(font);
-    if (!f) return false;
-    out = f->desc;
-    return true;
-}
+bool GetObject(HPen pen, LogPen& out) { return ReadDesc(pen, out); }
+bool GetObject(HBrush brush, LogBrush& out) { return ReadDesc(brush, out); }
+bool GetObject(HFont font, LogFont& out) { return ReadDesc(font, out); }
 
 bool GetObject(HBitmap bitmap, BitmapInfo& out)
 {

@@ -80,8 +80,62 @@ struct Edge {
 
 } // namespace
 
-QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit)
+namespace {
+
+// The box of a polygon whose four sides are horizontal and vertical in turn (the closing point
+// may be repeated); false for any other shape.
+bool AxisAlignedBox(const QPolygonF& poly, double& x0, double& y0, double& x1, double& y1)
 {
+    const int n = int(poly.size());
+    if (n != 4 && !(n == 5 && poly[4] == poly[0])) return false;
+    const QPointF a = poly[0], b = poly[1], c = poly[2], d = poly[3];
+    for (const QPointF& p : {a, b, c, d})
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
+    const bool across = a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x();
+    const bool down = a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y();
+    if (!across && !down) return false;
+    x0 = std::min(a.x(), c.x());
+    x1 = std::max(a.x(), c.x());
+    y0 = std::min(a.y(), c.y());
+    y1 = std::max(a.y(), c.y());
+    return true;
+}
+
+} // namespace
+
+QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit,
+                     bool* tooBig)
+{
+    if (tooBig) *tooBig = false;
+
+    // A lone axis-aligned rectangle, the commonest shape by far (every dash of an unturned
+    // border), gets the pixels and limits of the scan below without scanning: rows from the
+    // rounded-up top to the rounded-up bottom, columns between the rounded-up snapped sides.
+    double bx0, by0, bx1, by1;
+    if (polygons.size() == 1 && AxisAlignedBox(polygons[0], bx0, by0, bx1, by1)) {
+        if (by1 <= by0) return QRegion();
+        double top = std::ceil(by0), bottom = std::ceil(by1);
+        double left = std::ceil(Snap(bx0)), right = std::ceil(Snap(bx1));
+        double xLo = -double(kMaxCoordinate), xHi = double(kMaxCoordinate);
+        if (!limit.IsEmpty()) {
+            top = std::max(top, double(limit.top));
+            bottom = std::min(bottom, double(limit.bottom));
+            xLo = std::max(xLo, double(limit.left));
+            xHi = std::min(xHi, double(limit.right));
+        }
+        top = std::max(top, -double(kMaxCoordinate));
+        bottom = std::min(bottom, double(kMaxCoordinate));
+        if (bottom <= top) return QRegion();
+        if (limit.IsEmpty() && bottom - top > kMaxRegionRows) {
+            if (tooBig) *tooBig = true;
+            return QRegion();
+        }
+        left = std::max(left, xLo);
+        right = std::min(right, xHi);
+        if (right <= left) return QRegion();
+        return QRegion(int(left), int(top), int(right - left), int(bottom - top));
+    }
+
     std::vector<Edge> edges;
     double minY = 1e300, maxY = -1e300;
     for (const QPolygonF& poly : polygons) {
@@ -104,45 +158,79 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
     }
     if (edges.empty()) return QRegion();
     double yStart = std::ceil(minY), yEnd = std::ceil(maxY); // rows yStart <= y < yEnd
-    double xLo = -1e18, xHi = 1e18;
+    double xLo = -double(kMaxCoordinate), xHi = double(kMaxCoordinate);
     if (!limit.IsEmpty()) {
         yStart = std::max(yStart, double(limit.top));
         yEnd = std::min(yEnd, double(limit.bottom));
-        xLo = limit.left;
-        xHi = limit.right;
+        xLo = std::max(xLo, double(limit.left));
+        xHi = std::min(xHi, double(limit.right));
     }
-    // Coordinates beyond 2^30 cannot be pixels of anything.
-    yStart = std::max(yStart, -1073741824.0);
-    yEnd = std::min(yEnd, 1073741824.0);
+    yStart = std::max(yStart, -double(kMaxCoordinate));
+    yEnd = std::min(yEnd, double(kMaxCoordinate));
     if (yEnd <= yStart) return QRegion();
+    if (limit.IsEmpty() && yEnd - yStart > kMaxRegionRows) {
+        if (tooBig) *tooBig = true;
+        return QRegion();
+    }
 
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-    RegionBuilder out;
+
+    // Rows come in order, so bands are written directly: a row with the runs of the band above
+    // extends it. While every edge crossing the rows is vertical the runs stay the same until
+    // the next edge begins or ends, so tall rectangles cost one step, not one per row.
+    std::vector<QRect> rects;
+    std::vector<std::pair<int32, int32>> band, runs;
+    int32 bandTop = 0, bandBottom = 0;
+    auto flush = [&] {
+        for (auto& [x0, x1] : band) rects.emplace_back(x0, bandTop, x1 - x0, bandBottom - bandTop);
+        band.clear();
+    };
+    auto rows = [&](int32 y0, int32 y1) {
+        if (!runs.empty() && runs == band && y0 == bandBottom) {
+            bandBottom = y1;
+            return;
+        }
+        flush();
+        if (runs.empty()) return;
+        band = runs;
+        bandTop = y0;
+        bandBottom = y1;
+    };
+
     std::vector<const Edge*> active;
     std::vector<std::pair<double, int>> crossings;
     size_t nextEdge = 0;
-    for (double y = yStart; y < yEnd; y += 1.0) {
+    for (double y = yStart; y < yEnd;) {
         while (nextEdge < edges.size() && edges[nextEdge].y0 <= y) active.push_back(&edges[nextEdge++]);
         active.erase(std::remove_if(active.begin(), active.end(),
                                     [y](const Edge* e) { return e->y1 <= y; }),
                      active.end());
         if (active.empty()) {
             if (nextEdge >= edges.size()) break;
-            // Skip rows no edge crosses.
-            y = std::max(y, std::ceil(edges[nextEdge].y0) - 1.0);
+            y = std::max(y + 1.0, std::ceil(edges[nextEdge].y0)); // rows no edge crosses
             continue;
         }
         crossings.clear();
+        bool allVertical = true;
+        double next = yEnd;
         for (const Edge* e : active) {
-            if (e->y0 > y) continue;
             double x = e->x0 + (y - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
             crossings.emplace_back(Snap(x), e->dir);
+            allVertical = allVertical && e->x0 == e->x1;
+            next = std::min(next, std::ceil(e->y1));
         }
+        if (nextEdge < edges.size()) next = std::min(next, std::ceil(edges[nextEdge].y0));
+        if (!allVertical || next <= y) next = y + 1.0;
         std::sort(crossings.begin(), crossings.end());
+        runs.clear();
         auto addRun = [&](double a, double b) {
             a = std::max(std::ceil(a), xLo);
             b = std::min(std::ceil(b), xHi);
-            if (b > a) out.AddSpan(int32(y), int32(a), int32(b));
+            if (b <= a) return;
+            if (!runs.empty() && int32(a) <= runs.back().second)
+                runs.back().second = std::max(runs.back().second, int32(b));
+            else
+                runs.emplace_back(int32(a), int32(b));
         };
         if (fillMode == 2) {
             int winding = 0;
@@ -156,39 +244,33 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
         } else {
             for (size_t k = 0; k + 1 < crossings.size(); k += 2) addRun(crossings[k].first, crossings[k + 1].first);
         }
+        rows(int32(y), int32(next));
+        y = next;
     }
-    return out.Build();
+    flush();
+    QRegion region;
+    region.setRects(rects.data(), int(rects.size()));
+    return region;
 }
 
 void LinePixels(Point a, Point b, const std::function<void(int32, int32)>& plot)
 {
-    int64 dx = std::llabs(int64(b.x) - a.x), dy = std::llabs(int64(b.y) - a.y);
-    const int32 sx = b.x >= a.x ? 1 : -1, sy = b.y >= a.y ? 1 : -1;
-    int64 x = a.x, y = a.y;
-    if (dx >= dy) {
-        // x-major: one pixel per column, the row chosen by the error term (ties round
-        // toward the end point's side the same way in both directions of travel).
-        int64 err = 2 * dy - dx;
-        for (int64 i = 0; i < dx; ++i) {
-            plot(int32(x), int32(y));
-            if (err > 0 || (err == 0 && sy > 0)) {
-                y += sy;
-                err -= 2 * dx;
-            }
-            err += 2 * dy;
-            x += sx;
+    // Bresenham along the major axis: one pixel per step, the minor coordinate moving when the
+    // error term passes the middle (a tie moves toward the larger coordinate).
+    const int64 dx = std::llabs(int64(b.x) - a.x), dy = std::llabs(int64(b.y) - a.y);
+    int64 pos[2] = {a.x, a.y};
+    const int32 dir[2] = {b.x >= a.x ? 1 : -1, b.y >= a.y ? 1 : -1};
+    const int major = dx >= dy ? 0 : 1, minor = 1 - major;
+    const int64 len = major == 0 ? dx : dy, side = major == 0 ? dy : dx;
+    int64 err = 2 * side - len;
+    for (int64 i = 0; i < len; ++i) {
+        plot(int32(pos[0]), int32(pos[1]));
+        if (err > 0 || (err == 0 && dir[minor] > 0)) {
+            pos[minor] += dir[minor];
+            err -= 2 * len;
         }
-    } else {
-        int64 err = 2 * dx - dy;
-        for (int64 i = 0; i < dy; ++i) {
-            plot(int32(x), int32(y));
-            if (err > 0 || (err == 0 && sx > 0)) {
-                x += sx;
-                err -= 2 * dy;
-            }
-            err += 2 * dx;
-            y += sy;
-        }
+        err += 2 * side;
+        pos[major] += dir[major];
     }
 }
 
@@ -226,33 +308,55 @@ QRegion StrokeThin(const std::vector<Point>& points, const std::vector<int32>& d
                    const Rect& limit)
 {
     RegionBuilder on, off;
+    // The dash pattern runs on across segments.
     size_t dashIndex = 0;
-    int32 dashLeft = dashes.empty() ? 0 : dashes[0];
+    int64 dashLeft = dashes.empty() ? 0 : dashes[0];
+    int64 period = 0;
+    for (int32 d : dashes) period += std::max(d, 1);
+    auto step = [&](int64 n) {
+        if (dashes.empty() || n <= 0) return;
+        n %= period;
+        while (n > 0) {
+            int64 k = std::min(n, dashLeft);
+            dashLeft -= k;
+            n -= k;
+            if (dashLeft <= 0) {
+                dashIndex = (dashIndex + 1) % dashes.size();
+                dashLeft = std::max(dashes[dashIndex], 1);
+            }
+        }
+    };
+    auto plot = [&](int32 x, int32 y) {
+        if (limit.IsEmpty() || limit.Contains({x, y})) {
+            if (dashes.empty() || dashIndex % 2 == 0) on.AddPixel(x, y);
+            else off.AddPixel(x, y);
+        }
+        step(1);
+    };
+    auto steps = [](Point a, Point b) {
+        return std::max(std::llabs(int64(b.x) - a.x), std::llabs(int64(b.y) - a.y));
+    };
     for (size_t i = 0; i + 1 < points.size(); ++i) {
-        Point a = points[i], b = points[i + 1];
-        const int64 span = std::max(std::llabs(int64(b.x) - a.x), std::llabs(int64(b.y) - a.y));
-        // Long undashed segments are clipped first; a dash pattern needs every step counted.
-        if (dashes.empty() && !limit.IsEmpty() && span > 4 * int64(limit.Width() + limit.Height())) {
+        const Point a = points[i], b = points[i + 1];
+        const int64 span = steps(a, b);
+        // A segment far longer than the drawing area is clipped to it first, the dash
+        // pattern moved on by the steps left out, so that huge lines cost no more than
+        // what can show.
+        if (!limit.IsEmpty() && span > 4 * (int64(limit.Width()) + limit.Height())) {
             Point ca = a, cb = b;
-            bool endInside = limit.Contains(b);
-            if (!ClipSegment(ca, cb, limit)) continue;
-            LinePixels(ca, cb, [&](int32 x, int32 y) { on.AddPixel(x, y); });
-            if (!endInside && cb != b) on.AddPixel(cb.x, cb.y);
+            if (!ClipSegment(ca, cb, limit)) {
+                step(span);
+                continue;
+            }
+            step(steps(a, ca));
+            LinePixels(ca, cb, plot);
+            if (cb != b) { // the line goes on past the clipped end: its pixel is drawn
+                plot(cb.x, cb.y);
+                step(span - steps(a, cb) - 1);
+            }
             continue;
         }
-        LinePixels(a, b, [&](int32 x, int32 y) {
-            if (!limit.IsEmpty() && !limit.Contains({x, y})) {
-                // still advance the dash pattern
-            } else if (dashes.empty() || dashIndex % 2 == 0) {
-                on.AddPixel(x, y);
-            } else {
-                off.AddPixel(x, y);
-            }
-            if (!dashes.empty() && --dashLeft <= 0) {
-                dashIndex = (dashIndex + 1) % dashes.size();
-                dashLeft = dashes[dashIndex];
-            }
-        });
+        LinePixels(a, b, plot);
     }
     if (gaps) *gaps = off.Build();
     return on.Build();
@@ -351,12 +455,20 @@ std::vector<Point> RoundedPoints(const QPolygonF& polygon, bool close)
     return out;
 }
 
-QRegion ClosedShapePixels(const QPolygonF& figure, int32 fillMode)
+QRegion ClosedShapePixels(const QPolygonF& figure, bool* tooBig)
 {
+    // The outline is stepped pixel by pixel, so a shape may not be wider than it may be tall.
+    const QRectF box = figure.boundingRect();
+    if (box.width() > kMaxRegionRows || box.height() > kMaxRegionRows) {
+        if (tooBig) *tooBig = true;
+        return QRegion();
+    }
+    QRegion inside = FillPolygons({figure}, 1, {}, tooBig);
+    if (tooBig && *tooBig) return QRegion();
     std::vector<Point> pts = RoundedPoints(figure, true);
     QRegion outline = StrokeThin(pts);
     if (pts.size() == 2 && pts[0] == pts[1]) outline = QRegion(pts[0].x, pts[0].y, 1, 1);
-    return FillPolygons({figure}, fillMode).united(outline);
+    return inside.united(outline);
 }
 
 uint32 Mix2(int32 mode, uint32 pen, uint32 dst)
@@ -396,6 +508,20 @@ uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst)
 
 bool Rop3UsesSource(uint8 index) { return ((index >> 2) & 0x33) != (index & 0x33); }
 bool Rop3UsesPattern(uint8 index) { return ((index >> 4) & 0x0F) != (index & 0x0F); }
+
+QRegion RectRegion(Rect r)
+{
+    auto clamp = [](int32 v) { return std::clamp<int32>(v, -kMaxCoordinate, kMaxCoordinate); };
+    r = {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
+    r.Normalize();
+    return r.IsEmpty() ? QRegion() : QRegion(r.ToQRect());
+}
+
+QRegion Translated(const QRegion& region, int64 dx, int64 dy)
+{
+    const int64 m = int64(kMaxCoordinate) * 2;
+    return region.translated(int(std::clamp(dx, -m, m)), int(std::clamp(dy, -m, m)));
+}
 
 Rect BoundsOf(const QRegion& region)
 {

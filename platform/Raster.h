@@ -36,8 +36,11 @@ private:
 
 // The pixels inside the polygons with the fill rule (1 alternate, 2 winding). Rows and columns
 // outside `limit` (when it is not empty) are left out, which keeps a huge shape cheap.
+// Without a limit a shape may span at most kMaxRegionRows rows; a taller one sets `tooBig`
+// (when given) and gives an empty region.
 QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode,
-                     const Rect& limit = {});
+                     const Rect& limit = {}, bool* tooBig = nullptr);
+constexpr int32 kMaxRegionRows = 1 << 18;
 
 // Calls `plot` for every pixel of the one-pixel line from a to b, the last pixel left out
 // (nothing for a == b).
@@ -68,7 +71,8 @@ QPolygonF ArcFigure(double l, double t, double r, double b, double a0, double sw
 // again when `close` is set.
 std::vector<Point> RoundedPoints(const QPolygonF& polygon, bool close);
 // Every pixel of a closed shape drawn with a one-pixel outline: its inside and its outline.
-QRegion ClosedShapePixels(const QPolygonF& figure, int32 fillMode = 1);
+// A shape more than kMaxRegionRows wide or tall sets `tooBig` and gives an empty region.
+QRegion ClosedShapePixels(const QPolygonF& figure, bool* tooBig = nullptr);
 
 // Mixes. A pen or brush colour P with destination D by a mix mode (R2_*), and pattern P,
 // source S and destination D by the index of a ternary raster operation (bits 16-23 of the
@@ -79,7 +83,14 @@ uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst);
 bool Rop3UsesSource(uint8 index);
 bool Rop3UsesPattern(uint8 index);
 
-// A QRegion's rectangles as plain rectangles.
+// Pixels lie within +-2^27 on both axes; shapes and regions are cut there.
+constexpr int32 kMaxCoordinate = 1 << 27;
+
+// The pixels of a rectangle (ordered first, cut to the coordinate range).
+QRegion RectRegion(Rect rect);
+// The region moved; a move beyond 2^28 either way is cut there (regions lie within 2^27).
+QRegion Translated(const QRegion& region, int64 dx, int64 dy);
+// The bounding box of a region.
 Rect BoundsOf(const QRegion& region);
 
 } // namespace plat::raster

@@ -22,9 +22,7 @@ HRgn CreateRegionFrom(const QRegion& region)
 
 HRgn CreateRectRgn(int32 left, int32 top, int32 right, int32 bottom)
 {
-    Rect r{left, top, right, bottom};
-    r.Normalize();
-    return CreateRegionFrom(r.IsEmpty() ? QRegion() : QRegion(r.ToQRect()));
+    return CreateRegionFrom(raster::RectRegion(Rect{left, top, right, bottom}));
 }
 
 HRgn CreateRectRgnIndirect(const Rect& rect)
@@ -44,7 +42,9 @@ HRgn CreatePolyPolygonRgn(const Point* points, const int32* counts, int32 polygo
         at += counts[i];
         if (poly.size() >= 3) polys.push_back(poly);
     }
-    return CreateRegionFrom(raster::FillPolygons(polys, fillMode == WINDING ? 2 : 1));
+    bool tooBig = false;
+    QRegion pixels = raster::FillPolygons(polys, fillMode == WINDING ? 2 : 1, {}, &tooBig);
+    return tooBig ? HRgn{} : CreateRegionFrom(pixels);
 }
 
 HRgn CreatePolygonRgn(const Point* points, int32 count, int32 fillMode)
@@ -58,8 +58,10 @@ HRgn CreateEllipticRgn(int32 left, int32 top, int32 right, int32 bottom)
     Rect r{left, top, right, bottom};
     r.Normalize();
     if (r.IsEmpty()) return CreateRegionFrom(QRegion());
-    return CreateRegionFrom(
-        raster::ClosedShapePixels(raster::EllipseFigure(r.left, r.top, r.right - 1, r.bottom - 1)));
+    bool tooBig = false;
+    QRegion pixels = raster::ClosedShapePixels(
+        raster::EllipseFigure(r.left, r.top, r.right - 1, r.bottom - 1), &tooBig);
+    return tooBig ? HRgn{} : CreateRegionFrom(pixels);
 }
 
 HRgn CreateRoundRectRgn(int32 left, int32 top, int32 right, int32 bottom, int32 width, int32 height)
@@ -67,8 +69,10 @@ HRgn CreateRoundRectRgn(int32 left, int32 top, int32 right, int32 bottom, int32 
     Rect r{left, top, right, bottom};
     r.Normalize();
     if (r.IsEmpty()) return CreateRegionFrom(QRegion());
-    return CreateRegionFrom(raster::ClosedShapePixels(
-        raster::RoundRectFigure(r.left, r.top, r.right - 1, r.bottom - 1, width, height)));
+    bool tooBig = false;
+    QRegion pixels = raster::ClosedShapePixels(
+        raster::RoundRectFigure(r.left, r.top, r.right - 1, r.bottom - 1, width, height), &tooBig);
+    return tooBig ? HRgn{} : CreateRegionFrom(pixels);
 }
 
 int32 CombineRgn(HRgn destination, HRgn a, HRgn b, int32 mode)
@@ -96,7 +100,7 @@ int32 OffsetRgn(HRgn region, int32 dx, int32 dy)
 {
     auto* r = Get(region);
     if (!r) return RGN_ERROR;
-    r->region.translate(dx, dy);
+    r->region = raster::Translated(r->region, dx, dy);
     return RegionKind(r->region);
 }
 
@@ -104,9 +108,7 @@ bool SetRectRgn(HRgn region, int32 left, int32 top, int32 right, int32 bottom)
 {
     auto* r = Get(region);
     if (!r) return false;
-    Rect box{left, top, right, bottom};
-    box.Normalize();
-    r->region = box.IsEmpty() ? QRegion() : QRegion(box.ToQRect());
+    r->region = raster::RectRegion(Rect{left, top, right, bottom});
     return true;
 }
 
@@ -119,9 +121,8 @@ bool PtInRegion(HRgn region, int32 x, int32 y)
 bool RectInRegion(HRgn region, const Rect& rect)
 {
     auto* r = Get(region);
-    Rect box = rect;
-    box.Normalize();
-    return r && !box.IsEmpty() && r->region.intersects(box.ToQRect());
+    const QRegion box = raster::RectRegion(rect);
+    return r && !box.isEmpty() && r->region.intersects(box);
 }
 
 bool EqualRgn(HRgn a, HRgn b)

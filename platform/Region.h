@@ -6,6 +6,9 @@
 
 namespace plat {
 
+// Regions lie within +-2^27 pixels. A polygon region more than 2^18 rows tall, or an elliptic
+// or rounded one more than 2^18 pixels wide or tall, cannot be made (null handle); a view never
+// needs one.
 HRgn CreateRectRgn(int32 left, int32 top, int32 right, int32 bottom);
 HRgn CreateRectRgnIndirect(const Rect& rect);
 // fillMode ALTERNATE or WINDING; fewer than 3 points gives an empty region.

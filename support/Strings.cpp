@@ -243,8 +243,11 @@ void DoubleToCString(double value, char* buffer, int16 decimals)
     out += intPart;
     if (frac.size() > size_t(decimals)) frac.resize(size_t(decimals));
     while (!frac.empty() && frac.back() == '0') frac.pop_back();
-    if (!frac.empty()) out += "." + frac;
-    if (out == "-0" || out == "-") out = "0";
+    if (!frac.empty()) {
+        out.push_back('.');
+        out += frac;
+    }
+    if (out == "-0" || out == "-") out.assign(1, '0');
     std::memcpy(buffer, out.c_str(), out.size() + 1);
 }
 

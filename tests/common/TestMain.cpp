@@ -2,6 +2,7 @@
 // program folder and home folder, removed again when the program ends.
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
+#include "platform/framework/FwModal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -47,6 +48,11 @@ int main(int argc, char** argv)
     // File dialogs are cancelled unless a test scripts them.
     plat::RecordingFilePicker picker;
     plat::SetFilePicker(&picker);
+    // Dialogs are answered from each test's script; one that no script expects fails the test
+    // (and is answered Cancel) instead of waiting for a person.
+    FwScriptedModalRunner modals;
+    modals.unexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; };
+    FwSetModalRunner(&modals);
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     scratch.reset();

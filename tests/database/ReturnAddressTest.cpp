@@ -4,6 +4,8 @@
 #include "database/DbRecordBuffer.h"
 #include "tests/support/FileTestFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,26 @@ TEST_F(ReturnAddressFile, CreatedWrittenAndRead)
     EXPECT_EQ(Read(kFieldUserField1), "member 17");
     EXPECT_EQ(Read(kFieldUserField4), std::string(255, 'u'));
     EXPECT_EQ(Read(kFieldImagePath), "");
+}
+
+TEST_F(ReturnAddressFile, FailedWriteKeepsTheOldFile)
+{
+    ClearReturnAddressAfter clear;
+    const PathSpec anyFile = Spec("x");
+    Store(kFieldLastName, "Kept");
+    ASSERT_EQ(ReadWriteReturnAddressFile(anyFile, true), 0);
+    const std::string before = Get("PMLPreview");
+
+    // The new file is written beside the old one; when that cannot be made the old one stays.
+    ASSERT_TRUE(QDir(dir.Path()).mkdir(QStringLiteral("PMLPreview.new")));
+    Store(kFieldLastName, "Lost");
+    EXPECT_NE(ReadWriteReturnAddressFile(anyFile, true), 0);
+    EXPECT_EQ(Get("PMLPreview"), before);
+
+    ASSERT_TRUE(QDir(dir.Path()).rmdir(QStringLiteral("PMLPreview.new")));
+    EXPECT_EQ(ReadWriteReturnAddressFile(anyFile, true), 0);
+    EXPECT_FALSE(QFile::exists(dir.File(QStringLiteral("PMLPreview.new"))));
+    EXPECT_NE(Get("PMLPreview"), before);
 }
 
 TEST_F(ReturnAddressFile, DamagedOrMissing)

@@ -67,6 +67,32 @@ TEST(DcRules, FillRectAndRectangleLeaveRightAndBottomOut)
     DeleteObject(grey);
 }
 
+TEST(DcRules, EllipseAndRoundRectKeepInsideTheirBox)
+{
+    for (int kind = 0; kind < 2; ++kind) {
+        QImage img = Blank(14, 14);
+        Dc dc(&img);
+        dc.SelectObject(GetStockBrush(GRAY_BRUSH));
+        if (kind == 0) dc.Ellipse(2, 2, 12, 12);
+        else dc.RoundRect(2, 2, 12, 12, 6, 6);
+        auto columnInked = [&](int x) {
+            for (int y = 0; y < 14; ++y)
+                if (At(img, x, y) != kWhite) return true;
+            return false;
+        };
+        auto rowInked = [&](int y) {
+            for (int x = 0; x < 14; ++x)
+                if (At(img, x, y) != kWhite) return true;
+            return false;
+        };
+        EXPECT_TRUE(columnInked(2) && columnInked(11) && rowInked(2) && rowInked(11)) << kind;
+        EXPECT_FALSE(columnInked(1) || columnInked(12) || rowInked(1) || rowInked(12)) << kind;
+        EXPECT_EQ(At(img, 7, 7), Rgb(128, 128, 128));
+        EXPECT_EQ(At(img, 7, 2), kBlack);
+        EXPECT_EQ(At(img, 2, 7), kBlack);
+    }
+}
+
 TEST(DcRules, OnePixelLinesLeaveOutTheirLastPixel)
 {
     QImage img = Blank(20, 20);
@@ -124,6 +150,25 @@ TEST(DcRules, ExclusiveOrShapesDrawnTwiceRestoreTheImage)
              dc.PaintRgn(a);
              DeleteObject(a);
              DeleteObject(b);
+         }},
+        {"band between two rectangles", [](Dc& dc) {
+             dc.BeginPath();
+             dc.Rectangle(2, 2, 30, 30);
+             dc.Rectangle(8, 8, 24, 24);
+             dc.EndPath();
+             dc.FillPath();
+         }},
+        {"checker band", [](Dc& dc) {
+             // A one-pixel band as guide marks draw it: a polygon region in a checker brush.
+             const uint8 rows[16] = {0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0, 0xAA, 0, 0x55, 0};
+             HBitmap bits = CreateBitmap(8, 8, 1, 1, rows);
+             HBrush checker = CreatePatternBrush(bits);
+             Point band[] = {{3, 9}, {29, 9}, {29, 10}, {3, 10}};
+             HRgn rgn = CreatePolygonRgn(band, 4, WINDING);
+             dc.FillRgn(rgn, checker);
+             DeleteObject(rgn);
+             DeleteObject(checker);
+             DeleteObject(bits);
          }},
         {"framed region", [](Dc& dc) {
              HRgn a = CreateEllipticRgn(2, 2, 30, 30);
@@ -644,6 +689,10 @@ TEST(DcDevices, RecordingDeviceNotesCallsAndPrinterModeDrawsVectors)
         dc.SetROP2(R2_NOTXORPEN); // on paper: black pen over white gives black
         dc.MoveTo(0, 15);
         dc.LineTo(10, 15);
+        QImage pic(2, 1, QImage::Format_RGB32);
+        pic.setPixel(0, 0, 0xFF0000FFu);
+        pic.setPixel(1, 0, 0xFF00FF00u);
+        dc.StretchDIBits(20, 0, -6, 4, 0, 0, 2, 1, pic, SRCCOPY); // mirrored into 14..19
         EXPECT_FALSE(dc.PassThrough("%!", 2));
         printer.SetPassThrough(true);
         EXPECT_TRUE(dc.PassThrough("%!PS", 4));
@@ -654,5 +703,83 @@ TEST(DcDevices, RecordingDeviceNotesCallsAndPrinterModeDrawsVectors)
     EXPECT_EQ(FromQRgb(out.pixel(6, 6)), kRed);
     EXPECT_EQ(FromQRgb(out.pixel(5, 15)), kBlack);
     EXPECT_EQ(FromQRgb(out.pixel(15, 6)), kWhite);
+    EXPECT_EQ(FromQRgb(out.pixel(15, 1)), Rgb(0, 255, 0));
+    EXPECT_EQ(FromQRgb(out.pixel(18, 1)), kBlue);
+    EXPECT_EQ(FromQRgb(out.pixel(13, 1)), kWhite);
     EXPECT_EQ(printer.PassedThrough(), "%!PS");
+}
+
+// Shapes far larger than the surface (a zoomed-in view, a bad file) cost only what shows.
+TEST(DcRules, HugeShapesDrawOnlyWhatShows)
+{
+    QImage img = Blank(16, 16);
+    Dc dc(&img);
+    HPen dots = dc.CreatePen(PS_DOT, 0, kRed);
+    dc.SelectObject(dots);
+    dc.MoveTo(-1000000000, 3);
+    dc.LineTo(1000000000, 3);
+    EXPECT_NE(At(img, 5, 3), At(img, 8, 3)); // dots and gaps
+    dc.SelectObject(GetStockPen(BLACK_PEN));
+    dc.Rectangle(-1000000000, -1000000000, 1000000000, 10);
+    EXPECT_EQ(At(img, 0, 9), kBlack); // the bottom edge, one pixel above 10
+    EXPECT_EQ(At(img, 5, 5), kWhite);
+    EXPECT_EQ(At(img, 5, 10), kWhite);
+    Point far[] = {{-2000000000, -2000000000}, {2000000000, -2000000000},
+                   {2000000000, 2000000000}, {-2000000000, 2000000000}};
+    // A polygon region that tall is refused rather than built row by row.
+    EXPECT_FALSE(CreatePolygonRgn(far, 4, WINDING));
+    EXPECT_FALSE(CreateEllipticRgn(-2000000000, -2000000000, 2000000000, 2000000000));
+    Point wide[] = {{-2000000000, 0}, {2000000000, 0}, {2000000000, 5000}, {-2000000000, 5000}};
+    HRgn rgn = CreatePolygonRgn(wide, 4, WINDING);
+    EXPECT_TRUE(PtInRegion(rgn, 123456789, 4999));
+    DeleteObject(rgn);
+    rgn = CreateRectRgn(INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX);
+    EXPECT_TRUE(PtInRegion(rgn, 0, 0));
+    dc.FillRgn(rgn, GetStockBrush(GRAY_BRUSH));
+    EXPECT_EQ(At(img, 15, 15), Rgb(128, 128, 128));
+    DeleteObject(rgn);
+    QImage pic = Noise(2, 2);
+    EXPECT_TRUE(dc.StretchDIBits(-2000000000, -2000000000, INT32_MAX, INT32_MAX, 0, 0, 2, 2, pic, SRCCOPY));
+    DeleteObject(dots);
+}
+
+TEST(DcRules, PolyPolygonHolesAndArcDirections)
+{
+    Point squares[] = {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {5, 5}, {15, 5}, {15, 15}, {5, 15}};
+    const int32 counts[] = {4, 4};
+    for (int32 mode : {ALTERNATE, WINDING}) {
+        QImage img = Blank(24, 24);
+        Dc dc(&img);
+        dc.SelectObject(GetStockPen(NULL_PEN));
+        dc.SelectObject(GetStockBrush(BLACK_BRUSH));
+        dc.SetPolyFillMode(mode);
+        ASSERT_TRUE(dc.PolyPolygon(squares, counts, 2));
+        EXPECT_EQ(At(img, 2, 2), kBlack);
+        EXPECT_EQ(At(img, 10, 10), mode == ALTERNATE ? kWhite : kBlack);
+    }
+
+    // From the radial through the start point to the one through the end point:
+    // counter-clockwise by default, the other way round with AD_CLOCKWISE.
+    auto inked = [](const QImage& img, int x0, int y0, int x1, int y1) {
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (At(img, x, y) != kWhite) return true;
+        return false;
+    };
+    for (int32 dir : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
+        QImage img = Blank(24, 24);
+        Dc dc(&img);
+        dc.SetArcDirection(dir);
+        dc.Arc(0, 0, 21, 21, 20, 10, 10, 0); // start at the right, end at the top
+        const bool ccw = dir == AD_COUNTERCLOCKWISE;
+        EXPECT_EQ(inked(img, 14, 0, 21, 7), ccw) << dir;       // the top-right quarter
+        EXPECT_EQ(inked(img, 0, 14, 7, 21), !ccw) << dir;      // bottom left
+        EXPECT_EQ(inked(img, 14, 14, 21, 21), !ccw) << dir;    // bottom right
+    }
+    QImage img = Blank(24, 24);
+    Dc dc(&img);
+    dc.SelectObject(GetStockBrush(GRAY_BRUSH));
+    dc.Chord(0, 0, 21, 21, 20, 10, 10, 0);
+    EXPECT_EQ(At(img, 17, 5), Rgb(128, 128, 128)); // inside the segment beyond the chord
+    EXPECT_EQ(At(img, 8, 8), kWhite);              // the centre side of the chord
 }

@@ -1,0 +1,73 @@
+#pragma once
+// What start-up, shut-down and the main frame call in the program's other windows and
+// services: the splash window, the clipboard window, the font lists and popups, the attribute
+// menus, the toolbars, the cursors, the web page opener and the printer set-up. Each piece installs its own entries when it is built into the
+// program; an entry left empty is a step that is skipped (or, where a result is needed, the
+// stated default).
+#include "support/FileLayer.h"
+
+#include <functional>
+#include <string>
+
+class CLabelsApp;
+class CMainFrame;
+class FwMenu;
+class QEvent;
+class QObject;
+
+struct AppServices {
+    // Document templates: adds the label (129) and database (130) templates.
+    std::function<void(CLabelsApp&)> addDocTemplates;
+
+    // Splash window (also the About box).
+    std::function<void(bool)> enableSplash;                 // allow or forbid it
+    std::function<void(CMainFrame&, int milliseconds)> showSplash; // opens when allowed
+    std::function<bool()> isSplashOpen;
+    std::function<bool(QObject*, QEvent*)> splashFilter;    // true: the event was the splash's
+
+    // Installed fonts: enumerates every face of every script.
+    std::function<void()> enumerateFonts;
+
+    // The tool cursors.
+    std::function<int(int firstId, int lastId)> loadCursorTable;
+    std::function<void()> freeCursorTable;
+
+    // Clipboard window with its swap file; false fails start-up.
+    std::function<bool(const PathSpec&)> createClipboardWindow;
+    std::function<void()> destroyClipboardWindow;
+    std::function<bool()> isClipboardVisible;
+    std::function<void(bool show)> showClipboard;
+
+    // Font popup window (command 33257 with its face-type bitmaps).
+    std::function<void()> createFontPopupWindow;
+    std::function<void()> destroyFontPopupWindow;
+
+    // New Label: the label chooser; true on OK, after it filled the pending label type.
+    std::function<bool(CLabelsApp&)> runLabelChooser;
+
+    // Web pages: the system's opener (a result of 32 or less is a failure) and its error box.
+    std::function<int(const std::string& address)> openWebPage;
+    std::function<void(int result)> reportHyperlinkError;
+
+    // Printer set-up (Page Setup 32836, Print Setup 57606).
+    std::function<void()> pageSetup;
+    std::function<void()> printSetup;
+
+    // The outside hooks library gets the main window.
+    std::function<void(CMainFrame&)> hookMainWindow;
+
+    // Main frame: its toolbars' contents, the attribute popups hung into the menu bars, the
+    // text toolbar's font list, the current database's file name and the help viewer.
+    std::function<bool(CMainFrame&)> createToolBarContents;
+    // The popup that replaces the menu item `itemId` (33088, 33138, ...), or null.
+    std::function<FwMenu*(CMainFrame&, uint32 itemId)> attributePopup;
+    std::function<void(CMainFrame&)> fillFontList;
+    std::function<void(CMainFrame&)> saveFontSelection;
+    std::function<void(CMainFrame&)> restoreFontSelection;
+    std::function<void(CMainFrame&, bool databaseActive, bool active)> enableToolBarControls;
+    std::function<std::string()> currentDatabaseFileName;
+    std::function<void(uint32 helpContext)> openHelp; // 0: the contents
+};
+
+// The program's one set.
+AppServices& Services();

@@ -1,0 +1,300 @@
+#include "app/LabelsApp.h"
+
+#include "app/AppServices.h"
+#include "app/MainFrame.h"
+#include "database/ReturnAddress.h"
+#include "platform/Alerts.h"
+#include "platform/Cp1252.h"
+#include "platform/FileIo.h"
+#include "platform/ProgramFolder.h"
+#include "platform/StringTable.h"
+#include "platform/framework/FwDocManager.h"
+#include "platform/framework/FwDocTemplate.h"
+#include "platform/framework/FwIds.h"
+#include "platform/framework/FwMdiChild.h"
+#include "platform/framework/FwMenu.h"
+#include "platform/framework/FwRegisteredMessages.h"
+#include "platform/framework/FwSingleInstance.h"
+#include "support/AlertMessages.h"
+#include "support/FillPatterns.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <cstring>
+
+namespace {
+
+// The program's own name, the name part of its path.
+constexpr const char* kProgramName = "PellmoraLabels";
+// "The program folder is too long" (with the folder).
+constexpr uint32 kStrProgramFolderTooLong = 34900;
+constexpr const char* kLabelFileType = "PellmoraLabels.Labels";
+constexpr const char* kDatabaseFileType = "PellmoraLabels.Database";
+
+// Registered when the program loads; the others when their first user needs them.
+const uint32 kMemoChangedMessage = FwRegisterWindowMessage("Pml Memo Changed");
+const uint32 kEditChangedMessage = FwRegisterWindowMessage("Pml Edit Changed");
+const uint32 kTabPreviewMessage = FwRegisterWindowMessage("Tab Preview Changed Data");
+
+} // namespace
+
+AppServices& Services()
+{
+    static AppServices services;
+    return services;
+}
+
+CLabelsApp::CLabelsApp()
+{
+    (void)kMemoChangedMessage;
+    (void)kEditChangedMessage;
+    (void)kTabPreviewMessage;
+    SetDocumentLimit(kMaxOpenDocuments);
+    PendingLabelType.Clear();
+
+    auto roomForMore = [this](FwCmdUI& ui) { ui.Enable(GetOpenDocumentCount() < kMaxOpenDocuments); };
+    OnCommand(IdFileNewDatabase, [this] { OnFileNewDatabase(); });
+    OnUpdate(IdFileNewDatabase, roomForMore);
+    OnCommand(IdFileNewLabel, [this] { OnFileNewLabel(); });
+    OnUpdate(IdFileNewLabel, roomForMore);
+    OnCommand(IdFileOpenDatabase, [this] { OnFileOpenKind(kDatabaseFileType); });
+    OnUpdate(IdFileOpenDatabase, roomForMore);
+    OnCommand(IdFileOpenLabel, [this] { OnFileOpenKind(kLabelFileType); });
+    OnUpdate(IdFileOpenLabel, roomForMore);
+    OnCommand(IdCloseAll, [this] { OnCloseAll(); });
+    OnUpdate(IdCloseAll, [this](FwCmdUI& ui) { ui.Enable(GetOpenDocumentCount() > 0); });
+    OnCommand(IdShowClipboard, [this] { OnShowClipboard(); });
+    OnUpdate(IdShowClipboard, [](FwCmdUI& ui) {
+        ui.Enable(true);
+        ui.SetCheck(Services().isClipboardVisible && Services().isClipboardVisible() ? 1 : 0);
+    });
+    // The printer set-up dialogs come with printing; until then their items stay disabled.
+    OnCommand(IdFilePageSetup, [] {
+        if (Services().pageSetup) Services().pageSetup();
+    });
+    OnUpdate(IdFilePageSetup, [](FwCmdUI& ui) { ui.Enable(bool(Services().pageSetup)); });
+    OnCommand(FwId::FilePrintSetup, [] {
+        if (Services().printSetup) Services().printSetup();
+    });
+    OnUpdate(FwId::FilePrintSetup, [](FwCmdUI& ui) { ui.Enable(bool(Services().printSetup)); });
+    OnCommand(FwId::AppAbout, [this] { OnAbout(); });
+    OnCommand(IdCompanyWeb, [this] { OnCompanyWeb(); });
+}
+
+CLabelsApp::~CLabelsApp() = default;
+
+CLabelsApp* CLabelsApp::Get() { return dynamic_cast<CLabelsApp*>(FwApp::Get()); }
+
+CMainFrame* CLabelsApp::MainFrame() const { return static_cast<CMainFrame*>(MainWnd()); }
+
+bool CLabelsApp::InitInstance()
+{
+    AppServices& s = Services();
+    startFailed_ = true; // until the shell command runs
+    // 1, 2: the command line; the splash window only for a start without a file.
+    const FwCommandLineInfo info =
+        FwCommandLineInfo::Parse(argumentsSet_ ? arguments_ : QCoreApplication::arguments().mid(1));
+    if (s.enableSplash) s.enableSplash(info.showSplash && info.shellCommand == FwCommandLineInfo::FileNew);
+
+    // 3, 4: settings under the maker's key, the recent files.
+    SetRegistryKey(plat::kOrganisationName);
+    LoadStdProfileSettings(4);
+
+    // 5, 6: templates, installed fonts.
+    if (s.addDocTemplates) s.addDocTemplates(*this);
+    if (s.enumerateFonts) s.enumerateFonts();
+
+    // 7, 8: the main frame.
+    auto frame = std::make_unique<CMainFrame>();
+    if (!frame->LoadFrame(IdMainResources)) return false;
+    SetMainWnd(std::move(frame));
+    CMainFrame* main = MainFrame();
+
+    // 9-11: open requests from a second start (in place of the shell's), dropped files. The
+    // file types themselves are registered by the installed desktop entry and MIME types.
+    instance_ = std::make_unique<FwSingleInstance>();
+    instance_->Listen([this](const std::string& path) {
+        CMainFrame* m = MainFrame();
+        if (m) {
+            if (m->isMinimized()) m->showNormal();
+            m->raise();
+            m->activateWindow();
+        }
+        if (!path.empty()) OpenDocumentFile(path);
+    });
+    main->DragAcceptFiles(true);
+
+    // 12-15: patterns, cursors, the hooks library.
+    EnableHatchPatterns(true);
+    LoadPatternBitmaps(kFirstPatternResource, kPatternResourceCount); // a failure only means fewer patterns
+    if (s.loadCursorTable) s.loadCursorTable(389, 422);
+    if (s.hookMainWindow) s.hookMainWindow(*main);
+
+    // 16, 17: the program's path, the return address.
+    if (!MakeProgramPathSpec()) return false;
+    ReadWriteReturnAddressFile(ProgramPathSpec, false);
+
+    // 18: placement, then show and paint at once.
+    main->RestoreWindowPlacement();
+    main->ShowWindow(showCmd);
+    main->repaint();
+    startedUp_ = true;
+
+    // 19-21: clipboard window, font popup, the About and Company on the Web items.
+    if (s.createClipboardWindow && !s.createClipboardWindow(ProgramPathSpec)) return false;
+    if (s.createFontPopupWindow) s.createFontPopupWindow();
+    SetAboutMenuText();
+    AddCompanyWebMenuItem();
+
+    // 22: the shell command decides (printing from the command line ends the program too).
+    startFailed_ = false;
+    return ProcessShellCommand(info);
+}
+
+int CLabelsApp::ExitInstance()
+{
+    AppServices& s = Services();
+    if (startedUp_) ReadWriteReturnAddressFile(ProgramPathSpec, true);
+    FreePatternBitmaps();
+    if (s.freeCursorTable) s.freeCursorTable();
+    if (s.destroyClipboardWindow) s.destroyClipboardWindow();
+    if (s.destroyFontPopupWindow) s.destroyFontPopupWindow();
+    instance_.reset();
+    const int rc = FwApp::ExitInstance();
+    return startFailed_ ? 1 : rc;
+}
+
+bool CLabelsApp::MakeProgramPathSpec()
+{
+    ClearPathSpec(&ProgramPathSpec);
+    std::string folder;
+    const QString native = plat::ProgramFolder();
+    bool fits = plat::PathFromQString(native, folder);
+    if (fits) {
+        const std::string path = folder + kProgramName;
+        char joined[kFullPathBufferSize];
+        fits = MakePathSpec(path.c_str(), &ProgramPathSpec) == 0 && MakeFullPath(&ProgramPathSpec, joined) == 0;
+    }
+    if (fits) return true;
+    // The program's files would be cut or missed: stop with the reason instead.
+    ClearPathSpec(&ProgramPathSpec);
+    std::string text = plat::ResString(kStrProgramFolderTooLong);
+    const size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, plat::ToCp1252(native));
+    ShowErrorAlert(text.c_str(), 0);
+    return false;
+}
+
+bool CLabelsApp::PreTranslateMessage(QObject* receiver, QEvent* event)
+{
+    if (Services().splashFilter && Services().splashFilter(receiver, event)) return true;
+    return FwApp::PreTranslateMessage(receiver, event);
+}
+
+FwDocument* CLabelsApp::OpenDocumentFile(const std::string& path)
+{
+    std::string target = path;
+    if (GetOpenDocumentCount() >= kMaxOpenDocuments) return nullptr;
+    // A memo file opens its database.
+    PathSpec spec;
+    if (MakePathSpec(target.c_str(), &spec) == 0 && std::strcmp(spec.extension, ".mbl") == 0) {
+        std::strcpy(spec.extension, ".dbl");
+        char joined[kFullPathBufferSize];
+        if (MakeFullPath(&spec, joined) == 0) target = joined;
+    }
+    return FwApp::OpenDocumentFile(target);
+}
+
+void CLabelsApp::MaximizeMdiChild(FwMdiChild* child)
+{
+    if (child) child->MDIMaximize();
+}
+
+void CLabelsApp::OnFileNewDatabase()
+{
+    if (FwDocTemplate* t = DocManager().FindTemplateByFileTypeId(kDatabaseFileType)) t->OpenDocumentFile(std::string(), true);
+}
+
+void CLabelsApp::OnFileNewLabel()
+{
+    AppServices& s = Services();
+    if (!s.runLabelChooser || !s.runLabelChooser(*this)) return;
+    FwDocTemplate* t = DocManager().FindTemplateByFileTypeId(kLabelFileType);
+    if (!t) return;
+    t->OpenDocumentFile(std::string(), true);
+    // A new label window always ends up maximized.
+    FwMdiChild* child = MainWnd() ? MainWnd()->ActiveChild() : nullptr;
+    if (child && !child->isMaximized()) MaximizeMdiChild(child);
+}
+
+void CLabelsApp::OnFileOpenKind(const char* fileTypeId)
+{
+    FwDocTemplate* t = DocManager().FindTemplateByFileTypeId(fileTypeId);
+    if (!t) return;
+    std::string path;
+    if (!DocManager().DoPromptFileName(path, FwId::StrOpen, true, true, t)) return;
+    t->OpenDocumentFile(path, true);
+}
+
+void CLabelsApp::OnCloseAll()
+{
+    if (SaveAllModified()) CloseAllDocuments(false);
+}
+
+void CLabelsApp::OnShowClipboard()
+{
+    AppServices& s = Services();
+    if (!s.showClipboard) return;
+    const bool visible = s.isClipboardVisible && s.isClipboardVisible();
+    s.showClipboard(!visible);
+}
+
+void CLabelsApp::OnAbout()
+{
+    AppServices& s = Services();
+    if (s.enableSplash) s.enableSplash(true);
+    if (s.isSplashOpen && s.isSplashOpen()) return;
+    if (s.showSplash && MainFrame()) s.showSplash(*MainFrame(), 10000);
+}
+
+std::string CLabelsApp::CompanyWebAddress()
+{
+    return GetProfileString("Settings", "Company Web Address", kCompanyWebAddress);
+}
+
+void CLabelsApp::OnCompanyWeb()
+{
+    AppServices& s = Services();
+    const int result = s.openWebPage ? s.openWebPage(CompanyWebAddress()) : 0;
+    if (result > 32) return;
+    plat::Beeps().Beep(plat::BeepKind::Exclamation);
+    if (s.reportHyperlinkError) s.reportHyperlinkError(result);
+}
+
+void CLabelsApp::SetAboutMenuText()
+{
+    FwMdiFrame* main = MainWnd();
+    FwMenu* bar = main ? main->CurrentMenu() : nullptr;
+    if (!bar) return;
+    for (int i = bar->Count() - 1; i >= 0; --i) {
+        FwMenu* popup = bar->SubMenu(i);
+        if (!popup) continue;
+        std::string text = "About " + plat::ResString(IdMainResources) + "...";
+        if (text.size() > 255) text.resize(255);
+        popup->SetText(FwId::AppAbout, text);
+        main->DrawMenuBar();
+        return;
+    }
+}
+
+void CLabelsApp::AddCompanyWebMenuItem()
+{
+    FwMdiFrame* main = MainWnd();
+    FwMenu* bar = main ? main->CurrentMenu() : nullptr;
+    if (!bar) return;
+    int pos = -1;
+    FwMenu* help = bar->FindSubMenuByText("&Help", &pos);
+    if (!help || help->FindItemPosition(IdCompanyWeb) != -1) return;
+    help->AppendItem(IdCompanyWeb, "Company on the Web");
+    main->DrawMenuBar();
+}

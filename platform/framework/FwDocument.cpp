@@ -1,0 +1,168 @@
+#include "platform/FileIo.h"
+#include "platform/framework/FwDocument.h"
+
+#include "platform/Alerts.h"
+#include "platform/Cp1252.h"
+#include "platform/StringTable.h"
+#include "platform/framework/FwApp.h"
+#include "platform/framework/FwDocManager.h"
+#include "platform/framework/FwDocTemplate.h"
+#include "platform/framework/FwIds.h"
+#include "platform/framework/FwMdiChild.h"
+#include "platform/framework/FwView.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+FwDocument::FwDocument()
+{
+    OnCommand(FwId::FileClose, [this] { OnFileClose(); });
+    OnCommand(FwId::FileSave, [this] { DoFileSave(); });
+    OnCommand(FwId::FileSaveAs, [this] { DoSave(std::string(), true); });
+}
+
+FwDocument::~FwDocument()
+{
+    for (FwView* v : views_) v->document_ = nullptr;
+    if (template_) template_->RemoveDocument(this);
+}
+
+void FwDocument::SetPathName(const std::string& path, bool addToRecentFiles)
+{
+    const QFileInfo info(plat::PathToQString(path));
+    if (!plat::PathFromQString(info.absoluteFilePath(), path_)) path_ = path;
+    SetTitle(plat::ToCp1252(info.fileName()));
+    if (addToRecentFiles && FwApp::Get()) FwApp::Get()->AddToRecentFileList(path_);
+}
+
+void FwDocument::SetTitle(const std::string& title)
+{
+    title_ = title;
+    for (FwMdiChild* f : Frames()) f->OnUpdateFrameTitle();
+}
+
+void FwDocument::AddView(FwView* view)
+{
+    if (!view || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+    if (view->document_ && view->document_ != this) view->document_->RemoveView(view);
+    views_.push_back(view);
+    view->document_ = this;
+}
+
+void FwDocument::RemoveView(FwView* view)
+{
+    auto it = std::find(views_.begin(), views_.end(), view);
+    if (it == views_.end()) return;
+    views_.erase(it);
+    view->document_ = nullptr;
+    // A document no view shows any more goes away with its last view.
+    if (views_.empty() && autoDelete && !closing_) OnCloseDocument();
+}
+
+std::vector<FwMdiChild*> FwDocument::Frames() const
+{
+    std::vector<FwMdiChild*> frames;
+    for (FwView* v : views_) {
+        FwMdiChild* f = v->ParentFrame();
+        if (f && std::find(frames.begin(), frames.end(), f) == frames.end()) frames.push_back(f);
+    }
+    return frames;
+}
+
+void FwDocument::UpdateAllViews(FwView* sender, std::intptr_t hint)
+{
+    const std::vector<FwView*> views = views_;
+    for (FwView* v : views)
+        if (v != sender) v->OnUpdate(sender, hint);
+}
+
+bool FwDocument::OnNewDocument()
+{
+    DeleteContents();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool FwDocument::OnOpenDocument(const std::string&)
+{
+    DeleteContents();
+    SetModifiedFlag(false);
+    return true;
+}
+
+bool FwDocument::OnSaveDocument(const std::string&)
+{
+    SetModifiedFlag(false);
+    return true;
+}
+
+void FwDocument::OnCloseDocument()
+{
+    if (closing_) return;
+    closing_ = true;
+    for (FwMdiChild* f : Frames()) {
+        PreCloseFrame(f);
+        f->DestroyFrame();
+    }
+    // Frames are gone from the screen; views that are not in a frame are let go here.
+    const std::vector<FwView*> views = views_;
+    for (FwView* v : views) v->document_ = nullptr;
+    views_.clear();
+    DeleteContents();
+    if (template_) template_->RemoveDocument(this);
+    if (FwApp::Get()) FwApp::Get()->RequestIdle();
+    if (autoDelete) delete this;
+    else closing_ = false;
+}
+
+bool FwDocument::SaveModified()
+{
+    if (!IsModified()) return true;
+    std::string name = title_;
+    if (name.empty()) name = plat::ResString(FwId::StrUntitled);
+    std::string text = plat::ResString(FwId::StrAskToSave);
+    const size_t at = text.find("%1");
+    if (at != std::string::npos) text.replace(at, 2, name);
+    plat::AlertRequest request;
+    request.icon = plat::AlertIcon::Warning;
+    request.buttons = plat::AlertButtons::YesNoCancel;
+    request.caption = FwApp::Get() ? FwApp::Get()->ProfileName() : std::string();
+    request.text = text;
+    request.defaultAnswer = plat::kAnswerYes;
+    switch (plat::Alerts().Show(request)) {
+    case plat::kAnswerYes: return DoFileSave();
+    case plat::kAnswerNo: return true;
+    default: return false;
+    }
+}
+
+bool FwDocument::CanCloseFrame(FwMdiChild* frame)
+{
+    for (FwMdiChild* f : Frames())
+        if (f != frame) return true;
+    return SaveModified();
+}
+
+bool FwDocument::DoSave(const std::string& path, bool replace)
+{
+    std::string target = path;
+    if (target.empty()) {
+        if (!FwApp::Get()) return false;
+        target = path_;
+        if (target.empty()) target = title_;
+        if (!FwApp::Get()->DocManager().DoPromptFileName(target, FwId::StrSaveAs, false, false, template_))
+            return false;
+    }
+    if (!OnSaveDocument(target)) return false;
+    if (replace) SetPathName(target);
+    return true;
+}
+
+bool FwDocument::DoFileSave() { return DoSave(path_, true); }
+
+void FwDocument::OnFileClose()
+{
+    if (!SaveModified()) return;
+    OnCloseDocument();
+}

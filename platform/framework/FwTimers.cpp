@@ -1,0 +1,80 @@
+#include "platform/framework/FwTimers.h"
+
+#include "platform/framework/FwTrackSession.h"
+
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+
+namespace {
+
+struct TimerEntry {
+    std::unique_ptr<QTimer> timer;
+    FwTimerProc proc;
+    bool heldBack = false; // a tick came while a drag loop held the program
+    int interval = 0;
+};
+
+std::map<uint32, TimerEntry>& Timers()
+{
+    static std::map<uint32, TimerEntry> timers;
+    return timers;
+}
+
+uint32 gNextId = 1;
+double gScale = 1.0;
+
+} // namespace
+
+uint32 FwSetThreadTimer(uint32 milliseconds, FwTimerProc proc)
+{
+    if (!proc) return 0;
+    auto& timers = Timers();
+    uint32 id = gNextId;
+    while (id == 0 || timers.count(id)) ++id;
+    gNextId = id + 1;
+    TimerEntry e;
+    e.timer = std::make_unique<QTimer>();
+    e.interval = int(std::lround(std::max(0.0, double(milliseconds) * gScale)));
+    e.timer->setInterval(e.interval);
+    e.proc = std::move(proc);
+    QObject::connect(e.timer.get(), &QTimer::timeout, [id] {
+        auto& all = Timers();
+        auto it = all.find(id);
+        if (it == all.end()) return;
+        // Nothing else of the program runs during a drag: the tick comes once the drag ends.
+        if (FwTrackSession::IsActive()) {
+            it->second.heldBack = true;
+            it->second.timer->setInterval(std::min(it->second.timer->interval(), 20));
+            return;
+        }
+        if (it->second.heldBack) {
+            it->second.heldBack = false;
+            it->second.timer->setInterval(it->second.interval);
+        }
+        // A copy: the procedure may kill its own timer.
+        FwTimerProc p = it->second.proc;
+        p(id);
+    });
+    e.timer->start();
+    timers.emplace(id, std::move(e));
+    return id;
+}
+
+bool FwKillThreadTimer(uint32 timerId)
+{
+    auto& timers = Timers();
+    auto it = timers.find(timerId);
+    if (it == timers.end()) return false;
+    it->second.timer->stop();
+    // The timer may be the one whose signal is running: delete it from the event loop.
+    it->second.timer.release()->deleteLater();
+    timers.erase(it);
+    return true;
+}
+
+int FwThreadTimerCount() { return int(Timers().size()); }
+void FwSetTimerScale(double scale) { gScale = scale > 0 ? scale : 1.0; }
+double FwTimerScale() { return gScale; }

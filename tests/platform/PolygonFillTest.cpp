@@ -1,0 +1,53 @@
+// The rectangle shortcut of the polygon fill must give exactly the pixels of the general scan.
+#include "platform/Raster.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+using namespace plat;
+
+TEST(PolygonFill, RectanglesMatchTheGeneralScan)
+{
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<double> coord(-40.0, 140.0);
+    std::uniform_int_distribution<int> pick(0, 3);
+    const Rect limits[] = {{}, {0, 0, 100, 100}, {10, 20, 30, 90}};
+    for (int i = 0; i < 2000; ++i) {
+        // Whole, quarter and arbitrary coordinates, as scaled drawing produces them.
+        auto value = [&] {
+            const double v = coord(rng);
+            switch (pick(rng)) {
+            case 0: return std::round(v);
+            case 1: return std::round(v * 4.0) / 4.0;
+            case 2: return std::round(v) + 0.5;
+            default: return v;
+            }
+        };
+        const double x0 = value(), x1 = value(), y0 = value(), y1 = value();
+        const int start = pick(rng);
+        QPolygonF box;
+        const QPointF corners[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+        for (int k = 0; k < 4; ++k) box << corners[(start + k) % 4];
+        if (pick(rng) == 0) box << box[0];
+        // The same outline with an extra point halfway along its first side takes the scan.
+        QPolygonF scanned = box;
+        scanned.insert(1, (box[0] + box[1]) / 2.0);
+        for (const Rect& limit : limits)
+            for (int mode : {1, 2})
+                ASSERT_EQ(raster::FillPolygons({box}, mode, limit),
+                          raster::FillPolygons({scanned}, mode, limit))
+                    << x0 << "," << y0 << " " << x1 << "," << y1 << " limit " << limit.left;
+    }
+
+    // Too tall to hold without a limit: both ways refuse it alike.
+    const double tall = double(raster::kMaxRegionRows) + 10.0;
+    QPolygonF box, scanned;
+    box << QPointF(0, 0) << QPointF(5, 0) << QPointF(5, tall) << QPointF(0, tall);
+    scanned << QPointF(0, 0) << QPointF(2.5, 0) << QPointF(5, 0) << QPointF(5, tall) << QPointF(0, tall);
+    bool boxTooBig = false, scanTooBig = false;
+    EXPECT_TRUE(raster::FillPolygons({box}, 1, {}, &boxTooBig).isEmpty());
+    EXPECT_TRUE(raster::FillPolygons({scanned}, 1, {}, &scanTooBig).isEmpty());
+    EXPECT_TRUE(boxTooBig);
+    EXPECT_TRUE(scanTooBig);
+}

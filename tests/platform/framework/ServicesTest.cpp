@@ -1,0 +1,181 @@
+#include "platform/framework/FwApp.h"
+#include "platform/framework/FwModal.h"
+#include "platform/framework/FwRegisteredMessages.h"
+#include "platform/framework/FwSingleInstance.h"
+#include "platform/framework/FwTimers.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocalSocket>
+#include <gtest/gtest.h>
+
+TEST(FwCommandLine, ParseTable)
+{
+    using CL = FwCommandLineInfo;
+    struct Case {
+        QStringList args;
+        CL::ShellCommand command;
+        std::string file;
+        bool splash;
+    } cases[] = {
+        {{}, CL::FileNew, "", true},
+        {{"/home/u/a.lbl"}, CL::FileOpen, "/home/u/a.lbl", true},
+        {{"/p", "/home/u/a.lbl"}, CL::FilePrint, "/home/u/a.lbl", true},
+        {{"-P", "b.dbl"}, CL::FilePrint, "b.dbl", true},
+        {{"/dde"}, CL::FileDDE, "", true},
+        {{"/Embedding"}, CL::FileNew, "", false},
+        {{"/pt", "a.lbl", "Office", "drv", "port"}, CL::FilePrintTo, "a.lbl", true},
+        {{"/unregister"}, CL::AppUnregister, "", true},
+        {{"/pdf", "x"}, CL::FileOpen, "/pdf", true}, // an unknown switch is a path
+        {{"first.lbl", "second.lbl"}, CL::FileOpen, "first.lbl", true},
+    };
+    for (const Case& c : cases) {
+        const CL info = CL::Parse(c.args);
+        EXPECT_EQ(info.shellCommand, c.command) << c.args.join(' ').toStdString();
+        EXPECT_EQ(info.fileName, c.file) << c.args.join(' ').toStdString();
+        EXPECT_EQ(info.showSplash, c.splash) << c.args.join(' ').toStdString();
+    }
+    const CL printTo = CL::Parse({"/pt", "a.lbl", "Office", "drv", "port"});
+    EXPECT_EQ(printTo.printerName, "Office");
+    EXPECT_EQ(printTo.driverName, "drv");
+    EXPECT_EQ(printTo.portName, "port");
+}
+
+TEST(FwRegisteredMessages, SameNameSameNumber)
+{
+    const uint32 a = FwRegisterWindowMessage("Pml Memo Changed");
+    const uint32 b = FwRegisterWindowMessage("Pml Edit Changed");
+    EXPECT_GE(a, 0xC000u);
+    EXPECT_NE(a, b);
+    EXPECT_EQ(FwRegisterWindowMessage("Pml Memo Changed"), a);
+    EXPECT_EQ(FwRegisterWindowMessage("PML MEMO CHANGED"), a);
+    EXPECT_EQ(FwRegisteredMessageName(b), "Pml Edit Changed");
+    EXPECT_EQ(FwRegisterWindowMessage(""), 0u);
+
+    struct Receiver : QObject, FwMessageTarget {
+        std::intptr_t OnRegisteredMessage(uint32 m, std::uintptr_t w, std::intptr_t l) override
+        {
+            got = m;
+            return std::intptr_t(w) + l;
+        }
+        uint32 got = 0;
+    } receiver;
+    QObject plain;
+    EXPECT_EQ(FwSendRegisteredMessage(&receiver, a, 3, 4), 7);
+    EXPECT_EQ(receiver.got, a);
+    EXPECT_EQ(FwSendRegisteredMessage(&plain, a, 3, 4), 0);
+}
+
+TEST(FwTimers, FireScaledAndStopFromTheirOwnProcedure)
+{
+    FwSetTimerScale(0.05);
+    int ticks = 0;
+    const uint32 id = FwSetThreadTimer(400, [&](uint32 self) {
+        if (++ticks == 3) {
+            EXPECT_TRUE(FwKillThreadTimer(self));
+        }
+    });
+    ASSERT_NE(id, 0u);
+    QElapsedTimer clock;
+    clock.start();
+    while (FwThreadTimerCount() > 0 && clock.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    FwSetTimerScale(1.0);
+    EXPECT_EQ(ticks, 3);
+    EXPECT_FALSE(FwKillThreadTimer(id));
+    EXPECT_LT(clock.elapsed(), 2000) << "a 400 ms timer at scale 0.05 ticks every 20 ms";
+}
+
+TEST(FwSingleInstance, SecondStartHandsItsFilesToTheFirst)
+{
+    EXPECT_FALSE(FwSingleInstance::ForwardToRunning({"/tmp/x.lbl"}, 200)) << "nobody listens yet";
+    std::vector<std::string> opened;
+    FwSingleInstance first;
+    ASSERT_TRUE(first.Listen([&](const std::string& p) {
+        opened.push_back(p);
+        // Opening may show a box with its own event loop, in which the sender's connection
+        // goes away: here it goes at once.
+        qDeleteAll(first.findChildren<QLocalSocket*>());
+    }));
+    FwSingleInstance second;
+    EXPECT_FALSE(second.Listen({})) << "one program listens at a time";
+
+    ASSERT_TRUE(FwSingleInstance::ForwardToRunning({"/tmp/a b.lbl", "/tmp/c.dbl"}));
+    QElapsedTimer clock;
+    clock.start();
+    while (opened.size() < 2 && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/tmp/a b.lbl", "/tmp/c.dbl"}));
+
+    // A request that arrives after the connection was taken up, on a connection that goes
+    // while the file opens.
+    QLocalSocket late;
+    late.connectToServer(FwSingleInstance::ServerName());
+    ASSERT_TRUE(late.waitForConnected(2000));
+    clock.restart();
+    while (first.findChildren<QLocalSocket*>().isEmpty() && clock.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    late.write("open\t/tmp/late.lbl\n");
+    late.flush();
+    clock.restart();
+    while (opened.size() < 3 && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(opened.back(), "/tmp/late.lbl");
+}
+
+TEST(FwModal, ScriptAnswersDialogsAndReportsUnexpectedOnes)
+{
+    class NameDialog : public FwDialog {
+    public:
+        bool OnInitDialog() override
+        {
+            edit = new QLineEdit(this);
+            FwSetControlId(edit, 1201);
+            return true;
+        }
+        void OnOK() override
+        {
+            if (edit->text().isEmpty()) return; // refuses to close
+            name = edit->text();
+            FwDialog::OnOK();
+        }
+        QLineEdit* edit = nullptr;
+        QString name;
+    };
+    FwScopedModalScript modals;
+    std::vector<std::string> surprises;
+    modals.runner.unexpected = [&](const std::string& what) { surprises.push_back(what); };
+
+    modals.runner.AnswerDialog([](QDialog& d) {
+        FwControl<QLineEdit>(&d, 1201)->setText(QStringLiteral("Ann"));
+        return FwDialog::IdOk;
+    });
+    NameDialog dlg;
+    EXPECT_EQ(dlg.DoModal(), FwDialog::IdOk);
+    EXPECT_EQ(dlg.name, QStringLiteral("Ann"));
+
+    NameDialog again;
+    EXPECT_EQ(again.DoModal(), FwDialog::IdCancel) << "no answer left: Cancel";
+    ASSERT_EQ(surprises.size(), 1u);
+
+    modals.runner.AnswerDialog(FwDialog::IdOk); // OK with an empty name: the dialog stays open
+    NameDialog empty;
+    EXPECT_EQ(empty.DoModal(), FwDialog::IdCancel);
+    EXPECT_EQ(surprises.size(), 2u);
+}
+
+TEST(FwSingleInstance, RequestsAreTakenLineByLineAndOnlyAbsolutePathsOpen)
+{
+    std::vector<std::string> got;
+    auto handler = [&](const std::string& p) { got.push_back(p); };
+    QByteArray buffer("open\t/home/u/a.lbl\nopen\trelative.lbl\nopen\t:/pml/menus/128.menu\nrun\t/bin/sh\nshow\nopen\t/home/u/b");
+    EXPECT_TRUE(FwSingleInstance::TakeRequests(buffer, handler));
+    EXPECT_EQ(got, (std::vector<std::string>{"/home/u/a.lbl", ""}));
+    EXPECT_EQ(buffer, QByteArray("open\t/home/u/b")) << "an unfinished line waits for its end";
+    buffer += ".dbl\n";
+    EXPECT_TRUE(FwSingleInstance::TakeRequests(buffer, handler));
+    EXPECT_EQ(got.back(), "/home/u/b.dbl");
+
+    QByteArray flood(70 * 1024, 'x');
+    EXPECT_FALSE(FwSingleInstance::TakeRequests(flood, handler)) << "a request without end is dropped";
+    EXPECT_TRUE(flood.isEmpty());
+}
