@@ -55,21 +55,9 @@ std::vector<std::string_view> PhysicalLines(std::string_view text, std::vector<s
     return lines;
 }
 
-// The end of the parameter that starts at `start`: the index of the ';' or ':' after it, outside
-// double quotes. A quote that is never closed does not count. npos when there is none.
-size_t ParamEnd(std::string_view line, size_t start)
-{
-    bool quoted = false;
-    for (size_t j = start; j < line.size(); ++j) {
-        if (line[j] == '"') quoted = !quoted;
-        else if (!quoted && (line[j] == ';' || line[j] == ':')) return j;
-    }
-    if (!quoted) return std::string_view::npos;
-    const size_t j = line.find_first_of(";:", start);
-    return j;
-}
-
-bool ParseProperty(std::string_view line, VCardProperty& p)
+// Splits a content line into name, parameters and value. Double quotes protect ';' and ':' in
+// parameter values; a line whose quotes are never closed is split as if it had none.
+bool ParseProperty(std::string_view line, VCardProperty& p, bool honourQuotes = true)
 {
     size_t i = line.find_first_of(";:");
     if (i == std::string_view::npos) return false;
@@ -80,10 +68,16 @@ bool ParseProperty(std::string_view line, VCardProperty& p)
     p.name = Upper(name);
     p.params.clear();
     while (i < line.size() && line[i] == ';') {
-        const size_t end = ParamEnd(line, i + 1);
-        if (end == std::string_view::npos) return false;
-        p.params.emplace_back(line.substr(i + 1, end - i - 1));
-        i = end;
+        const size_t start = i + 1;
+        bool quoted = false;
+        size_t j = start;
+        for (; j < line.size(); ++j) {
+            if (honourQuotes && line[j] == '"') quoted = !quoted;
+            else if (!quoted && (line[j] == ';' || line[j] == ':')) break;
+        }
+        if (j >= line.size()) return quoted ? ParseProperty(line, p, false) : false;
+        p.params.emplace_back(line.substr(start, j - start));
+        i = j;
     }
     if (i >= line.size() || line[i] != ':') return false;
     p.value.assign(line.substr(i + 1));
@@ -293,8 +287,12 @@ std::vector<std::string> UnfoldLines(const std::vector<std::string_view>& lines,
     std::string current;
     bool have = false;
     int32 encoding = -1; // of the current line, once its parameters are complete
+    size_t searched = 0;  // how far the current line has been searched for the ':'
     auto currentEncoding = [&] {
-        if (encoding < 0 && current.find(':') != std::string::npos) encoding = LineEncoding(current);
+        if (encoding < 0) {
+            if (current.find(':', searched) != std::string::npos) encoding = LineEncoding(current);
+            else searched = current.size();
+        }
         return encoding < 0 ? kVCardPlain : encoding;
     };
     for (std::string_view line : lines) {
@@ -324,6 +322,7 @@ std::vector<std::string> UnfoldLines(const std::vector<std::string_view>& lines,
         current.assign(line);
         have = true;
         encoding = -1;
+        searched = 0;
     }
     if (have) out.push_back(std::move(current));
     return out;
