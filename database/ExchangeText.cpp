@@ -2,30 +2,13 @@
 
 #include "platform/Cp1252.h"
 
+#include <QString>
+
 #include <algorithm>
 
 namespace {
 
 constexpr int32 kChunkSize = 32 * 1024;
-
-void AppendUtf8(std::string& out, char32_t cp)
-{
-    if (cp < 0x80) {
-        out.push_back(char(cp));
-    } else if (cp < 0x800) {
-        out.push_back(char(0xC0 | (cp >> 6)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(char(0xE0 | (cp >> 12)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(char(0xF0 | (cp >> 18)));
-        out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(char(0x80 | (cp & 0x3F)));
-    }
-}
 
 // Reads count bytes at the file's current position into out (appending); 0 or the error.
 int32 ReadRest(FileHandle file, int32 count, std::string& out)
@@ -52,27 +35,14 @@ std::string ExchangeBytesToRecordText(std::string_view bytes)
 
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian)
 {
-    std::string out;
-    out.reserve(bytes.size());
-    auto unit = [&](size_t i) -> char16_t {
-        const uint8 a = uint8(bytes[i]), b = uint8(bytes[i + 1]);
-        return bigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a);
-    };
-    size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        const char16_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const char16_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                AppendUtf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : char32_t(u));
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (size_t i = 0; i < units.size(); ++i) {
+        const uint8 a = uint8(bytes[2 * i]), b = uint8(bytes[2 * i + 1]);
+        units[i] = bigEndian ? char16_t((a << 8) | b) : char16_t((b << 8) | a);
     }
-    if (i < bytes.size()) AppendUtf8(out, 0xFFFD);
-    return out;
+    if (bytes.size() % 2 != 0) units.push_back(u'\xFFFD');
+    // Qt turns unpaired surrogates into U+FFFD.
+    return QString::fromUtf16(units.data(), qsizetype(units.size())).toUtf8().toStdString();
 }
 
 ExchangeEncoding DetectByteOrderMark(std::string_view head, int32* markLength)

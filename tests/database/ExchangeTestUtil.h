@@ -115,6 +115,14 @@ private:
     FileHandle handle_ = kInvalidFileHandle;
 };
 
+// Writes the text into a file of the folder; returns its path.
+inline std::string WriteTemp(const pmltest::TempDir& dir, const char* name, const std::string& text)
+{
+    const std::string path = dir.FileStd(name);
+    EXPECT_TRUE(pmltest::WriteAll(QString::fromStdString(path), std::vector<unsigned char>(text.begin(), text.end())));
+    return path;
+}
+
 inline std::string ReadFixture(const char* name)
 {
     const auto bytes = pmltest::ReadAll(pmltest::DataFile(QString("exchange/") + name));

@@ -94,6 +94,14 @@ struct Hostile {
         SetName(header.categoryNames[4], "unused, but named");
         SetName(header.categoryNames[13], "Last;one");
     }
+
+    // The record with nothing but one field.
+    void OnlyField(int32 id, std::string_view value)
+    {
+        record.Clear();
+        memo.blocks.clear();
+        record.SetFieldText(id, value);
+    }
 };
 
 // The fields a format carries must come back as they were.
@@ -236,13 +244,10 @@ TEST(VCardExchange, PythonVobjectReadsEveryFieldInItsPlace)
 {
     Hostile hostile;
     Hostile plain;
-    plain.record.Clear();
-    plain.memo.blocks.clear();
-    plain.record.SetFieldText(kFieldLastName, "Berg");
+    plain.OnlyField(kFieldLastName, "Berg");
     pmltest::TempDir dir;
-    const std::string path = dir.FileStd("export.vcf");
     const std::string text = WriteVCards({&hostile, &plain});
-    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), std::vector<unsigned char>(text.begin(), text.end())));
+    const std::string path = xtest::WriteTemp(dir, "export.vcf", text);
     ASSERT_TRUE(plat::IsValidUtf8(text));
 
     const xtest::PeerResult r = xtest::RunPython(R"PY(
@@ -357,13 +362,9 @@ TEST(LdifExchange, PythonLdifParsesOurExport)
     CatalogueNames restore;
     Hostile hostile;
     Hostile nameless;
-    nameless.record.Clear();
-    nameless.memo.blocks.clear();
-    nameless.record.SetFieldText(kFieldPhone1, "555-0100");
+    nameless.OnlyField(kFieldPhone1, "555-0100");
     pmltest::TempDir dir;
-    const std::string path = dir.FileStd("export.ldif");
-    const std::string text = WriteLdif({&hostile, &nameless});
-    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), std::vector<unsigned char>(text.begin(), text.end())));
+    const std::string path = xtest::WriteTemp(dir, "export.ldif", WriteLdif({&hostile, &nameless}));
 
     const xtest::PeerResult r = xtest::RunPython(R"PY(
 import sys, json, ldif
@@ -559,8 +560,7 @@ TEST(DelimitedExchange, HostileRecordComesBackThroughQuotedComma)
 
     // Python's csv module reads the same fields.
     pmltest::TempDir dir;
-    const std::string path = dir.FileStd("export.txt");
-    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), std::vector<unsigned char>(text.begin(), text.end())));
+    const std::string path = xtest::WriteTemp(dir, "export.txt", text);
     const xtest::PeerResult r = xtest::RunPython(R"PY(
 import sys, csv, json
 rows = list(csv.reader(open(sys.argv[1], encoding='latin-1', newline='')))
