@@ -278,7 +278,15 @@ bool IsBase64Continuation(std::string_view line)
     return !line.empty() && std::all_of(line.begin(), line.end(), IsBase64Char);
 }
 
-bool IsCardEnd(std::string_view line) { return EqualNoCase(Trim(line), "END:VCARD"); }
+// A line as a card's BEGIN or END line sees it: trailing blanks do not count, but a line that
+// starts with a blank continues the line before it.
+std::string_view TrimEnd(std::string_view line)
+{
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return line;
+}
+
+bool IsCardEnd(std::string_view line) { return EqualNoCase(TrimEnd(line), "END:VCARD"); }
 
 // Joins folded physical lines into content lines.
 std::vector<std::string> UnfoldLines(const std::vector<std::string_view>& lines, bool version21)
@@ -553,7 +561,7 @@ void VCardEntry::Parse(std::string_view cardText)
 {
     const std::vector<std::string_view> lines = PhysicalLines(cardText);
     for (std::string_view line : lines) {
-        const std::string_view t = Trim(line);
+        const std::string_view t = TrimEnd(line);
         if (StartsNoCase(t, "VERSION:")) {
             version21_ = Trim(t.substr(8)).substr(0, 2) == "2.";
             break;
@@ -794,7 +802,7 @@ void VCardReader::FindCards()
     bool open = false;
     Range card;
     for (size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view t = Trim(lines[i]);
+        const std::string_view t = TrimEnd(lines[i]);
         if (EqualNoCase(t, "BEGIN:VCARD")) {
             if (open) {
                 card.end = starts[i];

@@ -229,6 +229,13 @@ TEST(VCardReader, FindsCardsAndTheirEnds)
     EXPECT_EQ(names.GetFieldText(kFieldLastName), "Right");
     EXPECT_EQ(names.GetFieldText(kFieldNotes), "x\r\nN:Wrong;Name");
 
+    // A folded line that happens to read BEGIN:VCARD is part of the value before it.
+    VCardReader folded = VCardReader::FromText("BEGIN:VCARD\r\nNOTE:a\r\n BEGIN:VCARD\r\n END:VCARD\r\nN:Lee\r\nEND:VCARD\r\n");
+    ASSERT_EQ(folded.CountCards(), 1);
+    ASSERT_EQ(folded.ParseCard(0), 0);
+    EXPECT_EQ(folded.GetFieldText(kFieldNotes), "aBEGIN:VCARDEND:VCARD");
+    EXPECT_EQ(folded.GetFieldText(kFieldLastName), "Lee");
+
     VCardReader empty = VCardReader::FromText("");
     EXPECT_EQ(empty.CountCards(), 0);
     EXPECT_EQ(empty.ParseCard(0), 1);
