@@ -40,7 +40,7 @@ bool IsUnnamed(std::string_view name) { return name.empty() || name == kUnnamedU
 
 // A field's value: stored text (dates in the record's order, Categories as 14 '0'/'1'), the
 // Notes text without a terminator, the Image bytes.
-std::string FieldValue(const DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten)
+std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten)
 {
     std::string value;
     if (IsMemoField(id)) {

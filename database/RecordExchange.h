@@ -25,7 +25,7 @@ class ExchangeMemo {
 public:
     virtual ~ExchangeMemo() = default;
     // The block of Notes or Image of the record: its bytes, empty when it has none.
-    virtual std::string ReadMemo(const DbRecordBuffer& record, int32 fieldId) = 0;
+    virtual std::string ReadMemo(DbRecordBuffer& record, int32 fieldId) = 0;
     // Stores the bytes as the field's block (kind 2 text, kind 1 picture of the type); false when
     // it could not be written.
     virtual bool WriteMemo(DbRecordBuffer& record, int32 fieldId, std::string_view bytes, int32 kind,

@@ -62,7 +62,7 @@ public:
         int32 kind = 0;
         uint32 type = 0;
     };
-    std::string ReadMemo(const DbRecordBuffer& record, int32 fieldId) override
+    std::string ReadMemo(DbRecordBuffer& record, int32 fieldId) override
     {
         const auto it = blocks.find(record.GetMemoOffset(fieldId));
         return it == blocks.end() ? std::string() : it->second.bytes;

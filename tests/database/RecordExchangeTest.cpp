@@ -105,12 +105,12 @@ struct Hostile {
 };
 
 // The fields a format carries must come back as they were.
-void ExpectSameRecord(const Hostile& original, const DbRecordBuffer& copy, xtest::MemoryMemo& copyMemo,
+void ExpectSameRecord(Hostile& original, DbRecordBuffer& copy, xtest::MemoryMemo& copyMemo,
                       const std::vector<int32>& ids, const char* format)
 {
     for (int32 id : ids) {
         if (id == kFieldNotes || id == kFieldImage) {
-            std::string a = const_cast<xtest::MemoryMemo&>(original.memo).ReadMemo(original.record, id);
+            std::string a = original.memo.ReadMemo(original.record, id);
             std::string b = copyMemo.ReadMemo(copy, id);
             while (!b.empty() && b.back() == '\0') b.pop_back();
             EXPECT_EQ(b, a) << format << " field " << id;
@@ -284,7 +284,7 @@ print(json.dumps(cards))
     const QJsonArray cards = ParseJson(r).array();
     ASSERT_EQ(cards.size(), 2) << r.out;
     const QJsonObject c = cards[0].toObject();
-    const DbRecordBuffer& rec = hostile.record;
+    DbRecordBuffer& rec = hostile.record;
     auto field = [&](int32 id) { return Utf8Hex(FieldText(rec, id)); };
     EXPECT_EQ(Str(c["n"].toArray()[0]), field(kFieldLastName));
     EXPECT_EQ(Str(c["n"].toArray()[1]), field(kFieldFirstName));
