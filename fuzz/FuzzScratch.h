@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace pmlfuzz {
@@ -44,6 +45,27 @@ inline plat::RecordingAlertService& QuietAlerts()
     static bool installed = (plat::SetAlertService(&alerts), true);
     (void)installed;
     return alerts;
+}
+
+// A failed check is a finding: the fuzzer reports the input.
+inline void Check(bool ok)
+{
+    if (!ok) abort();
+}
+
+// An anonymous file holding the input, positioned at its start.
+inline int MemoryFile(const uint8_t* data, size_t size)
+{
+    int fd = memfd_create("fuzz-input", MFD_CLOEXEC);
+    Check(fd > 0);
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        Check(n > 0);
+        done += size_t(n);
+    }
+    lseek(fd, 0, SEEK_SET);
+    return fd;
 }
 
 } // namespace pmlfuzz

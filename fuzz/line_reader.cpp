@@ -1,5 +1,6 @@
 // The text-line readers and the path splitter on arbitrary bytes: no read outside the buffers,
 // every call moves forward, and what they consume adds up to the file.
+#include "fuzz/FuzzScratch.h"
 #include "support/FileLayer.h"
 #include "support/FileObject.h"
 
@@ -7,29 +8,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
 
-void Check(bool ok)
-{
-    if (!ok) std::abort();
-}
-
-int MemoryFile(const uint8_t* data, size_t size)
-{
-    int fd = memfd_create("lines", MFD_CLOEXEC);
-    Check(fd > 0);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        Check(n > 0);
-        done += size_t(n);
-    }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
-}
+using pmlfuzz::Check;
+using pmlfuzz::MemoryFile;
 
 void PathRoundTrip(const uint8_t* data, size_t size)
 {

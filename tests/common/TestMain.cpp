@@ -2,6 +2,7 @@
 // program folder and home folder, removed again when the program ends.
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
+#include "platform/UrlOpener.h"
 #include "platform/framework/FwModal.h"
 
 #include <QApplication>
@@ -48,6 +49,9 @@ int main(int argc, char** argv)
     // File dialogs are cancelled unless a test scripts them.
     plat::RecordingFilePicker picker;
     plat::SetFilePicker(&picker);
+    // No browser ever opens: addresses are recorded and count as opened.
+    plat::RecordingUrlOpener urls;
+    plat::SetUrlOpener(&urls);
     // Dialogs are answered from each test's script; one that no script expects fails the test
     // (and is answered Cancel) instead of waiting for a person.
     FwScriptedModalRunner modals;

@@ -1,0 +1,56 @@
+#pragma once
+// Small services the user-interface code asks of the system: the wait and arrow cursors, the
+// table of tool cursors, lookups in menus, parent and child window tests, the system's version,
+// the version information of a program file and the error box of a web address that did not
+// open.
+#include "platform/Rect.h"
+#include "platform/Types.h"
+#include "platform/VersionInfo.h"
+
+#include <string>
+
+class FwMenu;
+class QCursor;
+class QWidget;
+
+using CursorHandle = QCursor*;
+
+void ShowWaitCursor();
+void ShowArrowCursor();
+
+// The tool cursors: index n is cursor resource first + n. Frees the old table first; 0, or 1
+// (and an empty table) when no table of last - first + 1 entries can be made. A cursor that is
+// missing leaves its entry null.
+int16 LoadCursorTable(int32 firstId, int32 lastId);
+// Null without a table or outside 0 .. count - 1.
+CursorHandle GetTableCursor(int32 index);
+int16 CursorTableCount();
+void FreeCursorTable();
+
+// In a menu: the first item whose text is exactly the text (at most 255 characters compared,
+// letter case counts): its submenu (null when it opens none) and its position; null and -1 when
+// there is no such item. Texts are Windows-1252, with their '&' marks.
+FwMenu* FindSubMenuByText(FwMenu* menu, const char* text, int32* position);
+// The position of the first command item with the number; -1 when there is none.
+int32 FindMenuItemPosition(FwMenu* menu, uint32 commandId);
+
+// 0 when either is missing; 1 when the window is a child (not a window of its own) of the parent;
+// else 2.
+int16 GetChildRelation(QWidget* parent, QWidget* window);
+// The child's rectangle in the parent's coordinates: 0, or 1 (the rectangle untouched) when they
+// are not parent and child or no rectangle is given.
+int16 GetChildRect(QWidget* parent, QWidget* child, plat::Rect* rect);
+
+// True: this system behaves as the NT family does. There is no build number to give (0).
+bool IsWindowsNT(uint32* build);
+
+// The file's version information as text: kind 0 the version "%d.%d.%d", 1 the legal notice,
+// 2 the private build text, other kinds nothing. The text is cleared (size bytes), cut to fit
+// (at most 512 characters) and always terminated. 1 when the file has no version information.
+int16 ReadVersionInfo(const char* path, char* text, int32 size, int16 kind);
+void FormatVersionInfo(const plat::FileVersionInfo& info, char* text, int32 size, int16 kind);
+
+// The error box for a web address that did not open, with the reason for the result.
+void ReportHyperlinkError(int32 code);
+// "Unable to open hyperlink:\n\n" and the reason.
+std::string HyperlinkErrorText(int32 code);
