@@ -1,9 +1,9 @@
 #pragma once
 // What start-up, shut-down and the main frame call in the program's other windows and
 // services: the splash window, the clipboard window, the font lists and popups, the attribute
-// menus, the toolbars, the cursors, the web page opener and the printer set-up. Each piece installs its own entries when it is built into the
-// program; an entry left empty is a step that is skipped (or, where a result is needed, the
-// stated default).
+// menus, the toolbars and the printer set-up. Each piece installs its own entries when it is
+// built into the program; an entry left empty is a step that is skipped (or, where a result is
+// needed, the stated default).
 #include "support/FileLayer.h"
 
 #include <functional>
@@ -28,10 +28,6 @@ struct AppServices {
     // Installed fonts: enumerates every face of every script.
     std::function<void()> enumerateFonts;
 
-    // The tool cursors.
-    std::function<int(int firstId, int lastId)> loadCursorTable;
-    std::function<void()> freeCursorTable;
-
     // Clipboard window with its swap file; false fails start-up.
     std::function<bool(const PathSpec&)> createClipboardWindow;
     std::function<void()> destroyClipboardWindow;
@@ -44,10 +40,6 @@ struct AppServices {
 
     // New Label: the label chooser; true on OK, after it filled the pending label type.
     std::function<bool(CLabelsApp&)> runLabelChooser;
-
-    // Web pages: the system's opener (a result of 32 or less is a failure) and its error box.
-    std::function<int(const std::string& address)> openWebPage;
-    std::function<void(int result)> reportHyperlinkError;
 
     // Printer set-up (Page Setup 32836, Print Setup 57606).
     std::function<void()> pageSetup;

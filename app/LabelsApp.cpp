@@ -15,6 +15,8 @@
 #include "platform/framework/FwMenu.h"
 #include "platform/framework/FwRegisteredMessages.h"
 #include "platform/framework/FwSingleInstance.h"
+#include "support/SystemServices.h"
+#include "support/WebPage.h"
 #include "support/AlertMessages.h"
 #include "support/FillPatterns.h"
 
@@ -127,7 +129,7 @@ bool CLabelsApp::InitInstance()
     // 12-15: patterns, cursors, the hooks library.
     EnableHatchPatterns(true);
     LoadPatternBitmaps(kFirstPatternResource, kPatternResourceCount); // a failure only means fewer patterns
-    if (s.loadCursorTable) s.loadCursorTable(389, 422);
+    LoadCursorTable(kFirstCursorResource, kLastCursorResource);
     if (s.hookMainWindow) s.hookMainWindow(*main);
 
     // 16, 17: the program's path, the return address.
@@ -156,7 +158,7 @@ int CLabelsApp::ExitInstance()
     AppServices& s = Services();
     if (startedUp_) ReadWriteReturnAddressFile(ProgramPathSpec, true);
     FreePatternBitmaps();
-    if (s.freeCursorTable) s.freeCursorTable();
+    FreeCursorTable();
     if (s.destroyClipboardWindow) s.destroyClipboardWindow();
     if (s.destroyFontPopupWindow) s.destroyFontPopupWindow();
     instance_.reset();
@@ -264,11 +266,10 @@ std::string CLabelsApp::CompanyWebAddress()
 
 void CLabelsApp::OnCompanyWeb()
 {
-    AppServices& s = Services();
-    const int result = s.openWebPage ? s.openWebPage(CompanyWebAddress()) : 0;
+    const int32 result = OpenWebPage(CompanyWebAddress().c_str(), kShow);
     if (result > 32) return;
     plat::Beeps().Beep(plat::BeepKind::Exclamation);
-    if (s.reportHyperlinkError) s.reportHyperlinkError(result);
+    ReportHyperlinkError(result);
 }
 
 void CLabelsApp::SetAboutMenuText()

@@ -21,6 +21,9 @@ void ShowArrowCursor();
 // The tool cursors: index n is cursor resource first + n. Frees the old table first; 0, or 1
 // (and an empty table) when no table of last - first + 1 entries can be made. A cursor that is
 // missing leaves its entry null.
+// The tool cursors are resources 389 to 422; entry n of the table is resource 389 + n.
+inline constexpr int32 kFirstCursorResource = 389;
+inline constexpr int32 kLastCursorResource = 422;
 int16 LoadCursorTable(int32 firstId, int32 lastId);
 // Null without a table or outside 0 .. count - 1.
 CursorHandle GetTableCursor(int32 index);

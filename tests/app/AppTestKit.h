@@ -82,6 +82,7 @@ protected:
         if (app) {
             app->CloseAllDocuments(false);
             Settle();
+            app->ExitInstance(); // shut down as the program's Run does, also after a failed start
             app.reset();
         }
         Settle();

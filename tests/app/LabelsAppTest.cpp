@@ -1,10 +1,12 @@
 #include "AppTestKit.h"
 
 #include "platform/Alerts.h"
+#include "platform/UrlOpener.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwRecentFileList.h"
 #include "support/FillPatterns.h"
+#include "support/SystemServices.h"
 #include "platform/ProgramFolder.h"
 #include "tests/common/TestUtil.h"
 
@@ -51,6 +53,9 @@ TEST_F(AppTest, StartsWithMainMenuStatusPanesAndAboutText)
     EXPECT_EQ(std::string(app->ProgramPathSpec.directory), plat::ProgramFolder().toStdString());
     // Hatching is on and the twenty pattern bitmaps are loaded.
     EXPECT_EQ(CountFillPatterns(), 28);
+    // The tool cursors are loaded: entry n is resource 389 + n.
+    EXPECT_NE(GetTableCursor(0), nullptr);
+    EXPECT_NE(GetTableCursor(kLastCursorResource - kFirstCursorResource), nullptr);
     // The return address was read from the program folder (a missing file is made).
     EXPECT_TRUE(QFileInfo::exists(plat::ProgramFolder() + QStringLiteral("PMLPreview")));
 }
@@ -176,24 +181,21 @@ TEST_F(AppTest, CompanyOnTheWebReportsAFailedOpen)
 {
     ASSERT_TRUE(Start());
     plat::ScopedBeepRecorder beeps;
-    std::string opened;
-    int result = 2;
-    int reported = -1;
-    Services().openWebPage = [&](const std::string& address) {
-        opened = address;
-        return result;
-    };
-    Services().reportHyperlinkError = [&](int r) { reported = r; };
+    plat::ScopedAlertRecorder alerts;
+    plat::ScopedUrlRecorder urls;
+    urls.recorder.Answer(false);
     EXPECT_TRUE(Frame()->SendCommand(CLabelsApp::IdCompanyWeb));
-    EXPECT_EQ(opened, CLabelsApp::kCompanyWebAddress);
-    EXPECT_EQ(reported, 2);
+    ASSERT_EQ(urls.recorder.opened.size(), 1u);
+    EXPECT_EQ(urls.recorder.opened[0].toString().toStdString(), CLabelsApp::kCompanyWebAddress);
+    ASSERT_EQ(alerts.recorder.shown.size(), 1u); // the unanswered open is explained
+    EXPECT_EQ(alerts.recorder.Last().caption, "Error");
     ASSERT_EQ(beeps.recorder.beeps.size(), 1u);
     EXPECT_EQ(beeps.recorder.beeps[0], plat::BeepKind::Exclamation);
 
-    result = 42;
-    reported = -1;
+    urls.recorder.Answer(true);
     EXPECT_TRUE(Frame()->SendCommand(CLabelsApp::IdCompanyWeb));
-    EXPECT_EQ(reported, -1);
+    EXPECT_EQ(urls.recorder.opened.size(), 2u);
+    EXPECT_EQ(alerts.recorder.shown.size(), 1u);
     EXPECT_EQ(beeps.recorder.beeps.size(), 1u);
 }
 
