@@ -34,6 +34,29 @@ private:
 
 bool IsMemoField(int32 id) { return id == kFieldNotes || id == kFieldImage; }
 
+// The record's own memo file.
+class RecordMemo : public ExchangeMemo {
+public:
+    std::string ReadMemo(DbRecordBuffer& record, int32 fieldId) override
+    {
+        std::string bytes;
+        MemoryHandle h = record.ReadMemo(fieldId, nullptr, nullptr);
+        if (h) bytes.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h)));
+        DisposeHandle(&h);
+        return bytes;
+    }
+    bool WriteMemo(DbRecordBuffer& record, int32 fieldId, std::string_view bytes, int32 kind, uint32 type) override
+    {
+        return record.SetFieldValue(fieldId, bytes.data(), int32(bytes.size()), kind, int32(type));
+    }
+};
+
+ExchangeMemo& MemoOf(ExchangeMemo* memo)
+{
+    static RecordMemo own;
+    return memo ? *memo : own;
+}
+
 bool IsUserField(int32 id) { return id >= kFieldUserField1 && id <= kFieldUserField4; }
 
 bool IsUnnamed(std::string_view name) { return name.empty() || name == kUnnamedUserField; }
@@ -44,8 +67,7 @@ std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, boo
 {
     std::string value;
     if (IsMemoField(id)) {
-        if (!memo) return value;
-        value = memo->ReadMemo(record, id);
+        value = MemoOf(memo).ReadMemo(record, id);
         if (id == kFieldNotes) {
             while (!value.empty() && value.back() == '\0') value.pop_back();
             if (flatten) {
@@ -73,10 +95,10 @@ void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
 
 bool StoreMemo(DbRecordBuffer& record, int32 id, std::string_view bytes, ExchangeMemo* memo)
 {
-    if (bytes.empty() || !memo) return true;
-    if (id == kFieldNotes) return memo->WriteMemo(record, id, bytes, kMemoKindText, 0);
-    return memo->WriteMemo(record, id, bytes, kMemoKindPicture,
-                           IsEnhancedMetafile(bytes) ? kPictureWmf : kPictureJpeg);
+    if (bytes.empty()) return true;
+    if (id == kFieldNotes) return MemoOf(memo).WriteMemo(record, id, bytes, kMemoKindText, 0);
+    return MemoOf(memo).WriteMemo(record, id, bytes, kMemoKindPicture,
+                                  IsEnhancedMetafile(bytes) ? kPictureWmf : kPictureJpeg);
 }
 
 // Imported records are neither blank nor changed nor moved.
@@ -300,8 +322,7 @@ bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 date
             record.SetCategoryBits(BitsOf(text));
         } else if (id == kFieldNotes) {
             // Text blocks from a text import keep their terminator.
-            if (!text.empty() && memo)
-                ok = memo->WriteMemo(record, id, std::string(text) + '\0', kMemoKindText, 0) && ok;
+            if (!text.empty()) ok = MemoOf(memo).WriteMemo(record, id, std::string(text) + '\0', kMemoKindText, 0) && ok;
         } else {
             StoreText(record, id, text);
         }

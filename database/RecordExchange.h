@@ -4,9 +4,12 @@
 // record; the record image is the engine's current one.
 //
 // Notes and Image live in the database's memo file. The functions reach them through an
-// ExchangeMemo; without one the two fields are left out.
+// ExchangeMemo; without one, through the record's own memo file (DbRecordBuffer::ReadMemo and
+// SetFieldValue), so a record without a memo file exports no Notes or Image and fails to import
+// them.
 #include "database/DbFileHeader.h"
 #include "database/DbRecordBuffer.h"
+#include "database/MemoFile.h"
 
 #include <string>
 #include <string_view>
@@ -15,9 +18,7 @@ class CLDIF;
 class VCardEntry;
 class VCardReader;
 
-// Memo kinds and the picture kinds of Image blocks.
-inline constexpr int32 kMemoKindPicture = 1;
-inline constexpr int32 kMemoKindText = 2;
+// The picture kinds of Image blocks.
 inline constexpr uint32 kPictureJpeg = plat::FourCC("JPEG");
 inline constexpr uint32 kPictureWmf = plat::FourCC("WMF ");
 

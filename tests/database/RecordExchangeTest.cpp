@@ -2,6 +2,7 @@
 #include "database/DelimitedReader.h"
 #include "database/ExchangeText.h"
 #include "database/Ldif.h"
+#include "database/MemoFile.h"
 #include "database/RecordExchange.h"
 #include "database/VCard.h"
 #include "platform/Cp1252.h"
@@ -227,12 +228,9 @@ TEST(VCardExchange, ImportsFilesOfOtherPrograms)
     ReadVCardNames(reader, names);
     EXPECT_EQ(std::memcmp(&names, &header, sizeof names), 0);
 
-    // Without a memo store the pictures and notes are left out; a failed block write is reported.
+    // A failed block write is reported; the text fields are there all the same.
     VCardReader phone = VCardReader::FromText(xtest::ReadFixture("phone-21.vcf"));
     ASSERT_EQ(phone.ParseCard(0), 0);
-    ASSERT_TRUE(StoreVCardCard(phone, record, header, nullptr));
-    EXPECT_EQ(FieldText(record, kFieldNotes), "");
-    EXPECT_EQ(FieldText(record, kFieldLastName), "M\xFCller");
     memo.failWrites = true;
     EXPECT_FALSE(StoreVCardCard(phone, record, header, &memo));
     EXPECT_EQ(FieldText(record, kFieldLastName), "M\xFCller");
@@ -622,4 +620,84 @@ TEST(DelimitedExchange, ImportsColumnsIntoFields)
     ASSERT_TRUE(GotoDelimitedLine(1));
     EXPECT_FALSE(StoreDelimitedLine(record, columns, 0, &memo));
     CloseDelimitedReader();
+}
+
+TEST(ExchangeMemoFile, NotesAndImageGoThroughTheRecordsMemoFile)
+{
+    CatalogueNames restore;
+    pmltest::TempDir dir;
+    PathSpec spec;
+    ASSERT_EQ(MakePathSpec(dir.FileStd("people.mbl").c_str(), &spec), 0);
+    H_CFileMemo memoFile;
+    ASSERT_EQ(memoFile.Create(&spec), 0);
+
+    Hostile source;
+    const std::string notes = source.memo.ReadMemo(source.record, kFieldNotes);
+    const std::string jpeg = source.memo.ReadMemo(source.record, kFieldImage);
+    DbRecordBuffer record;
+    record.SetMemoFile(&memoFile);
+    record.CopyFrom(source.record);
+    record.ClearMemoFields(false);
+    ASSERT_TRUE(record.SetFieldValue(kFieldNotes, notes.data(), int32(notes.size()), kMemoKindText, 0));
+    ASSERT_TRUE(record.SetFieldValue(kFieldImage, jpeg.data(), int32(jpeg.size()), kMemoKindPicture, int32(kPictureJpeg)));
+
+    auto expectBlocks = [&](DbRecordBuffer& copy, const std::string& wantNotes, const char* format) {
+        int32 kind = 0, extra = 0;
+        MemoryHandle h = copy.ReadMemo(kFieldImage, &kind, &extra);
+        ASSERT_NE(h, nullptr) << format;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h))), jpeg) << format;
+        EXPECT_EQ(kind, kMemoKindPicture) << format;
+        EXPECT_EQ(uint32(extra), kPictureJpeg) << format;
+        DisposeHandle(&h);
+        h = copy.ReadMemo(kFieldNotes, &kind, &extra);
+        ASSERT_NE(h, nullptr) << format;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h))), wantNotes) << format;
+        EXPECT_EQ(kind, kMemoKindText) << format;
+        DisposeHandle(&h);
+        EXPECT_NE(copy.GetMemoOffset(kFieldNotes), record.GetMemoOffset(kFieldNotes)) << format << ": a block of its own";
+    };
+
+    // vCard and LDIF, out of one record's blocks and into new blocks of another.
+    {
+        VCardEntry entry;
+        FillVCardEntry(entry, record, source.header, nullptr);
+        std::string card;
+        entry.WriteCard(card);
+        VCardReader reader = VCardReader::FromText(card);
+        ASSERT_EQ(reader.ParseCard(0), 0);
+        DbRecordBuffer copy;
+        copy.SetMemoFile(&memoFile);
+        DbFileHeader header{};
+        ASSERT_TRUE(StoreVCardCard(reader, copy, header, nullptr));
+        expectBlocks(copy, notes, "vCard");
+    }
+    {
+        xtest::BytesFile out("", 2, "out.ldif");
+        CLDIF writer;
+        ASSERT_EQ(writer.AttachFile(out.Handle()), 0);
+        FillLdifEntry(writer, record, source.header, nullptr);
+        ASSERT_EQ(writer.WriteRecord(), 0);
+        xtest::BytesFile in(out.Contents(), 0, "in.ldif");
+        CLDIF reader;
+        ASSERT_EQ(reader.AttachFile(in.Handle()), 0);
+        ASSERT_EQ(reader.ReadRecord(), 0);
+        DbRecordBuffer copy;
+        copy.SetMemoFile(&memoFile);
+        DbFileHeader header{};
+        ASSERT_TRUE(StoreLdifEntry(reader, copy, header, nullptr));
+        expectBlocks(copy, notes, "LDIF");
+    }
+
+    // Without a memo file there are no Notes or Image to export, and importing them fails.
+    DbRecordBuffer bare;
+    bare.CopyFrom(record);
+    VCardEntry entry;
+    FillVCardEntry(entry, bare, source.header, nullptr);
+    EXPECT_EQ(entry.GetFieldValue(kFieldNotes), "");
+    EXPECT_EQ(entry.GetFieldValue(kFieldImage), "");
+    VCardReader phone = VCardReader::FromText(xtest::ReadFixture("phone-21.vcf"));
+    ASSERT_EQ(phone.ParseCard(0), 0);
+    DbFileHeader header{};
+    EXPECT_FALSE(StoreVCardCard(phone, bare, header, nullptr));
+    EXPECT_EQ(FieldText(bare, kFieldLastName), "M\xFCller");
 }
