@@ -5,8 +5,6 @@
 #include "support/FileLayer.h"
 #include "tests/common/TestUtil.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -130,17 +128,8 @@ inline std::string ReadFixture(const char* name)
     return std::string(bytes.begin(), bytes.end());
 }
 
-// A real JPEG of a few hundred bytes.
-inline std::string SmallJpeg()
-{
-    QImage image(12, 9, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(20 * x, 25 * y, 128));
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return buffer.data().toStdString();
-}
+// A real JPEG of a few hundred bytes (12 x 9 pixels).
+inline std::string SmallJpeg() { return ReadFixture("photo.jpg"); }
 
 inline std::string FieldText(const DbRecordBuffer& record, int32 id)
 {
