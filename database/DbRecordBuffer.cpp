@@ -1,6 +1,7 @@
 #include "database/DbRecordBuffer.h"
 
 #include "database/Dates.h"
+#include "database/MemoFile.h"
 #include "platform/ByteCodec.h"
 #include "support/Strings.h"
 
@@ -13,6 +14,13 @@ namespace {
 constexpr int32 kLengthsStart = 8;
 constexpr int32 kMaxValueText = 255;
 constexpr int16 kCategoryCount = 14;
+
+void FlattenBreaks(char* text, int32 length)
+{
+    for (int32 i = 0; i < length; ++i) {
+        if (text[i] == '\n' || text[i] == '\r' || text[i] == '\t') text[i] = ' ';
+    }
+}
 
 int32 SumOfLengths(const uint8* head)
 {
@@ -132,7 +140,11 @@ int32 DbRecordBuffer::StoredLength(int32 position) const
     return std::min(int32(image_[size_t(kLengthsStart + position - 1)]), room);
 }
 
-int32 DbRecordBuffer::GetFieldLength(int32 position) const { return StoredLength(position); }
+int32 DbRecordBuffer::GetFieldLength(int32 position) const
+{
+    if (Descriptor(position).kind == kFieldKindMemo) return GetMemoSize(position);
+    return StoredLength(position);
+}
 
 int32 DbRecordBuffer::GetFieldText(int32 position, std::string& out) const
 {
@@ -194,7 +206,7 @@ void DbRecordBuffer::SetMemoOffset(int32 position, int32 offset)
 }
 
 MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, bool flatten, int32* kindOut,
-                                           int32* extraOut) const
+                                           int32* extraOut)
 {
     if (lengthOut) *lengthOut = 0;
     if (kindOut) *kindOut = 0;
@@ -213,17 +225,21 @@ MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, boo
         GetFieldText(position, value);
         if (!value.empty() && dateOrder_ != kDateOrderStored) FormatStoredDate(value, dateOrder_);
         break;
-    case kFieldKindMemo:
-        // Memo blocks live in the memo file, which the record buffer does not reach yet.
-        return nullptr;
+    case kFieldKindMemo: {
+        int32 kind = 0;
+        int32 extra = 0;
+        MemoryHandle h = ReadMemo(position, &kind, &extra);
+        if (kindOut) *kindOut = kind;
+        if (extraOut) *extraOut = extra;
+        if (!h) return nullptr;
+        if (flatten && kind != kMemoKindPicture) FlattenBreaks(reinterpret_cast<char*>(HandleBytes(h)), GetHandleSize(h));
+        if (lengthOut) *lengthOut = GetHandleSize(h);
+        return h;
+    }
     default: GetFieldText(position, value); break;
     }
     if (value.empty()) return nullptr;
-    if (flatten) {
-        for (char& c : value) {
-            if (c == '\n' || c == '\r' || c == '\t') c = ' ';
-        }
-    }
+    if (flatten) FlattenBreaks(value.data(), int32(value.size()));
     MemoryHandle h = NewHandle(int32(value.size()));
     if (!h) return nullptr;
     std::memcpy(HandleBytes(h), value.data(), value.size());
@@ -231,14 +247,15 @@ MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, boo
     return h;
 }
 
-void DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 lengthOrMode, int32 kind,
+bool DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 lengthOrMode, int32 kind,
                                    int32 extra)
 {
-    (void)kind;
-    (void)extra;
-    if (!IsValidPosition(position)) return;
+    if (!IsValidPosition(position)) return false;
     const uint8 fieldKind = Descriptor(position).kind;
-    if (fieldKind == kFieldKindMemo) return; // memo blocks: see GetFieldValue
+    if (fieldKind == kFieldKindMemo && lengthOrMode == kValueHandle) {
+        // A caller's handle is written as it is and stays the caller's.
+        return WriteMemo(position, static_cast<MemoryHandle>(const_cast<void*>(value)), kind, extra);
+    }
 
     std::string text;
     int32 integer = 0;
@@ -257,6 +274,17 @@ void DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 leng
     }
 
     switch (fieldKind) {
+    case kFieldKindMemo: {
+        MemoryHandle data = nullptr;
+        if (!text.empty()) {
+            data = NewHandle(int32(text.size()));
+            if (!data) return false;
+            std::memcpy(HandleBytes(data), text.data(), text.size());
+        }
+        const bool written = WriteMemo(position, data, kind, extra);
+        DisposeHandle(&data);
+        return written;
+    }
     case kFieldKindCategories: {
         uint32 bits = uint32(integer);
         if (!isInteger) {
@@ -276,4 +304,70 @@ void DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 leng
         SetFieldText(position, text);
         break;
     }
+    return true;
+}
+
+// ---- Memo fields ----
+
+int32 DbRecordBuffer::GetMemoSize(int32 position) const
+{
+    const int32 offset = GetMemoOffset(position);
+    if (offset == 0 || !memoFile_) return 0;
+    return memoFile_->ReadBlock(offset, nullptr, nullptr, nullptr);
+}
+
+MemoryHandle DbRecordBuffer::ReadMemo(int32 position, int32* kindOut, int32* extraOut)
+{
+    if (kindOut) *kindOut = 0;
+    if (extraOut) *extraOut = 0;
+    const int32 offset = GetMemoOffset(position);
+    if (offset == 0 || !memoFile_) return nullptr;
+    int32 kind = 0;
+    int32 extra = 0;
+    MemoryHandle h = memoFile_->ReadBlockHandle(offset, &kind, &extra);
+    if (!h) return nullptr;
+    const int32 expected = position == kFieldImage ? kMemoKindPicture : kMemoKindText;
+    if (kind != expected) {
+        // Not this field's block: the field lets go of it.
+        DisposeHandle(&h);
+        SetMemoOffset(position, 0);
+        if (kindOut) *kindOut = kMemoWrongKind;
+        return nullptr;
+    }
+    if (kindOut) *kindOut = kind;
+    if (extraOut) *extraOut = extra;
+    return h;
+}
+
+bool DbRecordBuffer::WriteMemo(int32 position, MemoryHandle data, int32 kind, int32 extra)
+{
+    if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo) return false;
+    if (!memoFile_ || !memoFile_->IsWritable()) return false;
+    const int32 offset = GetMemoOffset(position);
+    if (!data || GetHandleSize(data) == 0) {
+        if (offset != 0) memoFile_->FreeBlock(offset);
+        SetMemoOffset(position, 0);
+        return true;
+    }
+    int32 stored = 0;
+    if (offset != 0) stored = memoFile_->RewriteBlockFromHandle(offset, data, kind, extra);
+    if (stored == 0) stored = memoFile_->WriteNewBlockFromHandle(data, kind, extra);
+    if (stored == 0) return false;
+    SetMemoOffset(position, stored);
+    return true;
+}
+
+void DbRecordBuffer::ClearMemoField(int32 position, bool freeBlock)
+{
+    if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo || StoredLength(position) == 0)
+        return;
+    const int32 offset = GetMemoOffset(position);
+    if (freeBlock && offset != 0 && memoFile_) memoFile_->FreeBlock(offset);
+    SetMemoOffset(position, 0);
+}
+
+void DbRecordBuffer::ClearMemoFields(bool freeBlocks)
+{
+    ClearMemoField(kFieldImage, freeBlocks);
+    ClearMemoField(kFieldNotes, freeBlocks);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 class DatabaseEngine;
+class H_CFileMemo;
 
 // Field kinds.
 inline constexpr uint8 kFieldKindText = 1;
@@ -76,8 +77,8 @@ public:
     void SetFieldText(int32 position, std::string_view text);
     // The raw stored text; returns its length.
     int32 GetFieldText(int32 position, std::string& out) const;
-    // The stored length of a field's text (for a memo field the length of its offset text; the
-    // size of a memo block is the memo file's to tell).
+    // The stored length of a text, date or categories field; for a memo field the data size of
+    // the block it references.
     int32 GetFieldLength(int32 position) const;
 
     // The Categories field as a number (bit i: category i + 1), 0 when empty / stored as decimal.
@@ -89,12 +90,32 @@ public:
     // Stores the offset as decimal text in a memo field; an empty field stays empty for 0.
     void SetMemoOffset(int32 position, int32 offset);
 
+    // Memo blocks, in the memo file set with SetMemoFile. Notes (25) holds a text block (kind 2),
+    // Image (26) a picture block (kind 1).
+    // The data size of the referenced block; 0 when there is none.
+    int32 GetMemoSize(int32 position) const;
+    // The referenced block's data in a new handle; null when there is none or it cannot be read.
+    // A block of another kind than the field's is dropped: the field is set to 0 and kind out is
+    // kMemoWrongKind.
+    MemoryHandle ReadMemo(int32 position, int32* kindOut, int32* extraOut);
+    // Stores the data in the memo file and its offset in the field: the referenced block is
+    // rewritten (in place when the size is unchanged), else a new block is written. Null or empty
+    // data frees the referenced block and stores 0. False when nothing could be written (no memo
+    // file, a read-only one, a failed write): the field then keeps its old reference.
+    bool WriteMemo(int32 position, MemoryHandle data, int32 kind, int32 extra);
+    // Sets a non-empty memo field to 0 (an empty one stays empty), first freeing its block when
+    // asked.
+    void ClearMemoField(int32 position, bool freeBlock);
+    void ClearMemoFields(bool freeBlocks);
+    static constexpr int32 kMemoWrongKind = 100;
+
     // The field's value in a new handle of exactly the value's bytes; null when empty. Text as
     // stored; a date in the buffer's date order (stored form for order 3); Categories always as
-    // 14 characters '0'/'1', category 1 first. With flatten every LF, CR and tab becomes a blank.
-    // Kind and extra out are 0 for these kinds.
+    // 14 characters '0'/'1', category 1 first; a memo field's block data (ReadMemo), with kind and
+    // extra out the block's. With flatten every LF, CR and tab becomes a blank (not in a picture).
+    // Kind and extra out are 0 for the other kinds.
     MemoryHandle GetFieldValue(int32 position, int32* lengthOut, bool flatten, int32* kindOut,
-                               int32* extraOut) const;
+                               int32* extraOut);
     // Value modes of SetFieldValue.
     static constexpr int32 kValueText = -1;   // value is a zero-terminated text
     static constexpr int32 kValueInteger = -2; // value points at an int32
@@ -102,8 +123,9 @@ public:
     // Sets a field from a value (a byte count of 0 or more, or one of the modes above): texts cut
     // at 255 characters and then to the width; a date completed and turned into its stored form
     // (unless the date order is 3); Categories from '0'/'1' text (category 1 first) or an integer
-    // holding the bits.
-    void SetFieldValue(int32 position, const void* value, int32 lengthOrMode, int32 kind, int32 extra);
+    // holding the bits; a memo field's data (an integer as its decimal text) written with
+    // WriteMemo with the kind and extra value. False only when memo data could not be written.
+    bool SetFieldValue(int32 position, const void* value, int32 lengthOrMode, int32 kind, int32 extra);
 
     // Head.
     uint8 Flags() const { return image_[1]; }
@@ -126,6 +148,9 @@ public:
     void SetDateOrder(int32 order) { dateOrder_ = order; }
     DatabaseEngine* Owner() const { return owner_; }
     void SetOwner(DatabaseEngine* owner) { owner_ = owner; }
+    // The memo file of the owner's database (not owned); null when there is none.
+    H_CFileMemo* MemoFile() const { return memoFile_; }
+    void SetMemoFile(H_CFileMemo* memoFile) { memoFile_ = memoFile; }
 
 private:
     // The stored length of a field as far as the image really holds it.
@@ -134,6 +159,7 @@ private:
     int32 TextBytes() const;
 
     DatabaseEngine* owner_ = nullptr;
+    H_CFileMemo* memoFile_ = nullptr;
     int32 dateOrder_ = 0;
     DbFieldDescriptor descriptors_[kRecordFieldCount];
     int32 maxSize_ = 0;

@@ -191,6 +191,19 @@ int32 WriteFileExact(FileHandle handle, const void* buffer, int32 n)
     return rc;
 }
 
+int32 ReadFileAt(FileHandle handle, int32 offset, void* buffer, int32 n)
+{
+    // Offsets are 32-bit and never negative, so one move from the start is all it takes.
+    const int32 rc = plat::SeekFile(handle, offset, plat::SeekFrom::Start);
+    return rc != plat::kErrNone ? rc : ReadFileExact(handle, buffer, n);
+}
+
+int32 WriteFileAt(FileHandle handle, int32 offset, const void* buffer, int32 n)
+{
+    const int32 rc = plat::SeekFile(handle, offset, plat::SeekFrom::Start);
+    return rc != plat::kErrNone ? rc : WriteFileExact(handle, buffer, n);
+}
+
 namespace {
 
 // Moves up to *count bytes one way and stores how many moved.

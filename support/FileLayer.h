@@ -85,6 +85,9 @@ int32 CloseFileHandle(FileHandle handle);
 int32 ReadFileExact(FileHandle handle, void* buffer, int32 n);
 // 39 when fewer than n bytes were written (also after a failure part-way); else the error or 0.
 int32 WriteFileExact(FileHandle handle, const void* buffer, int32 n);
+// ReadFileExact / WriteFileExact at a file offset (the position is left after the bytes moved).
+int32 ReadFileAt(FileHandle handle, int32 offset, void* buffer, int32 n);
+int32 WriteFileAt(FileHandle handle, int32 offset, const void* buffer, int32 n);
 // Reads up to *count bytes and stores the number read; a short read is no error.
 int32 ReadFileCount(FileHandle handle, int32* count, void* buffer);
 // Writes *count bytes and stores the number written.

@@ -1,6 +1,8 @@
 #include "database/DbRecordBuffer.h"
 
+#include "database/MemoFile.h"
 #include "support/MemoryHandle.h"
+#include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +19,7 @@ std::string Text(const DbRecordBuffer& r, int32 position)
 }
 
 // The value of a field as a string; "<null>" for no handle. Frees the handle.
-std::string Value(const DbRecordBuffer& r, int32 position, bool flatten = false)
+std::string Value(DbRecordBuffer& r, int32 position, bool flatten = false)
 {
     int32 length = -1;
     MemoryHandle h = r.GetFieldValue(position, &length, flatten, nullptr, nullptr);
@@ -227,4 +229,124 @@ TEST(RecordBuffer, MemoOffsets)
     DbRecordBuffer copy;
     copy.CopyFrom(r);
     EXPECT_EQ(std::memcmp(copy.Image(), r.Image(), size_t(r.MaxSize())), 0);
+}
+
+namespace {
+
+// A record buffer on a memo file of its own.
+class RecordMemoTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(MakePathSpec(dir_.FileStd("Addresses.mbl").c_str(), &spec_), 0);
+        ASSERT_EQ(memo_.Create(&spec_), 0);
+        r_.SetMemoFile(&memo_);
+    }
+    bool Set(int32 field, const std::string& data, int32 kind)
+    {
+        return r_.SetFieldValue(field, data.data(), int32(data.size()), kind, 7);
+    }
+
+    pmltest::TempDir dir_;
+    PathSpec spec_{};
+    H_CFileMemo memo_;
+    DbRecordBuffer r_;
+};
+
+} // namespace
+
+TEST_F(RecordMemoTest, NotesAndImageLiveInTheMemoFile)
+{
+    ASSERT_TRUE(Set(kFieldNotes, "Line 1\r\nLine\t2", kMemoKindText));
+    EXPECT_EQ(Text(r_, kFieldNotes), "16");
+    EXPECT_EQ(r_.GetFieldLength(kFieldNotes), 14);
+    EXPECT_EQ(r_.GetMemoSize(kFieldNotes), 14);
+    EXPECT_EQ(Value(r_, kFieldNotes), "Line 1\r\nLine\t2");
+    EXPECT_EQ(Value(r_, kFieldNotes, true), "Line 1  Line 2");
+
+    const std::string picture = "\x89PNG\r\n\x1A\n\tdata";
+    ASSERT_TRUE(Set(kFieldImage, picture, kMemoKindPicture));
+    int32 kind = 0;
+    int32 extra = 0;
+    int32 length = 0;
+    MemoryHandle h = r_.GetFieldValue(kFieldImage, &length, true, &kind, &extra);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length)), picture); // not flattened
+    EXPECT_EQ(kind, kMemoKindPicture);
+    EXPECT_EQ(extra, 7);
+    DisposeHandle(&h);
+
+    // The same size is rewritten in place; another size moves and frees the old block.
+    const int32 notes = r_.GetMemoOffset(kFieldNotes);
+    ASSERT_TRUE(Set(kFieldNotes, "14 more bytes.", kMemoKindText));
+    EXPECT_EQ(r_.GetMemoOffset(kFieldNotes), notes);
+    ASSERT_TRUE(Set(kFieldNotes, "a longer text than before", kMemoKindText));
+    EXPECT_NE(r_.GetMemoOffset(kFieldNotes), notes);
+    EXPECT_EQ(memo_.GetFreeBytes(), 16 + 14);
+    EXPECT_EQ(Value(r_, kFieldNotes), "a longer text than before");
+
+    // An integer goes in as its decimal text; a null or empty value frees the block and stores 0.
+    const int32 number = 1234;
+    ASSERT_TRUE(r_.SetFieldValue(kFieldNotes, &number, DbRecordBuffer::kValueInteger, kMemoKindText, 0));
+    EXPECT_EQ(Value(r_, kFieldNotes), "1234");
+    ASSERT_TRUE(r_.SetFieldValue(kFieldNotes, nullptr, DbRecordBuffer::kValueHandle, 0, 0));
+    EXPECT_EQ(Text(r_, kFieldNotes), "0");
+    EXPECT_EQ(Value(r_, kFieldNotes), "<null>");
+    ASSERT_TRUE(Set(kFieldImage, "", kMemoKindPicture));
+    EXPECT_EQ(Text(r_, kFieldImage), "0");
+    EXPECT_EQ(memo_.GetFreeBytes(), memo_.FileSize() - 16); // everything is free again
+}
+
+TEST_F(RecordMemoTest, ABlockOfTheWrongKindIsLetGo)
+{
+    const std::string picture(40, 'p');
+    const int32 offset = memo_.WriteNewBlock(picture.data(), int32(picture.size()), kMemoKindPicture, 0);
+    r_.SetMemoOffset(kFieldNotes, offset);
+    int32 kind = 0;
+    EXPECT_EQ(r_.ReadMemo(kFieldNotes, &kind, nullptr), nullptr);
+    EXPECT_EQ(kind, DbRecordBuffer::kMemoWrongKind);
+    EXPECT_EQ(Text(r_, kFieldNotes), "0");
+    EXPECT_EQ(memo_.ReadBlock(offset, nullptr, nullptr, nullptr), 40); // the block itself stays
+
+    // A reference to no block at all reads as nothing and is kept.
+    r_.SetMemoOffset(kFieldImage, offset + 5);
+    EXPECT_EQ(r_.ReadMemo(kFieldImage, &kind, nullptr), nullptr);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(r_.GetMemoOffset(kFieldImage), offset + 5);
+}
+
+TEST_F(RecordMemoTest, ClearingMemoFields)
+{
+    ASSERT_TRUE(Set(kFieldNotes, "notes", kMemoKindText));
+    ASSERT_TRUE(Set(kFieldImage, "image", kMemoKindPicture));
+    DbRecordBuffer copy;
+    copy.CopyFrom(r_);
+    r_.ClearMemoFields(false);
+    EXPECT_EQ(Text(r_, kFieldNotes), "0");
+    EXPECT_EQ(Text(r_, kFieldImage), "0");
+    EXPECT_EQ(memo_.GetFreeBytes(), 0); // the blocks belong to the copy now
+
+    copy.SetMemoFile(&memo_);
+    copy.ClearMemoField(kFieldNotes, true);
+    EXPECT_EQ(Text(copy, kFieldNotes), "0");
+    EXPECT_EQ(memo_.GetFreeBytes(), 21);
+    DbRecordBuffer blank;
+    blank.ClearMemoFields(true);
+    EXPECT_EQ(Text(blank, kFieldNotes), ""); // an empty field stays empty
+}
+
+TEST_F(RecordMemoTest, AWriteThatCannotBeMadeKeepsTheOldReference)
+{
+    ASSERT_TRUE(Set(kFieldNotes, "kept", kMemoKindText));
+    memo_.Close(); // the memo file is gone
+    EXPECT_FALSE(Set(kFieldNotes, "other text", kMemoKindText));
+    EXPECT_EQ(Text(r_, kFieldNotes), "16");
+    EXPECT_FALSE(r_.WriteMemo(kFieldNotes, nullptr, 0, 0));
+    EXPECT_EQ(Text(r_, kFieldNotes), "16");
+    EXPECT_FALSE(Set(kFieldImage, "new", kMemoKindPicture));
+    EXPECT_EQ(Text(r_, kFieldImage), "");
+
+    DbRecordBuffer alone; // no memo file at all
+    EXPECT_FALSE(alone.SetFieldValue(kFieldNotes, "x", DbRecordBuffer::kValueText, kMemoKindText, 0));
+    EXPECT_EQ(alone.GetFieldLength(kFieldNotes), 0);
 }

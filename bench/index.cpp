@@ -1,0 +1,105 @@
+// Opening or re-sorting a database fills a new index with a key per record and then reads it in
+// order; deleting records removes keys. Target: 32,000 keys of name-like texts inserted into a new
+// index file and walked in order in under 300 ms, and all of them removed again in under 300 ms
+// (measured about 110 ms and 130 ms on an idle machine).
+#include "bench/BenchTarget.h"
+#include "database/DbIndexFile.h"
+#include "platform/Alerts.h"
+
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr double kTargetMilliseconds = 300;
+constexpr int kKeys = 32000;
+
+std::string g_path;
+std::vector<DbIndexKey> g_keys;
+
+void MakeKeys()
+{
+    static const char* const lasts[] = {"miller", "smith", "jones", "brown", "garcia", "lee", "walker", "young",
+                                        "king", "wright", "lopez", "hill", "scott", "green", "adams", "baker"};
+    static const char* const firsts[] = {"anna", "ben", "carla", "david", "eva", "frank", "gina", "hugo"};
+    std::mt19937 rng(3);
+    for (int i = 0; i < kKeys; ++i) {
+        // Sort fields blank-padded as the engine builds them: last name, first name, city.
+        std::string text = std::string(lasts[rng() % 16]) + std::to_string(rng() % 500);
+        text.resize(20, ' ');
+        text += firsts[rng() % 8];
+        text.resize(40, ' ');
+        text += "springfield " + std::to_string(rng() % 90);
+        DbIndexKey k;
+        k.SetText(text);
+        k.recordOffset = 8000 + 150 * i;
+        g_keys.push_back(k);
+    }
+}
+
+void Fill(DbIndexFile& index)
+{
+    PathSpec spec;
+    MakePathSpec(g_path.c_str(), &spec);
+    index.Create(&spec, true);
+    for (DbIndexKey k : g_keys) index.Insert(&k);
+}
+
+void BM_FillAndWalk(benchmark::State& state)
+{
+    for (auto _ : state) {
+        DbIndexFile index;
+        Fill(index);
+        DbIndexKey k;
+        int count = 0;
+        index.First();
+        while (index.Next(&k) == 1) ++count;
+        if (count != kKeys) {
+            state.SkipWithError("the walk missed keys");
+            break;
+        }
+        index.SetDeleteOnClose(true);
+        index.Close();
+    }
+}
+BENCHMARK(BM_FillAndWalk)->Unit(benchmark::kMillisecond);
+
+void BM_RemoveAll(benchmark::State& state)
+{
+    std::vector<DbIndexKey> order = g_keys;
+    std::shuffle(order.begin(), order.end(), std::mt19937(9));
+    for (auto _ : state) {
+        state.PauseTiming();
+        DbIndexFile index;
+        Fill(index);
+        state.ResumeTiming();
+        for (const DbIndexKey& k : order) {
+            if (index.Remove(k) != 1) {
+                state.SkipWithError("a key was not removed");
+                break;
+            }
+        }
+        state.PauseTiming();
+        index.SetDeleteOnClose(true);
+        index.Close();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_RemoveAll)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    plat::RecordingAlertService alerts;
+    plat::SetAlertService(&alerts);
+    QTemporaryDir dir;
+    g_path = (dir.path() + "/Bench.ibl").toStdString();
+    MakeKeys();
+    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "the slowest index run");
+}

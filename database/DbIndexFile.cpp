@@ -1,0 +1,874 @@
+#include "database/DbIndexFile.h"
+
+#include "platform/Alerts.h"
+#include "platform/ByteCodec.h"
+#include "support/AlertMessages.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+
+namespace {
+
+constexpr int32 kFreePageMark = -2;
+constexpr int32 kPageHeadSize = 12;
+// Where the header block's own fields start, after the root page: first free page, next
+// insertion number, clean byte and three carried bytes, height.
+constexpr int32 kFirstFreeAt = 2048;
+
+constexpr const char* kOpenCloseText = "Error - cannot open/close index file";
+constexpr const char* kReadText = "Error while reading index file";
+constexpr const char* kWriteText = "Error while writing file";
+
+} // namespace
+
+// Keeps a buffered page in its buffer while an operation works on several pages at once.
+class DbIndexFile::Pin {
+public:
+    explicit Pin(Page* page) : page_(page)
+    {
+        if (page_) ++page_->pins;
+    }
+    ~Pin()
+    {
+        if (page_) --page_->pins;
+    }
+    Pin(const Pin&) = delete;
+    Pin& operator=(const Pin&) = delete;
+    Page* operator->() const { return page_; }
+    Page& operator*() const { return *page_; }
+    explicit operator bool() const { return page_ != nullptr; }
+
+private:
+    Page* page_;
+};
+
+int32 DbIndexFile::Page::ChildAt(int32 position) const
+{
+    if (position < 0 || position >= Count()) return leftChild;
+    return entries[size_t(position)].childPage;
+}
+
+void DbIndexFile::Page::Recount()
+{
+    used = 0;
+    for (const DbIndexKey& e : entries) used += e.EntrySize();
+}
+
+DbIndexFile::DbIndexFile() { ClearPathSpec(&spec_); }
+
+DbIndexFile::~DbIndexFile()
+{
+    if (open_) Close();
+}
+
+void DbIndexFile::Reset()
+{
+    for (Buffer& b : buffers_) {
+        b.offset = -1;
+        b.page.dirty = false;
+        b.page.pins = 0;
+        b.page.entries.clear();
+    }
+    lastFilled_ = kPageBufferCount - 1;
+    cursor_ = Cursor{};
+}
+
+void DbIndexFile::ShowError(const char* text, int32 code, int32 offset) const
+{
+    char box[600];
+    std::snprintf(box, sizeof box, "%s [%" PRId32 "] \nRecord %" PRId32 " \nFile %.255s", text, code, offset,
+                  spec_.name);
+    plat::AlertRequest request;
+    request.icon = plat::AlertIcon::None;
+    request.buttons = plat::AlertButtons::Ok;
+    request.caption = AlertCaption();
+    request.text = box;
+    plat::Alerts().Show(request);
+}
+
+// ---- Pages and the header block ----
+
+bool DbIndexFile::IsPageOffset(int32 offset) const
+{
+    return offset >= kHeaderBlockSize && (offset - kHeaderBlockSize) % kPageSize == 0 &&
+           int64(offset) + kPageSize <= fileEnd_;
+}
+
+bool DbIndexFile::DecodePage(const uint8* bytes, int32 offset, int32 depth, Page& page) const
+{
+    page.self = int32(plat::LoadU32LE(bytes));
+    page.used = int32(plat::LoadU32LE(bytes + 4));
+    page.leftChild = int32(plat::LoadU32LE(bytes + 8));
+    page.entries.clear();
+    if (depth < 0) return page.leftChild == kFreePageMark && (page.self == -1 || IsPageOffset(page.self));
+
+    if (page.self != offset || page.used < 0 || page.used > kPageCapacity) return false;
+    const bool leaf = depth == height_ - 1;
+    auto childOk = [&](int32 child) { return leaf ? child == kIndexNoChild : IsPageOffset(child); };
+    if (!childOk(page.leftChild)) return false;
+    // Every entry lies within the used bytes: three offsets and a text whose terminator is there.
+    for (int32 pos = 0; pos < page.used;) {
+        if (page.used - pos < kIndexEntryFixedSize) return false;
+        const uint8* at = bytes + kPageHeadSize + pos;
+        const uint8* text = at + 12;
+        const int32 room = std::min(page.used - pos - 12, kIndexKeyMaxText + 1);
+        const void* zero = std::memchr(text, 0, size_t(room));
+        if (!zero) return false;
+        DbIndexKey& e = page.entries.emplace_back();
+        e.childPage = int32(plat::LoadU32LE(at));
+        e.recordOffset = int32(plat::LoadU32LE(at + 4));
+        e.tieBreak = int32(plat::LoadU32LE(at + 8));
+        if (!childOk(e.childPage)) return false;
+        const int32 length = int32(static_cast<const uint8*>(zero) - text);
+        std::memcpy(e.text, text, size_t(length));
+        pos += kIndexEntryFixedSize + length;
+    }
+    return true;
+}
+
+bool DbIndexFile::CheckPageShape(const Page& page, int32 depth) const
+{
+    return page.IsLeaf() == (depth == height_ - 1);
+}
+
+void DbIndexFile::EncodePage(const Page& page, uint8* bytes)
+{
+    std::memset(bytes, 0, size_t(kPageSize));
+    plat::StoreU32LE(bytes, uint32(page.self));
+    plat::StoreU32LE(bytes + 4, uint32(page.used));
+    plat::StoreU32LE(bytes + 8, uint32(page.leftChild));
+    uint8* at = bytes + kPageHeadSize;
+    for (const DbIndexKey& e : page.entries) {
+        plat::StoreU32LE(at, uint32(e.childPage));
+        plat::StoreU32LE(at + 4, uint32(e.recordOffset));
+        plat::StoreU32LE(at + 8, uint32(e.tieBreak));
+        const int32 length = e.TextLength();
+        std::memcpy(at + 12, e.text, size_t(length)); // the terminator is one of the zeros
+        at += kIndexEntryFixedSize + length;
+    }
+}
+
+int32 DbIndexFile::ReadPage(int32 offset, Page& page, int32 depth)
+{
+    uint8 bytes[kPageSize];
+    const int32 rc = ReadFileAt(handle_, offset, bytes, kPageSize);
+    if (rc != plat::kErrNone) {
+        if (rc != plat::kErrHandleEof) ShowError(kReadText, rc, offset);
+        return rc;
+    }
+    return DecodePage(bytes, offset, depth, page) ? 0 : kFailed;
+}
+
+int32 DbIndexFile::WritePage(const Page& page, int32 offset)
+{
+    if (page.used > kPageCapacity) return kFailed;
+    uint8 bytes[kPageSize];
+    EncodePage(page, bytes);
+    const int32 rc = WriteFileAt(handle_, offset, bytes, kPageSize);
+    if (rc != plat::kErrNone) ShowError(kWriteText, 1, offset);
+    return rc;
+}
+
+int32 DbIndexFile::WriteHeaderBlock()
+{
+    if (root_.used > kPageCapacity) return kFailed;
+    uint8 root[kPageSize];
+    EncodePage(root_, root);
+    plat::StoreU32LE(root, 0);
+    plat::ByteWriter w;
+    w.Bytes(root, sizeof root);
+    w.I32LE(firstFree_);
+    w.I32LE(nextInsertion_);
+    w.U8(clean_);
+    w.Bytes(carried_, sizeof carried_);
+    w.I32LE(height_);
+    const int32 rc = WriteFileAt(handle_, 0, w.Buffer().data(), kHeaderBlockSize);
+    if (rc != plat::kErrNone) ShowError(kWriteText, 1, 0);
+    return rc;
+}
+
+DbIndexFile::Page* DbIndexFile::GetPage(int32 offset, int32 depth)
+{
+    if (depth < 0 || depth >= height_) return nullptr;
+    if (depth == 0) return offset == 0 ? &root_ : nullptr;
+    if (!IsPageOffset(offset)) return nullptr;
+    for (Buffer& b : buffers_) {
+        if (b.offset == offset) return CheckPageShape(b.page, depth) ? &b.page : nullptr;
+    }
+    int32 slot = -1;
+    for (int32 i = 1; i <= kPageBufferCount && slot < 0; ++i) {
+        const int32 s = (lastFilled_ + i) % kPageBufferCount;
+        if (buffers_[s].page.pins == 0) slot = s;
+    }
+    if (slot < 0) return nullptr;
+    Buffer& b = buffers_[slot];
+    if (b.offset >= 0 && b.page.dirty) {
+        if (WritePage(b.page, b.offset) != 0) return nullptr;
+    }
+    b.offset = -1;
+    b.page.dirty = false;
+    lastFilled_ = slot;
+    if (ReadPage(offset, b.page, depth) != 0) return nullptr;
+    b.offset = offset;
+    return &b.page;
+}
+
+void DbIndexFile::DropBuffer(int32 offset)
+{
+    for (Buffer& b : buffers_) {
+        if (b.offset == offset) {
+            b.offset = -1;
+            b.page.dirty = false;
+        }
+    }
+}
+
+int32 DbIndexFile::AllocatePage(int32* offset)
+{
+    if (firstFree_ == -1) {
+        if (fileEnd_ > INT32_MAX - kPageSize) return kFailed;
+        *offset = fileEnd_;
+        fileEnd_ += kPageSize;
+        return 0;
+    }
+    Page free;
+    const int32 rc = ReadPage(firstFree_, free, -1);
+    if (rc != 0) return rc;
+    *offset = firstFree_;
+    firstFree_ = free.self;
+    return 0;
+}
+
+int32 DbIndexFile::FreePage(int32 offset)
+{
+    DropBuffer(offset);
+    Page free;
+    free.self = firstFree_;
+    free.leftChild = kFreePageMark;
+    const int32 rc = WritePage(free, offset);
+    if (rc != 0) return rc;
+    firstFree_ = offset;
+    return 0;
+}
+
+int32 DbIndexFile::FreePageCount()
+{
+    int32 count = 0;
+    for (int32 offset = firstFree_; offset != -1 && count <= PageCount(); ++count) {
+        Page free;
+        if (!IsPageOffset(offset) || ReadPage(offset, free, -1) != 0) break;
+        offset = free.self;
+    }
+    return count;
+}
+
+// ---- Opening and closing ----
+
+FileHandle DbIndexFile::OpenHandle(const PathSpec* spec, bool duplicatesAllowed, bool create)
+{
+    if (open_) Close();
+    if (!spec) return kInvalidFileHandle;
+    spec_ = *spec;
+    duplicates_ = duplicatesAllowed;
+    FileHandle h = kInvalidFileHandle;
+    const int32 rc = create ? CreateFileFromSpec(spec, plat::kAccessReadWrite, &h)
+                            : OpenFileFromSpec(spec, plat::kAccessReadWrite, &h);
+    if (rc != plat::kErrNone) ShowError(kOpenCloseText, rc, 0);
+    return h;
+}
+
+int32 DbIndexFile::Create(const PathSpec* spec, bool duplicatesAllowed)
+{
+    const FileHandle h = OpenHandle(spec, duplicatesAllowed, true);
+    if (h == kInvalidFileHandle) return 0;
+    handle_ = h;
+    height_ = 1;
+    firstFree_ = -1;
+    nextInsertion_ = 0;
+    clean_ = 0;
+    std::memset(carried_, 0, sizeof carried_);
+    root_ = Page{};
+    fileEnd_ = kHeaderBlockSize;
+    Reset();
+    if (WriteHeaderBlock() != 0) {
+        CloseFileHandle(handle_);
+        handle_ = kInvalidFileHandle;
+        RemoveFile(&spec_);
+        return 0;
+    }
+    open_ = true;
+    return First();
+}
+
+int32 DbIndexFile::Open(const PathSpec* spec, bool duplicatesAllowed)
+{
+    const FileHandle h = OpenHandle(spec, duplicatesAllowed, false);
+    if (h == kInvalidFileHandle) return 0;
+    auto giveUp = [&](bool deleteFile) {
+        CloseFileHandle(h);
+        handle_ = kInvalidFileHandle;
+        if (deleteFile) RemoveFile(&spec_);
+        return 0;
+    };
+    handle_ = h;
+    int32 length = 0;
+    int32 rc = GetFileLength(h, &length);
+    uint8 block[kHeaderBlockSize];
+    if (rc == plat::kErrNone) rc = length < kHeaderBlockSize ? plat::kErrHandleEof : ReadFileAt(h, 0, block, kHeaderBlockSize);
+    if (rc != plat::kErrNone) {
+        if (rc != plat::kErrHandleEof) ShowError(kReadText, rc, 0);
+        return giveUp(false);
+    }
+
+    plat::ByteReader r(block + kFirstFreeAt, size_t(kHeaderBlockSize - kFirstFreeAt));
+    const int32 firstFree = r.I32LE();
+    const int32 nextInsertion = r.I32LE();
+    const uint8 clean = r.U8();
+    r.Bytes(carried_, sizeof carried_);
+    const int32 height = r.I32LE();
+    // A file left open by a crash (or by a session still using it) is not to be trusted.
+    if (clean != 1) return giveUp(true);
+
+    fileEnd_ = kHeaderBlockSize + (length - kHeaderBlockSize) / kPageSize * kPageSize;
+    height_ = height;
+    if (height < 1 || height > kMaxHeight || !DecodePage(block, 0, 0, root_) ||
+        (firstFree != -1 && !IsPageOffset(firstFree))) {
+        height_ = 1;
+        root_ = Page{};
+        return giveUp(false);
+    }
+    firstFree_ = firstFree;
+    nextInsertion_ = nextInsertion;
+    clean_ = 0;
+    Reset();
+    if (WriteHeaderBlock() != 0) return giveUp(false);
+    open_ = true;
+    return First();
+}
+
+int32 DbIndexFile::Close()
+{
+    if (!open_) return 1;
+    int32 result = 1;
+    if (!deleteOnClose_) {
+        // Pages first and the clean byte last: a failure leaves a file that the next Open refuses.
+        for (Buffer& b : buffers_) {
+            if (b.offset >= 0 && b.page.dirty) {
+                if (WritePage(b.page, b.offset) != 0) result = 0;
+                else b.page.dirty = false;
+            }
+        }
+        if (result == 1) {
+            clean_ = 1;
+            if (WriteHeaderBlock() != 0) result = 0;
+        }
+    }
+    Reset();
+    const int32 rc = CloseFileHandle(handle_);
+    if (rc != plat::kErrNone) ShowError(kOpenCloseText, rc, 0);
+    handle_ = kInvalidFileHandle;
+    open_ = false;
+    if (deleteOnClose_) {
+        RemoveFile(&spec_);
+        result = 1;
+    }
+    deleteOnClose_ = false;
+    return result;
+}
+
+// ---- The cursor ----
+
+int32 DbIndexFile::First()
+{
+    cursor_.depth = 0;
+    cursor_.path[0] = Level{0, -1};
+    cursor_.onEntry = false;
+    return 1;
+}
+
+bool DbIndexFile::CurrentEntry(DbIndexKey* out)
+{
+    const int32 d = cursor_.depth;
+    Page* page = GetPage(cursor_.path[d].page, d);
+    const int32 at = cursor_.path[d].position;
+    if (!page || at < 0 || at >= page->Count()) return false;
+    if (out) *out = page->entries[size_t(at)];
+    return true;
+}
+
+int32 DbIndexFile::SearchDown(const DbIndexKey& key, bool textOnly)
+{
+    int32 offset = 0;
+    for (int32 d = 0; d < height_; ++d) {
+        Page* page = GetPage(offset, d);
+        if (!page) return kFailed;
+        const auto begin = page->entries.begin();
+        const auto at = std::lower_bound(begin, page->entries.end(), key, [&](const DbIndexKey& e, const DbIndexKey& k) {
+            return Compare(e, k, textOnly) < 0;
+        });
+        const int32 i = int32(at - begin);
+        cursor_.depth = d;
+        if (at != page->entries.end() && Compare(*at, key, textOnly) == 0) {
+            cursor_.path[d] = Level{offset, i};
+            cursor_.onEntry = true;
+            return 1;
+        }
+        cursor_.path[d] = Level{offset, i - 1};
+        if (page->IsLeaf()) {
+            cursor_.onEntry = false;
+            return 0;
+        }
+        offset = page->ChildAt(i - 1);
+    }
+    return kFailed;
+}
+
+DbIndexFile::Page* DbIndexFile::CursorPage(int32* position)
+{
+    if (!open_) return nullptr;
+    const int32 d = cursor_.depth;
+    Page* page = GetPage(cursor_.path[d].page, d);
+    if (page) *position = std::clamp(cursor_.path[d].position, -1, page->Count());
+    return page;
+}
+
+DbIndexFile::Page* DbIndexFile::DescendToLeaf(int32& d, int32 child, bool rightmost)
+{
+    Page* page = nullptr;
+    do {
+        ++d;
+        page = GetPage(child, d);
+        if (!page) return nullptr;
+        const int32 n = page->Count();
+        cursor_.path[d] = Level{child, rightmost ? (page->IsLeaf() ? n : n - 1) : -1};
+        child = rightmost ? page->ChildAt(n - 1) : page->leftChild;
+    } while (!page->IsLeaf());
+    return page;
+}
+
+int32 DbIndexFile::LandOn(int32 depth, int32 position, const Page& page, DbIndexKey* out)
+{
+    cursor_.depth = depth;
+    cursor_.path[depth].position = position;
+    cursor_.onEntry = true;
+    if (out) *out = page.entries[size_t(position)];
+    return 1;
+}
+
+int32 DbIndexFile::Next(DbIndexKey* out)
+{
+    Cursor& c = cursor_;
+    int32 d = c.depth;
+    int32 pos = -1;
+    Page* page = CursorPage(&pos);
+    if (!page) return kFailed;
+    if (!page->IsLeaf() && pos < page->Count()) {
+        // Down the child right of the position to the leftmost leaf of that subtree.
+        c.path[d].position = pos;
+        page = DescendToLeaf(d, page->ChildAt(pos), false);
+        if (!page) return kFailed;
+        pos = -1;
+    }
+    if (page->IsLeaf() && pos + 1 < page->Count()) return LandOn(d, pos + 1, *page, out);
+    // This page is done: the next key is the first parent entry after the path.
+    const int32 endDepth = d;
+    const int32 endPosition = page->Count();
+    for (int32 up = d - 1; up >= 0; --up) {
+        Page* parent = GetPage(c.path[up].page, up);
+        if (!parent) return kFailed;
+        const int32 q = c.path[up].position;
+        if (q + 1 < parent->Count()) return LandOn(up, q + 1, *parent, out);
+    }
+    // After the last key: the path is the rightmost one, so Prev gives the last key again.
+    c.depth = endDepth;
+    c.path[endDepth].position = endPosition;
+    c.onEntry = true;
+    return kNoMoreKeys;
+}
+
+int32 DbIndexFile::Prev(DbIndexKey* out)
+{
+    Cursor& c = cursor_;
+    int32 d = c.depth;
+    int32 pos = -1;
+    Page* page = CursorPage(&pos);
+    if (!page) return kFailed;
+    if (!c.onEntry && pos >= 0 && pos < page->Count()) {
+        // Between this entry and the next one: the previous key is this entry.
+        c.onEntry = true;
+        if (out) *out = page->entries[size_t(pos)];
+        return 1;
+    }
+    if (!page->IsLeaf() && pos >= 0) {
+        // Down the child left of the position to the rightmost leaf of that subtree.
+        c.path[d].position = pos - 1;
+        page = DescendToLeaf(d, page->ChildAt(pos - 1), true);
+        if (!page) return kFailed;
+        pos = page->Count();
+    }
+    if (page->IsLeaf() && pos >= 1) return LandOn(d, pos - 1, *page, out);
+    // This page is done: the previous key is the parent entry whose child the path follows.
+    for (int32 up = d - 1; up >= 0; --up) {
+        Page* parent = GetPage(c.path[up].page, up);
+        if (!parent) return kFailed;
+        const int32 q = c.path[up].position;
+        if (q >= 0 && q < parent->Count()) return LandOn(up, q, *parent, out);
+    }
+    First();
+    return kNoMoreKeys;
+}
+
+int32 DbIndexFile::Seek(DbIndexKey* key)
+{
+    if (!open_ || !key) return kFailed;
+    const int32 r = SearchDown(*key, textOnly_);
+    if (r == 1) return CurrentEntry(key) ? 1 : kFailed;
+    if (r != 0) return kFailed;
+    // The cursor stands after the last key before the key's place: the next key is the first
+    // one after it, in either sort order.
+    const int32 next = Next(key);
+    return next == 1 ? 0 : next;
+}
+
+int32 DbIndexFile::Find(DbIndexKey* key)
+{
+    if (!open_ || !key) return 0;
+    if (SearchDown(*key, true) != 1) return 0;
+    DbIndexKey e;
+    if (!CurrentEntry(&e)) return 0;
+    auto matches = [&](const DbIndexKey& k) { return k.recordOffset == key->recordOffset; };
+    if (matches(e)) {
+        *key = e;
+        return 1;
+    }
+    if (!duplicates_) return 0;
+    // The entries with this text stand together: walk them forwards, then backwards.
+    const Cursor start = cursor_;
+    while (Next(&e) == 1 && Compare(e, *key, true) == 0) {
+        if (matches(e)) {
+            *key = e;
+            return 1;
+        }
+    }
+    cursor_ = start;
+    while (Prev(&e) == 1 && Compare(e, *key, true) == 0) {
+        if (matches(e)) {
+            *key = e;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+// ---- Changing the tree ----
+
+int32 DbIndexFile::InsertEntry(int32 d, int32 index, DbIndexKey entry)
+{
+    for (;;) {
+        Page* page = GetPage(cursor_.path[d].page, d);
+        if (!page) return kFailed;
+        index = std::clamp(index, 0, page->Count());
+        const int32 size = entry.EntrySize();
+        if (page->used + size <= kPageCapacity) {
+            page->entries.insert(page->entries.begin() + index, entry);
+            page->used += size;
+            page->dirty = true;
+            return 0;
+        }
+
+        // Split at the entry that covers the middle byte of the entry area.
+        const int32 middleByte = page->used / 2 + 3;
+        int32 m = 0;
+        for (int32 start = 0; m < page->Count() - 1; ++m) {
+            start += page->entries[size_t(m)].EntrySize();
+            if (start > middleByte) break;
+        }
+        std::vector<DbIndexKey>& all = page->entries;
+        std::vector<DbIndexKey> left(all.begin(), all.begin() + m);
+        Page right;
+        DbIndexKey up;
+        if (index == m) {
+            up = entry;
+            right.leftChild = entry.childPage;
+            right.entries.assign(all.begin() + m, all.end());
+        } else {
+            up = all[size_t(m)];
+            right.leftChild = up.childPage;
+            right.entries.assign(all.begin() + m + 1, all.end());
+            if (index < m) left.insert(left.begin() + index, entry);
+            else right.entries.insert(right.entries.begin() + (index - m - 1), entry);
+        }
+        right.Recount();
+
+        // The new page is written before anything that refers to it changes.
+        int32 rightOffset = 0;
+        int32 rc = AllocatePage(&rightOffset);
+        if (rc != 0) return rc;
+        right.self = rightOffset;
+        rc = WritePage(right, rightOffset);
+        if (rc != 0) return rc;
+        up.childPage = rightOffset;
+
+        if (d == 0) {
+            // The root's left half moves to a page of its own; the root keeps the entry that went up.
+            if (height_ >= kMaxHeight) return kFailed;
+            Page lower;
+            lower.leftChild = root_.leftChild;
+            lower.entries = std::move(left);
+            lower.Recount();
+            int32 lowerOffset = 0;
+            rc = AllocatePage(&lowerOffset);
+            if (rc != 0) return rc;
+            lower.self = lowerOffset;
+            rc = WritePage(lower, lowerOffset);
+            if (rc != 0) return rc;
+            root_.entries.assign(1, up);
+            root_.leftChild = lowerOffset;
+            root_.Recount();
+            ++height_;
+            return 0;
+        }
+        page->entries = std::move(left);
+        page->Recount();
+        page->dirty = true;
+        entry = up;
+        index = cursor_.path[d - 1].position + 1;
+        --d;
+    }
+}
+
+int32 DbIndexFile::CollapseRoot()
+{
+    if (root_.Count() > 0 || root_.IsLeaf()) return 0;
+    const int32 child = root_.leftChild;
+    Page* page = GetPage(child, 1);
+    if (!page) return kFailed;
+    root_.entries = page->entries;
+    root_.leftChild = page->leftChild;
+    root_.used = page->used;
+    --height_;
+    return FreePage(child);
+}
+
+int32 DbIndexFile::Rebalance(int32 d)
+{
+    for (;;) {
+        if (d == 0) return CollapseRoot();
+        const int32 pageOffset = cursor_.path[d].page;
+        Pin page(GetPage(pageOffset, d));
+        if (!page) return kFailed;
+        if (page->used >= kHalfCapacity) return 0;
+        Pin parent(GetPage(cursor_.path[d - 1].page, d - 1));
+        if (!parent) return kFailed;
+        const int32 n = parent->Count();
+        if (n == 0) return 0;
+        const int32 q = std::clamp(cursor_.path[d - 1].position, -1, n - 1);
+        // The neighbour under the same parent: the next page, or the previous one for the last child.
+        const bool withNext = q < n - 1;
+        const int32 sepIndex = withNext ? q + 1 : q;
+        const int32 neighbourOffset = withNext ? parent->entries[size_t(q + 1)].childPage : parent->ChildAt(q - 1);
+        if (neighbourOffset == pageOffset) return kFailed;
+        Pin neighbour(GetPage(neighbourOffset, d));
+        if (!neighbour) return kFailed;
+        const DbIndexKey separator = parent->entries[size_t(sepIndex)];
+        const int32 sepSize = separator.EntrySize();
+        Page& left = withNext ? *page : *neighbour;
+        Page& right = withNext ? *neighbour : *page;
+
+        if (left.used + sepSize + right.used < kPageCapacity) {
+            // Merge: the separator comes down between the two and the right page is freed.
+            DbIndexKey down = separator;
+            down.childPage = right.leftChild;
+            left.entries.push_back(down);
+            left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
+            left.Recount();
+            left.dirty = true;
+            parent->entries.erase(parent->entries.begin() + sepIndex);
+            parent->used -= sepSize;
+            parent->dirty = true;
+            const int32 rc = FreePage(withNext ? neighbourOffset : pageOffset);
+            if (rc != 0) return rc;
+            --d;
+            continue;
+        }
+        if (neighbour->used <= page->used + sepSize) return 0;
+
+        // Rotate: the neighbour's nearest entry goes up and the separator comes down.
+        DbIndexKey up;
+        DbIndexKey down = separator;
+        if (withNext) {
+            up = neighbour->entries.front();
+            down.childPage = neighbour->leftChild;
+            page->entries.push_back(down);
+            neighbour->leftChild = up.childPage;
+            neighbour->entries.erase(neighbour->entries.begin());
+        } else {
+            up = neighbour->entries.back();
+            down.childPage = page->leftChild;
+            page->entries.insert(page->entries.begin(), down);
+            page->leftChild = up.childPage;
+            neighbour->entries.pop_back();
+        }
+        up.childPage = separator.childPage;
+        page->Recount();
+        neighbour->Recount();
+        page->dirty = neighbour->dirty = true;
+        if (parent->used - sepSize + up.EntrySize() <= kPageCapacity) {
+            parent->entries[size_t(sepIndex)] = up;
+            parent->Recount();
+            parent->dirty = true;
+            continue;
+        }
+        // A longer entry going up no longer fits the parent: split it.
+        parent->entries.erase(parent->entries.begin() + sepIndex);
+        parent->used -= sepSize;
+        parent->dirty = true;
+        return InsertEntry(d - 1, sepIndex, up);
+    }
+}
+
+int32 DbIndexFile::Insert(DbIndexKey* key)
+{
+    if (!open_ || !key) return 0;
+    key->tieBreak = nextInsertion_;
+    nextInsertion_ = int32(uint32(nextInsertion_) + 1u);
+    if (!duplicates_ && SearchDown(*key, textOnly_) != 0) return 0;
+    // Eight levels hold far more keys than a database has; a file claiming more is refused here
+    // rather than split past the cursor's path.
+    if (height_ >= kMaxHeight) return 0;
+    if (SearchDown(*key, false) != 0) return 0;
+    DbIndexKey entry = *key;
+    entry.childPage = kIndexNoChild;
+    const int32 d = cursor_.depth;
+    if (InsertEntry(d, cursor_.path[d].position + 1, entry) != 0) return 0;
+    return SearchDown(*key, false) == 1 ? 1 : 0;
+}
+
+int32 DbIndexFile::Remove(const DbIndexKey& key)
+{
+    if (!open_) return 0;
+    DbIndexKey removed = key;
+    if (Find(&removed) != 1) return 0;
+    int32 d = cursor_.depth;
+    Page* page = GetPage(cursor_.path[d].page, d);
+    if (!page) return 0;
+    const int32 pos = cursor_.path[d].position;
+    bool inner = false;
+    DbIndexKey successor;
+    if (!page->IsLeaf()) {
+        // An inner entry gives way to the first key of its right subtree, taken from its leaf.
+        inner = true;
+        page = DescendToLeaf(d, page->ChildAt(pos), false);
+        if (!page || page->Count() == 0) return 0;
+        successor = page->entries.front();
+        page->entries.erase(page->entries.begin());
+    } else {
+        page->entries.erase(page->entries.begin() + pos);
+    }
+    page->Recount();
+    page->dirty = true;
+    if (Rebalance(d) != 0) return 0;
+
+    if (inner) {
+        // The removed entry still stands in the tree (the pages may have moved it): give it the
+        // successor's key, keeping its child. A longer text that no longer fits splits the page.
+        if (SearchDown(removed, false) != 1) return 0;
+        const int32 rd = cursor_.depth;
+        Page* holder = GetPage(cursor_.path[rd].page, rd);
+        if (!holder) return 0;
+        const int32 at = cursor_.path[rd].position;
+        DbIndexKey entry = successor;
+        entry.childPage = holder->entries[size_t(at)].childPage;
+        holder->entries.erase(holder->entries.begin() + at);
+        holder->Recount();
+        holder->dirty = true;
+        if (InsertEntry(rd, at, entry) != 0) return 0;
+    }
+    // Leave the cursor at the removed key's place.
+    return SearchDown(removed, false) == kFailed ? 0 : 1;
+}
+
+int32 DbIndexFile::SetRecordOffset(DbIndexKey* key, int32 newOffset)
+{
+    if (!open_ || !key || Find(key) != 1) return 0;
+    const int32 d = cursor_.depth;
+    Page* page = GetPage(cursor_.path[d].page, d);
+    const int32 at = cursor_.path[d].position;
+    if (!page || at < 0 || at >= page->Count()) return 0;
+    DbIndexKey& entry = page->entries[size_t(at)];
+    entry.recordOffset = newOffset;
+    page->dirty = true;
+    *key = entry;
+    return 1;
+}
+
+// ---- Consistency ----
+
+bool DbIndexFile::CheckStructure(std::string* problem)
+{
+    auto fail = [&](const std::string& what) {
+        if (problem) *problem = what;
+        return false;
+    };
+    if (!open_) return fail("not open");
+    if (height_ > 1 && root_.Count() == 0) return fail("empty root above other pages");
+    std::vector<char> seen(size_t(PageCount()), 0);
+    bool havePrevious = false;
+    DbIndexKey previous;
+    std::string why;
+    std::function<bool(int32, int32)> walk = [&](int32 offset, int32 depth) -> bool {
+        Page* p = GetPage(offset, depth);
+        if (!p) {
+            why = "page " + std::to_string(offset) + " unusable at depth " + std::to_string(depth);
+            return false;
+        }
+        if (depth > 0) {
+            char& mark = seen[size_t((offset - kHeaderBlockSize) / kPageSize)];
+            if (mark) {
+                why = "page " + std::to_string(offset) + " reached twice";
+                return false;
+            }
+            mark = 1;
+        }
+        // Reading the children may take this page's buffer: work on a copy.
+        const Page page = *p;
+        int32 sum = 0;
+        for (const DbIndexKey& e : page.entries) sum += e.EntrySize();
+        if (sum != page.used || page.used > kPageCapacity) {
+            why = "page " + std::to_string(offset) + " has a wrong used size";
+            return false;
+        }
+        for (int32 i = -1; i < page.Count(); ++i) {
+            if (i >= 0) {
+                const DbIndexKey& e = page.entries[size_t(i)];
+                if (havePrevious && Compare(previous, e, false) >= 0) {
+                    why = "keys out of order at page " + std::to_string(offset);
+                    return false;
+                }
+                previous = e;
+                havePrevious = true;
+            }
+            if (!page.IsLeaf() && !walk(page.ChildAt(i), depth + 1)) return false;
+        }
+        return true;
+    };
+    if (!walk(0, 0)) return fail(why);
+
+    int32 steps = 0;
+    for (int32 offset = firstFree_; offset != -1; ++steps) {
+        if (steps > PageCount() || !IsPageOffset(offset)) return fail("free list leaves the file");
+        char& mark = seen[size_t((offset - kHeaderBlockSize) / kPageSize)];
+        if (mark) return fail("free page " + std::to_string(offset) + " is also in use");
+        mark = 1;
+        Page free;
+        if (ReadPage(offset, free, -1) != 0) return fail("free page " + std::to_string(offset) + " not marked free");
+        offset = free.self;
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+        if (!seen[i]) return fail("page " + std::to_string(kHeaderBlockSize + int64(i) * kPageSize) + " is lost");
+    }
+    return true;
+}

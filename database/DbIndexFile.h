@@ -1,0 +1,198 @@
+#pragma once
+// The record index: a B-tree of keys (DbIndexKey) in 2,048-byte pages of the file "*.ibl" beside
+// the record file. It is the only source of record order: record n is the n-th key in index
+// order. The index only has to last while its database is open, but a file that was not closed
+// cleanly is recognised on open and deleted.
+//
+// File layout, all integers 32-bit little-endian:
+//   page (2,048 bytes): own offset (in a free page: the next free page, -1 none), bytes used by
+//     entries (at most 2,036), leftmost child (-1 in a leaf, -2 in a free page), the entries;
+//   entry (13 + text length): child, record offset, tie-break number, zero-terminated text;
+//   header block at 0 (2,064 bytes): the root page (own offset 0), first free page, next
+//     insertion number, the clean byte (1 only while closed after a proper close) with three
+//     carried bytes, the height of the tree (1 for a root without children).
+// Other pages follow from offset 2,064, appended at the end or reusing freed pages.
+//
+// Pages are held in eight write-back buffers with round-robin replacement; the root lives in the
+// header block and is written at close. Every page read is checked (its own offset, used size,
+// entries, child offsets and whether it is a leaf at its depth): a damaged page or a failed read
+// fails the operation instead of working on stale data.
+#include "database/DbIndexKey.h"
+#include "platform/Types.h"
+#include "support/FileLayer.h"
+
+#include <string>
+#include <vector>
+
+class DbIndexFile {
+public:
+    static constexpr int32 kPageSize = 2048;
+    static constexpr int32 kPageCapacity = 2036;
+    static constexpr int32 kHalfCapacity = 1018;
+    static constexpr int32 kHeaderBlockSize = 2064;
+    static constexpr int32 kMaxHeight = 8;
+    static constexpr int32 kPageBufferCount = 8;
+
+    // Results of the cursor operations besides 1 and 0.
+    static constexpr int32 kNoMoreKeys = -2;
+    static constexpr int32 kFailed = -1;
+
+    DbIndexFile();
+    // Closes an open file (deleting it only when delete-on-close was set).
+    ~DbIndexFile();
+    DbIndexFile(const DbIndexFile&) = delete;
+    DbIndexFile& operator=(const DbIndexFile&) = delete;
+
+    // A new empty index, replacing any file of that name: 1, or 0 when it cannot be written.
+    int32 Create(const PathSpec* spec, bool duplicatesAllowed);
+    // Opens an existing index: 1. A file whose clean byte is 0 (not closed properly) is closed and
+    // deleted, and 0 results; so does a file that cannot be opened or read, or whose header block
+    // is not one this index writes (that file is left alone).
+    int32 Open(const PathSpec* spec, bool duplicatesAllowed);
+    // Writes the buffered pages and the header block with the clean byte set, closes the file and
+    // deletes it when delete-on-close was set (which is then cleared). 1, or 0 when a page or the
+    // header could not be written (the file then stays unclean, so the next Open deletes it).
+    int32 Close();
+    void SetDeleteOnClose(bool on) { deleteOnClose_ = on; }
+    bool IsOpen() const { return open_; }
+
+    // Equal texts compare equal (Seek only; Find always matches by text and record offset).
+    void SetTextOnlyMatch(bool on) { textOnly_ = on; }
+    bool TextOnlyMatch() const { return textOnly_; }
+    // Reverses the key order. The tree is ordered by the flag it was filled with: changing it
+    // means filling a new index.
+    void SetDescending(bool on) { descending_ = on; }
+    bool Descending() const { return descending_; }
+
+    // Puts the cursor before the first key: 1.
+    int32 First();
+    // The next / previous key copied out: 1; kNoMoreKeys at the end / start (the cursor is then
+    // after the last / before the first key); kFailed when a page cannot be read.
+    int32 Next(DbIndexKey* out);
+    int32 Prev(DbIndexKey* out);
+    // 1 when an equal key exists (cursor on it, copied out); else 0 with the cursor on the first
+    // key after the key's place in index order, copied out; kNoMoreKeys when there is none;
+    // kFailed when a page cannot be read.
+    int32 Seek(DbIndexKey* key);
+    // 1 when an entry with the key's text and record offset exists: the cursor is on it and it is
+    // copied out (with its tie-break number); else 0.
+    int32 Find(DbIndexKey* key);
+    // Inserts the key, which receives the next insertion number as its tie-break number: 1, with
+    // the cursor on it; 0 refused (an equal key without duplicates) or failed.
+    int32 Insert(DbIndexKey* key);
+    // Removes the entry with the key's text and record offset: 1, with the cursor where it was
+    // (Next gives the key after it, Prev the key before it); 0 when it is absent or on failure.
+    int32 Remove(const DbIndexKey& key);
+    // Finds the entry with the key's text and record offset and gives it the new record offset:
+    // 1 (the entry is copied out), else 0.
+    int32 SetRecordOffset(DbIndexKey* key, int32 newOffset);
+
+    int32 Height() const { return height_; }
+    int32 NextInsertionNumber() const { return nextInsertion_; }
+    // Pages of the file after the header block, in use or free.
+    int32 PageCount() const { return (fileEnd_ - kHeaderBlockSize) / kPageSize; }
+    int32 FreePageCount();
+
+    // Walks the whole tree and the free list: keys in strict index order, used sizes within the
+    // capacity and equal to the entries', every leaf at the bottom level, every page either in
+    // the tree once or on the free list. False with a description of the first fault.
+    bool CheckStructure(std::string* problem);
+
+private:
+    struct Page {
+        int32 self = 0;
+        int32 leftChild = kIndexNoChild;
+        int32 used = 0;
+        std::vector<DbIndexKey> entries;
+        bool dirty = false;
+        int32 pins = 0;
+
+        bool IsLeaf() const { return leftChild == kIndexNoChild; }
+        int32 Count() const { return int32(entries.size()); }
+        // The child right of the entry at the position; the leftmost child for -1.
+        int32 ChildAt(int32 position) const;
+        void Recount();
+    };
+
+    struct Level {
+        int32 page = 0;
+        // At the cursor's level: the entry the cursor is on or after (-1 before the first, Count()
+        // after the last). Above it: the entry whose child the path follows (-1 the leftmost).
+        int32 position = -1;
+    };
+    struct Cursor {
+        Level path[kMaxHeight];
+        int32 depth = 0;
+        // False while the cursor stands between the entry at its position and the next one.
+        bool onEntry = false;
+    };
+    struct Buffer {
+        int32 offset = -1;
+        Page page;
+    };
+    class Pin;
+
+    void Reset();
+    // Closes an open file, keeps the PathSpec and flag and opens (or creates) the file; the handle,
+    // or kInvalidFileHandle after the open error's box.
+    FileHandle OpenHandle(const PathSpec* spec, bool duplicatesAllowed, bool create);
+    // The page at an offset, checked as a page at that depth of the tree; the root for depth 0.
+    // Null (after the message of a read error) when it cannot be had.
+    Page* GetPage(int32 offset, int32 depth);
+    // Decodes and checks a page image as the page at the offset and depth; depth -1 checks a
+    // free page (only its link).
+    bool DecodePage(const uint8* bytes, int32 offset, int32 depth, Page& page) const;
+    // The page image of kPageSize bytes (the page must fit its capacity).
+    static void EncodePage(const Page& page, uint8* bytes);
+    int32 ReadPage(int32 offset, Page& page, int32 depth);
+    int32 WritePage(const Page& page, int32 offset);
+    int32 WriteHeaderBlock();
+    bool IsPageOffset(int32 offset) const;
+    bool CheckPageShape(const Page& page, int32 depth) const;
+    int32 AllocatePage(int32* offset);
+    int32 FreePage(int32 offset);
+    void DropBuffer(int32 offset);
+
+    int Compare(const DbIndexKey& a, const DbIndexKey& b, bool textOnly) const
+    {
+        return CompareIndexKeys(a, b, textOnly, descending_);
+    }
+    // Walks down from the root to the key: 1 with the cursor on an equal entry, 0 with the cursor
+    // in a leaf after the last entry before the key, kFailed.
+    int32 SearchDown(const DbIndexKey& key, bool textOnly);
+    // Inserts the entry at an index of the page at a depth of the cursor's path, splitting pages
+    // up the path as needed; 0 or the failure.
+    int32 InsertEntry(int32 depth, int32 index, DbIndexKey entry);
+    // Restores the page sizes up the cursor's path after an entry left the page at the depth.
+    int32 Rebalance(int32 depth);
+    int32 CollapseRoot();
+    // The page at the cursor's depth, with the cursor's position clamped to it.
+    Page* CursorPage(int32* position);
+    // Follows the leftmost (or rightmost) children from a child of the page at depth d down to
+    // a leaf, recording the path; d ends at the leaf's depth. Null when a page cannot be had.
+    Page* DescendToLeaf(int32& d, int32 child, bool rightmost);
+    // Puts the cursor on the entry at the position of the page at the depth and copies it out: 1.
+    int32 LandOn(int32 depth, int32 position, const Page& page, DbIndexKey* out);
+    // The entry the cursor is on, copied out; false when it is not on one.
+    bool CurrentEntry(DbIndexKey* out);
+
+    void ShowError(const char* text, int32 code, int32 offset) const;
+
+    PathSpec spec_{};
+    FileHandle handle_ = kInvalidFileHandle;
+    bool open_ = false;
+    Cursor cursor_;
+    Page root_;
+    int32 firstFree_ = -1;
+    int32 nextInsertion_ = 0;
+    uint8 clean_ = 0;
+    uint8 carried_[3] = {};
+    int32 height_ = 1;
+    int32 fileEnd_ = kHeaderBlockSize;
+    bool duplicates_ = true;
+    Buffer buffers_[kPageBufferCount];
+    int32 lastFilled_ = kPageBufferCount - 1;
+    bool deleteOnClose_ = false;
+    bool textOnly_ = false;
+    bool descending_ = false;
+};

@@ -1,0 +1,560 @@
+#include "database/MemoFile.h"
+
+#include "platform/ByteCodec.h"
+#include "platform/FileIo.h"
+#include "platform/FileRename.h"
+#include "platform/WinErrors.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
+
+static_assert(sizeof(MemoFreeBlock) == 8);
+static_assert(sizeof(MemoOffsetMapping) == 12);
+
+namespace {
+
+constexpr uint32 kMemoMagic = plat::FourCC("MeMo");
+// Bytes read at a time while looking for the next block header after a damaged one.
+constexpr int32 kSearchChunk = 64 * 1024;
+
+void EncodeHeader(plat::ByteWriter& w, int32 kind, int32 extra, int32 size)
+{
+    w.U32BE(kMemoMagic);
+    w.I32BE(kind);
+    w.I32BE(extra);
+    w.I32BE(size);
+}
+
+} // namespace
+
+H_CFileMemo::H_CFileMemo() : H_CArray(int32(sizeof(MemoFreeBlock)), true), map_(int32(sizeof(MemoOffsetMapping)), true)
+{
+    ClearPathSpec(&spec_);
+}
+
+H_CFileMemo::~H_CFileMemo() { Close(); }
+
+// ---- Headers ----
+
+int32 H_CFileMemo::ReadHeader(int32 offset, BlockHeader* header) const
+{
+    if (!IsOpen() || offset < kMemoHeaderSize || int64(offset) + kMemoBlockHeaderSize > fileSize_)
+        return plat::kErrHandleEof;
+    uint8 bytes[kMemoBlockHeaderSize];
+    const int32 rc = ReadFileAt(handle_, offset, bytes, kMemoBlockHeaderSize);
+    if (rc != plat::kErrNone) return rc;
+    plat::ByteReader r(bytes, sizeof bytes);
+    header->magic = r.U32BE();
+    header->kind = r.I32BE();
+    header->extra = r.I32BE();
+    header->size = r.I32BE();
+    return plat::kErrNone;
+}
+
+int32 H_CFileMemo::WriteHeader(int32 offset, const BlockHeader& header) const
+{
+    plat::ByteWriter w;
+    EncodeHeader(w, header.kind, header.extra, header.size);
+    return WriteFileAt(handle_, offset, w.Buffer().data(), int32(w.Size()));
+}
+
+int32 H_CFileMemo::WriteFreeHeader(int32 offset, int32 total) const
+{
+    BlockHeader free;
+    free.kind = kMemoKindFree;
+    free.size = total - kMemoBlockHeaderSize;
+    return WriteHeader(offset, free);
+}
+
+bool H_CFileMemo::IsSound(int32 offset, const BlockHeader& header) const
+{
+    return header.magic == kMemoMagic && header.size >= 0 &&
+           int64(offset) + kMemoBlockHeaderSize + header.size <= fileSize_;
+}
+
+bool H_CFileMemo::FindSoundHeader(int32 from, int32* found) const
+{
+    *found = -1;
+    std::vector<uint8> chunk(size_t(kSearchChunk + kMemoBlockHeaderSize - 1));
+    for (int64 base = from; base + kMemoBlockHeaderSize <= fileSize_; base += kSearchChunk) {
+        // Each chunk overlaps the next by a header less one byte, so every position is tried whole.
+        const int32 n = int32(std::min<int64>(int64(chunk.size()), fileSize_ - base));
+        if (ReadFileAt(handle_, int32(base), chunk.data(), n) != plat::kErrNone) return false;
+        for (int32 i = 0; i + kMemoBlockHeaderSize <= n; ++i) {
+            if (chunk[size_t(i)] != 'M' || plat::LoadU32BE(&chunk[size_t(i)]) != kMemoMagic) continue;
+            plat::ByteReader r(&chunk[size_t(i)], size_t(kMemoBlockHeaderSize));
+            BlockHeader h;
+            h.magic = r.U32BE();
+            h.kind = r.I32BE();
+            h.extra = r.I32BE();
+            h.size = r.I32BE();
+            if (IsSound(int32(base + i), h)) {
+                *found = int32(base + i);
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- The free list ----
+
+MemoFreeBlock H_CFileMemo::FreeBlockAt(int32 index) const
+{
+    MemoFreeBlock b{0, 0};
+    GetAt(index, &b);
+    return b;
+}
+
+void H_CFileMemo::SetFreeList(const MemoFreeBlock* blocks, int32 count)
+{
+    RemoveAll();
+    if (count <= 0 || Append(nullptr, count) != 0) return;
+    for (int32 i = 0; i < count; ++i) SetAtUnchecked(i, &blocks[i]);
+}
+
+int32 H_CFileMemo::FreeIndexAfter(int32 offset) const
+{
+    int32 lo = 0;
+    int32 hi = Count();
+    while (lo < hi) {
+        const int32 mid = lo + (hi - lo) / 2;
+        if (FreeBlockAt(mid).offset <= offset) lo = mid + 1;
+        else hi = mid;
+    }
+    return lo;
+}
+
+bool H_CFileMemo::InsideFreeBlock(int32 offset) const
+{
+    const int32 index = FreeIndexAfter(offset);
+    if (index == 0) return false;
+    const MemoFreeBlock b = FreeBlockAt(index - 1);
+    return int64(offset) < int64(b.offset) + b.size;
+}
+
+int32 H_CFileMemo::GetFreeBytes() const
+{
+    int64 sum = 0;
+    for (int32 i = 0; i < Count(); ++i) sum += FreeBlockAt(i).size;
+    return int32(std::min<int64>(sum, INT32_MAX));
+}
+
+// ---- Opening, walking and repairing ----
+
+int32 H_CFileMemo::Open(const PathSpec* spec)
+{
+    Close();
+    if (!spec) return kMemoNoHandle;
+    FileHandle h = kInvalidFileHandle;
+    bool writable = true;
+    if (OpenFileFromSpec(spec, plat::kAccessReadWrite, &h) != plat::kErrNone) {
+        writable = false;
+        if (OpenFileFromSpec(spec, plat::kAccessRead, &h) != plat::kErrNone) return kMemoNoHandle;
+    }
+    handle_ = h;
+    writable_ = writable;
+    spec_ = *spec;
+
+    int32 length = 0;
+    int32 rc = GetFileLength(handle_, &length);
+    uint8 bytes[kMemoHeaderSize];
+    if (rc == plat::kErrNone) rc = length < kMemoHeaderSize ? plat::kErrHandleEof : ReadFileAt(handle_, 0, bytes, kMemoHeaderSize);
+    if (rc == plat::kErrNone) {
+        plat::ByteReader r(bytes, sizeof bytes);
+        for (int32& value : header_) value = r.I32BE();
+        if (uint32(header_[0]) != kMemoMagic) rc = kMemoWrongMagic;
+    }
+    if (rc == plat::kErrNone) rc = Scan();
+    if (rc != plat::kErrNone) Close();
+    return rc;
+}
+
+int32 H_CFileMemo::Create(const PathSpec* spec)
+{
+    Close();
+    if (!spec) return plat::kErrPathNotFound;
+    FileHandle h = kInvalidFileHandle;
+    const int32 rc = CreateFileFromSpec(spec, plat::kAccessReadWrite, &h);
+    if (rc != plat::kErrNone) return rc;
+    plat::ByteWriter w;
+    w.U32BE(kMemoMagic);
+    for (int32 i = 0; i < 3; ++i) w.I32BE(0);
+    const int32 written = WriteFileAt(h, 0, w.Buffer().data(), int32(w.Size()));
+    CloseFileHandle(h);
+    if (written != plat::kErrNone) {
+        RemoveFile(spec);
+        return written;
+    }
+    return Open(spec);
+}
+
+void H_CFileMemo::Close()
+{
+    if (handle_ != kInvalidFileHandle) CloseFileHandle(handle_);
+    handle_ = kInvalidFileHandle;
+    writable_ = false;
+    ClearPathSpec(&spec_);
+    RemoveAll();
+    fileSize_ = 0;
+}
+
+int32 H_CFileMemo::Scan()
+{
+    RemoveAll();
+    int32 length = 0;
+    int32 rc = GetFileLength(handle_, &length);
+    if (rc != plat::kErrNone) return rc;
+    fileSize_ = length;
+
+    std::vector<MemoFreeBlock> free;
+    int32 pos = kMemoHeaderSize;
+    int32 previous = -1;
+    while (int64(pos) + kMemoBlockHeaderSize <= fileSize_) {
+        BlockHeader h;
+        rc = ReadHeader(pos, &h);
+        if (rc != plat::kErrNone) return rc;
+        if (IsSound(pos, h)) {
+            if (h.kind == kMemoKindFree) free.push_back({pos, h.size + kMemoBlockHeaderSize});
+            previous = pos;
+            pos += kMemoBlockHeaderSize + h.size;
+            continue;
+        }
+
+        // A wrong magic, or a size that is negative or runs past the end: the chain goes on at
+        // the next sound header after this one.
+        int32 found = -1;
+        if (!FindSoundHeader(pos + 1, &found)) return kMemoNoHandle;
+        if (found < 0) {
+            // Nothing sound follows: the file ends here.
+            if (writable_ && (rc = SetFileLength(handle_, pos)) != plat::kErrNone) return rc;
+            fileSize_ = pos;
+            break;
+        }
+        if (found - pos >= kMemoBlockHeaderSize) {
+            // The damaged stretch becomes a free block.
+            if (writable_ && (rc = WriteFreeHeader(pos, found - pos)) != plat::kErrNone) return rc;
+            free.push_back({pos, found - pos});
+            previous = pos;
+            pos = found;
+            continue;
+        }
+        // No room for a header before the next block: the block before takes in the stretch.
+        // (That is the block the walk came from, whose end led here.)
+        if (previous < 0) return kMemoNoHandle;
+        BlockHeader before;
+        rc = ReadHeader(previous, &before);
+        if (rc != plat::kErrNone) return rc;
+        before.size = found - previous - kMemoBlockHeaderSize;
+        if (writable_ && (rc = WriteHeader(previous, before)) != plat::kErrNone) return rc;
+        if (before.kind == kMemoKindFree && !free.empty() && free.back().offset == previous)
+            free.back().size = found - previous;
+        pos = found;
+    }
+    // Less than a header's worth of bytes after the last block is cut off.
+    if (pos < fileSize_) {
+        if (writable_ && (rc = SetFileLength(handle_, pos)) != plat::kErrNone) return rc;
+        fileSize_ = pos;
+    }
+    SetFreeList(free.data(), int32(free.size()));
+    return plat::kErrNone;
+}
+
+// ---- Reading ----
+
+int32 H_CFileMemo::ReadBlock(int32 offset, void* destination, int32* kind, int32* extra)
+{
+    if (kind) *kind = 0;
+    if (extra) *extra = 0;
+    if (offset == 0) return 0;
+    BlockHeader h;
+    if (ReadHeader(offset, &h) != plat::kErrNone || !IsSound(offset, h)) return 0;
+    if (kind) *kind = h.kind;
+    if (extra) *extra = h.extra;
+    if (destination && h.size > 0 &&
+        ReadFileAt(handle_, offset + kMemoBlockHeaderSize, destination, h.size) != plat::kErrNone)
+        return 0;
+    return h.size;
+}
+
+MemoryHandle H_CFileMemo::ReadBlockHandle(int32 offset, int32* kind, int32* extra)
+{
+    const int32 size = ReadBlock(offset, nullptr, kind, extra);
+    if (size <= 0) return nullptr;
+    MemoryHandle h = NewHandle(size);
+    if (!h) return nullptr;
+    if (ReadFileAt(handle_, offset + kMemoBlockHeaderSize, HandleBytes(h), size) != plat::kErrNone) {
+        DisposeHandle(&h);
+        return nullptr;
+    }
+    return h;
+}
+
+// ---- Writing ----
+
+int32 H_CFileMemo::WriteNewBlock(const void* data, int32 size, int32 kind, int32 extra)
+{
+    if (!IsWritable() || !data || size <= 0) return 0;
+    const int64 need = int64(size) + kMemoBlockHeaderSize;
+
+    // Best fit among the free blocks that take the data exactly or leave room for a free header.
+    enum class Place { Exact, Split, GrowLast, AtEnd };
+    int32 index = -1;
+    MemoFreeBlock taken{0, 0};
+    for (int32 i = 0; i < Count(); ++i) {
+        const MemoFreeBlock b = FreeBlockAt(i);
+        if ((b.size == need || b.size >= need + kMemoBlockHeaderSize) && (index < 0 || b.size < taken.size)) {
+            index = i;
+            taken = b;
+        }
+    }
+    Place place = Place::AtEnd;
+    int32 offset = fileSize_;
+    if (index >= 0) {
+        place = taken.size == need ? Place::Exact : Place::Split;
+        offset = taken.offset;
+    } else if (Count() > 0) {
+        const MemoFreeBlock last = FreeBlockAt(Count() - 1);
+        if (int64(last.offset) + last.size == fileSize_) {
+            // The last free block ends the file: the new block starts there, whatever its size.
+            place = Place::GrowLast;
+            index = Count() - 1;
+            taken = last;
+            offset = last.offset;
+        }
+    }
+    if (int64(offset) + need > INT32_MAX) return 0;
+    const int32 end = int32(offset + need);
+
+    plat::ByteWriter w;
+    EncodeHeader(w, kind, extra, size);
+    w.Bytes(data, size_t(size));
+    int32 rc = WriteFileAt(handle_, offset, w.Buffer().data(), int32(w.Size()));
+    if (rc == plat::kErrNone && place == Place::GrowLast && end < fileSize_) rc = SetFileLength(handle_, end);
+    if (rc != plat::kErrNone) {
+        // Put back what stood there: the file's old end and the free block's header.
+        if (place == Place::AtEnd || place == Place::GrowLast) SetFileLength(handle_, fileSize_);
+        if (place != Place::AtEnd) WriteFreeHeader(taken.offset, taken.size);
+        return 0;
+    }
+
+    switch (place) {
+    case Place::Exact: RemoveAt(index, 1); break;
+    case Place::Split: {
+        const MemoFreeBlock rest{end, taken.size - int32(need)};
+        SetAt(index, &rest);
+        // Should this fail, the next walk of the file turns the stretch into a free block again.
+        WriteFreeHeader(rest.offset, rest.size);
+        break;
+    }
+    case Place::GrowLast:
+        RemoveAt(index, 1);
+        fileSize_ = end;
+        break;
+    case Place::AtEnd: fileSize_ = end; break;
+    }
+    return offset;
+}
+
+int32 H_CFileMemo::WriteNewBlockFromHandle(MemoryHandle data, int32 kind, int32 extra)
+{
+    if (!data) return 0;
+    return WriteNewBlock(HandleBytes(data), GetHandleSize(data), kind, extra);
+}
+
+int32 H_CFileMemo::RewriteBlock(int32 offset, const void* data, int32 size, int32 kind, int32 extra)
+{
+    if (!IsWritable()) return 0;
+    BlockHeader h;
+    if (ReadHeader(offset, &h) != plat::kErrNone || !IsSound(offset, h) || h.kind == kMemoKindFree) return 0;
+    if (kind == 0) kind = h.kind;
+    if (size == h.size) {
+        if (size > 0 && (!data || WriteFileAt(handle_, offset + kMemoBlockHeaderSize, data, size) != plat::kErrNone))
+            return 0;
+        if (kind != h.kind || extra != h.extra) {
+            h.kind = kind;
+            h.extra = extra;
+            if (WriteHeader(offset, h) != plat::kErrNone) return 0;
+        }
+        return offset;
+    }
+    // The new block is complete before the old one is given up.
+    const int32 moved = WriteNewBlock(data, size, kind, extra);
+    if (moved == 0) return 0;
+    FreeBlock(offset);
+    return moved;
+}
+
+int32 H_CFileMemo::RewriteBlockFromHandle(int32 offset, MemoryHandle data, int32 kind, int32 extra)
+{
+    if (!data) return offset;
+    return RewriteBlock(offset, HandleBytes(data), GetHandleSize(data), kind, extra);
+}
+
+int32 H_CFileMemo::FreeBlock(int32 offset)
+{
+    if (!IsWritable()) return 1;
+    BlockHeader h;
+    int32 rc = ReadHeader(offset, &h);
+    if (rc != plat::kErrNone) return rc;
+    if (!IsSound(offset, h)) return kMemoWrongMagic;
+    // Freeing a free block again would list its bytes twice.
+    if (h.kind == kMemoKindFree || InsideFreeBlock(offset)) return 0;
+
+    const int32 index = FreeIndexAfter(offset);
+    int64 total = int64(h.size) + kMemoBlockHeaderSize;
+    if (index < Count()) total = std::min<int64>(total, int64(FreeBlockAt(index).offset) - offset);
+    if (total < kMemoBlockHeaderSize) return kMemoWrongMagic;
+    rc = WriteFreeHeader(offset, int32(total));
+    if (rc != plat::kErrNone) return rc;
+    const MemoFreeBlock block{offset, int32(total)};
+    if (InsertAt(index, &block, 1) != 0) return plat::kErrNotEnoughMemory;
+
+    // Merge every pair of touching neighbours.
+    for (int32 i = 0; i + 1 < Count();) {
+        MemoFreeBlock first = FreeBlockAt(i);
+        const MemoFreeBlock second = FreeBlockAt(i + 1);
+        if (int64(first.offset) + first.size != second.offset) {
+            ++i;
+            continue;
+        }
+        first.size += second.size;
+        SetAt(i, &first);
+        RemoveAt(i + 1, 1);
+        const int32 written = WriteFreeHeader(first.offset, first.size);
+        if (rc == plat::kErrNone) rc = written;
+    }
+    return rc;
+}
+
+// ---- Compaction ----
+
+void H_CFileMemo::SetMap(const MemoOffsetMapping* entries, int32 count)
+{
+    map_.RemoveAll();
+    if (count <= 0 || map_.Append(nullptr, count) != 0) return;
+    for (int32 i = 0; i < count; ++i) map_.SetAtUnchecked(i, &entries[i]);
+}
+
+int32 H_CFileMemo::Compact()
+{
+    if (!IsWritable()) return 1;
+    map_.RemoveAll();
+    uint8 head[kMemoHeaderSize];
+    int32 rc = ReadFileAt(handle_, 0, head, kMemoHeaderSize);
+    if (rc != plat::kErrNone) return rc;
+    if (plat::LoadU32BE(head) != kMemoMagic) return kMemoWrongMagic;
+
+    // The compacted file is written completely beside this one before it takes its place, so a
+    // failure part-way leaves every block where the records expect it.
+    char target[kFullPathBufferSize];
+    if (MakeFullPath(&spec_, target) != 0) return plat::kErrFilenameTooLong;
+    const std::string temporary = std::string(target) + ".new";
+    FileHandle out = kInvalidFileHandle;
+    rc = plat::OpenFile(temporary, plat::kAccessReadWrite, plat::FileCreation::CreateAlways, out);
+    if (rc != plat::kErrNone) return rc;
+    auto discard = [&](int32 code) {
+        CloseFileHandle(out);
+        plat::DeletePath(temporary);
+        return code;
+    };
+
+    rc = WriteFileExact(out, head, kMemoHeaderSize);
+    if (rc != plat::kErrNone) return discard(rc);
+    std::vector<MemoOffsetMapping> moved;
+    int32 read = kMemoHeaderSize;
+    int32 write = kMemoHeaderSize;
+    while (int64(read) + kMemoBlockHeaderSize <= fileSize_) {
+        BlockHeader h;
+        rc = ReadHeader(read, &h);
+        if (rc != plat::kErrNone) return discard(rc);
+        if (!IsSound(read, h)) break;
+        const int32 total = h.size + kMemoBlockHeaderSize;
+        if (h.kind != kMemoKindFree) {
+            rc = SetFilePos(handle_, kFromStart, read);
+            if (rc == plat::kErrNone) rc = CopyFileData(handle_, total, out, 64);
+            if (rc != plat::kErrNone) return discard(rc);
+            moved.push_back({read, write, 0});
+            write += total;
+        }
+        read += total;
+    }
+    rc = plat::SyncFile(out);
+    if (rc == plat::kErrNone) rc = plat::RenamePath(temporary, target);
+    if (rc != plat::kErrNone) return discard(rc);
+
+    CloseFileHandle(handle_);
+    handle_ = out;
+    fileSize_ = write;
+    RemoveAll();
+    SetMap(moved.data(), int32(moved.size()));
+    return plat::kErrNone;
+}
+
+int32 H_CFileMemo::MapOffset(int32 oldOffset)
+{
+    if (oldOffset == 0) return 0;
+    int32 lo = 0;
+    int32 hi = map_.Count();
+    while (lo < hi) {
+        const int32 mid = lo + (hi - lo) / 2;
+        MemoOffsetMapping m{};
+        map_.GetAt(mid, &m);
+        if (m.oldOffset < oldOffset) {
+            lo = mid + 1;
+        } else if (m.oldOffset > oldOffset) {
+            hi = mid;
+        } else {
+            const int32 result = m.useCount == 0 ? m.newOffset : 0;
+            ++m.useCount;
+            map_.SetAt(mid, &m);
+            return result;
+        }
+    }
+    return 0;
+}
+
+int32 H_CFileMemo::FreeUnmappedBlocks()
+{
+    int32 freed = 0;
+    for (int32 i = 0; i < map_.Count(); ++i) {
+        MemoOffsetMapping m{};
+        map_.GetAt(i, &m);
+        if (m.useCount == 0 && FreeBlock(m.newOffset) == plat::kErrNone) ++freed;
+    }
+    map_.RemoveAll();
+    return freed;
+}
+
+// ---- Consistency ----
+
+bool H_CFileMemo::CheckChain(std::string* problem)
+{
+    auto fail = [&](const std::string& what) {
+        if (problem) *problem = what;
+        return false;
+    };
+    if (!IsOpen()) return fail("not open");
+    int32 length = 0;
+    if (GetFileLength(handle_, &length) != plat::kErrNone || (writable_ && length != fileSize_))
+        return fail("the file's length is not the one known");
+    int32 pos = kMemoHeaderSize;
+    int32 freeIndex = 0;
+    while (pos < fileSize_) {
+        BlockHeader h;
+        if (ReadHeader(pos, &h) != plat::kErrNone || !IsSound(pos, h))
+            return fail("no sound block header at " + std::to_string(pos));
+        if (h.kind == kMemoKindFree) {
+            const MemoFreeBlock b = FreeBlockAt(freeIndex);
+            if (freeIndex >= Count() || b.offset != pos || b.size != h.size + kMemoBlockHeaderSize)
+                return fail("free block at " + std::to_string(pos) + " is not the free list's");
+            ++freeIndex;
+        }
+        pos += kMemoBlockHeaderSize + h.size;
+    }
+    if (pos != fileSize_) return fail("the blocks end past the file");
+    if (freeIndex != Count()) return fail("the free list holds blocks the file does not");
+    return true;
+}
