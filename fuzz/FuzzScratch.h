@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the fuzz targets that hand their input to a reader as a file.
 #include "platform/Alerts.h"
+#include "support/TFileMng.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -61,6 +62,20 @@ inline plat::RecordingBeepService& QuietBeeps()
 inline void Check(bool ok)
 {
     if (!ok) abort();
+}
+
+// The one swap file of a fuzz run, in /tmp (boxes recorded, not shown).
+inline CTFileMng& ScratchSwap()
+{
+    static CTFileMng* swap = [] {
+        QuietAlerts();
+        auto* s = new CTFileMng;
+        PathSpec folder;
+        MakePathSpec("/tmp/", &folder);
+        Check(s->CreateSwapFile(&folder) == 0);
+        return s;
+    }();
+    return *swap;
 }
 
 // An anonymous file holding the input, positioned at its start.

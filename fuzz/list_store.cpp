@@ -11,32 +11,15 @@
 #include <cstring>
 #include <unistd.h>
 
-namespace {
-
 using pmlfuzz::Check;
 using pmlfuzz::MemoryFile;
-
-CTFileMng& Swap()
-{
-    static CTFileMng* swap = [] {
-        pmlfuzz::QuietAlerts();
-        auto* s = new CTFileMng;
-        PathSpec folder;
-        MakePathSpec("/tmp/", &folder);
-        Check(s->CreateSwapFile(&folder) == 0);
-        return s;
-    }();
-    return *swap;
-}
-
-} // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 8 || size > 64 * 1024) return 0;
     const int32 tablePosition = int32(plat::LoadU16LE(data)) % int32(size);
     const int32 tableSize = int32(int16(plat::LoadU16LE(data + 2)));
-    CTFileMng& swap = Swap();
+    CTFileMng& swap = pmlfuzz::ScratchSwap();
     pmlfuzz::QuietAlerts().Clear();
     swap.Reset(3);
     Check(swap.WriteAt(0, int32(size), data) == 0);

@@ -195,6 +195,12 @@ bool Dc::IsRaster() const
 
 bool Dc::SupportsPassThrough() const { return !memory_ && device_ && device_->SupportsPassThrough(); }
 
+int32 Dc::Escape(int32 escape, int32 size, const void* in)
+{
+    if (memory_ || !device_) return 0;
+    return device_->Escape(escape, static_cast<const char*>(in), size);
+}
+
 bool Dc::PassThrough(const char* data, int32 size)
 {
     return SupportsPassThrough() && device_->PassThrough(data, size);
@@ -1370,7 +1376,7 @@ bool Dc::StretchDIBits(int32 x, int32 y, int32 width, int32 height, int32 xSrc, 
     Note("StretchDIBits", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
     const QImage src = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
-    Rect from{xSrc, ySrc, xSrc + widthSrc, ySrc + heightSrc};
+    Rect from{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)};
     const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
     const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
     dst.Normalize();

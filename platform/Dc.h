@@ -56,6 +56,8 @@ public:
     DcDevice* Device() const { return device_; }
     bool PassThrough(const char* data, int32 size);
     bool SupportsPassThrough() const;
+    // A printer escape (see DcDevice::Escape); memory contexts and devices without it answer 0.
+    int32 Escape(int32 escape, int32 size, const void* in);
 
     // ---- objects
     // Objects made here count as this Dc's until deleted (LiveObjectCount).

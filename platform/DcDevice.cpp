@@ -2,6 +2,16 @@
 
 namespace plat {
 
+int32 DcDevice::Escape(int32 escape, const char* in, int32 size)
+{
+    if (escape != PASSTHROUGH) return 0;
+    if (!in || size < 2) return -1;
+    const int32 count = int32(uint8(in[0])) | (int32(uint8(in[1])) << 8);
+    if (count > size - 2) return -1;
+    if (!SupportsPassThrough()) return 0;
+    return PassThrough(in + 2, count) ? count : 0;
+}
+
 ImageDevice::ImageDevice(QImage* image, int32 dpi) : image_(image), dpi_(dpi)
 {
     if (image_ && !image_->isNull() && image_->format() != QImage::Format_RGB32)
@@ -54,6 +64,12 @@ bool RecordingDevice::PassThrough(const char* data, int32 size)
     if (!passThrough_ || !data || size < 0) return false;
     passed_.append(data, size_t(size));
     return true;
+}
+
+int32 RecordingDevice::Escape(int32 escape, const char* in, int32 size)
+{
+    escapes_.push_back({escape, in && size > 0 ? std::string(in, size_t(size)) : std::string()});
+    return DcDevice::Escape(escape, in, size);
 }
 
 const QImage& RecordingDevice::Image()

@@ -17,6 +17,10 @@
 
 namespace plat {
 
+// Printer escapes (Escape). PASSTHROUGH hands the device raw PostScript: its input block is a
+// 16-bit little-endian byte count followed by that many bytes.
+enum : int32 { PASSTHROUGH = 19 };
+
 struct DeviceCaps {
     int32 width = 0; // pixels
     int32 height = 0;
@@ -47,6 +51,10 @@ public:
         (void)size;
         return false;
     }
+    // A printer escape with its input block: above 0 when the device did it, 0 when it does not
+    // take this escape (or failed), below 0 for a malformed block. Here PASSTHROUGH goes to
+    // PassThrough; every other escape is declined.
+    virtual int32 Escape(int32 escape, const char* in, int32 size);
     // Call notes: one line per drawing call, arguments in logical units.
     virtual bool WantsNotes() const { return false; }
     virtual void Note(std::string line) { (void)line; }
@@ -77,6 +85,8 @@ public:
     QPainter* Painter() override;
     bool SupportsPassThrough() const override { return passThrough_; }
     bool PassThrough(const char* data, int32 size) override;
+    // Keeps every escape's block as it came (also those it then declines).
+    int32 Escape(int32 escape, const char* in, int32 size) override;
     bool WantsNotes() const override { return true; }
     void Note(std::string line) override { notes_.push_back(std::move(line)); }
 
@@ -86,6 +96,12 @@ public:
     void ClearNotes() { notes_.clear(); }
     void SetPassThrough(bool on) { passThrough_ = on; }
     const std::string& PassedThrough() const { return passed_; }
+    struct EscapeCall {
+        int32 escape;
+        std::string block;
+    };
+    const std::vector<EscapeCall>& Escapes() const { return escapes_; }
+    void ClearEscapes() { escapes_.clear(); }
 
 private:
     QImage image_;
@@ -95,6 +111,7 @@ private:
     std::vector<std::string> notes_;
     bool passThrough_ = false;
     std::string passed_;
+    std::vector<EscapeCall> escapes_;
 };
 
 } // namespace plat

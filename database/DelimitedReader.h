@@ -1,0 +1,56 @@
+#pragma once
+// The reader of delimited text files for database import: one record per line, fields separated
+// by a character. There is one reader for the process (one file at a time); the caller opens and
+// closes the file.
+//
+// Separators (index, character): 0 blank, 1 comma, 2 tab, 3 colon, 4 semicolon, 5 comma with
+// double quotes. Indexes 0-4 split each physical line at the separator as it stands. Index 5 reads
+// comma-separated values with quotes: a field that starts with '"' runs to the closing quote and
+// may hold commas and line breaks, and "" inside it is one quote; a record then may span several
+// physical lines, and line numbers and the field width count records.
+//
+// The file's character set: a byte-order mark (UTF-8, UTF-16 LE or BE) is honoured; without one,
+// a file whose non-ASCII bytes are all valid UTF-8 is read as UTF-8, any other as Windows-1252.
+// Field texts are always Windows-1252 ('?' for characters it cannot hold).
+#include "support/FileLayer.h"
+
+inline constexpr int32 kDelimiterCount = 6;
+inline constexpr int32 kDelimiterQuotedComma = 5;
+
+// The separator character of a table index; the blank for an index outside 0-5.
+char DelimiterCharForIndex(int32 index);
+
+// Resets the reader on a freshly opened file, measures the field width (the longest line of the
+// file plus 3) and rewinds. True when the reader could take the file.
+bool OpenDelimitedReader(FileHandle file, int32 lineBufferSize, int32 fieldCapacity);
+// Forgets the file (which stays open) and resets the state: no separator, counts 0.
+void CloseDelimitedReader();
+// The width of one field slot: the longest line (index 5: record) of the file plus 3; 0 when no
+// file is open.
+int32 GetDelimitedFieldWidth();
+// The separator the first line suggests: the most frequent of blank, comma, tab, colon and
+// semicolon, the earlier one winning ties and the comma when none occurs. Rewinds.
+char GuessDelimiter();
+// The character becomes the separator when it is in the table (its first index), else the blank.
+void SetDelimiterByChar(char c);
+// The table's separator; another index gives the blank (index 0).
+void SetDelimiterByIndex(int32 index);
+// The first table index whose character is the separator: a comma gives 1, also while index 5
+// is in use; 0 when none is set.
+int32 GetDelimiterIndex();
+// The trim flags applied to every field: trailing blanks, then leading blanks. Both off at open.
+void SetDelimitedTrim(bool trailingBlanks, bool leadingBlanks);
+
+// Back to the first line (line count 0).
+void RewindDelimitedReader();
+// Reads and splits the next line; false at the end of the file or when no file is open.
+bool ReadNextDelimitedLine();
+// Reads up to line n (from 1; rewinding when it lies before the lines read) and splits it.
+bool GotoDelimitedLine(int32 n);
+// The text of field n (from 0) of the current line; empty when the line has no such field; null
+// when no file is open.
+const char* GetDelimitedField(int32 n);
+// The number of fields of the current line.
+int32 GetDelimitedFieldCount();
+// The number of lines (records) read since the start.
+int32 GetDelimitedLineNumber();

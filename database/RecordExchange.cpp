@@ -1,0 +1,332 @@
+#include "database/RecordExchange.h"
+
+#include "database/DelimitedReader.h"
+#include "database/ExchangeText.h"
+#include "database/Ldif.h"
+#include "database/VCard.h"
+#include "platform/ByteCodec.h"
+#include "platform/Cp1252.h"
+#include "support/MemoryHandle.h"
+#include "support/Strings.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr size_t kMaxText = 255;
+constexpr size_t kMaxName = kFieldNameSize - 1;
+
+// Sets a record's date order for the length of a scope.
+class DateOrderScope {
+public:
+    DateOrderScope(DbRecordBuffer& record, int32 order) : record_(record), previous_(record.DateOrder())
+    {
+        record.SetDateOrder(order);
+    }
+    ~DateOrderScope() { record_.SetDateOrder(previous_); }
+    DateOrderScope(const DateOrderScope&) = delete;
+    DateOrderScope& operator=(const DateOrderScope&) = delete;
+
+private:
+    DbRecordBuffer& record_;
+    int32 previous_;
+};
+
+bool IsMemoField(int32 id) { return id == kFieldNotes || id == kFieldImage; }
+
+// The record's own memo file.
+class RecordMemo : public ExchangeMemo {
+public:
+    std::string ReadMemo(DbRecordBuffer& record, int32 fieldId) override
+    {
+        std::string bytes;
+        MemoryHandle h = record.ReadMemo(fieldId, nullptr, nullptr);
+        if (h) bytes.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h)));
+        DisposeHandle(&h);
+        return bytes;
+    }
+    bool WriteMemo(DbRecordBuffer& record, int32 fieldId, std::string_view bytes, int32 kind, uint32 type) override
+    {
+        return record.SetFieldValue(fieldId, bytes.data(), int32(bytes.size()), kind, int32(type));
+    }
+};
+
+ExchangeMemo& MemoOf(ExchangeMemo* memo)
+{
+    static RecordMemo own;
+    return memo ? *memo : own;
+}
+
+bool IsUserField(int32 id) { return id >= kFieldUserField1 && id <= kFieldUserField4; }
+
+bool IsUnnamed(std::string_view name) { return name.empty() || name == kUnnamedUserField; }
+
+// A field's value: stored text (dates in the record's order, Categories as 14 '0'/'1'), the
+// Notes text without a terminator, the Image bytes.
+std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten)
+{
+    std::string value;
+    if (IsMemoField(id)) {
+        value = MemoOf(memo).ReadMemo(record, id);
+        if (id == kFieldNotes) {
+            while (!value.empty() && value.back() == '\0') value.pop_back();
+            if (flatten) {
+                for (char& c : value) {
+                    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+                }
+            }
+        }
+        return value;
+    }
+    int32 length = 0;
+    MemoryHandle h = record.GetFieldValue(id, &length, flatten, nullptr, nullptr);
+    if (h) {
+        value.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
+        DisposeHandle(&h);
+    }
+    return value;
+}
+
+void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
+{
+    if (text.size() > kMaxText) text = text.substr(0, kMaxText);
+    record.SetFieldValue(id, text.data(), int32(text.size()), 0, 0);
+}
+
+bool StoreMemo(DbRecordBuffer& record, int32 id, std::string_view bytes, ExchangeMemo* memo)
+{
+    if (bytes.empty()) return true;
+    if (id == kFieldNotes) return MemoOf(memo).WriteMemo(record, id, bytes, kMemoKindText, 0);
+    return MemoOf(memo).WriteMemo(record, id, bytes, kMemoKindPicture,
+                                  IsEnhancedMetafile(bytes) ? kPictureWmf : kPictureJpeg);
+}
+
+// Imported records are neither blank nor changed nor moved.
+void ClearImportFlags(DbRecordBuffer& record)
+{
+    record.SetFlag(kRecordMustMove, false);
+    record.SetFlag(kRecordBlank, false);
+    record.SetFlag(kRecordChanged, false);
+}
+
+uint32 BitsOf(std::string_view text)
+{
+    uint32 bits = 0;
+    const std::string head(text.substr(0, kDbCategoryCount));
+    BitStringToInt(head.c_str(), int16(head.size()), &bits);
+    return bits;
+}
+
+void CopyName(char* row, std::string_view name)
+{
+    std::memset(row, 0, kFieldNameSize);
+    std::memcpy(row, name.data(), std::min(name.size(), kMaxName));
+}
+
+// Stored text of a file's value, cut to the longest value a field takes.
+std::string TextOf(std::string_view bytes)
+{
+    std::string text = ExchangeBytesToRecordText(bytes);
+    if (text.size() > kMaxText) text.resize(kMaxText);
+    return text;
+}
+
+} // namespace
+
+bool IsEnhancedMetafile(std::string_view bytes)
+{
+    plat::ByteReader r(bytes.data(), bytes.size());
+    const uint32 type = r.U32LE();
+    const uint32 size = r.U32LE();
+    r.Seek(40);
+    const uint32 signature = r.U32LE();
+    return r.Ok() && type == 1 && size >= 88 && size <= bytes.size() && signature == 0x464D4520;
+}
+
+// ---- vCard -------------------------------------------------------------------------------------
+
+void FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
+{
+    const DateOrderScope stored(record, kDateOrderStored);
+    entry.SetCategoryNames(header.categoryNames);
+    entry.SetFieldNames(header.fieldNames);
+    for (int32 id = 1; id <= kDbFieldCount; ++id) entry.SetField(id, FieldValue(record, id, memo, false));
+}
+
+bool StoreVCardCard(const VCardReader& reader, DbRecordBuffer& record, const DbFileHeader& header,
+                    ExchangeMemo* memo)
+{
+    const VCardEntry* card = reader.CurrentEntry();
+    if (!card) return false;
+    record.Clear();
+    const DateOrderScope stored(record, kDateOrderStored);
+    bool ok = true;
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        const std::string value = card->GetFieldValue(id);
+        if (id == kFieldCategories && value.empty()) {
+            // Another program's card: its category names that match the database's.
+            uint32 bits = 0;
+            for (const std::string& name : card->GetCategoryList()) {
+                for (int32 i = 0; i < kDbCategoryCount; ++i) {
+                    if (header.categoryNames[i][0] && plat::EqualNoCase1252(name, header.categoryNames[i]))
+                        bits |= 1u << i;
+                }
+            }
+            if (bits) record.SetCategoryBits(bits);
+            continue;
+        }
+        if (value.empty()) continue;
+        if (IsMemoField(id)) ok = StoreMemo(record, id, value, memo) && ok;
+        else StoreText(record, id, value);
+    }
+    ClearImportFlags(record);
+    return ok;
+}
+
+void ReadVCardNames(const VCardReader& reader, DbFileHeader& header)
+{
+    reader.ReadUserFieldNames(header.fieldNames);
+    reader.ReadCategoryNames(header.categoryNames);
+}
+
+// ---- LDIF --------------------------------------------------------------------------------------
+
+void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
+{
+    const DateOrderScope stored(record, kDateOrderStored);
+    ldif.ClearAttributes();
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        const std::string value = FieldValue(record, id, memo, false);
+        if (value.empty()) continue;
+        std::string fieldName;
+        GetFieldName(id, fieldName, false);
+        int32 kind = kLdifText;
+        const std::string attribute = ldif.MapFieldName(fieldName, false, &kind);
+        ldif.SetAttribute(attribute, id == kFieldImage ? value : RecordTextToUtf8(value), kind);
+        if (IsUserField(id) && !IsUnnamed(header.fieldNames[id - 1]))
+            ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
+        if (id == kFieldCategories) {
+            for (const auto& name : header.categoryNames) ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
+        }
+        ldif.AddAttribute(true);
+    }
+}
+
+bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo)
+{
+    if (ldif.Attributes().empty()) return false;
+    record.Clear();
+    const DateOrderScope stored(record, kDateOrderStored);
+
+    // The first listed attribute among the field's names; URL values are references that are
+    // never fetched, so they give nothing.
+    auto find = [&](int32 id, bool withAliases) {
+        std::string fieldName;
+        GetFieldName(id, fieldName, false);
+        std::vector<std::string> names{ldif.MapFieldName(fieldName, false)};
+        if (withAliases) {
+            for (std::string& alias : CLDIF::ImportAliases(fieldName)) names.push_back(std::move(alias));
+        }
+        for (const std::string& name : names) {
+            if (ldif.FindAttribute(name, false) >= 0) return ldif.GetKind() != kLdifUrl;
+        }
+        return false;
+    };
+
+    bool ok = true;
+    std::string lastName;
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        if (id == kFieldFirstName || !find(id, true)) continue;
+        const std::string value = ldif.GetValue();
+        switch (id) {
+        case kFieldNotes: ok = StoreMemo(record, id, ExchangeBytesToRecordText(value), memo) && ok; break;
+        case kFieldImage: ok = StoreMemo(record, id, value, memo) && ok; break;
+        case kFieldCategories:
+            record.SetCategoryBits(BitsOf(value.substr(0, kMaxText)));
+            if (!ldif.GetNamePart(1).empty() || ldif.GetAttributeName(true).find(';') != std::string::npos) {
+                for (int32 i = 0; i < kDbCategoryCount; ++i)
+                    CopyName(header.categoryNames[i], TextOf(DecodeLdifOption(ldif.GetNamePart(i + 1))));
+            }
+            break;
+        default:
+            StoreText(record, id, TextOf(value));
+            if (id == kFieldLastName) lastName = TextOf(value);
+            if (IsUserField(id)) {
+                const std::string name = TextOf(DecodeLdifOption(ldif.GetNamePart(1))).substr(0, kMaxName);
+                if (!IsUnnamed(name)) {
+                    SetFieldName(id, name);
+                    CopyName(header.fieldNames[id - 1], name);
+                }
+            }
+            break;
+        }
+    }
+
+    // The first name: givenName as it stands; else the common name, which the export writes as
+    // the full name: the last name after a blank at its end is cut off.
+    if (ldif.FindAttribute("givenName", false) >= 0 && ldif.GetKind() != kLdifUrl) {
+        StoreText(record, kFieldFirstName, TextOf(ldif.GetValue()));
+    } else if (find(kFieldFirstName, false)) {
+        std::string first = TextOf(ldif.GetValue());
+        const std::string tail = " " + lastName;
+        if (!lastName.empty() && first == lastName) first.clear();
+        else if (!lastName.empty() && first.size() > tail.size() && first.ends_with(tail))
+            first.resize(first.size() - tail.size());
+        StoreText(record, kFieldFirstName, first);
+    }
+    ClearImportFlags(record);
+    return ok;
+}
+
+// ---- Delimited text ----------------------------------------------------------------------------
+
+void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
+                           int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo)
+{
+    const DateOrderScope order(record, dateOrder);
+    const bool quoted = delimiterIndex == kDelimiterQuotedComma;
+    const char separator = DelimiterCharForIndex(delimiterIndex);
+    bool first = true;
+    for (int32 i = 0; ids && i < count; ++i) {
+        const int32 id = ids[i];
+        if (id <= 0 || id > kDbFieldCount || id == kFieldImage) continue;
+        const std::string value = FieldValue(record, id, memo, true);
+        if (quoted) {
+            out += first ? "\"" : ",\"";
+            for (char c : value) {
+                if (c == '"') out += '"';
+                out += c;
+            }
+            out += '"';
+        } else {
+            if (!first) out += separator;
+            out += value;
+        }
+        first = false;
+    }
+    out += "\r\n";
+}
+
+bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 dateOrder, ExchangeMemo* memo)
+{
+    record.Clear();
+    const DateOrderScope order(record, dateOrder);
+    bool ok = true;
+    for (int32 id = 1; columns && id <= kDbFieldCount; ++id) {
+        const int32 column = columns[id - 1];
+        if (column <= 0 || id == kFieldImage) continue;
+        const char* field = GetDelimitedField(column - 1);
+        if (!field) continue;
+        const std::string_view text(field);
+        if (id == kFieldCategories) {
+            record.SetCategoryBits(BitsOf(text));
+        } else if (id == kFieldNotes) {
+            // Text blocks from a text import keep their terminator.
+            if (!text.empty()) ok = MemoOf(memo).WriteMemo(record, id, std::string(text) + '\0', kMemoKindText, 0) && ok;
+        } else {
+            StoreText(record, id, text);
+        }
+    }
+    ClearImportFlags(record);
+    return ok;
+}

@@ -1,0 +1,65 @@
+#pragma once
+// Between address records and the exchange formats: what each field becomes in a vCard card, an
+// LDIF entry and a line of delimited text, and back. The database commands drive these record by
+// record; the record image is the engine's current one.
+//
+// Notes and Image live in the database's memo file. The functions reach them through an
+// ExchangeMemo; without one, through the record's own memo file (DbRecordBuffer::ReadMemo and
+// SetFieldValue), so a record without a memo file exports no Notes or Image and fails to import
+// them.
+#include "database/DbFileHeader.h"
+#include "database/DbRecordBuffer.h"
+#include "database/MemoFile.h"
+
+#include <string>
+#include <string_view>
+
+class CLDIF;
+class VCardEntry;
+class VCardReader;
+
+// The picture kinds of Image blocks.
+inline constexpr uint32 kPictureJpeg = plat::FourCC("JPEG");
+inline constexpr uint32 kPictureWmf = plat::FourCC("WMF ");
+
+class ExchangeMemo {
+public:
+    virtual ~ExchangeMemo() = default;
+    // The block of Notes or Image of the record: its bytes, empty when it has none.
+    virtual std::string ReadMemo(DbRecordBuffer& record, int32 fieldId) = 0;
+    // Stores the bytes as the field's block (kind 2 text, kind 1 picture of the type); false when
+    // it could not be written.
+    virtual bool WriteMemo(DbRecordBuffer& record, int32 fieldId, std::string_view bytes, int32 kind,
+                           uint32 type) = 0;
+};
+
+// vCard. FillVCardEntry gives a blank entry the header's names and the record's values (dates in
+// stored form). StoreVCardCard clears the record and fills it from the reader's current card;
+// a card's categories come from this program's bits or, for another program's card, from the
+// category names that match the header's; false when a memo block could not be written or there
+// is no card. ReadVCardNames takes the user-field and category names the cards carry into the
+// header (names no card carries keep their text).
+void FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
+bool StoreVCardCard(const VCardReader& reader, DbRecordBuffer& record, const DbFileHeader& header,
+                    ExchangeMemo* memo);
+void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
+
+// LDIF. FillLdifEntry lists the record's non-empty fields as the entry's attributes (dates in
+// stored form, text as UTF-8, the user fields' names and the 14 category names as options).
+// StoreLdifEntry clears the record and fills it from the entry read last; user-field and category
+// names it carries go into the field catalogue and the header. False when the entry is empty or a
+// memo block could not be written.
+void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
+bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo);
+
+// Delimited text. AppendDelimitedRecord writes the fields of the order whose id is positive, line
+// breaks and tabs as blanks, dates in the date order, separated by the table's separator; with
+// index 5 each field is in double quotes and a quote inside is doubled. The line ends with CR LF.
+// StoreDelimitedLine clears the record and fills it from the reader's current line: columns[id - 1]
+// is the 1-based column that fills field id (0 none); dates are read in the date order.
+void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
+                           int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo);
+bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 dateOrder, ExchangeMemo* memo);
+
+// True for the bytes of an enhanced metafile (its header record and signature).
+bool IsEnhancedMetafile(std::string_view bytes);

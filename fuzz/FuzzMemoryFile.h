@@ -1,0 +1,37 @@
+#pragma once
+// An anonymous in-memory file holding a fuzz input, for readers that take a file handle.
+#include <cstdint>
+#include <cstdlib>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace pmlfuzz {
+
+class MemoryFile {
+public:
+    MemoryFile(const uint8_t* data, size_t size)
+    {
+        fd_ = memfd_create("fuzz-input", MFD_CLOEXEC);
+        if (fd_ <= 0) abort();
+        for (size_t done = 0; done < size;) {
+            const ssize_t n = write(fd_, data + done, size - done);
+            if (n <= 0) abort();
+            done += size_t(n);
+        }
+        lseek(fd_, 0, SEEK_SET);
+    }
+    ~MemoryFile() { close(fd_); }
+    MemoryFile(const MemoryFile&) = delete;
+    MemoryFile& operator=(const MemoryFile&) = delete;
+    int Handle() const { return fd_; }
+
+private:
+    int fd_ = -1;
+};
+
+inline void Check(bool ok)
+{
+    if (!ok) abort();
+}
+
+} // namespace pmlfuzz

@@ -1,0 +1,211 @@
+#include "database/DelimitedReader.h"
+
+#include "tests/database/ExchangeTestUtil.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+// The reader open on a file of the given bytes, closed with the object.
+class OpenReader {
+public:
+    explicit OpenReader(std::string_view bytes, int32 separatorIndex = -1) : file_(bytes)
+    {
+        ok_ = OpenDelimitedReader(file_.Handle(), 10000, 24);
+        if (separatorIndex >= 0) SetDelimiterByIndex(separatorIndex);
+    }
+    ~OpenReader() { CloseDelimitedReader(); }
+    bool Ok() const { return ok_; }
+
+private:
+    xtest::BytesFile file_;
+    bool ok_ = false;
+};
+
+std::vector<std::string> Fields()
+{
+    std::vector<std::string> out;
+    for (int32 i = 0; i < GetDelimitedFieldCount(); ++i) out.emplace_back(GetDelimitedField(i));
+    return out;
+}
+
+// Every line of the file, split.
+std::vector<std::vector<std::string>> AllLines()
+{
+    std::vector<std::vector<std::string>> lines;
+    while (ReadNextDelimitedLine()) lines.push_back(Fields());
+    return lines;
+}
+
+using Lines = std::vector<std::vector<std::string>>;
+
+} // namespace
+
+TEST(DelimitedReader, SplitsLinesAtTheSeparator)
+{
+    struct Case {
+        const char* text;
+        int32 separator;
+        Lines lines;
+    } cases[] = {
+        {"a,b,c\r\n", 1, {{"a", "b", "c"}}},
+        {"a,,c\n", 1, {{"a", "", "c"}}},
+        {"a,b,\r\n", 1, {{"a", "b", ""}}},
+        // The last line counts without a line end, and splits as it would with one.
+        {"a,b\r\nc,d", 1, {{"a", "b"}, {"c", "d"}}},
+        {"a,b\r\nc,", 1, {{"a", "b"}, {"c", ""}}},
+        {"x\ty\tz\n", 2, {{"x", "y", "z"}}},
+        {"12:30:00\r", 3, {{"12", "30", "00"}}},
+        {"a;b c\n", 4, {{"a", "b c"}}},
+        {"a b  c\n", 0, {{"a", "b", "", "c"}}},
+        // Separators 0-4 keep quotes as they stand.
+        {"\"a,b\",c\n", 1, {{"\"a", "b\"", "c"}}},
+        // A CR LF pair ends one line; LF LF swallows the empty line, CR LF CR LF keeps it.
+        {"a\n\nb\n", 1, {{"a"}, {"b"}}},
+        {"a\r\n\r\nb\r\n", 1, {{"a"}, {""}, {"b"}}},
+    };
+    for (const Case& c : cases) {
+        OpenReader reader(c.text, c.separator);
+        ASSERT_TRUE(reader.Ok());
+        EXPECT_EQ(AllLines(), c.lines) << c.text;
+    }
+}
+
+TEST(DelimitedReader, QuotedCommaReadsRecordsWithQuotesAndLineBreaks)
+{
+    OpenReader reader(xtest::ReadFixture("contacts-quoted.csv"), kDelimiterQuotedComma);
+    const Lines expected = {
+        {"Name", "Company", "Street", "Notes"}, // a header row is a record like any other
+        {"Lee, Ann", "Acme \"Tools\" Ltd", "12 High St", "First line\r\nsecond line"},
+        {"Bo", "", "4 Low Rd, Flat 2", ""},
+        {"M\xFCller, J\xFCrgen", "Caf\xE9 S\xFC" "d", "Hauptstra\xDF" "e 5", "ends with a quote\""},
+    };
+    EXPECT_EQ(AllLines(), expected);
+    // Records are counted, not physical lines: the fourth record is on the fifth line.
+    ASSERT_TRUE(GotoDelimitedLine(4));
+    EXPECT_EQ(std::string(GetDelimitedField(0)), "M\xFCller, J\xFCrgen");
+    EXPECT_EQ(GetDelimitedLineNumber(), 4);
+    ASSERT_TRUE(GotoDelimitedLine(2));
+    EXPECT_EQ(std::string(GetDelimitedField(3)), "First line\r\nsecond line");
+    // The field width counts the longest record with its own line end.
+    const std::string longest = "\"Lee, Ann\",\"Acme \"\"Tools\"\" Ltd\",12 High St,\"First line\r\nsecond line\"\r";
+    EXPECT_EQ(GetDelimitedFieldWidth(), int32(longest.size()) + 3);
+
+    // Odd quoting as spreadsheets read it: text after a closing quote is kept, a quote inside an
+    // unquoted field is a character, an unclosed quote runs to the end.
+    OpenReader odd("\"ab\"cd,e\"f,\"unclosed, still\r\nopen", kDelimiterQuotedComma);
+    EXPECT_EQ(AllLines(), (Lines{{"abcd", "e\"f", "unclosed, still\r\nopen"}}));
+}
+
+TEST(DelimitedReader, GuessesTheSeparatorFromTheFirstLine)
+{
+    struct Case {
+        const char* text;
+        char separator;
+        int32 index;
+    } cases[] = {
+        {"a\tb\tc;d;e\n", '\t', 2}, // a tie keeps the earlier separator
+        {"abc\n", ',', 1},
+        {"a b,c,d\n", ',', 1},
+        {"a b c,d\n", ' ', 0},
+        {"a:b:c;d\n", ':', 3},
+        {"x;y;z\r\n1,2,3,4,5\r\n", ';', 4},
+    };
+    for (const Case& c : cases) {
+        OpenReader reader(c.text);
+        EXPECT_EQ(GuessDelimiter(), c.separator) << c.text;
+        SetDelimiterByChar(GuessDelimiter());
+        EXPECT_EQ(GetDelimiterIndex(), c.index) << c.text;
+        // Guessing rewinds: the first line comes next.
+        ASSERT_TRUE(ReadNextDelimitedLine());
+        EXPECT_EQ(GetDelimitedLineNumber(), 1);
+    }
+
+    // Characters outside the table give the blank; index 5 reports as the comma.
+    OpenReader reader("a|b\n");
+    SetDelimiterByChar('|');
+    EXPECT_EQ(GetDelimiterIndex(), 0);
+    SetDelimiterByIndex(5);
+    EXPECT_EQ(GetDelimiterIndex(), 1);
+    SetDelimiterByIndex(9);
+    EXPECT_EQ(GetDelimiterIndex(), 0);
+}
+
+TEST(DelimitedReader, MovesToAnyLine)
+{
+    OpenReader reader("1,a\r\n2,b\r\n3,c\r\n4,d\r\n5,e\r\n6,f\r\n", 1);
+    for (int32 i = 0; i < 5; ++i) ASSERT_TRUE(ReadNextDelimitedLine());
+    EXPECT_EQ(std::string(GetDelimitedField(0)), "5");
+    ASSERT_TRUE(GotoDelimitedLine(1)); // rewinds
+    EXPECT_EQ(std::string(GetDelimitedField(1)), "a");
+    ASSERT_TRUE(GotoDelimitedLine(3)); // reads on
+    EXPECT_EQ(std::string(GetDelimitedField(0)), "3");
+    ASSERT_TRUE(GotoDelimitedLine(3)); // splits the same line again
+    EXPECT_EQ(std::string(GetDelimitedField(0)), "3");
+    EXPECT_EQ(std::string(GetDelimitedField(7)), ""); // no such field
+    EXPECT_FALSE(GotoDelimitedLine(7));
+    EXPECT_FALSE(GotoDelimitedLine(0));
+    RewindDelimitedReader();
+    ASSERT_TRUE(ReadNextDelimitedLine());
+    EXPECT_EQ(std::string(GetDelimitedField(0)), "1");
+}
+
+TEST(DelimitedReader, FieldWidthAndTrimming)
+{
+    // The last line counts even without a line end, also when it is the longest.
+    {
+        OpenReader reader("ab\r\nlongest,line", 1);
+        EXPECT_EQ(GetDelimitedFieldWidth(), 12 + 3);
+        ASSERT_TRUE(GotoDelimitedLine(2));
+        EXPECT_EQ(std::string(GetDelimitedField(0)), "longest");
+    }
+    {
+        OpenReader reader("  a  ,b \n", 1);
+        SetDelimitedTrim(true, false);
+        ASSERT_TRUE(ReadNextDelimitedLine());
+        EXPECT_EQ(Fields(), (std::vector<std::string>{"  a", "b"}));
+        SetDelimitedTrim(true, true);
+        ASSERT_TRUE(GotoDelimitedLine(1));
+        EXPECT_EQ(Fields(), (std::vector<std::string>{"a", "b"}));
+    }
+    // An empty file has no lines; without a file nothing is read.
+    {
+        OpenReader reader("", 1);
+        ASSERT_TRUE(reader.Ok());
+        EXPECT_FALSE(ReadNextDelimitedLine());
+    }
+    EXPECT_FALSE(ReadNextDelimitedLine());
+    EXPECT_EQ(GetDelimitedField(0), nullptr);
+    EXPECT_EQ(GetDelimitedFieldWidth(), 0);
+}
+
+TEST(DelimitedReader, CharacterSets)
+{
+    struct Case {
+        std::string bytes;
+        std::string field;
+    } cases[] = {
+        {"\xEF\xBB\xBF" "Caf\xC3\xA9,x\n", "Caf\xE9"},             // UTF-8 with its mark
+        {"Caf\xC3\xA9,x\n", "Caf\xE9"},                            // UTF-8 without it
+        {"Caf\xE9,x\n\xC3\xA9,y\n", "Caf\xE9"},                    // Windows-1252: one invalid byte decides
+        {std::string("\xFF\xFE" "C\0a\0f\0\xE9\0,\0x\0\n\0", 16), "Caf\xE9"}, // UTF-16 LE
+        {std::string("\xFE\xFF\0C\0a\0f\0\xE9\0,\0x\0\n", 16), "Caf\xE9"},    // UTF-16 BE
+        {"\xE2\x82\xAC \xE4\xB8\xAD,x\n", "\x80 ?"},               // the euro sign, and a character 1252 lacks
+    };
+    for (const Case& c : cases) {
+        OpenReader reader(c.bytes, 1);
+        ASSERT_TRUE(ReadNextDelimitedLine()) << xtest::Hex(c.bytes);
+        EXPECT_EQ(std::string(GetDelimitedField(0)), c.field) << xtest::Hex(c.bytes);
+        EXPECT_EQ(std::string(GetDelimitedField(1)), "x") << xtest::Hex(c.bytes);
+    }
+
+    OpenReader reader(xtest::ReadFixture("contacts-semicolon.csv"));
+    SetDelimiterByChar(GuessDelimiter());
+    EXPECT_EQ(GetDelimiterIndex(), 4);
+    EXPECT_EQ(AllLines(), (Lines{{"Vorname", "Nachname", "Ort", "PLZ"},
+                                 {"J\xFCrgen", "M\xFCller", "K\xF6ln", "50667"},
+                                 {"Ann", "Lee", "\"Oslo\"", "0150"}}));
+}
