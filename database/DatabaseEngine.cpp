@@ -1,9 +1,9 @@
 #include "database/DatabaseEngine.h"
 
+#include "database/BulkMailPresort.h"
 #include "database/DbMessages.h"
 #include "database/DbUiServices.h"
 #include "database/RecordFileIo.h"
-#include "database/RecordTests.h"
 #include "database/ReturnAddress.h"
 #include "platform/Cp1252.h"
 #include "platform/Cursors.h"
@@ -27,18 +27,10 @@ constexpr int32 kMsgIndexDamaged = 9;
 constexpr int32 kMsgTooManyRecords = 10;
 
 // Working texts of the busy and progress windows.
-constexpr uint32 kTextSorting = 257;
 constexpr uint32 kTextClosing = 259;
-constexpr uint32 kTextFinding = 262;
-constexpr uint32 kTextSearching = 263;
 
 constexpr const char* kMemoQuestion = "The ( %.255s.mbl )  database file not found or incorrect. Create a new one? \n"
                                       "( In this case some database data will be lost ). ";
-constexpr const char* kDiskFull = "Disk is Full.";
-
-// FindRecord's progress window shows after this many records (a seek hardly ever).
-constexpr int32 kFindThreshold = 100;
-constexpr int32 kSeekThreshold = 63000;
 
 PathSpec WithExtension(const PathSpec& spec, const char* extension)
 {
@@ -124,7 +116,7 @@ void DatabaseEngine::ResetSession()
     bookmark_.Clear();
     bookmarkNumber_ = bookmarkOffset_ = -1;
     damaged_ = changed_ = false;
-    recordsInFile_ = liveCount_ = deletedCount_ = blankCount_ = 0;
+    recordsInFile_ = liveCount_ = deletedCount_ = blankCount_ = hiddenCount_ = 0;
     deletedMemoBytes_ = -1;
     reportIndexErrors_ = true;
     key_ = DbIndexKey{};
@@ -346,6 +338,7 @@ void DatabaseEngine::MarkDamaged()
     deletedCount_ = -1;
     blankCount_ = 0;
     liveCount_ = 0;
+    hiddenCount_ = 0;
     damaged_ = true;
     if (index_.IsOpen()) CreateIndexFile(&spec_);
     ShowDbMessage(nullptr, kMsgDamaged);
@@ -419,7 +412,27 @@ bool DatabaseEngine::FindKeyOf(const DbRecordBuffer& record, int32 offset)
 {
     BuildKey(record, key_);
     key_.recordOffset = offset;
-    return index_.IsOpen() && index_.Find(&key_) == 1;
+    if (!index_.IsOpen()) return false;
+    if (bulkMailMode_ == kBulkMailNone) return index_.Find(&key_) == 1;
+    // The presort gave the key a level the record does not tell: each level is one descent.
+    const std::string unsorted(key_.Text());
+    for (char level : kPresortLevels) {
+        key_ = DbIndexKey{};
+        key_.SetText(PresortKeyText(unsorted, level));
+        key_.recordOffset = offset;
+        if (index_.Find(&key_) == 1) return true;
+    }
+    return false;
+}
+
+bool DatabaseEngine::KeyFieldsChanged() const
+{
+    if (bulkMailMode_ != kBulkMailNone)
+        return CompareFieldWithOriginal(kFieldZipCode, true) || CompareFieldWithOriginal(kFieldState, true);
+    for (int32 id : sortFields_) {
+        if (DbRecordBuffer::IsValidPosition(id) && CompareFieldWithOriginal(id, true)) return true;
+    }
+    return false;
 }
 
 bool DatabaseEngine::LocateCurrentKey(bool fromOriginal)
@@ -462,6 +475,8 @@ bool DatabaseEngine::ReinsertCurrentKey()
         old = key_;
         if (index_.Remove(old) == 1) {
             BuildKey(current_, key_);
+            // In bulk-mail order the record keeps the level the presort gave it.
+            if (bulkMailMode_ != kBulkMailNone) key_.SetText(PresortKeyText(std::string(key_.Text()), old.text[0]));
             key_.recordOffset = currentOffset_;
             if (index_.Insert(&key_) == 1) return true;
             // The record keeps a key: its old one, at the end of its equal texts.
@@ -495,13 +510,13 @@ int32 DatabaseEngine::StepKeys(int32 count, bool* onKey)
     return made;
 }
 
-int32 DatabaseEngine::SeekText(const char* text)
+int32 DatabaseEngine::SeekText(const char* text, bool afterEqual)
 {
-    // A tie-break number before every real one in the index's order, so that the seek stops at
-    // the first key of an equal text in either direction.
+    // A tie-break number before (or after) every real one in the index's order, so that the seek
+    // stops at the first key of an equal text (or the first key after them) in either direction.
     DbIndexKey k;
     k.SetText(text ? text : "");
-    k.tieBreak = descending_ != 0 ? INT32_MAX : INT32_MIN;
+    k.tieBreak = (descending_ != 0) != afterEqual ? INT32_MAX : INT32_MIN;
     if (!index_.IsOpen()) return 0;
     const int32 r = index_.Seek(&k);
     if (r != 0 && r != 1) return 0;
@@ -697,7 +712,8 @@ int32 DatabaseEngine::PreloadRecords(int32 first, int32 last)
 
 int32 DatabaseEngine::AddRecord(bool computeNumber, bool keep)
 {
-    if (liveCount_ >= kMaxLiveRecords) {
+    // Records the view or the filters keep out of the index count as well.
+    if (liveCount_ + hiddenCount_ >= kMaxLiveRecords) {
         ShowDbMessage(nullptr, kMsgTooManyRecords);
         return -1;
     }
@@ -779,10 +795,7 @@ int32 DatabaseEngine::SaveCurrentRecord(bool computeNumber, bool keep)
         current_.SetFlag(kRecordChanged, false);
         wasBlank = current_.HasFlag(kRecordBlank);
         current_.SetFlag(kRecordBlank, false);
-        saveClass = kSaveWritten;
-        for (int32 id : sortFields_) {
-            if (DbRecordBuffer::IsValidPosition(id) && CompareFieldWithOriginal(id, true)) saveClass = kSaveNewKey;
-        }
+        saveClass = KeyFieldsChanged() ? kSaveNewKey : kSaveWritten;
     }
     if (current_.HasFlag(kRecordMustMove)) {
         current_.SetFlag(kRecordMustMove, false);
@@ -1088,155 +1101,4 @@ int32 DatabaseEngine::GotoFirstRecord(bool keep)
     key_ = k;
     LoadRecordAt(k.recordOffset, 0, false, keep);
     return k.recordOffset;
-}
-
-bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader* searchBlock)
-{
-    (void)categoryView;
-    (void)searchBlock;
-    if (!open_) return false;
-    const int32 images = std::max(recordsInFile_, 0);
-    const int32 step = GetProgressStep(images);
-    std::optional<DbBusy> busy;
-    if (step > 0) {
-        DbBusySpec spec;
-        spec.text = plat::ResString(kTextSorting);
-        spec.steps = images / step;
-        busy.emplace(spec);
-    }
-    // Changed images are written first; one that cannot be leaves the old index standing.
-    if (!FlushCache()) return false;
-    ForgetCache();
-    ForgetCurrentRecord();
-    const bool indexed = CreateIndexFile(&spec_) == 0;
-    recordsInFile_ = liveCount_ = deletedCount_ = blankCount_ = 0;
-
-    char path[kFullPathBufferSize];
-    if (MakeFullPath(&spec_, path) != 0 || freeSpace_(path) < kRebuildFreeSpace) {
-        ShowErrorAlert(kDiskFull, 0);
-        return false;
-    }
-    if (!indexed) IndexFailure("[10]");
-    struct PendingKey {
-        std::string text;
-        int32 offset;
-    };
-    std::vector<PendingKey> keys;
-    const bool sumMemo = deletedMemoBytes_ < 0;
-    int64 memoBytes = 0;
-    RecordScanner scanner(file_, firstRecordOffset_, FileSize());
-    for (int32 seen = 1;; ++seen) {
-        int32 offset = 0;
-        const RecordScanner::Result r = scanner.Next(work_.Image(), maxSize_, &offset);
-        if (r == RecordScanner::kEnd) break;
-        if (r == RecordScanner::kDamaged) {
-            MarkDamaged();
-            return true;
-        }
-        if (r == RecordScanner::kReadError) {
-            ShowIoErrorAlert(scanner.Error());
-            break;
-        }
-        ++recordsInFile_;
-        bool deleted = work_.HasFlag(kRecordDeleted);
-        if (deleted) {
-            if (sumMemo) memoBytes += work_.GetMemoSize(kFieldImage) + work_.GetMemoSize(kFieldNotes);
-        } else if (work_.HasFlag(kRecordBlank) && markBlankDeleted_) {
-            // Only the start byte and the flags change.
-            const uint8 mark[2] = {kRecordStartByte, uint8(work_.Flags() | kRecordDeleted)};
-            const int32 rc = WriteRecordFileAt(file_, offset, mark, 2);
-            if (rc == plat::kErrNone) deleted = true;
-            else ShowIoErrorAlert(rc);
-        }
-        if (deleted) {
-            ++deletedCount_;
-        } else {
-            if (work_.HasFlag(kRecordBlank)) ++blankCount_;
-            DbIndexKey key;
-            BuildKey(work_, key);
-            keys.push_back({std::string(key.Text()), offset});
-        }
-        if (busy && seen % step == 0) busy->Step();
-    }
-    if (sumMemo) deletedMemoBytes_ = int32(std::min<int64>(memoBytes, INT32_MAX));
-
-    // The keys go in in index order, so that the tree fills page by page. Each still receives the
-    // next insertion number; equal texts keep the order of the file, as when inserted while
-    // scanning.
-    const bool descending = descending_ != 0;
-    std::stable_sort(keys.begin(), keys.end(), [descending](const PendingKey& a, const PendingKey& b) {
-        const int c = a.text.compare(b.text);
-        return descending ? c > 0 : c < 0;
-    });
-    for (const PendingKey& pending : keys) {
-        if (!indexed) break;
-        key_ = DbIndexKey{};
-        key_.SetText(pending.text);
-        key_.recordOffset = pending.offset;
-        if (index_.Insert(&key_) != 1) {
-            IndexFailure("[2]");
-            break;
-        }
-        ++liveCount_;
-    }
-    if (liveCount_ > 0) GotoFirstRecord(true);
-    return true;
-}
-
-int32 DatabaseEngine::FindRecord(int32 direction, int32 kind, const DbFileHeader& block)
-{
-    RevertToOriginal(true);
-    if (!open_ || !index_.IsOpen()) return -1;
-    DbProgressSpec spec;
-    spec.databaseName = spec_.name;
-    if (kind == kFindConditions || kind == kFindSeek) spec.text = plat::ResString(kTextFinding);
-    else if (kind == kFindSearchAll) spec.text = plat::ResString(kTextSearching);
-    if (direction == kFindFromStart) spec.recordCount = liveCount_;
-    else if (direction == kFindForward) spec.recordCount = std::max(liveCount_ - currentNumber_ - 1, 0);
-    else spec.recordCount = std::max(currentNumber_, 0);
-    spec.threshold = kind == kFindSeek ? kSeekThreshold : kFindThreshold;
-    DbProgress progress(spec);
-
-    if (!FlushCache()) return -1;
-    if (kind == kFindSeek) {
-        if (SeekText(block.seekText) != 1) return -1;
-        const int32 offset = key_.recordOffset;
-        const int32 number = ComputeRecordNumber(false);
-        LoadRecordAt(offset, number, false, true);
-        return number;
-    }
-    if (kind < kFindConditions || kind > kFindQuery) return -1;
-
-    int32 number = -1;
-    if (direction == kFindFromStart) {
-        index_.First();
-    } else {
-        if (currentOffset_ == -1 || !LocateCurrentKey(false)) return -1;
-        number = currentNumber_ >= 0 ? currentNumber_ : ComputeRecordNumber(false);
-    }
-    const bool backward = direction == kFindBackward;
-    for (;;) {
-        if (IsUserAbort()) return -1;
-        DbIndexKey k;
-        if ((backward ? index_.Prev(&k) : index_.Next(&k)) != 1) return -1;
-        number += backward ? -1 : 1;
-        int32 end = 0;
-        if (!ReadRecord(k.recordOffset, work_, -1, &end)) return -1;
-        if (RecordMatches(kind, block)) {
-            key_ = k;
-            LoadRecordAt(k.recordOffset, number, false, true);
-            return number;
-        }
-        progress.Step();
-    }
-}
-
-bool DatabaseEngine::RecordMatches(int32 kind, const DbFileHeader& block) const
-{
-    switch (kind) {
-    case kFindConditions: return MatchesFindOneConditions(work_, block.findOneTexts);
-    case kFindSearchAll: return MatchesSearchAll(work_, block.searchAllText);
-    case kFindQuery: return MatchesQuery(work_, block);
-    default: return false;
-    }
 }

@@ -17,6 +17,7 @@
 #include "database/DbIndexKey.h"
 #include "database/DbRecordBuffer.h"
 #include "database/MemoFile.h"
+#include "database/RecordTests.h"
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 
@@ -54,6 +55,17 @@ inline constexpr int32 kFindSeek = 4;
 // Free bytes RebuildIndex needs on the record file's drive.
 inline constexpr double kRebuildFreeSpace = 50000;
 
+// Operations of FieldsOperation.
+inline constexpr int32 kFieldsClear = 0;
+inline constexpr int32 kFieldsTrim = 1;
+inline constexpr int32 kFieldsSet = 2;
+inline constexpr int32 kFieldsReplace = 3;
+
+// Operations of ChangeCategories.
+inline constexpr int32 kCategoriesSet = 1;
+inline constexpr int32 kCategoriesClear = 2;
+inline constexpr int32 kCategoriesInvert = 3;
+
 class DatabaseEngine {
 public:
     DatabaseEngine();
@@ -90,6 +102,9 @@ public:
     int32 GetRecordCount() const { return liveCount_; }
     int32 GetDeletedCount() const { return deletedCount_; }
     int32 GetBlankCount() const { return blankCount_; }
+    // Records neither deleted nor in the index: kept out by the category view or the filters of
+    // the last rebuild (or by a bulk-mail presort refused for too few records).
+    int32 GetHiddenCount() const { return hiddenCount_; }
     // The document sets 0 when closing should not compact.
     void SetRecordsInFile(int32 n) { recordsInFile_ = n; }
     bool IsCurrentDeleted() const { return current_.HasFlag(kRecordDeleted); }
@@ -135,11 +150,28 @@ public:
     int32 ComputeRecordNumber(bool locate);
     // Offset of record 0, made current; -1 when there is none.
     int32 GotoFirstRecord(bool keep);
-    // Rebuilds the index from every record image of the file and makes record 0 current. False
-    // when it stopped early (the cache could not be written back, or the disk is full).
+    // Rebuilds the index from every record image of the file: only records that pass the
+    // category view (15 ints; null shows all) and the active filters of the search block (null:
+    // none) get a key, from the sort fields or, in bulk-mail mode, presorted. Makes record 0
+    // current. False when it stopped early (the cache could not be written back, or the disk is
+    // full).
     bool RebuildIndex(const int32* categoryView, const DbFileHeader* searchBlock);
     // The number of the found record (made current) or -1.
     int32 FindRecord(int32 direction, int32 kind, const DbFileHeader& block);
+    // The first record in index order from where the typed text of the first sort field puts it
+    // (from the first key when that field was not typed, unless requireKey) whose fast-fill
+    // fields each begin with their typed text: its number, made current (not kept as the
+    // unedited copy), or -1.
+    int32 FindFastFillMatch(const FastFillForm& form, bool requireKey);
+
+    // ---- Bulk operations over every record of the index ----
+    // Clears, trims, sets or replaces text in one field (1-28) of every record and saves each:
+    // the number of records changed. The document rebuilds the index without sort fields first.
+    // Stops at a failed save (reported).
+    int32 FieldsOperation(int32 operation, int32 fieldId, const char* text, const char* replacement);
+    // Sets, clears or inverts the checked categories (flags 1-14 of 15 ints) of every record;
+    // records that outgrow their place move. The current record is read again afterwards.
+    void ChangeCategories(const int32* flags, int32 operation);
 
     // ---- Record cache ----
     // Writes every changed slot; false (reported, the slots kept) when a write failed.
@@ -248,9 +280,11 @@ private:
     // Steps the cursor count keys (negative: back); a step that fails is taken back and ends the
     // walk. The steps made; onKey tells whether the cursor stands on a key (in key_).
     int32 StepKeys(int32 count, bool* onKey);
-    // Puts the cursor on the first key whose text is not before the text in index order: 1, or
-    // 0 when there is none.
-    int32 SeekText(const char* text);
+    // Puts the cursor on the first key whose text is not before the text in index order (with
+    // afterEqual: the first key after the keys of that text): 1, or 0 when there is none.
+    int32 SeekText(const char* text, bool afterEqual = false);
+    // True when a field the record's key is built from differs from the unedited copy.
+    bool KeyFieldsChanged() const;
 
     // The bytes a record takes in the file at the offset.
     int32 PlaceSize(int32 offset);
@@ -259,6 +293,14 @@ private:
     bool SaveGrown(int32 saveClass, bool computeNumber);
     bool MarkOldImageDeleted(int32 offset);
     bool RecordMatches(int32 kind, const DbFileHeader& block) const;
+    // The ids of the fields fast fill compares, in the document's fast-fill order.
+    std::vector<int32> FastFillFields() const;
+    // Loads every record of the index, in index order, as the current record (kept as the
+    // unedited copy), lets edit change it and saves it, with the cache written back and off
+    // meanwhile: how many records edit counted. Stops at a record that cannot be read or saved.
+    // follow: an offset that is updated when its record moves.
+    template <typename Edit>
+    int32 EditEveryRecord(uint32 text, Edit edit, int32* follow);
 
     // Compaction at close (DatabaseCompaction.cpp).
     void Compact();
@@ -298,6 +340,7 @@ private:
     int32 liveCount_ = 0;
     int32 deletedCount_ = 0;
     int32 blankCount_ = 0;
+    int32 hiddenCount_ = 0;
     bool markBlankDeleted_ = false;
     int32 labelDateOrder_ = 0;
     H_CFileMemo memo_;

@@ -19,6 +19,8 @@ public:
     // The document's sort command: kind 2 runs the bulk-mail presort choice. 0 done, 1 cancelled
     // or too few records.
     virtual int32 Sort(int32 kind, int32 value) = 0;
-    // The field-table row whose data-entry position is the position; 0 when none.
-    virtual int32 FindFieldAtEntryPosition(int32 position) = 0;
+    // The 1-based position in the data-entry text fields (field list 1) of the field whose
+    // fast-fill priority is n; 0 when no field has it. Fast fill asks for n = 1 up to the number
+    // of those fields.
+    virtual int32 FindFieldAtEntryPosition(int32 n) = 0;
 };

@@ -42,13 +42,39 @@ std::string_view Bounded(const char* text, size_t size) { return {text, strnlen(
 
 } // namespace
 
+int32 GetCategoryViewMode(const int32* view, uint32* mask)
+{
+    uint32 bits = 0;
+    if (view && view[0] == 0) {
+        for (int32 i = 1; i <= kDbCategoryCount; ++i) {
+            if (view[i] != 0) bits |= 1u << (i - 1);
+        }
+    }
+    if (mask) *mask = bits;
+    if (bits == 0) return kViewAll;
+    if (bits == 1) return kViewFirstOnly;
+    return (bits & 1) ? kViewFirstAndOther : kViewOthers;
+}
+
+bool MatchesCategoryView(const DbRecordBuffer& record, int32 mode, uint32 mask)
+{
+    if (mode == kViewAll) return true;
+    const uint32 bits = record.GetCategoryBits();
+    switch (mode) {
+    case kViewFirstOnly: return (bits & 1) != 0;
+    case kViewOthers: return (bits & mask) != 0;
+    case kViewFirstAndOther: return (bits & 1) != 0 && (bits & mask & ~1u) != 0;
+    default: return true;
+    }
+}
+
 bool QueryHolds(int32 op, std::string_view field, std::string_view text)
 {
     const int32 length = int32(field.size());
     const std::string number(text);
     const int32 wanted = CStringToNum(number.c_str(), nullptr);
     switch (op) {
-    case kQueryStartsWith: return field.size() >= text.size() && EqualNoCase(field.substr(0, text.size()), text);
+    case kQueryStartsWith: return BeginsWithNoCase(field, text);
     case kQueryEndsWith:
         return field.size() >= text.size() && EqualNoCase(field.substr(field.size() - text.size()), text);
     case kQueryContains: return ContainsNoCase(field, text);
@@ -98,4 +124,45 @@ bool MatchesQuery(const DbRecordBuffer& record, const DbFileHeader& block)
     std::string field;
     record.GetFieldText(block.queryField, field);
     return QueryHolds(block.queryOperator, field, Bounded(block.queryText, kDbSearchTextSize));
+}
+
+bool MatchesActiveFilters(const DbRecordBuffer& record, const DbFileHeader& block)
+{
+    for (int32 digits = block.activeSearches; digits > 0; digits /= 10) {
+        switch (digits % 10) {
+        case 1:
+            if (!MatchesFindOneConditions(record, block.findAllTexts)) return false;
+            break;
+        case 2:
+            if (!MatchesSearchAll(record, block.searchAllText)) return false;
+            break;
+        case 3:
+            if (!MatchesQuery(record, block)) return false;
+            break;
+        default: break;
+        }
+    }
+    return true;
+}
+
+std::string_view FastFillText(const FastFillForm& form, int32 fieldId)
+{
+    if (!DbRecordBuffer::IsValidPosition(fieldId) || form.typed[fieldId - 1] == 0) return {};
+    return Bounded(form.text[fieldId - 1], kFastFillTextSize);
+}
+
+bool BeginsWithNoCase(std::string_view text, std::string_view prefix)
+{
+    return text.size() >= prefix.size() && EqualNoCase(text.substr(0, prefix.size()), prefix);
+}
+
+bool MatchesFastFill(const DbRecordBuffer& record, const FastFillForm& form, const std::vector<int32>& fieldIds)
+{
+    std::string field;
+    for (int32 id : fieldIds) {
+        if (!DbRecordBuffer::IsValidPosition(id) || form.typed[id - 1] == 0) continue;
+        record.GetFieldText(id, field);
+        if (!BeginsWithNoCase(field, FastFillText(form, id))) return false;
+    }
+    return true;
 }
