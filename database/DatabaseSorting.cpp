@@ -408,11 +408,13 @@ void DatabaseEngine::ChangeCategories(const int32* flags, int32 operation)
         if (flags[i] != 0) mask |= 1u << (i - 1);
     }
     auto edit = [mask, operation](DbRecordBuffer& record) {
-        uint32 bits = record.GetCategoryBits();
+        const uint32 before = record.GetCategoryBits();
+        uint32 bits = before;
         if (operation == kCategoriesSet) bits |= mask;
         else if (operation == kCategoriesClear) bits &= ~mask;
         else bits ^= mask;
-        record.SetCategoryBits(bits);
+        // A record whose categories stay is left as it is ("" and "0" both mean none).
+        if (bits != before) record.SetCategoryBits(bits);
         return true;
     };
     int32 restore = originalOffset_;
