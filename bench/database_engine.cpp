@@ -1,8 +1,12 @@
 // The database operations users wait on, on a database of 32,000 varied records: adding them as
 // an import does (no record numbers), closing and reopening (the index rebuilt from the record
-// file), walking every record in index order, finding by last name, and saving an edit that
-// makes a record grow (it moves to the end of the file). Targets: reopen under 150 ms, the walk
-// under 50 ms, the 32,000 additions under 2 s; find and the grown save have none of their own.
+// file), walking every record in index order, finding by last name, saving an edit that makes a
+// record grow (it moves to the end of the file), sorting by city and last name, a query over
+// every record, rebuilding with a category view and with a stored Find One filter, the
+// bulk-mail presort, and setting one field of every record. Targets: reopen under 150 ms, the
+// walk under 50 ms, the 32,000 additions under 2 s, the sort, query, filtered rebuilds and
+// presort each under 300 ms, the bulk field change under 2 s; find and the grown save have none
+// of their own.
 #include "bench/BenchTarget.h"
 #include "database/DatabaseEngine.h"
 #include "database/DbHeaderFile.h"
@@ -11,6 +15,7 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <string>
@@ -22,6 +27,7 @@ constexpr int32 kRecords = 32000;
 
 struct Person {
     std::string last, first, street, city, state, zip, phone;
+    uint32 categories = 0;
 };
 std::vector<Person> g_people;
 std::string g_folder;
@@ -49,6 +55,7 @@ void MakePeople()
         p.state = states[rng() % 6];
         p.zip = std::to_string(10000 + rng() % 89999);
         p.phone = "555-" + std::to_string(1000 + rng() % 8999);
+        p.categories = rng() % 16384;
         g_people.push_back(p);
     }
 }
@@ -85,6 +92,7 @@ public:
             r.SetFieldText(kFieldState, p.state);
             r.SetFieldText(kFieldZipCode, p.zip);
             r.SetFieldText(kFieldPhone1, p.phone);
+            if (p.categories) r.SetCategoryBits(p.categories);
             r.SetFlag(kRecordBlank, false);
             if (engine.AddRecord(false, false) == -1) return false;
         }
@@ -178,6 +186,96 @@ void BM_SaveGrownRecord(benchmark::State& state)
 }
 BENCHMARK(BM_SaveGrownRecord)->Unit(benchmark::kMillisecond)->Iterations(50);
 
+// Sorts by the five words of a sort specification and rebuilds the index.
+void SortAndRebuild(const int32 (&spec)[5])
+{
+    std::copy(spec, spec + 5, g_db->header.sortSpec);
+    g_db->engine.SetSortOrder(spec);
+    g_db->engine.RebuildIndex(g_db->header.categoryView, &g_db->header);
+}
+constexpr int32 kByLastName[5] = {kFieldLastName, -1, -1, 0, 0};
+
+void BM_SortByCityThenLastName(benchmark::State& state)
+{
+    constexpr int32 spec[5] = {kFieldCity, kFieldLastName, -1, 0, 0};
+    for (auto _ : state) {
+        SortAndRebuild(spec);
+        if (g_db->engine.GetRecordCount() != kRecords) state.SkipWithError("records missing after sorting");
+    }
+    SortAndRebuild(kByLastName);
+}
+BENCHMARK(BM_SortByCityThenLastName)->Unit(benchmark::kMillisecond);
+
+void BM_QueryOverAllRecords(benchmark::State& state)
+{
+    // No record matches: every one is read and tested.
+    g_db->header.queryField = kFieldCity;
+    g_db->header.queryOperator = kQueryContains;
+    std::snprintf(g_db->header.queryText, sizeof g_db->header.queryText, "%s", "Atlantis");
+    for (auto _ : state) {
+        if (g_db->engine.FindRecord(kFindFromStart, kFindQuery, g_db->header) != -1) state.SkipWithError("found");
+    }
+}
+BENCHMARK(BM_QueryOverAllRecords)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildWithCategoryView(benchmark::State& state)
+{
+    std::fill(std::begin(g_db->header.categoryView), std::end(g_db->header.categoryView), 0);
+    g_db->header.categoryView[2] = 1;
+    g_db->header.categoryView[5] = 1;
+    for (auto _ : state) {
+        g_db->engine.RebuildIndex(g_db->header.categoryView, &g_db->header);
+        const int32 shown = g_db->engine.GetRecordCount();
+        if (shown == 0 || shown == kRecords) state.SkipWithError("the view showed all or nothing");
+    }
+    std::fill(std::begin(g_db->header.categoryView), std::end(g_db->header.categoryView), 0);
+    g_db->header.categoryView[0] = 1;
+    g_db->engine.RebuildIndex(g_db->header.categoryView, &g_db->header);
+}
+BENCHMARK(BM_RebuildWithCategoryView)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildWithFindOneFilter(benchmark::State& state)
+{
+    g_db->header.activeSearches = 1;
+    std::snprintf(g_db->header.findAllTexts[kFieldCity - 1], kDbFindTextSize, "%s", "field");
+    std::snprintf(g_db->header.findAllTexts[kFieldFirstName - 1], kDbFindTextSize, "%s", "a");
+    for (auto _ : state) {
+        g_db->engine.RebuildIndex(g_db->header.categoryView, &g_db->header);
+        const int32 shown = g_db->engine.GetRecordCount();
+        if (shown == 0 || shown == kRecords) state.SkipWithError("the filter kept all or nothing");
+    }
+    g_db->header.activeSearches = 0;
+    g_db->engine.RebuildIndex(g_db->header.categoryView, &g_db->header);
+}
+BENCHMARK(BM_RebuildWithFindOneFilter)->Unit(benchmark::kMillisecond);
+
+void BM_BulkMailPresort(benchmark::State& state)
+{
+    constexpr int32 spec[5] = {kFieldLastName, -1, -1, 2, 0};
+    for (auto _ : state) {
+        SortAndRebuild(spec);
+        if (g_db->engine.GetRecordCount() != kRecords) state.SkipWithError("records missing after the presort");
+    }
+    SortAndRebuild(kByLastName);
+}
+BENCHMARK(BM_BulkMailPresort)->Unit(benchmark::kMillisecond);
+
+void BM_SetOneFieldInEveryRecord(benchmark::State& state)
+{
+    // As the document does it: the index without sort fields, then the operation. The first
+    // run makes every record grow, so each moves to the end of the file.
+    constexpr int32 noSort[5] = {-1, -1, -1, 0, 0};
+    SortAndRebuild(noSort);
+    int32 run = 0;
+    for (auto _ : state) {
+        const char* text = run++ % 2 ? "555-0101" : "555-0199";
+        if (g_db->engine.FieldsOperation(kFieldsSet, kFieldPhone2, text, "") != kRecords)
+            state.SkipWithError("records were left out");
+    }
+    SortAndRebuild(kByLastName);
+}
+BENCHMARK(BM_SetOneFieldInEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -199,7 +297,13 @@ int main(int argc, char** argv)
     const int result = pmlbench::RunWithTargets(argc, argv,
                                                 {{"BM_ReopenWithIndexRebuild", 150},
                                                  {"BM_WalkInIndexOrder", 50},
-                                                 {"BM_AddAsImport", 2000}});
+                                                 {"BM_AddAsImport", 2000},
+                                                 {"BM_SortByCityThenLastName", 300},
+                                                 {"BM_QueryOverAllRecords", 300},
+                                                 {"BM_RebuildWithCategoryView", 300},
+                                                 {"BM_RebuildWithFindOneFilter", 300},
+                                                 {"BM_BulkMailPresort", 300},
+                                                 {"BM_SetOneFieldInEveryRecord", 2000}});
     g_db = nullptr;
     return result;
 }
