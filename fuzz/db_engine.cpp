@@ -1,7 +1,9 @@
 // Opens a record file whose records are the input (behind a sound header), rebuilds its index
 // and works on it: walks it both ways, goes to records by number, finds, edits and saves,
-// deletes and undeletes, and closes it (compacting when due). The counters and the index must
-// agree all along; a damaged file may only be reported, never read past or crashed on.
+// deletes and undeletes, rebuilds with a category view and a filter or in bulk-mail order,
+// changes a field and the categories of every record, looks for a fast-fill match, and closes
+// it (compacting when due). The counters and the index must agree all along; a damaged file may
+// only be reported, never read past or crashed on.
 #include "database/DatabaseEngine.h"
 #include "database/DbHeaderFile.h"
 #include "fuzz/FuzzScratch.h"
@@ -80,6 +82,46 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         engine.FindRecord(kFindSeek, kFindSeek, header);
         std::snprintf(header.searchAllText, sizeof header.searchAllText, "a");
         engine.FindRecord(kFindFromStart, kFindSearchAll, header);
+
+        if (options & 16) {
+            // Categories 1 and 3, and LastName containing "a".
+            header.categoryView[0] = 0;
+            header.categoryView[1] = header.categoryView[3] = 1;
+            header.activeSearches = 3;
+            header.queryField = kFieldLastName;
+            header.queryOperator = kQueryContains;
+            std::snprintf(header.queryText, sizeof header.queryText, "a");
+        }
+        if (options & 128) {
+            const int32 bulk[5] = {kFieldLastName, -1, -1, 2, options & 1};
+            engine.SetSortOrder(bulk);
+        }
+        if (options & (16 | 128)) {
+            engine.RebuildIndex(header.categoryView, &header);
+            if (!engine.IsDamaged()) {
+                pmlfuzz::Check(engine.GetRecordCount() + engine.GetHiddenCount() + engine.GetDeletedCount() ==
+                               engine.GetRecordsInFile());
+            }
+        }
+        const int32 shown = engine.GetRecordCount();
+        if (options & 32) {
+            const int32 changed = engine.FieldsOperation(kFieldsReplace, kFieldLastName, "a", "bb");
+            pmlfuzz::Check(changed >= 0 && changed <= shown);
+            int32 flags[15] = {0, 0, 1, 0, 1};
+            engine.ChangeCategories(flags, kCategoriesInvert);
+            if (!engine.IsDamaged()) pmlfuzz::Check(engine.GetRecordCount() == shown);
+            for (int32 n = 0; n < engine.GetRecordCount() && n < 4; ++n) {
+                pmlfuzz::Check(engine.GotoRecord(n, true, true));
+                pmlfuzz::Check(engine.ComputeRecordNumber(true) == n);
+            }
+        }
+        if (options & 64) {
+            FastFillForm form{};
+            form.typed[kFieldLastName - 1] = 1;
+            std::snprintf(form.text[kFieldLastName - 1], kFastFillTextSize, "m");
+            const int32 n = engine.FindFastFillMatch(form, false);
+            pmlfuzz::Check(n >= -1 && n < engine.GetRecordCount());
+        }
 
         std::string problem;
         pmlfuzz::Check(engine.Index().CheckStructure(&problem));
