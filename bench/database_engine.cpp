@@ -195,14 +195,20 @@ void SortAndRebuild(const int32 (&spec)[5])
 }
 constexpr int32 kByLastName[5] = {kFieldLastName, -1, -1, 0, 0};
 
-void BM_SortByCityThenLastName(benchmark::State& state)
+// Rebuilds sorted by the specification, then sorts by last name again.
+void TimeSortedRebuild(benchmark::State& state, const int32 (&spec)[5])
 {
-    constexpr int32 spec[5] = {kFieldCity, kFieldLastName, -1, 0, 0};
     for (auto _ : state) {
         SortAndRebuild(spec);
         if (g_db->engine.GetRecordCount() != kRecords) state.SkipWithError("records missing after sorting");
     }
     SortAndRebuild(kByLastName);
+}
+
+void BM_SortByCityThenLastName(benchmark::State& state)
+{
+    constexpr int32 spec[5] = {kFieldCity, kFieldLastName, -1, 0, 0};
+    TimeSortedRebuild(state, spec);
 }
 BENCHMARK(BM_SortByCityThenLastName)->Unit(benchmark::kMillisecond);
 
@@ -251,12 +257,9 @@ BENCHMARK(BM_RebuildWithFindOneFilter)->Unit(benchmark::kMillisecond);
 
 void BM_BulkMailPresort(benchmark::State& state)
 {
+    // Standard Mail (A): ZIP groups, then state groups.
     constexpr int32 spec[5] = {kFieldLastName, -1, -1, 2, 0};
-    for (auto _ : state) {
-        SortAndRebuild(spec);
-        if (g_db->engine.GetRecordCount() != kRecords) state.SkipWithError("records missing after the presort");
-    }
-    SortAndRebuild(kByLastName);
+    TimeSortedRebuild(state, spec);
 }
 BENCHMARK(BM_BulkMailPresort)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 namespace {
 
 using dbtest::Fields;
+using dbtest::LastBox;
 using dbtest::TestDatabase;
 using dbtest::WriteFailures;
 using Strings = std::vector<std::string>;
@@ -36,15 +37,6 @@ std::string Text(const DbRecordBuffer& r, int32 field)
     std::string t;
     r.GetFieldText(field, t);
     return t;
-}
-
-// The last box's text without the blanks the alert layer puts after its parts.
-std::string LastBox(const plat::RecordingAlertService& alerts)
-{
-    if (alerts.shown.empty()) return "(no box)";
-    std::string text = alerts.Last().text;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 // Goes to the record whose LastName is the text, keeping it as the unedited copy.

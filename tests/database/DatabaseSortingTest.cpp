@@ -18,18 +18,10 @@
 
 namespace {
 
+using dbtest::Fields;
+using dbtest::LastBox;
 using dbtest::TestDatabase;
 using Strings = std::vector<std::string>;
-
-struct Person {
-    std::string last = {};
-    std::string first = {};
-    std::string city = {};
-    std::string state = {};
-    std::string zip = {};
-    uint32 categories = 0;
-    std::string phone = {};
-};
 
 std::string Text(const DbRecordBuffer& r, int32 field)
 {
@@ -49,30 +41,7 @@ Keys IndexKeys(DbIndexFile& index)
     return keys;
 }
 
-// The last box's text without the blanks the alert layer puts after its parts.
-std::string BoxText(const plat::RecordingAlertService& alerts)
-{
-    if (alerts.shown.empty()) return "(no box)";
-    std::string text = alerts.Last().text;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
-}
-
-// Appends a record the way an import does (no number, not kept): its offset.
-int32 Append(TestDatabase& db, const Person& p)
-{
-    DbRecordBuffer& r = db.engine.Current();
-    r.Clear();
-    r.SetFieldText(kFieldLastName, p.last);
-    r.SetFieldText(kFieldFirstName, p.first);
-    r.SetFieldText(kFieldCity, p.city);
-    r.SetFieldText(kFieldState, p.state);
-    r.SetFieldText(kFieldZipCode, p.zip);
-    r.SetFieldText(kFieldPhone1, p.phone);
-    if (p.categories) r.SetCategoryBits(p.categories);
-    r.SetFlag(kRecordBlank, false);
-    return db.engine.AddRecord(false, false);
-}
+int32 Append(TestDatabase& db, const Fields& f) { return db.Append(f); }
 
 void SortBy(TestDatabase& db, int32 first, int32 second, int32 bulkMail, int32 descending)
 {
@@ -111,14 +80,14 @@ void AddFillers(TestDatabase& db, int32 n)
 {
     for (int32 i = 0; i < n; ++i) {
         const std::string state{char('A' + i / 26), char('a' + i % 26)};
-        ASSERT_NE(Append(db, {"F" + std::to_string(i), "", "", state, std::to_string(100 + i) + "00"}), -1);
+        ASSERT_NE(Append(db, {.last = "F" + std::to_string(i), .zip = std::to_string(100 + i) + "00", .state = state}), -1);
     }
 }
 
 class SortingTest : public ::testing::Test {
 protected:
     void SetUp() override { db.Create(); }
-    int32 Append(const Person& p) { return ::Append(db, p); }
+    int32 Append(const Fields& f) { return db.Append(f); }
     void Rebuild() { ::Rebuild(db); }
 
     plat::ScopedAlertRecorder alerts;
@@ -131,11 +100,11 @@ protected:
 
 TEST_F(SortingTest, TheCategoryViewDecidesWhichRecordsGetAKey)
 {
-    Append({"None", "", "", "", "", 0});
-    Append({"One", "", "", "", "", 1});
-    Append({"Three", "", "", "", "", 4});
-    Append({"OneThree", "", "", "", "", 5});
-    Append({"Five", "", "", "", "", 16});
+    Append({.last = "None"});
+    Append({.last = "One", .categories = 1});
+    Append({.last = "Three", .categories = 4});
+    Append({.last = "OneThree", .categories = 5});
+    Append({.last = "Five", .categories = 16});
     struct Case {
         std::vector<int32> checked; // 0 is "all"
         int32 mode;
@@ -167,10 +136,10 @@ TEST_F(SortingTest, TheCategoryViewDecidesWhichRecordsGetAKey)
 
 TEST_F(SortingTest, EachDigitOfTheActiveFiltersIsATestTheRecordsMustPass)
 {
-    Append({"Ames", "Ann", "Boston", "MA", "02110"});
-    Append({"Bell", "Bob", "Austin", "TX", "78701"});
-    Append({"Cole", "Cy", "Boston", "MA", "02116"});
-    Append({"Dunn", "Di", "Denver", "CO", "80202"});
+    Append({.last = "Ames", .first = "Ann", .city = "Boston", .zip = "02110", .state = "MA"});
+    Append({.last = "Bell", .first = "Bob", .city = "Austin", .zip = "78701", .state = "TX"});
+    Append({.last = "Cole", .first = "Cy", .city = "Boston", .zip = "02116", .state = "MA"});
+    Append({.last = "Dunn", .first = "Di", .city = "Denver", .zip = "80202", .state = "CO"});
     // The stored filter uses the second condition set; the first one belongs to Find One.
     std::strcpy(db.header.findAllTexts[kFieldCity - 1], "bos");
     std::strcpy(db.header.findOneTexts[kFieldCity - 1], "den");
@@ -207,8 +176,8 @@ TEST_F(SortingTest, EachDigitOfTheActiveFiltersIsATestTheRecordsMustPass)
 
 TEST_F(SortingTest, RecordsKeptOutOfTheIndexCountAgainstTheRecordLimit)
 {
-    Append({"Kept", "", "", "", "", 4});
-    Append({"Hidden", "", "", "", "", 0});
+    Append({.last = "Kept", .categories = 4});
+    Append({.last = "Hidden"});
     db.header.categoryView[0] = 0;
     db.header.categoryView[3] = 1;
     Rebuild();
@@ -218,13 +187,13 @@ TEST_F(SortingTest, RecordsKeptOutOfTheIndexCountAgainstTheRecordLimit)
     db.header.recordCount = kMaxLiveRecords - 1;
     db.engine.SyncHeader(true, db.header);
     alerts.recorder.Clear();
-    EXPECT_EQ(Append({"One too many"}), -1);
+    EXPECT_EQ(Append({.last = "One too many"}), -1);
     ASSERT_EQ(alerts.recorder.shown.size(), 1u);
     EXPECT_EQ(alerts.recorder.Last().text, "Database can consist not more then 32000 records.");
     // Deleted records do not count.
     db.header.recordCount = kMaxLiveRecords - 2;
     db.engine.SyncHeader(true, db.header);
-    EXPECT_NE(Append({"Fits"}), -1);
+    EXPECT_NE(Append({.last = "Fits"}), -1);
 }
 
 // ---- Bulk-mail presort ----
@@ -257,7 +226,7 @@ TEST(BulkMailTest, TooFewRecordsLeaveTheIndexEmpty)
         EXPECT_EQ(db.engine.GetHiddenCount(), c.records - live);
         if (c.box) {
             ASSERT_EQ(alerts.recorder.shown.size(), 1u);
-            EXPECT_EQ(BoxText(alerts.recorder), c.box);
+            EXPECT_EQ(LastBox(alerts.recorder), c.box);
             EXPECT_EQ(alerts.recorder.Last().icon, plat::AlertIcon::Information);
             EXPECT_EQ(db.engine.CurrentOffset(), -1);
         } else {
@@ -294,7 +263,7 @@ TEST(BulkMailTest, ZipGroupsOfTenGetTheirLevel)
         db.Create();
         AddFillers(db, 200);
         for (size_t i = 0; i < c.zips.size(); ++i)
-            Append(db, {"G" + std::to_string(i), "", "", "Z" + std::to_string(i), c.zips[i]});
+            Append(db, {.last = "G" + std::to_string(i), .zip = c.zips[i], .state = "Z" + std::to_string(i)});
         SortBy(db, kFieldLastName, -1, kBulkMailStandard, 0);
         Rebuild(db);
         ASSERT_EQ(db.engine.GetRecordCount(), 200 + int32(c.zips.size()));
@@ -306,7 +275,7 @@ TEST(BulkMailTest, ZipGroupsOfTenGetTheirLevel)
     TestDatabase db;
     db.Create();
     AddFillers(db, 200);
-    for (int32 i = 0; i < 10; ++i) Append(db, {"G" + std::to_string(i), "", "", "IL", "60614"});
+    for (int32 i = 0; i < 10; ++i) Append(db, {.last = "G" + std::to_string(i), .zip = "60614", .state = "IL"});
     SortBy(db, kFieldLastName, -1, kBulkMailStandard, 0);
     Rebuild(db);
     EXPECT_EQ(KeyOf(db, "G3"), "060614        IL  ");
@@ -320,10 +289,10 @@ TEST(BulkMailTest, StateGroupsSortByStateThenZip)
     AddFillers(db, 200);
     // ZIP prefixes of their own, so that no ZIP group forms; in no order.
     for (int32 i : {7, 2, 9, 0, 4, 1, 8, 3, 6, 5}) {
-        Append(db, {"IL" + std::to_string(i), "", "", "IL", std::to_string(700 + i) + "01"});
-        Append(db, {"IA" + std::to_string(i), "", "", "IA", std::to_string(720 + i) + "01"});
+        Append(db, {.last = "IL" + std::to_string(i), .zip = std::to_string(700 + i) + "01", .state = "IL"});
+        Append(db, {.last = "IA" + std::to_string(i), .zip = std::to_string(720 + i) + "01", .state = "IA"});
     }
-    for (int32 i = 0; i < 9; ++i) Append(db, {"WI" + std::to_string(i), "", "", "WI", std::to_string(740 + i) + "01"});
+    for (int32 i = 0; i < 9; ++i) Append(db, {.last = "WI" + std::to_string(i), .zip = std::to_string(740 + i) + "01", .state = "WI"});
     SortBy(db, kFieldLastName, -1, kBulkMailStandard, 0);
     Rebuild(db);
     ASSERT_EQ(db.engine.GetRecordCount(), 229);
@@ -454,7 +423,7 @@ TEST(BulkMailTest, OnePassGivesTheOrderOfTheRuleAsWritten)
                 else zip = kind % 2 ? "606" : "";
                 std::string state = states[rng() % (mode == kBulkMailStandard ? 8 : 3)];
                 if (rng() % 10 == 0) state = {'Q', char('a' + rng() % 20)}; // rare states
-                const int32 offset = Append(db, {"P" + std::to_string(i), "", "", state, zip});
+                const int32 offset = Append(db, {.last = "P" + std::to_string(i), .zip = zip, .state = state});
                 ASSERT_NE(offset, -1);
                 DbIndexKey key;
                 db.engine.BuildKey(db.engine.Current(), key);
@@ -498,7 +467,7 @@ TEST(BulkMailTest, NavigationFindsEveryRecordInPresortOrder)
     TestDatabase db;
     db.Create();
     AddFillers(db, 200);
-    for (int32 i = 0; i < 12; ++i) Append(db, {"Z" + std::to_string(i), "", "", "IL", "6061" + std::to_string(i % 3)});
+    for (int32 i = 0; i < 12; ++i) Append(db, {.last = "Z" + std::to_string(i), .zip = "6061" + std::to_string(i % 3), .state = "IL"});
     SortBy(db, kFieldLastName, -1, kBulkMailStandard, 0);
     Rebuild(db);
     const Keys keys = IndexKeys(db.engine.Index());
@@ -576,11 +545,11 @@ TEST_F(SortingTest, FastFillFindsTheFirstRecordBeginningWithEveryTypedText)
 {
     FastFillDocument document;
     db.engine.SetDocument(&document);
-    Append({"Smithers", "Ann", "Boston"});
-    Append({"Smith", "Bob", "Austin"});
-    Append({"smithson", "Cy", "Boston"});
-    Append({"Jones", "Ann", "Denver"});
-    Append({"SMALL", "Di", "Boston"});
+    Append({.last = "Smithers", .first = "Ann", .city = "Boston"});
+    Append({.last = "Smith", .first = "Bob", .city = "Austin"});
+    Append({.last = "smithson", .first = "Cy", .city = "Boston"});
+    Append({.last = "Jones", .first = "Ann", .city = "Denver"});
+    Append({.last = "SMALL", .first = "Di", .city = "Boston"});
     Rebuild(); // jones, sMALL, smith, smithers, smithson
     struct Case {
         FastFillForm form;
@@ -667,7 +636,7 @@ TEST(FieldsOperationTest, EachOperationCountsTheRecordsItChanges)
         EXPECT_EQ(db.engine.FieldsOperation(c.operation, kFieldPhone1, "1", ""), 0); // no records
         const char* const names[] = {"Ames", "Bell", "Cole", "Dunn"};
         const char* const phones[] = {" 555 ", "555-1234", "", "x555x"};
-        for (int32 i = 0; i < 4; ++i) Append(db, {names[i], "", "", "", "", 0, phones[i]});
+        for (int32 i = 0; i < 4; ++i) Append(db, {.last = names[i], .phone = phones[i]});
         SortBy(db, -1, -1, 0, 0); // as the document does first
         Rebuild(db);
         const int32 sizeBefore = db.FileSize();
@@ -695,7 +664,7 @@ TEST(FieldsOperationTest, EachOperationCountsTheRecordsItChanges)
 
 TEST_F(SortingTest, FieldsOperationMeetsEveryRecordOnceWhileItsKeyMoves)
 {
-    for (const char* last : {"Ames", "Bell", "Cole"}) Append({last});
+    for (const char* last : {"Ames", "Bell", "Cole"}) Append({.last = last});
     Rebuild(); // sorted by LastName
     EXPECT_EQ(db.engine.FieldsOperation(kFieldsReplace, kFieldLastName, "e", "ze"), 3);
     EXPECT_EQ(db.Walk(), (Strings{"Amzes", "Bzell", "Colze"}));
@@ -703,7 +672,7 @@ TEST_F(SortingTest, FieldsOperationMeetsEveryRecordOnceWhileItsKeyMoves)
 
 TEST_F(SortingTest, AFailedSaveEndsAFieldsOperation)
 {
-    for (const char* last : {"Ames", "Bell", "Cole", "Dunn"}) Append({last, "", "", "", "", 0, "1"});
+    for (const char* last : {"Ames", "Bell", "Cole", "Dunn"}) Append({.last = last, .phone = "1"});
     Rebuild();
     int32 records = 0;
     dbtest::WriteFailures failures([&](int32, int32) { return ++records > 2; });
@@ -736,7 +705,7 @@ TEST(ChangeCategoriesTest, GrownRecordsMoveAndTheirKeysFollow)
         TestDatabase db;
         db.Create();
         const uint32 bits[] = {0, 1, 4, 5};
-        for (int32 i = 0; i < 4; ++i) Append(db, {std::string(1, char('A' + i)), "", "", "", "", bits[i]});
+        for (int32 i = 0; i < 4; ++i) Append(db, {.last = std::string(1, char('A' + i)), .categories = bits[i]});
         Rebuild(db);
         ASSERT_TRUE(db.engine.GotoRecord(0, true, true)); // A, which grows when it gets a category
         const int32 before = db.FileSize();

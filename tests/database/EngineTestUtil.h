@@ -4,6 +4,7 @@
 #include "database/DatabaseEngine.h"
 #include "database/DbHeaderFile.h"
 #include "database/RecordFileIo.h"
+#include "platform/Alerts.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,19 @@ struct Fields {
     std::string street = {};
     std::string city = {};
     std::string zip = {};
+    std::string state = {};
+    uint32 categories = 0;
+    std::string phone = {};
 };
+
+// The last box's text without the blanks the alert layer puts after its parts.
+inline std::string LastBox(const plat::RecordingAlertService& alerts)
+{
+    if (alerts.shown.empty()) return "(no box)";
+    std::string text = alerts.Last().text;
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
 
 class TestDatabase {
 public:
@@ -75,6 +88,14 @@ public:
         return engine.SaveCurrentRecord(true, true) == kSaveAdded ? engine.CurrentOffset() : -1;
     }
     int32 Add(const char* last) { return Add(Fields{last, "", "", "", ""}); }
+    // A record appended the way an import does it (no number, not kept): its offset, or -1.
+    int32 Append(const Fields& f)
+    {
+        engine.Current().Clear();
+        Set(f);
+        engine.Current().SetFlag(kRecordBlank, false);
+        return engine.AddRecord(false, false);
+    }
     void Set(const Fields& f)
     {
         DbRecordBuffer& r = engine.Current();
@@ -83,6 +104,9 @@ public:
         if (!f.street.empty()) r.SetFieldText(kFieldStreet, f.street);
         if (!f.city.empty()) r.SetFieldText(kFieldCity, f.city);
         if (!f.zip.empty()) r.SetFieldText(kFieldZipCode, f.zip);
+        if (!f.state.empty()) r.SetFieldText(kFieldState, f.state);
+        if (!f.phone.empty()) r.SetFieldText(kFieldPhone1, f.phone);
+        if (f.categories != 0) r.SetCategoryBits(f.categories);
     }
 
     // A field of every record in index order, read through the index alone.
