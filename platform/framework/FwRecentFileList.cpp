@@ -87,7 +87,11 @@ std::string FwRecentFileList::MenuText(int index) const
         if (c == '&') escaped.push_back('&');
         escaped.push_back(c);
     }
-    return "&" + std::to_string(index + 1) + " " + escaped;
+    std::string text(1, '&');
+    text += std::to_string(index + 1);
+    text.push_back(' ');
+    text += escaped;
+    return text;
 }
 
 void FwRecentFileList::UpdateMenu(FwCmdUI& ui)
