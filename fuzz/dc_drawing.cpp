@@ -73,7 +73,15 @@ void Run(Dc& dc, Input& in)
         }
         case 2: dc.SetROP2(a % 17); dc.SetBkMode(b % 3); dc.SetPolyFillMode(c % 3); break;
         case 3: dc.SetViewportOrg(a, b); dc.SetWindowOrg(c, d); break;
-        case 4: dc.SetMapMode(a % 2 ? MM_ANISOTROPIC : MM_TEXT); dc.SetWindowExt(a, b); dc.SetViewportExt(c, d); break;
+        case 4:
+            dc.SetMapMode(MM_TEXT + int32(uint32(a) % 8));
+            dc.SetWindowExt(a, b);
+            dc.SetViewportExt(c, d);
+            if (in.Byte() % 2) {
+                dc.SetGraphicsMode(GM_ADVANCED);
+                dc.SetWorldTransform(QTransform(a / 16.0, b / 64.0, c / 64.0, d / 16.0, in.Coord(), in.Coord()));
+            }
+            break;
         case 5: dc.IntersectClipRect(a, b, c, d); break;
         case 6: dc.MoveTo(a, b); dc.LineTo(c, d); break;
         case 7: dc.Rectangle(a, b, c, d); break;
