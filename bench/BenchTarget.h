@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <vector>
 
 namespace pmlbench {
@@ -14,15 +16,21 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.error_occurred) failed = true;
-            else if (run.iterations > 0)
-                milliseconds = std::max(milliseconds, run.GetAdjustedRealTime() *
-                                                          benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
-                                                          benchmark::GetTimeUnitMultiplier(run.time_unit));
+            if (run.error_occurred) {
+                failed = true;
+            } else if (run.iterations > 0) {
+                const double ms = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kMillisecond) /
+                                  benchmark::GetTimeUnitMultiplier(run.time_unit);
+                milliseconds = std::max(milliseconds, ms);
+                double& slowest = byName[run.run_name.function_name];
+                slowest = std::max(slowest, ms);
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     double milliseconds = 0;
+    // The slowest mean time of each benchmark function.
+    std::map<std::string, double> byName;
     bool failed = false;
 };
 
@@ -40,6 +48,26 @@ inline int RunWithTarget(int& argc, char** argv, double targetMilliseconds, cons
     }
     printf("target met: %s took %.2f ms (target %.0f ms)\n", what, reporter.milliseconds, targetMilliseconds);
     return 0;
+}
+
+// Runs the registered benchmarks, each checked against its own target (milliseconds by benchmark
+// function name); 0 when every one that ran stayed within its target, else 1.
+inline int RunWithTargets(int& argc, char** argv, const std::map<std::string, double>& targets)
+{
+    benchmark::Initialize(&argc, argv);
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    int result = reporter.failed ? 1 : 0;
+    for (const auto& [name, ms] : reporter.byName) {
+        const auto target = targets.find(name);
+        if (target == targets.end()) continue;
+        const bool met = ms <= target->second;
+        std::fprintf(met ? stdout : stderr, "target %s: %s took %.2f ms (target %.0f ms)\n", met ? "met" : "missed",
+                     name.c_str(), ms, target->second);
+        if (!met) result = 1;
+    }
+    return result;
 }
 
 } // namespace pmlbench

@@ -74,6 +74,8 @@ void DbIndexFile::Reset()
     }
     lastFilled_ = kPageBufferCount - 1;
     cursor_ = Cursor{};
+    locator_.clear();
+    locatorComplete_ = true;
 }
 
 void DbIndexFile::ShowError(const char* text, int32 code, int32 offset) const
@@ -346,6 +348,7 @@ int32 DbIndexFile::Open(const PathSpec* spec, bool duplicatesAllowed)
     Reset();
     if (WriteHeaderBlock() != 0) return giveUp(false);
     open_ = true;
+    BuildLocator();
     return First();
 }
 
@@ -536,6 +539,22 @@ int32 DbIndexFile::Seek(DbIndexKey* key)
 int32 DbIndexFile::Find(DbIndexKey* key)
 {
     if (!open_ || !key) return 0;
+    if (!locatorComplete_) return FindByWalking(key);
+    const auto [begin, end] = locator_.equal_range(key->recordOffset);
+    for (auto it = begin; it != end; ++it) {
+        DbIndexKey probe = *key;
+        probe.tieBreak = it->second;
+        DbIndexKey e;
+        if (SearchDown(probe, false) == 1 && CurrentEntry(&e) && e.recordOffset == key->recordOffset) {
+            *key = e;
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32 DbIndexFile::FindByWalking(DbIndexKey* key)
+{
     if (SearchDown(*key, true) != 1) return 0;
     DbIndexKey e;
     if (!CurrentEntry(&e)) return 0;
@@ -561,6 +580,42 @@ int32 DbIndexFile::Find(DbIndexKey* key)
         }
     }
     return 0;
+}
+
+// ---- The key locator ----
+
+void DbIndexFile::Locate(int32 recordOffset, int32 tieBreak)
+{
+    const auto [begin, end] = locator_.equal_range(recordOffset);
+    for (auto it = begin; it != end; ++it) {
+        if (it->second == tieBreak) return;
+    }
+    locator_.emplace(recordOffset, tieBreak);
+}
+
+void DbIndexFile::Forget(int32 recordOffset, int32 tieBreak)
+{
+    const auto [begin, end] = locator_.equal_range(recordOffset);
+    for (auto it = begin; it != end; ++it) {
+        if (it->second == tieBreak) {
+            locator_.erase(it);
+            return;
+        }
+    }
+}
+
+void DbIndexFile::BuildLocator()
+{
+    locator_.clear();
+    locatorComplete_ = false;
+    // A damaged tree may lead back into itself: no sound tree of this file holds more entries.
+    const int64 most = int64(PageCount() + 1) * (kPageCapacity / kIndexEntryFixedSize);
+    DbIndexKey k;
+    int32 r = First();
+    int64 count = 0;
+    while ((r = Next(&k)) == 1 && ++count <= most) Locate(k.recordOffset, k.tieBreak);
+    locatorComplete_ = r == kNoMoreKeys;
+    First();
 }
 
 // ---- Changing the tree ----
@@ -740,6 +795,8 @@ int32 DbIndexFile::Insert(DbIndexKey* key)
     // rather than split past the cursor's path.
     if (height_ >= kMaxHeight) return 0;
     if (SearchDown(*key, false) != 0) return 0;
+    // Listed before the tree changes: a failure part-way may still have put the entry in.
+    Locate(key->recordOffset, key->tieBreak);
     DbIndexKey entry = *key;
     entry.childPage = kIndexNoChild;
     const int32 d = cursor_.depth;
@@ -787,6 +844,7 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
         holder->dirty = true;
         if (InsertEntry(rd, at, entry) != 0) return 0;
     }
+    Forget(removed.recordOffset, removed.tieBreak);
     // Leave the cursor at the removed key's place.
     return SearchDown(removed, false) == kFailed ? 0 : 1;
 }
@@ -799,7 +857,9 @@ int32 DbIndexFile::SetRecordOffset(DbIndexKey* key, int32 newOffset)
     const int32 at = cursor_.path[d].position;
     if (!page || at < 0 || at >= page->Count()) return 0;
     DbIndexKey& entry = page->entries[size_t(at)];
+    Forget(entry.recordOffset, entry.tieBreak);
     entry.recordOffset = newOffset;
+    Locate(entry.recordOffset, entry.tieBreak);
     page->dirty = true;
     *key = entry;
     return 1;
@@ -850,6 +910,13 @@ bool DbIndexFile::CheckStructure(std::string* problem)
                 }
                 previous = e;
                 havePrevious = true;
+                if (locatorComplete_) {
+                    const auto [lo, hi] = locator_.equal_range(e.recordOffset);
+                    if (std::none_of(lo, hi, [&](const auto& p) { return p.second == e.tieBreak; })) {
+                        why = "key of record " + std::to_string(e.recordOffset) + " unknown to the locator";
+                        return false;
+                    }
+                }
             }
             if (!page.IsLeaf() && !walk(page.ChildAt(i), depth + 1)) return false;
         }

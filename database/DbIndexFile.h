@@ -14,7 +14,9 @@
 // Other pages follow from offset 2,064, appended at the end or reusing freed pages.
 //
 // Pages are held in eight write-back buffers with round-robin replacement; the root lives in the
-// header block and is written at close. Every page read is checked (its own offset, used size,
+// header block and is written at close. Beside the pages the object keeps, in memory only, the
+// tie-break numbers of the keys of each record offset, so that Find (and with it Remove and
+// SetRecordOffset) goes straight down to an entry instead of walking every key of equal text. Every page read is checked (its own offset, used size,
 // entries, child offsets and whether it is a leaf at its depth): a damaged page or a failed read
 // fails the operation instead of working on stale data.
 #include "database/DbIndexKey.h"
@@ -22,6 +24,7 @@
 #include "support/FileLayer.h"
 
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class DbIndexFile {
@@ -75,7 +78,8 @@ public:
     // kFailed when a page cannot be read.
     int32 Seek(DbIndexKey* key);
     // 1 when an entry with the key's text and record offset exists: the cursor is on it and it is
-    // copied out (with its tie-break number); else 0.
+    // copied out (with its tie-break number); else 0. The entry is reached in one descent, however
+    // many keys share its text.
     int32 Find(DbIndexKey* key);
     // Inserts the key, which receives the next insertion number as its tie-break number: 1, with
     // the cursor on it; 0 refused (an equal key without duplicates) or failed.
@@ -95,7 +99,8 @@ public:
 
     // Walks the whole tree and the free list: keys in strict index order, used sizes within the
     // capacity and equal to the entries', every leaf at the bottom level, every page either in
-    // the tree once or on the free list. False with a description of the first fault.
+    // the tree once or on the free list, every entry known to the key locator. False with a
+    // description of the first fault.
     bool CheckStructure(std::string* problem);
 
 private:
@@ -176,6 +181,15 @@ private:
     // The entry the cursor is on, copied out; false when it is not on one.
     bool CurrentEntry(DbIndexKey* out);
 
+    // The key locator: record offset -> tie-break numbers of the keys holding it. A number whose
+    // key is not (or no longer) in the tree only costs a descent; every key in the tree is listed
+    // while locatorComplete_ is set (a file whose keys could not all be read on opening is
+    // searched by walking the keys of equal text instead).
+    void Locate(int32 recordOffset, int32 tieBreak);
+    void Forget(int32 recordOffset, int32 tieBreak);
+    void BuildLocator();
+    int32 FindByWalking(DbIndexKey* key);
+
     void ShowError(const char* text, int32 code, int32 offset) const;
 
     PathSpec spec_{};
@@ -195,4 +209,6 @@ private:
     bool deleteOnClose_ = false;
     bool textOnly_ = false;
     bool descending_ = false;
+    std::unordered_multimap<int32, int32> locator_;
+    bool locatorComplete_ = true;
 };

@@ -1,5 +1,7 @@
 #include "database/DbMessages.h"
 
+#include "database/DbUiServices.h"
+
 #include "platform/Alerts.h"
 #include "platform/StringTable.h"
 #include "support/AlertMessages.h"
@@ -16,5 +18,9 @@ void ShowDbMessage(const char* prefix, int32 n)
     box.buttons = plat::AlertButtons::Ok;
     box.caption = AlertCaption();
     box.text = text;
+    // While one of the engine's windows is open the hooks library hears of the box around it.
+    const bool windowOpen = OpenDbWindowCount() > 0;
+    if (windowOpen) DbUi().CallHooks(6, 0);
     plat::Alerts().Show(box);
+    if (windowOpen) DbUi().CallHooks(6, 1);
 }

@@ -193,6 +193,7 @@ int32 H_CFileMemo::Create(const PathSpec* spec)
 
 void H_CFileMemo::Close()
 {
+    AbandonCompact();
     if (handle_ != kInvalidFileHandle) CloseFileHandle(handle_);
     handle_ = kInvalidFileHandle;
     writable_ = false;
@@ -440,8 +441,14 @@ void H_CFileMemo::SetMap(const MemoOffsetMapping* entries, int32 count)
 
 int32 H_CFileMemo::Compact()
 {
+    const int32 rc = BeginCompact();
+    return rc != plat::kErrNone ? rc : CommitCompact();
+}
+
+int32 H_CFileMemo::BeginCompact()
+{
+    AbandonCompact();
     if (!IsWritable()) return 1;
-    map_.RemoveAll();
     uint8 head[kMemoHeaderSize];
     int32 rc = ReadFileAt(handle_, 0, head, kMemoHeaderSize);
     if (rc != plat::kErrNone) return rc;
@@ -482,15 +489,41 @@ int32 H_CFileMemo::Compact()
         read += total;
     }
     rc = plat::SyncFile(out);
-    if (rc == plat::kErrNone) rc = plat::RenamePath(temporary, target);
     if (rc != plat::kErrNone) return discard(rc);
-
-    CloseFileHandle(handle_);
-    handle_ = out;
-    fileSize_ = write;
-    RemoveAll();
+    pending_ = out;
+    pendingPath_ = temporary;
+    pendingSize_ = write;
     SetMap(moved.data(), int32(moved.size()));
     return plat::kErrNone;
+}
+
+int32 H_CFileMemo::CommitCompact()
+{
+    if (pending_ == kInvalidFileHandle) return 1;
+    char target[kFullPathBufferSize];
+    int32 rc = MakeFullPath(&spec_, target) != 0 ? plat::kErrFilenameTooLong : plat::kErrNone;
+    if (rc == plat::kErrNone) rc = plat::RenamePath(pendingPath_, target);
+    if (rc != plat::kErrNone) {
+        AbandonCompact();
+        return rc;
+    }
+    CloseFileHandle(handle_);
+    handle_ = pending_;
+    fileSize_ = pendingSize_;
+    pending_ = kInvalidFileHandle;
+    pendingPath_.clear();
+    RemoveAll();
+    return plat::kErrNone;
+}
+
+void H_CFileMemo::AbandonCompact()
+{
+    if (pending_ == kInvalidFileHandle) return;
+    CloseFileHandle(pending_);
+    plat::DeletePath(pendingPath_);
+    pending_ = kInvalidFileHandle;
+    pendingPath_.clear();
+    map_.RemoveAll();
 }
 
 int32 H_CFileMemo::MapOffset(int32 oldOffset)

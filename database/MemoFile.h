@@ -86,6 +86,15 @@ public:
     // keeps {old offset, new offset} for each: 0, or the error (1 when closed or read-only), in
     // which case the file is unchanged. The walk ends at the first damaged block header.
     int32 Compact();
+    // Compact in two steps, for a caller that rewrites its own file with the new offsets in
+    // between: BeginCompact writes the new file beside this one and fills the map (0 or the
+    // error, the file unchanged); CommitCompact puts the new file in this one's place (0, or the
+    // error with the old file kept and the map emptied); AbandonCompact removes the new file and
+    // empties the map. Until the commit every other operation works on the old file.
+    int32 BeginCompact();
+    int32 CommitCompact();
+    void AbandonCompact();
+    bool CompactPending() const { return pending_ != kInvalidFileHandle; }
     // The new offset of a block after Compact; 0 for 0, for an offset without a block and for
     // every request after the first for the same block (a block belongs to one record).
     int32 MapOffset(int32 oldOffset);
@@ -126,4 +135,8 @@ private:
     H_CArray map_;
     int32 header_[4] = {};
     int32 fileSize_ = 0;
+    // The compacted file between BeginCompact and CommitCompact.
+    FileHandle pending_ = kInvalidFileHandle;
+    std::string pendingPath_;
+    int32 pendingSize_ = 0;
 };

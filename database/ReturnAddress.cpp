@@ -2,7 +2,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/DbRecordBuffer.h"
-#include "platform/FileRename.h"
+#include "database/RecordFileIo.h"
 #include "support/Strings.h"
 
 #include <cstring>
@@ -168,21 +168,11 @@ namespace {
 // crash or a full disk in the middle keeps the old return address.
 int32 WriteFileBeside(const PathSpec& spec, const uint8* bytes, int32 size)
 {
-    char path[kFullPathBufferSize];
-    if (MakeFullPath(&spec, path) != 0) return plat::kErrFilenameTooLong;
-    PathSpec temp = spec;
-    AppendCString(temp.extension, ".new", kPathFieldSize);
-    char tempPath[kFullPathBufferSize];
-    if (MakeFullPath(&temp, tempPath) != 0) return plat::kErrFilenameTooLong;
-    FileHandle file = kInvalidFileHandle;
-    int32 rc = CreateFileFromSpec(&temp, plat::kAccessReadWrite, &file);
-    if (rc != 0) return rc;
-    rc = WriteFileExact(file, bytes, size);
-    if (rc == 0) rc = plat::SyncFile(file);
-    const int32 closed = CloseFileHandle(file);
-    if (rc == 0) rc = closed;
-    if (rc == 0) rc = plat::RenamePath(tempPath, path);
-    if (rc != 0) FileExists(&temp, true);
+    FileRewrite rewrite;
+    int32 rc = rewrite.Begin(spec);
+    if (rc == 0) rc = rewrite.Append(bytes, size);
+    if (rc == 0) rc = rewrite.Commit();
+    if (rc == 0) CloseFileHandle(rewrite.Release());
     return rc;
 }
 

@@ -48,6 +48,16 @@ inline plat::RecordingAlertService& QuietAlerts()
     return alerts;
 }
 
+// Sounds are recorded instead of played (the targets run without an application object); the
+// record is emptied after every input.
+inline plat::RecordingBeepService& QuietBeeps()
+{
+    static plat::RecordingBeepService beeps;
+    static bool installed = (plat::SetBeepService(&beeps), true);
+    (void)installed;
+    return beeps;
+}
+
 // A failed check is a finding: the fuzzer reports the input.
 inline void Check(bool ok)
 {

@@ -59,7 +59,9 @@ bool ChooseFile(bool open, PathSpec* spec, const char* title)
     FileFilterPair pairs[2];
     int16 count = 0;
     // An extension too long for a filter pattern offers all files only.
-    if (!extension.empty() && SetPair(pairs[count], "Data files", "*" + std::string(extension))) ++count;
+    std::string pattern(1, '*');
+    pattern += extension;
+    if (!extension.empty() && SetPair(pairs[count], "Data files", pattern)) ++count;
     SetPair(pairs[count++], "All Files", "*.*");
     char filter[512];
     BuildFileFilter(pairs, count, filter, sizeof filter, false);

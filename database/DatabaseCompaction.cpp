@@ -1,0 +1,110 @@
+// Compaction at close: deleted and blank record images and free memo space are removed once
+// enough has piled up. The memo file and the record file are both written anew beside the old
+// ones; the record file takes the old one's place first, then the memo file, so a failure before
+// that leaves both files as they were.
+#include "database/DatabaseEngine.h"
+
+#include "database/DbUiServices.h"
+#include "database/RecordFileIo.h"
+#include "platform/StringTable.h"
+#include "support/AlertMessages.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr uint32 kTextPacking = 274;
+constexpr int32 kDeletedThreshold = 100;
+constexpr int32 kMemoThreshold = 100000;
+constexpr int32 kStepRecords = 200;
+
+} // namespace
+
+void DatabaseEngine::Compact()
+{
+    if (damaged_) return;
+    const int32 memoFree = memo_.IsOpen() ? memo_.GetFreeBytes() : 0;
+    if (deletedCount_ < kDeletedThreshold && memoFree <= kMemoThreshold && deletedMemoBytes_ <= kMemoThreshold) return;
+
+    DbBusySpec spec;
+    spec.text = plat::ResString(kTextPacking);
+    spec.steps = std::max(recordsInFile_, 0) / 100;
+    DbBusy busy(spec);
+    int32 seen = 0;
+    auto step = [&] {
+        if (++seen % kStepRecords == 0) busy.Step();
+    };
+    const int32 fileSize = FileSize();
+
+    // Deleted and blank images let go of their memo blocks, in place.
+    {
+        RecordScanner scanner(file_, firstRecordOffset_, fileSize);
+        std::vector<uint8> before(static_cast<size_t>(maxSize_));
+        for (;;) {
+            int32 offset = 0;
+            const RecordScanner::Result r = scanner.Next(work_.Image(), maxSize_, &offset);
+            if (r == RecordScanner::kEnd) break;
+            if (r != RecordScanner::kRecord) {
+                if (r == RecordScanner::kDamaged) MarkDamaged();
+                else ShowIoErrorAlert(scanner.Error());
+                return;
+            }
+            step();
+            if (!work_.HasFlag(kRecordDeleted) && !work_.HasFlag(kRecordBlank)) continue;
+            std::copy(work_.Image(), work_.Image() + maxSize_, before.begin());
+            work_.SetFlag(kRecordMustMove, false);
+            work_.SetFlag(kRecordChanged, false);
+            work_.ClearMemoFields(false);
+            if (!std::equal(before.begin(), before.end(), work_.Image()) && !WriteImage(offset, work_)) return;
+        }
+    }
+
+    if (memo_.BeginCompact() != 0) return;
+
+    // The live records, one after another, with their memo blocks' new places.
+    FileRewrite rewrite;
+    int32 rc = rewrite.Begin(spec_);
+    std::vector<uint8> head(size_t(std::min(firstRecordOffset_, fileSize)));
+    if (rc == 0 && !head.empty()) rc = ReadFileAt(file_, 0, head.data(), int32(head.size()));
+    if (rc == 0 && !head.empty()) rc = rewrite.Append(head.data(), int32(head.size()));
+    int32 kept = 0;
+    RecordScanner scanner(file_, firstRecordOffset_, fileSize);
+    while (rc == 0) {
+        int32 offset = 0;
+        const RecordScanner::Result r = scanner.Next(work_.Image(), maxSize_, &offset);
+        if (r == RecordScanner::kEnd) break;
+        if (r != RecordScanner::kRecord) {
+            rc = r == RecordScanner::kReadError ? scanner.Error() : plat::kErrReadFault;
+            break;
+        }
+        step();
+        if (work_.HasFlag(kRecordDeleted) || work_.HasFlag(kRecordBlank)) continue;
+        for (int32 field : {kFieldImage, kFieldNotes})
+            work_.SetMemoOffset(field, memo_.MapOffset(work_.GetMemoOffset(field)));
+        work_.SetSpareCount(0);
+        work_.SetFlag(kRecordMustMove, false);
+        work_.SetFlag(kRecordChanged, false);
+        const int32 size = work_.GetImageSize();
+        RecordHeadToFileOrder(work_.Image());
+        rc = rewrite.Append(work_.Image(), size);
+        ++kept;
+    }
+    if (rc == 0) rc = rewrite.Commit();
+    if (rc != 0) {
+        memo_.AbandonCompact();
+        ShowIoErrorAlert(rc);
+        return;
+    }
+    CloseFileHandle(file_);
+    file_ = rewrite.Release();
+    rc = memo_.CommitCompact();
+    if (rc != 0) ShowIoErrorAlert(rc);
+    else memo_.FreeUnmappedBlocks();
+
+    recordsInFile_ = kept;
+    deletedCount_ = 0;
+    blankCount_ = 0;
+    deletedMemoBytes_ = 0;
+    changed_ = true;
+}

@@ -1,0 +1,1242 @@
+#include "database/DatabaseEngine.h"
+
+#include "database/DbMessages.h"
+#include "database/DbUiServices.h"
+#include "database/RecordFileIo.h"
+#include "database/RecordTests.h"
+#include "database/ReturnAddress.h"
+#include "platform/Cp1252.h"
+#include "platform/Cursors.h"
+#include "platform/StringTable.h"
+#include "support/AlertMessages.h"
+#include "support/Strings.h"
+#include "support/SystemServices.h"
+#include "support/UserInput.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+namespace {
+
+// Database messages (string 200 + n).
+constexpr int32 kMsgDamaged = 8;
+constexpr int32 kMsgIndexDamaged = 9;
+constexpr int32 kMsgTooManyRecords = 10;
+
+// Working texts of the busy and progress windows.
+constexpr uint32 kTextSorting = 257;
+constexpr uint32 kTextClosing = 259;
+constexpr uint32 kTextFinding = 262;
+constexpr uint32 kTextSearching = 263;
+
+constexpr const char* kMemoQuestion = "The ( %.255s.mbl )  database file not found or incorrect. Create a new one? \n"
+                                      "( In this case some database data will be lost ). ";
+constexpr const char* kDiskFull = "Disk is Full.";
+
+// FindRecord's progress window shows after this many records (a seek hardly ever).
+constexpr int32 kFindThreshold = 100;
+constexpr int32 kSeekThreshold = 63000;
+
+PathSpec WithExtension(const PathSpec& spec, const char* extension)
+{
+    PathSpec s = spec;
+    CopyCString(s.extension, extension, kPathFieldSize);
+    return s;
+}
+
+} // namespace
+
+DatabaseEngine::DatabaseEngine()
+{
+    maxSize_ = current_.MaxSize();
+    for (DbRecordBuffer* b : {&current_, &original_, &work_, &bookmark_}) {
+        b->SetOwner(this);
+        b->SetMemoFile(&memo_);
+    }
+    cache_.assign(size_t(kRecordCacheSlots) * size_t(maxSize_), 0);
+    cacheEnabled_ = true;
+}
+
+DatabaseEngine::~DatabaseEngine()
+{
+    if (open_) Close(true, true);
+}
+
+// ---- Files ----
+
+int32 DatabaseEngine::OpenRecordFile(const PathSpec* spec, bool create, int32 access)
+{
+    if (!spec) return plat::kErrInvalidParameter;
+    if (open_) Close(true, false);
+    spec_ = *spec;
+    FileHandle file = kInvalidFileHandle;
+    const int32 rc = create ? CreateFileFromSpec(spec, plat::kAccessReadWrite, &file)
+                            : OpenFileFromSpec(spec, plat::kAccessReadWrite, &file);
+    if (rc != plat::kErrNone) {
+        ShowIoErrorAlert(rc);
+        return rc;
+    }
+    file_ = file;
+    open_ = true;
+    access_ = access;
+    ResetSession();
+    return plat::kErrNone;
+}
+
+int32 DatabaseEngine::Open(const PathSpec* spec, int32 access, int32 indexMode)
+{
+    const int32 rc = OpenRecordFile(spec, false, access);
+    if (rc != plat::kErrNone) return rc;
+    if (indexMode == kIndexCreate && CreateIndexFile(spec) != 0) {
+        CloseFileHandle(file_);
+        file_ = kInvalidFileHandle;
+        index_.Close();
+        memo_.Close();
+        open_ = false;
+        return 1;
+    }
+    const PathSpec memoSpec = WithExtension(*spec, ".mbl");
+    if (memo_.Open(&memoSpec) != 0) {
+        char question[600];
+        std::snprintf(question, sizeof question, kMemoQuestion, spec->name);
+        if (ShowOkCancelAlert(question, 0) == 1) memo_.Create(&memoSpec);
+    }
+    return plat::kErrNone;
+}
+
+int32 DatabaseEngine::Create(const PathSpec* spec)
+{
+    const int32 rc = OpenRecordFile(spec, true, kDefaultAccessValue);
+    if (rc != plat::kErrNone) return rc;
+    // The index is made anew at every opening: a failure here shows at the first rebuild.
+    CreateIndexFile(spec);
+    const PathSpec memoSpec = WithExtension(*spec, ".mbl");
+    return memo_.Create(&memoSpec);
+}
+
+void DatabaseEngine::ResetSession()
+{
+    ForgetCache();
+    ForgetCurrentRecord();
+    bookmark_.Clear();
+    bookmarkNumber_ = bookmarkOffset_ = -1;
+    damaged_ = changed_ = false;
+    recordsInFile_ = liveCount_ = deletedCount_ = blankCount_ = 0;
+    deletedMemoBytes_ = -1;
+    reportIndexErrors_ = true;
+    key_ = DbIndexKey{};
+}
+
+void DatabaseEngine::Close(bool deleteIndex, bool busyWindow)
+{
+    if (!open_) return;
+    std::optional<DbBusy> busy;
+    if (busyWindow) {
+        DbBusySpec spec;
+        spec.text = plat::ResString(kTextClosing);
+        spec.steps = std::max(recordsInFile_, 0);
+        busy.emplace(spec);
+    }
+    // Changed images still waiting in the cache are written whatever state the file is in; a
+    // file whose cache could not be written is not compacted on top of it.
+    if (FlushCache() && recordsInFile_ > 0) Compact();
+    ForgetCache();
+    CloseFileHandle(file_);
+    file_ = kInvalidFileHandle;
+    index_.SetDeleteOnClose(deleteIndex);
+    index_.Close();
+    memo_.Close();
+    open_ = false;
+}
+
+int32 DatabaseEngine::CreateIndexFile(const PathSpec* spec)
+{
+    if (!spec) return 1;
+    if (index_.IsOpen()) {
+        index_.SetDeleteOnClose(true);
+        index_.Close();
+    }
+    const PathSpec indexSpec = WithExtension(*spec, ".ibl");
+    index_.SetDescending(descending_ != 0);
+    return index_.Create(&indexSpec, true) == 1 ? 0 : 1;
+}
+
+void DatabaseEngine::SyncHeader(bool load, DbFileHeader& image)
+{
+    if (load) {
+        recordsInFile_ = image.recordsInFile;
+        liveCount_ = image.recordCount;
+        deletedCount_ = image.deletedCount;
+        blankCount_ = image.blankCount;
+        originalNumber_ = image.currentRecord;
+        damaged_ = changed_ = false;
+        return;
+    }
+    image.damaged = damaged_ ? 1 : 0;
+    image.changed = changed_ ? 1 : 0;
+    image.recordsInFile = recordsInFile_;
+    image.recordCount = liveCount_;
+    image.deletedCount = deletedCount_;
+    image.blankCount = blankCount_;
+    image.currentRecord = originalNumber_;
+}
+
+void DatabaseEngine::SetSortOrder(const int32 spec[5])
+{
+    std::copy(spec, spec + 3, sortFields_);
+    bulkMailMode_ = spec[3];
+    descending_ = spec[4];
+    index_.SetDescending(descending_ != 0);
+}
+
+void DatabaseEngine::GetSortOrder(int32 spec[5]) const
+{
+    std::copy(sortFields_, sortFields_ + 3, spec);
+    spec[3] = bulkMailMode_;
+    spec[4] = descending_;
+}
+
+// ---- State ----
+
+bool DatabaseEngine::CompareFieldWithOriginal(int32 position, bool checkLength) const
+{
+    std::string now;
+    std::string before;
+    current_.GetFieldText(position, now);
+    original_.GetFieldText(position, before);
+    if (checkLength && now.size() != before.size()) return true;
+    const size_t n = std::min(now.size(), before.size());
+    return std::memcmp(now.data(), before.data(), n) != 0;
+}
+
+void DatabaseEngine::KeepCurrentAsOriginal()
+{
+    original_.CopyFrom(current_);
+    originalNumber_ = currentNumber_;
+    originalOffset_ = currentOffset_;
+}
+
+void DatabaseEngine::RevertToOriginal(bool withImage)
+{
+    currentNumber_ = originalNumber_;
+    currentOffset_ = originalOffset_;
+    if (withImage) current_.CopyFrom(original_);
+}
+
+void DatabaseEngine::SaveOrRestoreBookmark(bool restore)
+{
+    if (restore) {
+        current_.CopyFrom(bookmark_);
+        currentNumber_ = bookmarkNumber_;
+        currentOffset_ = bookmarkOffset_;
+    } else {
+        bookmark_.CopyFrom(current_);
+        bookmarkNumber_ = currentNumber_;
+        bookmarkOffset_ = currentOffset_;
+    }
+}
+
+void DatabaseEngine::ForgetCurrentRecord()
+{
+    current_.Clear();
+    original_.Clear();
+    currentNumber_ = originalNumber_ = -1;
+    currentOffset_ = originalOffset_ = -1;
+    key_.recordOffset = -1;
+}
+
+void DatabaseEngine::KeepIfAsked(bool keep)
+{
+    if (keep) KeepCurrentAsOriginal();
+}
+
+// ---- Reading and writing records ----
+
+int32 DatabaseEngine::FileSize()
+{
+    int32 length = 0;
+    if (GetFileLength(file_, &length) != plat::kErrNone) return 0;
+    return length;
+}
+
+bool DatabaseEngine::ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size, int32* end)
+{
+    uint8* image = buffer.Image();
+    const int32 capacity = buffer.MaxSize();
+    int32 want = size < 0 ? capacity : std::min(size, capacity);
+    int32 done = 0;
+    int32 rc = plat::SeekFile(file_, offset, plat::SeekFrom::Start);
+    if (rc == plat::kErrNone) rc = plat::ReadFile(file_, image, want, done);
+    auto refuse = [&](bool damage) {
+        buffer.Clear();
+        buffer.SetFlags(0xFF);
+        if (damage) MarkDamaged();
+        *end = FileSize();
+        return false;
+    };
+    if (rc != plat::kErrNone) {
+        ShowIoErrorAlert(rc);
+        return refuse(false);
+    }
+    if (size >= 0) {
+        if (done >= 8) RecordHeadToMemoryOrder(image);
+        std::memset(image + done, 0, size_t(capacity - done));
+        *end = offset + done;
+        return true;
+    }
+    if (done < kRecordFixedSize) return refuse(true);
+    RecordHeadToMemoryOrder(image);
+    if (!IsValidRecordHead(image, capacity) || GetRecordSize(image) > done) return refuse(true);
+    const int32 recordSize = GetRecordSize(image);
+    std::memset(image + recordSize, 0, size_t(capacity - recordSize));
+    *end = offset + recordSize;
+    return true;
+}
+
+int32 DatabaseEngine::ReadRecordAt(int32 offset, DbRecordBuffer& buffer, int32 size)
+{
+    if (offset < 0 || !open_) {
+        buffer.Clear();
+        return -1;
+    }
+    int32 end = -1;
+    ReadRecord(offset, buffer, size, &end);
+    return end;
+}
+
+int32 DatabaseEngine::WriteRecordAt(int32 offset, const uint8* image, int32 size)
+{
+    if (offset < 0) return plat::kErrNone;
+    const int32 rc = WriteRecordImage(file_, offset, image, std::clamp(size, 1, maxSize_));
+    if (rc != plat::kErrNone) ShowIoErrorAlert(rc);
+    return rc;
+}
+
+bool DatabaseEngine::WriteImage(int32 offset, const DbRecordBuffer& buffer)
+{
+    return WriteRecordAt(offset, buffer.Image(), buffer.GetImageSize()) == plat::kErrNone;
+}
+
+bool DatabaseEngine::ReadImage(int32 offset, DbRecordBuffer& buffer)
+{
+    const int32 slot = FindSlot(offset);
+    if (slot >= 0) {
+        std::memcpy(buffer.Image(), SlotImage(slot), size_t(maxSize_));
+        return true;
+    }
+    int32 end = 0;
+    return ReadRecord(offset, buffer, -1, &end);
+}
+
+void DatabaseEngine::TakeBackAppend(int32 oldSize)
+{
+    // Whatever a failed append left behind the old end goes again.
+    SetFileLength(file_, oldSize);
+    for (int32 s = 0; s < kRecordCacheSlots; ++s) {
+        if (slots_[s].offset >= oldSize) FreeSlot(s);
+    }
+}
+
+void DatabaseEngine::MarkDamaged()
+{
+    recordsInFile_ = -1;
+    deletedCount_ = -1;
+    blankCount_ = 0;
+    liveCount_ = 0;
+    damaged_ = true;
+    if (index_.IsOpen()) CreateIndexFile(&spec_);
+    ShowDbMessage(nullptr, kMsgDamaged);
+}
+
+void DatabaseEngine::ComputeDeliveryPointField(DbRecordBuffer& record)
+{
+    std::string zip;
+    record.GetFieldText(kFieldZipCode, zip);
+    std::string point;
+    if (zip.size() == 12) {
+        // The form of an 11-digit code: five digits, a hyphen, six digits.
+        point = zip.substr(10);
+    } else {
+        std::string street;
+        std::string city;
+        record.GetFieldText(kFieldStreet, street);
+        record.GetFieldText(kFieldCity, city);
+        ComputeDeliveryPoint(street, city, point);
+    }
+    // Deriving the field is no edit of the record: a record never edited stays blank.
+    const bool changed = record.HasFlag(kRecordChanged);
+    record.SetFieldText(kFieldDeliveryPoint, point);
+    record.SetFlag(kRecordChanged, changed);
+}
+
+// ---- Keys ----
+
+void DatabaseEngine::BuildKey(const DbRecordBuffer& record, DbIndexKey& key) const
+{
+    std::string text;
+    std::string field;
+    if (bulkMailMode_ != 0) {
+        text = " ";
+        record.GetFieldText(kFieldZipCode, field);
+        field.resize(size_t(GetFieldWidth(kFieldZipCode)), ' ');
+        text += field;
+        record.GetFieldText(kFieldState, field);
+        field.resize(size_t(GetFieldWidth(kFieldState)), ' ');
+        text += field;
+    } else {
+        for (int32 id : sortFields_) {
+            if (!DbRecordBuffer::IsValidPosition(id)) continue;
+            record.GetFieldText(id, field);
+            if (int32(field.size()) < GetFieldWidth(id)) field += ' ';
+            const size_t room = size_t(kIndexKeyMaxText) - text.size();
+            const bool full = field.size() >= room;
+            text += field.substr(0, room);
+            if (!text.empty()) text[0] = char(plat::ToLower1252(uint8(text[0])));
+            if (full) break;
+        }
+    }
+    key = DbIndexKey{};
+    key.SetText(text);
+}
+
+void DatabaseEngine::IndexFailure(const char* prefix)
+{
+    ShowDbMessage(prefix, kMsgIndexDamaged);
+    changed_ = true;
+}
+
+bool DatabaseEngine::IndexReady()
+{
+    if (index_.IsOpen()) return true;
+    IndexFailure("[10]");
+    return false;
+}
+
+bool DatabaseEngine::FindKeyOf(const DbRecordBuffer& record, int32 offset)
+{
+    BuildKey(record, key_);
+    key_.recordOffset = offset;
+    return index_.IsOpen() && index_.Find(&key_) == 1;
+}
+
+bool DatabaseEngine::LocateCurrentKey(bool fromOriginal)
+{
+    const int32 offset = fromOriginal ? originalOffset_ : currentOffset_;
+    bool found = true;
+    if (offset == -1) {
+        index_.First();
+    } else {
+        found = FindKeyOf(fromOriginal ? original_ : current_, offset);
+        if (!found && reportIndexErrors_) IndexFailure("[1]");
+    }
+    reportIndexErrors_ = true;
+    return found;
+}
+
+bool DatabaseEngine::InsertKeyAt(const DbRecordBuffer& record, int32 offset)
+{
+    if (!IndexReady()) return false;
+    BuildKey(record, key_);
+    key_.recordOffset = offset;
+    if (index_.Insert(&key_) == 1) return true;
+    IndexFailure("[2]");
+    return false;
+}
+
+bool DatabaseEngine::UpdateCurrentKeyOffset()
+{
+    if (!IndexReady()) return false;
+    if (FindKeyOf(original_, originalOffset_) && index_.SetRecordOffset(&key_, currentOffset_) == 1) return true;
+    IndexFailure("[5]");
+    return false;
+}
+
+bool DatabaseEngine::ReinsertCurrentKey()
+{
+    if (!IndexReady()) return false;
+    DbIndexKey old;
+    if (FindKeyOf(original_, originalOffset_)) {
+        old = key_;
+        if (index_.Remove(old) == 1) {
+            BuildKey(current_, key_);
+            key_.recordOffset = currentOffset_;
+            if (index_.Insert(&key_) == 1) return true;
+            // The record keeps a key: its old one, at the end of its equal texts.
+            DbIndexKey back = old;
+            index_.Insert(&back);
+        }
+    }
+    IndexFailure("[4]");
+    return false;
+}
+
+int32 DatabaseEngine::StepKeys(int32 count, bool* onKey)
+{
+    const bool forward = count >= 0;
+    const int32 n = forward ? count : -count;
+    int32 made = 0;
+    DbIndexKey k;
+    while (made < n) {
+        const int32 r = forward ? index_.Next(&k) : index_.Prev(&k);
+        if (r != 1) {
+            // One step back the other way: the cursor stands on the last key reached.
+            const int32 back = forward ? index_.Prev(&k) : index_.Next(&k);
+            if (back == 1) key_ = k;
+            if (onKey) *onKey = back == 1;
+            return made;
+        }
+        key_ = k;
+        ++made;
+        if (onKey) *onKey = true;
+    }
+    return made;
+}
+
+int32 DatabaseEngine::SeekText(const char* text)
+{
+    // A tie-break number before every real one in the index's order, so that the seek stops at
+    // the first key of an equal text in either direction.
+    DbIndexKey k;
+    k.SetText(text ? text : "");
+    k.tieBreak = descending_ != 0 ? INT32_MAX : INT32_MIN;
+    if (!index_.IsOpen()) return 0;
+    const int32 r = index_.Seek(&k);
+    if (r != 0 && r != 1) return 0;
+    key_ = k;
+    return 1;
+}
+
+// ---- Record cache ----
+
+int32 DatabaseEngine::FindSlot(int32 offset) const
+{
+    if (!cacheEnabled_ || offset < 0) return -1;
+    for (int32 s = 0; s < kRecordCacheSlots; ++s) {
+        if (slots_[s].offset == offset) return s;
+    }
+    return -1;
+}
+
+bool DatabaseEngine::WriteBackSlot(int32 slot)
+{
+    CacheSlot& s = slots_[slot];
+    if (!s.changed) return true;
+    const uint8* image = SlotImage(slot);
+    if (WriteRecordAt(s.offset, image, std::clamp(GetRecordSize(image), kRecordFixedSize, maxSize_)) != plat::kErrNone)
+        return false;
+    s.changed = false;
+    return true;
+}
+
+int32 DatabaseEngine::NextSlot()
+{
+    const int32 slot = (slotUsed_ + 1) % kRecordCacheSlots;
+    slotUsed_ = slot;
+    return WriteBackSlot(slot) ? slot : -1;
+}
+
+void DatabaseEngine::FreeSlot(int32 slot) { slots_[slot] = CacheSlot{}; }
+
+void DatabaseEngine::FillSlot(int32 slot, int32 offset, int32 number)
+{
+    if (slot < 0) return;
+    std::memcpy(SlotImage(slot), current_.Image(), size_t(maxSize_));
+    slots_[slot] = CacheSlot{false, number, offset};
+}
+
+void DatabaseEngine::SetSlotNumber(int32 offset, int32 number)
+{
+    const int32 slot = FindSlot(offset);
+    if (slot >= 0) slots_[slot].number = number;
+}
+
+bool DatabaseEngine::PrepareSlot(int32 offset, int32* slot)
+{
+    *slot = -1;
+    if (!cacheEnabled_ || FindSlot(offset) >= 0) return true;
+    *slot = NextSlot();
+    return *slot >= 0;
+}
+
+void DatabaseEngine::LoadThroughCache(int32 offset, int32 number)
+{
+    if (offset < 0) {
+        current_.Clear();
+        return;
+    }
+    int32 slot = FindSlot(offset);
+    if (slot >= 0) {
+        if (number >= 0) slots_[slot].number = number;
+        std::memcpy(current_.Image(), SlotImage(slot), size_t(maxSize_));
+        return;
+    }
+    int32 end = 0;
+    if (!cacheEnabled_) {
+        ReadRecord(offset, current_, -1, &end);
+        return;
+    }
+    slot = NextSlot();
+    if (ReadRecord(offset, current_, -1, &end)) FillSlot(slot, offset, number);
+    else if (slot >= 0) FreeSlot(slot);
+}
+
+bool DatabaseEngine::WriteThroughCache(int32 offset, int32 number, bool writeThrough, int32 slotReady)
+{
+    const int32 slot = FindSlot(offset);
+    if (slot >= 0) {
+        if (writeThrough && !WriteImage(offset, current_)) return false;
+        std::memcpy(SlotImage(slot), current_.Image(), size_t(maxSize_));
+        slots_[slot].changed = !writeThrough;
+        slots_[slot].number = number;
+        return true;
+    }
+    if (!WriteImage(offset, current_)) return false;
+    if (!current_.HasFlag(kRecordDeleted)) FillSlot(slotReady, offset, number);
+    return true;
+}
+
+bool DatabaseEngine::FlushCache()
+{
+    bool ok = true;
+    for (int32 s = 0; s < kRecordCacheSlots; ++s) {
+        if (slots_[s].offset >= 0 && !WriteBackSlot(s)) ok = false;
+    }
+    return ok;
+}
+
+void DatabaseEngine::RenumberCache(int32 n, bool inserted)
+{
+    for (CacheSlot& s : slots_) {
+        if (s.number < 0) continue;
+        if (n < 0) s.number = -1;
+        else if (inserted && s.number >= n) ++s.number;
+        else if (!inserted && s.number == n) s.number = -1;
+        else if (!inserted && s.number > n) --s.number;
+    }
+}
+
+void DatabaseEngine::RefreshCache()
+{
+    for (int32 s = 0; s < kRecordCacheSlots; ++s) {
+        if (slots_[s].offset < 0 || slots_[s].changed) continue;
+        int32 end = 0;
+        if (ReadRecord(slots_[s].offset, work_, -1, &end)) std::memcpy(SlotImage(s), work_.Image(), size_t(maxSize_));
+        else FreeSlot(s);
+    }
+}
+
+void DatabaseEngine::ForgetCachedOffset(int32 offset)
+{
+    const int32 slot = FindSlot(offset);
+    if (slot >= 0) FreeSlot(slot);
+}
+
+void DatabaseEngine::ForgetCache()
+{
+    for (int32 s = 0; s < kRecordCacheSlots; ++s) FreeSlot(s);
+    slotUsed_ = kRecordCacheSlots - 1;
+}
+
+void DatabaseEngine::EnableCache(bool on)
+{
+    if (!on && cacheEnabled_) {
+        FlushCache();
+        ForgetCache();
+    }
+    cacheEnabled_ = on && !cache_.empty();
+}
+
+int32 DatabaseEngine::PreloadRecords(int32 first, int32 last)
+{
+    if (last < first || first < 0) return -1;
+    const plat::SystemCursor cursor = plat::ShownSystemCursor();
+    const bool wait = liveCount_ > 500;
+    if (wait) ShowWaitCursor();
+    int32 offset = SeekRecordNumber(first, true);
+    if (offset == -1) offset = SeekRecordNumber(first, false);
+    const int32 result = offset;
+    for (int32 n = first; offset != -1 && cacheEnabled_ && n <= last; ++n) {
+        if (n > first) {
+            DbIndexKey k;
+            if (index_.Next(&k) != 1) break; // the index ended before last
+            key_ = k;
+            offset = k.recordOffset;
+        }
+        const int32 held = FindSlot(offset);
+        if (held >= 0) {
+            slots_[held].number = n;
+            continue;
+        }
+        // A slot that keeps neither the record being edited nor one of the rows wanted.
+        int32 slot = -1;
+        for (int32 tries = 0; tries < kRecordCacheSlots + 1 && slot < 0; ++tries) {
+            const int32 s = (slotUsed_ + 1) % kRecordCacheSlots;
+            slotUsed_ = s;
+            const CacheSlot& c = slots_[s];
+            if (c.offset >= 0 && c.offset == originalOffset_) continue;
+            if (c.number >= first && c.number <= last) continue;
+            if (WriteBackSlot(s)) slot = s;
+        }
+        if (slot < 0) break;
+        int32 end = 0;
+        if (!ReadRecord(offset, work_, -1, &end)) {
+            FreeSlot(slot);
+            break;
+        }
+        std::memcpy(SlotImage(slot), work_.Image(), size_t(maxSize_));
+        slots_[slot] = CacheSlot{false, n, offset};
+    }
+    if (wait) plat::ShowSystemCursor(cursor);
+    return result;
+}
+
+// ---- Adding, saving, deleting ----
+
+int32 DatabaseEngine::AddRecord(bool computeNumber, bool keep)
+{
+    if (liveCount_ >= kMaxLiveRecords) {
+        ShowDbMessage(nullptr, kMsgTooManyRecords);
+        return -1;
+    }
+    if (!open_) return -1;
+    const int32 offset = FileSize();
+    ComputeDeliveryPointField(current_);
+    int32 slot = -1;
+    if (!PrepareSlot(offset, &slot) || !IndexReady()) return -1;
+
+    const uint8 flags = current_.Flags();
+    current_.SetFlag(kRecordMustMove, false);
+    current_.SetFlag(kRecordChanged, false);
+    // The record is in the file before its key is in the index.
+    if (!WriteImage(offset, current_)) {
+        current_.SetFlags(flags);
+        TakeBackAppend(offset);
+        return -1;
+    }
+    if (!InsertKeyAt(current_, offset)) {
+        current_.SetFlags(flags);
+        TakeBackAppend(offset);
+        return -1;
+    }
+    if (current_.HasFlag(kRecordBlank)) ++blankCount_;
+    ++liveCount_;
+    recordsInFile_ = std::max(recordsInFile_, 0) + 1;
+    currentOffset_ = offset;
+    currentNumber_ = computeNumber ? ComputeRecordNumber(false) : -1;
+    RenumberCache(currentNumber_, true);
+    FillSlot(slot, offset, currentNumber_);
+    KeepIfAsked(keep);
+    return offset;
+}
+
+int32 DatabaseEngine::AddRecordAsNew(bool computeNumber, bool keep)
+{
+    // The copy gets blocks of its own: the original's stay the original's.
+    const int32 before[2] = {current_.GetMemoOffset(kFieldNotes), current_.GetMemoOffset(kFieldImage)};
+    const int32 fields[2] = {kFieldNotes, kFieldImage};
+    int32 written[2] = {0, 0};
+    bool ok = true;
+    for (int32 i = 0; i < 2 && ok; ++i) {
+        int32 kind = 0;
+        int32 extra = 0;
+        MemoryHandle data = current_.ReadMemo(fields[i], &kind, &extra);
+        current_.SetMemoOffset(fields[i], 0);
+        if (data) {
+            ok = current_.WriteMemo(fields[i], data, kind, extra);
+            written[i] = current_.GetMemoOffset(fields[i]);
+        }
+        DisposeHandle(&data);
+    }
+    const int32 offset = ok ? AddRecord(computeNumber, keep) : -1;
+    if (offset != -1) return offset;
+    if (!ok) ShowIoErrorAlert(plat::kErrWriteFault);
+    for (int32 i = 0; i < 2; ++i) {
+        if (written[i] != 0) memo_.FreeBlock(written[i]);
+        if (before[i] != 0) current_.SetMemoOffset(fields[i], before[i]);
+        else current_.SetMemoOffset(fields[i], 0);
+    }
+    return -1;
+}
+
+int32 DatabaseEngine::SaveCurrentRecord(bool computeNumber, bool keep)
+{
+    if (!open_) return kSaveFailed;
+    const uint8 flags = current_.Flags();
+    ComputeDeliveryPointField(current_);
+    if (currentOffset_ == -1) {
+        if (current_.HasFlag(kRecordChanged)) current_.SetFlag(kRecordBlank, false);
+        if (AddRecord(computeNumber, keep) != -1) return kSaveAdded;
+        current_.SetFlags(flags);
+        return kSaveFailed;
+    }
+
+    int32 saveClass = kSaveUnchanged;
+    bool wasBlank = false;
+    if (current_.HasFlag(kRecordChanged)) {
+        current_.SetFlag(kRecordChanged, false);
+        wasBlank = current_.HasFlag(kRecordBlank);
+        current_.SetFlag(kRecordBlank, false);
+        saveClass = kSaveWritten;
+        for (int32 id : sortFields_) {
+            if (DbRecordBuffer::IsValidPosition(id) && CompareFieldWithOriginal(id, true)) saveClass = kSaveNewKey;
+        }
+    }
+    if (current_.HasFlag(kRecordMustMove)) {
+        current_.SetFlag(kRecordMustMove, false);
+        saveClass += kSaveMoved;
+    }
+    if (saveClass == kSaveUnchanged) return kSaveUnchanged;
+
+    bool written = false;
+    if (saveClass >= kSaveMoved) {
+        // A record that outgrew its place always moves (unless it ends the file).
+        written = SaveGrown(saveClass, computeNumber);
+    } else {
+        // A new key goes into the index only with the record in the file behind it; an edit that
+        // leaves the key alone may wait in the cache.
+        const bool newKey = saveClass == kSaveNewKey;
+        int32 slot = -1;
+        written = PrepareSlot(currentOffset_, &slot) && WriteThroughCache(currentOffset_, currentNumber_, newKey, slot);
+        if (written && newKey) ChangeKey(computeNumber);
+    }
+    if (!written) {
+        current_.SetFlags(flags);
+        return kSaveFailed;
+    }
+    if (wasBlank && blankCount_ > 0) --blankCount_;
+    KeepIfAsked(keep);
+    return saveClass;
+}
+
+void DatabaseEngine::ChangeKey(bool computeNumber)
+{
+    RenumberCache(currentNumber_, false);
+    ReinsertCurrentKey();
+    currentNumber_ = computeNumber ? ComputeRecordNumber(false) : -1;
+    RenumberCache(currentNumber_, true);
+    SetSlotNumber(currentOffset_, currentNumber_);
+}
+
+int32 DatabaseEngine::PlaceSize(int32 offset)
+{
+    if (offset == originalOffset_) return original_.GetImageSize();
+    if (!ReadImage(offset, work_)) return INT32_MAX;
+    return work_.GetImageSize();
+}
+
+bool DatabaseEngine::SaveGrown(int32 saveClass, bool computeNumber)
+{
+    const int32 oldOffset = currentOffset_;
+    const int32 fileSize = FileSize();
+    const int32 place = PlaceSize(oldOffset);
+    if (place == INT32_MAX) return false;
+    const bool newKey = saveClass == kSaveMoved + kSaveNewKey;
+    int32 slot = -1;
+    if (int64(oldOffset) + place >= fileSize) {
+        // The last record of the file grows where it is.
+        if (!PrepareSlot(oldOffset, &slot) || !WriteThroughCache(oldOffset, currentNumber_, true, slot)) {
+            if (FileSize() > fileSize) SetFileLength(file_, fileSize);
+            return false;
+        }
+        if (newKey) ChangeKey(computeNumber);
+        return true;
+    }
+    const int32 newOffset = fileSize;
+    if (!PrepareSlot(newOffset, &slot)) return false;
+    if (!WriteImage(newOffset, current_)) {
+        TakeBackAppend(fileSize);
+        return false;
+    }
+    if (!MarkOldImageDeleted(oldOffset)) {
+        TakeBackAppend(fileSize);
+        return false;
+    }
+    currentOffset_ = newOffset;
+    FillSlot(slot, newOffset, currentNumber_);
+    if (newKey) ChangeKey(computeNumber);
+    else UpdateCurrentKeyOffset();
+    return true;
+}
+
+bool DatabaseEngine::MarkOldImageDeleted(int32 offset)
+{
+    if (!ReadImage(offset, work_)) return false;
+    work_.SetFlag(kRecordMustMove, false);
+    // The blocks now belong to the moved copy.
+    work_.ClearMemoFields(false);
+    work_.SetFlag(kRecordDeleted, true);
+    work_.SetFlag(kRecordBlank, false);
+    if (!WriteImage(offset, work_)) return false;
+    ForgetCachedOffset(offset);
+    recordsInFile_ = std::max(recordsInFile_, 0) + 1;
+    deletedCount_ = std::max(deletedCount_, 0) + 1;
+    return true;
+}
+
+int32 DatabaseEngine::DeleteCurrentRecord(bool keep)
+{
+    if (currentOffset_ == -1 || !open_ || !IndexReady()) return 0;
+    // The key must be there before the record is marked.
+    if (!FindKeyOf(original_, originalOffset_)) {
+        IndexFailure("[3]");
+        return 0;
+    }
+    const DbIndexKey key = key_;
+    const int32 offset = currentOffset_;
+    const uint8 flags = current_.Flags();
+    const int32 memoBytes = current_.GetMemoSize(kFieldImage) + current_.GetMemoSize(kFieldNotes);
+
+    // An image that outgrew its place would run into the next record: the stored image is marked
+    // instead.
+    DbRecordBuffer& marked = current_.HasFlag(kRecordMustMove) ? work_ : current_;
+    if (&marked == &work_ && !ReadImage(offset, work_)) return 0;
+    const uint8 markedFlags = marked.Flags();
+    marked.SetFlag(kRecordDeleted, true);
+    if (!WriteImage(offset, marked)) {
+        marked.SetFlags(markedFlags);
+        current_.SetFlags(flags);
+        return 0;
+    }
+    // The cached image would bring the record back when written back later.
+    ForgetCachedOffset(offset);
+    if (index_.Remove(key) != 1) {
+        IndexFailure("[3]");
+        marked.SetFlags(markedFlags);
+        WriteImage(offset, marked);
+        current_.SetFlags(flags);
+        return 0;
+    }
+
+    deletedCount_ = std::max(deletedCount_, 0) + 1;
+    if (deletedMemoBytes_ >= 0) deletedMemoBytes_ += memoBytes;
+    RenumberCache(currentNumber_, false);
+    --liveCount_;
+
+    // The cursor stands where the key was.
+    const int32 number = currentNumber_;
+    DbIndexKey k;
+    if (index_.Next(&k) == 1) {
+        key_ = k;
+        currentOffset_ = k.recordOffset;
+        currentNumber_ = number;
+    } else if (index_.Prev(&k) == 1) {
+        key_ = k;
+        currentOffset_ = k.recordOffset;
+        currentNumber_ = number > 0 ? number - 1 : -1;
+    } else {
+        currentOffset_ = -1;
+        currentNumber_ = -1;
+    }
+    LoadThroughCache(currentOffset_, currentNumber_);
+    KeepIfAsked(keep);
+    return 1;
+}
+
+bool DatabaseEngine::UndeleteRecord(int32 offset)
+{
+    if (!open_ || offset < firstRecordOffset_) return false;
+    if (!ReadImage(offset, current_) || !current_.HasFlag(kRecordDeleted)) return false;
+    DbRecordBuffer& r = current_;
+    const uint8 deletedFlags = r.Flags();
+    r.SetFlag(kRecordDeleted, false);
+    work_.CopyFrom(r);
+    ComputeDeliveryPointField(r);
+    // A delivery point that no longer fits the record's place stays as it was stored.
+    if (r.HasFlag(kRecordMustMove)) r.CopyFrom(work_);
+    const int32 memoBytes = r.GetMemoSize(kFieldImage) + r.GetMemoSize(kFieldNotes);
+    r.SetFlag(kRecordMustMove, false);
+    r.SetFlag(kRecordChanged, true);
+    int32 slot = -1;
+    if (!PrepareSlot(offset, &slot) || !WriteImage(offset, r)) {
+        r.SetFlags(deletedFlags);
+        return false;
+    }
+    if (!InsertKeyAt(r, offset)) {
+        r.SetFlags(deletedFlags);
+        WriteImage(offset, r);
+        return false;
+    }
+    if (deletedMemoBytes_ >= 0) deletedMemoBytes_ = std::max(0, deletedMemoBytes_ - memoBytes);
+    ++liveCount_;
+    if (deletedCount_ > 0) --deletedCount_;
+    currentOffset_ = offset;
+    currentNumber_ = ComputeRecordNumber(false);
+    RenumberCache(currentNumber_, true);
+    FillSlot(slot, offset, currentNumber_);
+    KeepCurrentAsOriginal();
+    return true;
+}
+
+// ---- Navigation ----
+
+void DatabaseEngine::LoadRecordAt(int32 offset, int32 number, bool locate, bool keep)
+{
+    currentOffset_ = offset;
+    currentNumber_ = offset < 0 ? -1 : number;
+    LoadThroughCache(offset, currentNumber_);
+    if (locate) LocateCurrentKey(false);
+    KeepIfAsked(keep);
+}
+
+bool DatabaseEngine::GotoRecord(int32 n, bool locate, bool keep)
+{
+    if (cacheEnabled_ && n >= 0) {
+        for (const CacheSlot& s : slots_) {
+            if (s.number == n && s.offset >= 0) {
+                LoadRecordAt(s.offset, n, locate, keep);
+                return true;
+            }
+        }
+    }
+    // A cache whose numbers went stale is no reason for a message: the walk from the first key
+    // is the answer then.
+    reportIndexErrors_ = false;
+    int32 offset = SeekRecordNumber(n, true);
+    reportIndexErrors_ = true;
+    if (offset == -1) offset = SeekRecordNumber(n, false);
+    LoadRecordAt(offset, n, locate, keep);
+    return offset != -1;
+}
+
+int32 DatabaseEngine::SeekRecordNumber(int32 n, bool useCache)
+{
+    if (n < 0 || !index_.IsOpen()) return -1;
+    if (useCache && cacheEnabled_) {
+        int32 best = -1;
+        int32 bestDistance = n;
+        for (int32 s = 0; s < kRecordCacheSlots && bestDistance > 0; ++s) {
+            const CacheSlot& c = slots_[s];
+            if (c.number < 0 || c.offset < 0) continue;
+            const int32 distance = c.number > n ? c.number - n : n - c.number;
+            if (distance < bestDistance) {
+                best = s;
+                bestDistance = distance;
+            }
+        }
+        if (best >= 0) {
+            std::memcpy(work_.Image(), SlotImage(best), size_t(maxSize_));
+            if (!FindKeyOf(work_, slots_[best].offset)) {
+                if (reportIndexErrors_) IndexFailure("[1]");
+                return -1;
+            }
+            const int32 steps = n - slots_[best].number;
+            return StepKeys(steps, nullptr) == (steps < 0 ? -steps : steps) ? key_.recordOffset : -1;
+        }
+    }
+    index_.First();
+    return StepKeys(n + 1, nullptr) == n + 1 ? key_.recordOffset : -1;
+}
+
+int32 DatabaseEngine::MoveRelative(bool locateFirst, int32 count, bool load, bool keep)
+{
+    if (liveCount_ <= 0 || !index_.IsOpen()) {
+        ForgetCurrentRecord();
+        return -1;
+    }
+    bool onKey = currentOffset_ != -1;
+    if (locateFirst) {
+        if (!LocateCurrentKey(false)) {
+            currentOffset_ = -1;
+            currentNumber_ = -1;
+            index_.First();
+        }
+        onKey = currentOffset_ != -1;
+    }
+    const int32 oldNumber = currentNumber_;
+    int32 made = 0;
+    if (count != 0) made = StepKeys(count, &onKey);
+    if (!onKey) {
+        currentOffset_ = -1;
+        currentNumber_ = -1;
+    } else {
+        if (count != 0) currentOffset_ = key_.recordOffset;
+        const int32 moved = count < 0 ? -made : made;
+        currentNumber_ = oldNumber != -1 ? oldNumber + moved : ComputeRecordNumber(false);
+    }
+    if (load) {
+        LoadThroughCache(currentOffset_, currentNumber_);
+        KeepIfAsked(keep);
+    }
+    const int32 wanted = count < 0 ? -count : count;
+    return onKey && made == wanted ? currentOffset_ : -1;
+}
+
+int32 DatabaseEngine::ComputeRecordNumber(bool locate)
+{
+    if (!index_.IsOpen()) return -1;
+    if (locate && !LocateCurrentKey(false)) return -1;
+    const DbIndexKey here = key_;
+    int32 count = 0;
+    DbIndexKey k;
+    while (index_.Prev(&k) == 1) ++count;
+    // Back where the count started.
+    DbIndexKey again = here;
+    if (index_.Find(&again) == 1) key_ = again;
+    return count;
+}
+
+int32 DatabaseEngine::GotoFirstRecord(bool keep)
+{
+    DbIndexKey k;
+    if (!index_.IsOpen() || index_.First() != 1 || index_.Next(&k) != 1) {
+        ForgetCurrentRecord();
+        return -1;
+    }
+    key_ = k;
+    LoadRecordAt(k.recordOffset, 0, false, keep);
+    return k.recordOffset;
+}
+
+bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader* searchBlock)
+{
+    (void)categoryView;
+    (void)searchBlock;
+    if (!open_) return false;
+    const int32 images = std::max(recordsInFile_, 0);
+    const int32 step = GetProgressStep(images);
+    std::optional<DbBusy> busy;
+    if (step > 0) {
+        DbBusySpec spec;
+        spec.text = plat::ResString(kTextSorting);
+        spec.steps = images / step;
+        busy.emplace(spec);
+    }
+    // Changed images are written first; one that cannot be leaves the old index standing.
+    if (!FlushCache()) return false;
+    ForgetCache();
+    ForgetCurrentRecord();
+    const bool indexed = CreateIndexFile(&spec_) == 0;
+    recordsInFile_ = liveCount_ = deletedCount_ = blankCount_ = 0;
+
+    char path[kFullPathBufferSize];
+    if (MakeFullPath(&spec_, path) != 0 || freeSpace_(path) < kRebuildFreeSpace) {
+        ShowErrorAlert(kDiskFull, 0);
+        return false;
+    }
+    if (!indexed) IndexFailure("[10]");
+    struct PendingKey {
+        std::string text;
+        int32 offset;
+    };
+    std::vector<PendingKey> keys;
+    const bool sumMemo = deletedMemoBytes_ < 0;
+    int64 memoBytes = 0;
+    RecordScanner scanner(file_, firstRecordOffset_, FileSize());
+    for (int32 seen = 1;; ++seen) {
+        int32 offset = 0;
+        const RecordScanner::Result r = scanner.Next(work_.Image(), maxSize_, &offset);
+        if (r == RecordScanner::kEnd) break;
+        if (r == RecordScanner::kDamaged) {
+            MarkDamaged();
+            return true;
+        }
+        if (r == RecordScanner::kReadError) {
+            ShowIoErrorAlert(scanner.Error());
+            break;
+        }
+        ++recordsInFile_;
+        bool deleted = work_.HasFlag(kRecordDeleted);
+        if (deleted) {
+            if (sumMemo) memoBytes += work_.GetMemoSize(kFieldImage) + work_.GetMemoSize(kFieldNotes);
+        } else if (work_.HasFlag(kRecordBlank) && markBlankDeleted_) {
+            // Only the start byte and the flags change.
+            const uint8 mark[2] = {kRecordStartByte, uint8(work_.Flags() | kRecordDeleted)};
+            const int32 rc = WriteRecordFileAt(file_, offset, mark, 2);
+            if (rc == plat::kErrNone) deleted = true;
+            else ShowIoErrorAlert(rc);
+        }
+        if (deleted) {
+            ++deletedCount_;
+        } else {
+            if (work_.HasFlag(kRecordBlank)) ++blankCount_;
+            DbIndexKey key;
+            BuildKey(work_, key);
+            keys.push_back({std::string(key.Text()), offset});
+        }
+        if (busy && seen % step == 0) busy->Step();
+    }
+    if (sumMemo) deletedMemoBytes_ = int32(std::min<int64>(memoBytes, INT32_MAX));
+
+    // The keys go in in index order, so that the tree fills page by page. Each still receives the
+    // next insertion number; equal texts keep the order of the file, as when inserted while
+    // scanning.
+    const bool descending = descending_ != 0;
+    std::stable_sort(keys.begin(), keys.end(), [descending](const PendingKey& a, const PendingKey& b) {
+        const int c = a.text.compare(b.text);
+        return descending ? c > 0 : c < 0;
+    });
+    for (const PendingKey& pending : keys) {
+        if (!indexed) break;
+        key_ = DbIndexKey{};
+        key_.SetText(pending.text);
+        key_.recordOffset = pending.offset;
+        if (index_.Insert(&key_) != 1) {
+            IndexFailure("[2]");
+            break;
+        }
+        ++liveCount_;
+    }
+    if (liveCount_ > 0) GotoFirstRecord(true);
+    return true;
+}
+
+int32 DatabaseEngine::FindRecord(int32 direction, int32 kind, const DbFileHeader& block)
+{
+    RevertToOriginal(true);
+    if (!open_ || !index_.IsOpen()) return -1;
+    DbProgressSpec spec;
+    spec.databaseName = spec_.name;
+    if (kind == kFindConditions || kind == kFindSeek) spec.text = plat::ResString(kTextFinding);
+    else if (kind == kFindSearchAll) spec.text = plat::ResString(kTextSearching);
+    if (direction == kFindFromStart) spec.recordCount = liveCount_;
+    else if (direction == kFindForward) spec.recordCount = std::max(liveCount_ - currentNumber_ - 1, 0);
+    else spec.recordCount = std::max(currentNumber_, 0);
+    spec.threshold = kind == kFindSeek ? kSeekThreshold : kFindThreshold;
+    DbProgress progress(spec);
+
+    if (!FlushCache()) return -1;
+    if (kind == kFindSeek) {
+        if (SeekText(block.seekText) != 1) return -1;
+        const int32 offset = key_.recordOffset;
+        const int32 number = ComputeRecordNumber(false);
+        LoadRecordAt(offset, number, false, true);
+        return number;
+    }
+    if (kind < kFindConditions || kind > kFindQuery) return -1;
+
+    int32 number = -1;
+    if (direction == kFindFromStart) {
+        index_.First();
+    } else {
+        if (currentOffset_ == -1 || !LocateCurrentKey(false)) return -1;
+        number = currentNumber_ >= 0 ? currentNumber_ : ComputeRecordNumber(false);
+    }
+    const bool backward = direction == kFindBackward;
+    for (;;) {
+        if (IsUserAbort()) return -1;
+        DbIndexKey k;
+        if ((backward ? index_.Prev(&k) : index_.Next(&k)) != 1) return -1;
+        number += backward ? -1 : 1;
+        int32 end = 0;
+        if (!ReadRecord(k.recordOffset, work_, -1, &end)) return -1;
+        if (RecordMatches(kind, block)) {
+            key_ = k;
+            LoadRecordAt(k.recordOffset, number, false, true);
+            return number;
+        }
+        progress.Step();
+    }
+}
+
+bool DatabaseEngine::RecordMatches(int32 kind, const DbFileHeader& block) const
+{
+    switch (kind) {
+    case kFindConditions: return MatchesFindOneConditions(work_, block.findOneTexts);
+    case kFindSearchAll: return MatchesSearchAll(work_, block.searchAllText);
+    case kFindQuery: return MatchesQuery(work_, block);
+    default: return false;
+    }
+}

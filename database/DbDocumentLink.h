@@ -1,0 +1,24 @@
+#pragma once
+// What the engine and the open-database list ask of the database document that owns an engine.
+// The database document implements it; tests use small fakes.
+#include "platform/Types.h"
+
+#include <string>
+
+class DatabaseEngine;
+
+class DbDocumentLink {
+public:
+    virtual ~DbDocumentLink() = default;
+    // The document's engine; null while it has none.
+    virtual DatabaseEngine* Engine() = 0;
+    // The document's full path (Windows-1252).
+    virtual std::string PathName() const = 0;
+    // The number of records the record list shows.
+    virtual int32 ShownRecordCount() = 0;
+    // The document's sort command: kind 2 runs the bulk-mail presort choice. 0 done, 1 cancelled
+    // or too few records.
+    virtual int32 Sort(int32 kind, int32 value) = 0;
+    // The field-table row whose data-entry position is the position; 0 when none.
+    virtual int32 FindFieldAtEntryPosition(int32 position) = 0;
+};
