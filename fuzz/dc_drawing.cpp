@@ -1,10 +1,9 @@
 // Drawing calls with arbitrary arguments, as frames read from a damaged file would make them:
 // shapes, paths, regions, blits and text on a small surface and on a vector device. Nothing may
 // crash, hang or touch memory outside the images, and every object made is deleted again.
+#include "fuzz/FuzzGuiApp.h"
 #include "platform/Dc.h"
 #include "platform/Raster.h"
-
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <cstring>
@@ -34,18 +33,6 @@ private:
     size_t size_;
     size_t at_ = 0;
 };
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_dc_drawing";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 void Run(Dc& dc, Input& in)
 {
@@ -173,7 +160,7 @@ void Run(Dc& dc, Input& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureApp();
+    pmlfuzz::EnsureGuiApp("fuzz_dc_drawing");
     const bool vector = size > 0 && (data[0] & 1);
     Input in(data + (size > 0), size > 0 ? size - 1 : 0);
     if (vector) {

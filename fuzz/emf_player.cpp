@@ -1,28 +1,15 @@
 // Enhanced metafiles as documents, the clipboard and picture files bring them: played on a small
 // surface and on a vector device. Nothing may crash, hang or read outside the bytes; every
 // object the records make is deleted again and the context's state comes back as it was.
+#include "fuzz/FuzzGuiApp.h"
 #include "platform/Dc.h"
 #include "platform/Emf.h"
-
-#include <QGuiApplication>
 
 #include <cstdlib>
 
 using namespace plat;
 
 namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_emf_player";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
 
 void Play(Dc& dc, const uint8_t* data, size_t size, const Rect& rect)
 {
@@ -37,7 +24,7 @@ void Play(Dc& dc, const uint8_t* data, size_t size, const Rect& rect)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureApp();
+    pmlfuzz::EnsureGuiApp("fuzz_emf_player");
     QImage img(40, 30, QImage::Format_RGB32);
     img.fill(0xFFFFFFFFu);
     Dc dc(&img);

@@ -1,35 +1,18 @@
 // Windows metafiles as picture files bring them, translated into enhanced metafiles and played.
 // The translation must never read outside the bytes, and what it writes must be a metafile
 // that plays; nothing may crash or hang, and every object made is deleted again.
+#include "fuzz/FuzzGuiApp.h"
 #include "platform/Dc.h"
 #include "platform/Emf.h"
 #include "platform/Wmf.h"
-
-#include <QGuiApplication>
 
 #include <cstdlib>
 
 using namespace plat;
 
-namespace {
-
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_wmf_translator";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureApp();
+    pmlfuzz::EnsureGuiApp("fuzz_wmf_translator");
     // A placeable header in front decides the frame and the window, as picture files have it.
     MetaFilePict picture;
     picture.xExt = 2000;

@@ -477,17 +477,7 @@ void Dc::DPtoLP(Point* points, int32 count) const
 
 namespace {
 
-Rect BoundsOfCorners(const Point (&c)[4])
-{
-    Rect r{c[0].x, c[0].y, c[0].x, c[0].y};
-    for (const Point& p : c) {
-        r.left = std::min(r.left, p.x);
-        r.top = std::min(r.top, p.y);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::max(r.bottom, p.y);
-    }
-    return r;
-}
+Rect BoundsOfCorners(const Point (&c)[4]) { return PointBounds(c, 4); }
 
 } // namespace
 

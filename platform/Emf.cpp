@@ -16,16 +16,6 @@ namespace {
 // The largest metafile file read whole.
 constexpr int64 kMaxEmfFileBytes = int64(256) << 20;
 
-Rect ReadRect(ByteReader& r)
-{
-    Rect out;
-    out.left = r.I32LE();
-    out.top = r.I32LE();
-    out.right = r.I32LE();
-    out.bottom = r.I32LE();
-    return out;
-}
-
 Size ReadSize(ByteReader& r)
 {
     Size out;
@@ -59,6 +49,28 @@ Metafile* Find(HEnhMetaFile emf)
 
 } // namespace
 
+Rect ReadEmfRect(ByteReader& r)
+{
+    Rect out;
+    out.left = r.I32LE();
+    out.top = r.I32LE();
+    out.right = r.I32LE();
+    out.bottom = r.I32LE();
+    return out;
+}
+
+void ReadLogFontFlags(ByteReader& r, LogFont& font)
+{
+    font.italic = r.U8();
+    font.underline = r.U8();
+    font.strikeOut = r.U8();
+    font.charSet = r.U8();
+    font.outPrecision = r.U8();
+    font.clipPrecision = r.U8();
+    font.quality = r.U8();
+    font.pitchAndFamily = r.U8();
+}
+
 bool ParseEmfHeader(const uint8* data, size_t size, EmfHeader& out)
 {
     out = EmfHeader{};
@@ -69,8 +81,8 @@ bool ParseEmfHeader(const uint8* data, size_t size, EmfHeader& out)
     if (type != EMR_HEADER || recordSize < kEmfHeaderMinSize || recordSize > size || recordSize % 4) return false;
     EmfHeader h;
     h.headerSize = recordSize;
-    h.bounds = ReadRect(r);
-    h.frame = ReadRect(r);
+    h.bounds = ReadEmfRect(r);
+    h.frame = ReadEmfRect(r);
     if (r.U32LE() != kEmfSignature) return false;
     h.version = r.U32LE();
     h.bytes = r.U32LE();

@@ -21,6 +21,7 @@
 
 namespace plat {
 
+class ByteReader;
 class Dc;
 
 // Record types.
@@ -133,6 +134,11 @@ struct EmfHeader {
     Size millimeters;    // reference device, millimetres
     Size micrometers;    // reference device, micrometres; 0 when the header has none
 };
+
+// Field readers shared by the metafile readers: a rectangle of four 32-bit values, and the eight
+// byte-sized fields of a font description (italic to pitch and family, in their stored order).
+Rect ReadEmfRect(ByteReader& r);
+void ReadLogFontFlags(ByteReader& r, LogFont& font);
 
 // True and the fields when the bytes begin with a header record: type 1, a size of at least
 // 88 bytes that lies within the bytes, and the signature.

@@ -27,16 +27,6 @@ namespace {
 // What a bitmap inside a record came to.
 enum class BitmapResult { Ok, Skip, Damaged };
 
-Rect ReadRect(ByteReader& r)
-{
-    Rect out;
-    out.left = r.I32LE();
-    out.top = r.I32LE();
-    out.right = r.I32LE();
-    out.bottom = r.I32LE();
-    return out;
-}
-
 QTransform ReadXform(ByteReader& r)
 {
     const double m11 = r.F32LE(), m12 = r.F32LE(), m21 = r.F32LE(), m22 = r.F32LE();
@@ -96,7 +86,7 @@ bool ReadRegionData(ByteReader& r, uint32 bytes, std::vector<Rect>& out)
     if (!r.Ok() || headerSize < 32 || headerSize > bytes || count > (bytes - headerSize) / 16) return false;
     r.Seek(start + headerSize);
     out.resize(count);
-    for (Rect& rect : out) rect = ReadRect(r);
+    for (Rect& rect : out) rect = ReadEmfRect(r);
     r.Seek(start + bytes);
     return r.Ok();
 }
@@ -534,7 +524,7 @@ bool Player::Text(uint32 type, ByteReader& r, const uint8* record, size_t record
     const uint32 chars = r.U32LE();
     const uint32 offString = r.U32LE();
     const uint32 options = r.U32LE();
-    const Rect rect = ReadRect(r);
+    const Rect rect = ReadEmfRect(r);
     const uint32 offDx = r.U32LE();
     if (!r.Ok()) return false;
     const bool wide = type == EMR_EXTTEXTOUTW;
@@ -752,14 +742,7 @@ bool Player::Record(uint32 type, ByteReader& r, const uint8* record, size_t reco
         lf.escapement = r.I32LE();
         lf.orientation = r.I32LE();
         lf.weight = std::clamp(r.I32LE(), 0, 1000);
-        lf.italic = r.U8();
-        lf.underline = r.U8();
-        lf.strikeOut = r.U8();
-        lf.charSet = r.U8();
-        lf.outPrecision = r.U8();
-        lf.clipPrecision = r.U8();
-        lf.quality = r.U8();
-        lf.pitchAndFamily = r.U8();
+        ReadLogFontFlags(r, lf);
         QString face;
         for (int i = 0; i < 32; ++i) {
             const char16_t c = char16_t(r.U16LE());
@@ -795,14 +778,14 @@ bool Player::Record(uint32 type, ByteReader& r, const uint8* record, size_t reco
         return true;
     }
     case EMR_EXCLUDECLIPRECT: case EMR_INTERSECTCLIPRECT: {
-        const Rect c = ReadRect(r);
+        const Rect c = ReadEmfRect(r);
         if (!r.Ok()) return false;
         if (type == EMR_EXCLUDECLIPRECT) dc_.ExcludeClipRect(c.left, c.top, c.right, c.bottom);
         else dc_.IntersectClipRect(c.left, c.top, c.right, c.bottom);
         return true;
     }
     case EMR_ELLIPSE: case EMR_RECTANGLE: {
-        const Rect b = ReadRect(r);
+        const Rect b = ReadEmfRect(r);
         if (!r.Ok()) return false;
         if (!visible_) return true;
         if (type == EMR_ELLIPSE) dc_.Ellipse(b.left, b.top, b.right, b.bottom);
@@ -810,14 +793,14 @@ bool Player::Record(uint32 type, ByteReader& r, const uint8* record, size_t reco
         return true;
     }
     case EMR_ROUNDRECT: {
-        const Rect b = ReadRect(r);
+        const Rect b = ReadEmfRect(r);
         const int32 w = r.I32LE(), h = r.I32LE();
         if (!r.Ok()) return false;
         if (visible_) dc_.RoundRect(b.left, b.top, b.right, b.bottom, w, h);
         return true;
     }
     case EMR_ARC: case EMR_CHORD: case EMR_PIE: {
-        const Rect b = ReadRect(r);
+        const Rect b = ReadEmfRect(r);
         const int32 xs = r.I32LE(), ys = r.I32LE(), xe = r.I32LE(), ye = r.I32LE();
         if (!r.Ok()) return false;
         if (!visible_) return true;

@@ -18,18 +18,20 @@ void PutRect(ByteWriter& w, const Rect& r)
     w.I32LE(r.bottom);
 }
 
-Rect BoundsOf(const std::vector<Point>& points)
+void PutPoints(ByteWriter& w, const std::vector<Point>& points, bool small)
 {
-    if (points.empty()) return {};
-    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
     for (const Point& p : points) {
-        r.left = std::min(r.left, p.x);
-        r.top = std::min(r.top, p.y);
-        r.right = std::max(r.right, p.x);
-        r.bottom = std::max(r.bottom, p.y);
+        if (small) {
+            w.I16LE(int16(p.x));
+            w.I16LE(int16(p.y));
+        } else {
+            w.I32LE(p.x);
+            w.I32LE(p.y);
+        }
     }
-    return r;
 }
+
+Rect BoundsOf(const std::vector<Point>& points) { return PointBounds(points.data(), points.size()); }
 
 // Where a bitmap goes in a record whose fixed fields take `fixed` bytes: right after them.
 struct DibPlace {
@@ -41,6 +43,23 @@ DibPlace PlaceOf(size_t fixed, const std::vector<uint8>& dib)
     if (dib.empty()) return {0, 0, 0, 0};
     const size_t head = DibHeaderBytes(dib);
     return {uint32(fixed), uint32(head), uint32(fixed + head), uint32(dib.size() - head)};
+}
+
+// The fields the two device-independent bitmap records share: the destination corner, the
+// source rectangle, where the bitmap lies and its colours.
+void PutDibSource(ByteWriter& w, Point dest, const Rect& source, const DibPlace& d)
+{
+    w.I32LE(dest.x);
+    w.I32LE(dest.y);
+    w.I32LE(source.left);
+    w.I32LE(source.top);
+    w.I32LE(source.Width());
+    w.I32LE(source.Height());
+    w.U32LE(d.offBmi);
+    w.U32LE(d.cbBmi);
+    w.U32LE(d.offBits);
+    w.U32LE(d.cbBits);
+    w.U32LE(DIB_RGB_COLORS);
 }
 
 } // namespace
@@ -121,15 +140,7 @@ void EmfWriter::Poly(uint32 type, const std::vector<Point>& points)
     ByteWriter& w = Begin(type);
     PutRect(w, BoundsOf(points));
     w.U32LE(uint32(points.size()));
-    for (const Point& p : points) {
-        if (small) {
-            w.I16LE(int16(p.x));
-            w.I16LE(int16(p.y));
-        } else {
-            w.I32LE(p.x);
-            w.I32LE(p.y);
-        }
-    }
+    PutPoints(w, points, small);
 }
 
 void EmfWriter::PolyPoly(uint32 type, const std::vector<std::vector<Point>>& figures)
@@ -142,15 +153,7 @@ void EmfWriter::PolyPoly(uint32 type, const std::vector<std::vector<Point>>& fig
     w.U32LE(uint32(figures.size()));
     w.U32LE(uint32(all.size()));
     for (const auto& f : figures) w.U32LE(uint32(f.size()));
-    for (const Point& p : all) {
-        if (small) {
-            w.I16LE(int16(p.x));
-            w.I16LE(int16(p.y));
-        } else {
-            w.I32LE(p.x);
-            w.I32LE(p.y);
-        }
-    }
+    PutPoints(w, all, small);
 }
 
 void EmfWriter::Text(uint32 type, int32 x, int32 y, const std::vector<uint8>& chars, uint32 count, uint32 options,
@@ -241,17 +244,7 @@ void EmfWriter::StretchDIBits(const Rect& dest, const Rect& source, const std::v
     const DibPlace d = PlaceOf(80, dib);
     ByteWriter& w = Begin(EMR_STRETCHDIBITS);
     PutRect(w, dest);
-    w.I32LE(dest.left);
-    w.I32LE(dest.top);
-    w.I32LE(source.left);
-    w.I32LE(source.top);
-    w.I32LE(source.Width());
-    w.I32LE(source.Height());
-    w.U32LE(d.offBmi);
-    w.U32LE(d.cbBmi);
-    w.U32LE(d.offBits);
-    w.U32LE(d.cbBits);
-    w.U32LE(DIB_RGB_COLORS);
+    PutDibSource(w, dest.TopLeft(), source, d);
     w.U32LE(rop);
     w.I32LE(dest.Width());
     w.I32LE(dest.Height());
@@ -264,17 +257,7 @@ void EmfWriter::SetDIBitsToDevice(Point dest, const Rect& source, int32 startSca
     const DibPlace d = PlaceOf(76, dib);
     ByteWriter& w = Begin(EMR_SETDIBITSTODEVICE);
     PutRect(w, Rect{dest.x, dest.y, dest.x + source.Width(), dest.y + source.Height()});
-    w.I32LE(dest.x);
-    w.I32LE(dest.y);
-    w.I32LE(source.left);
-    w.I32LE(source.top);
-    w.I32LE(source.Width());
-    w.I32LE(source.Height());
-    w.U32LE(d.offBmi);
-    w.U32LE(d.cbBmi);
-    w.U32LE(d.offBits);
-    w.U32LE(d.cbBits);
-    w.U32LE(DIB_RGB_COLORS);
+    PutDibSource(w, dest, source, d);
     w.I32LE(startScan);
     w.I32LE(scans);
     w.Bytes(dib.data(), dib.size());

@@ -62,20 +62,18 @@ bool PageMapping::SetMode(int32 mode, const PageMetrics& device)
     return true;
 }
 
-bool PageMapping::SetWindowExt(Size extent, const PageMetrics& device)
-{
-    if (mode_ != MM_ISOTROPIC && mode_ != MM_ANISOTROPIC) return true;
-    if (extent.cx == 0 || extent.cy == 0) return false;
-    windowExt_ = extent;
-    FixIsotropic(device);
-    return true;
-}
+bool PageMapping::SetWindowExt(Size extent, const PageMetrics& device) { return SetExtent(windowExt_, extent, device); }
 
 bool PageMapping::SetViewportExt(Size extent, const PageMetrics& device)
 {
-    if (mode_ != MM_ISOTROPIC && mode_ != MM_ANISOTROPIC) return true;
+    return SetExtent(viewportExt_, extent, device);
+}
+
+bool PageMapping::SetExtent(Size& which, Size extent, const PageMetrics& device)
+{
+    if (IgnoresExtents()) return true;
     if (extent.cx == 0 || extent.cy == 0) return false;
-    viewportExt_ = extent;
+    which = extent;
     FixIsotropic(device);
     return true;
 }
@@ -95,18 +93,14 @@ bool ScaleExtent(Size& extent, int32 xNum, int32 xDen, int32 yNum, int32 yDen)
 
 bool PageMapping::ScaleWindowExt(int32 xNum, int32 xDen, int32 yNum, int32 yDen, const PageMetrics& device)
 {
-    if (mode_ != MM_ISOTROPIC && mode_ != MM_ANISOTROPIC) return true;
-    if (!ScaleExtent(windowExt_, xNum, xDen, yNum, yDen)) return false;
-    FixIsotropic(device);
-    return true;
+    Size scaled = windowExt_;
+    return ScaleExtent(scaled, xNum, xDen, yNum, yDen) ? SetExtent(windowExt_, scaled, device) : IgnoresExtents();
 }
 
 bool PageMapping::ScaleViewportExt(int32 xNum, int32 xDen, int32 yNum, int32 yDen, const PageMetrics& device)
 {
-    if (mode_ != MM_ISOTROPIC && mode_ != MM_ANISOTROPIC) return true;
-    if (!ScaleExtent(viewportExt_, xNum, xDen, yNum, yDen)) return false;
-    FixIsotropic(device);
-    return true;
+    Size scaled = viewportExt_;
+    return ScaleExtent(scaled, xNum, xDen, yNum, yDen) ? SetExtent(viewportExt_, scaled, device) : IgnoresExtents();
 }
 
 void PageMapping::FixIsotropic(const PageMetrics& device)

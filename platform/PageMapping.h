@@ -61,6 +61,9 @@ public:
     QTransform Transform() const;
 
 private:
+    bool SetExtent(Size& which, Size extent, const PageMetrics& device);
+    // True outside MM_ISOTROPIC and MM_ANISOTROPIC, where extents are not set.
+    bool IgnoresExtents() const { return mode_ != MM_ISOTROPIC && mode_ != MM_ANISOTROPIC; }
     void FixIsotropic(const PageMetrics& device);
 
     int32 mode_ = MM_TEXT;

@@ -413,14 +413,7 @@ bool Translator::Record(uint16 function, ByteReader& r, uint32 words)
         lf.escapement = r.I16LE();
         lf.orientation = r.I16LE();
         lf.weight = r.I16LE();
-        lf.italic = r.U8();
-        lf.underline = r.U8();
-        lf.strikeOut = r.U8();
-        lf.charSet = r.U8();
-        lf.outPrecision = r.U8();
-        lf.clipPrecision = r.U8();
-        lf.quality = r.U8();
-        lf.pitchAndFamily = r.U8();
+        ReadLogFontFlags(r, lf);
         if (!r.Ok()) return false;
         // The face name fills what is left of the record, up to its terminator.
         const size_t n = std::min<size_t>(r.Remaining(), sizeof lf.faceName - 1);

@@ -186,10 +186,13 @@ int16 RenderMetafile(plat::HEnhMetaFile emf, plat::Dc* reference, int32 width, i
     return 0;
 }
 
-int16 RenderMetafileBits(plat::Dc* reference, MemoryHandle bits, PictureHandle picture, int32 maximum)
+namespace {
+
+// Renders at the natural size fitted to the maximum and deletes the metafile; a null one
+// (nothing loaded) gives 1 and an empty picture.
+int16 RenderNatural(plat::HEnhMetaFile emf, plat::Dc* reference, PictureHandle picture, int32 maximum)
 {
-    plat::HEnhMetaFile emf;
-    if (CreateMetafileFromHandle(&emf, bits) != 0) {
+    if (!emf) {
         ClearPicture(&picture);
         return 1;
     }
@@ -198,6 +201,15 @@ int16 RenderMetafileBits(plat::Dc* reference, MemoryHandle bits, PictureHandle p
     const int16 result = RenderMetafile(emf, reference, w, h, picture);
     plat::DeleteEnhMetaFile(emf);
     return result;
+}
+
+} // namespace
+
+int16 RenderMetafileBits(plat::Dc* reference, MemoryHandle bits, PictureHandle picture, int32 maximum)
+{
+    plat::HEnhMetaFile emf;
+    CreateMetafileFromHandle(&emf, bits);
+    return RenderNatural(emf, reference, picture, maximum);
 }
 
 int16 RenderMetafileBitsInRect(plat::Dc* reference, MemoryHandle bits, PictureHandle picture, const plat::Rect& rect)
@@ -217,13 +229,6 @@ int16 RenderMetafileBitsInRect(plat::Dc* reference, MemoryHandle bits, PictureHa
 int16 RenderMetafileFile(const PathSpec* spec, plat::Dc* reference, PictureHandle picture, int32 maximum)
 {
     plat::HEnhMetaFile emf;
-    if (LoadMetafileSpec(spec, &emf) != 0) {
-        ClearPicture(&picture);
-        return 1;
-    }
-    int32 w = 0, h = 0;
-    GetMetafileSize(emf, &w, &h, maximum);
-    const int16 result = RenderMetafile(emf, reference, w, h, picture);
-    plat::DeleteEnhMetaFile(emf);
-    return result;
+    LoadMetafileSpec(spec, &emf);
+    return RenderNatural(emf, reference, picture, maximum);
 }

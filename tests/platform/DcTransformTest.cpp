@@ -1,6 +1,8 @@
 // Mapping modes, world transforms, clip paths and ExtTextOut of the device context.
 #include "platform/Dc.h"
 
+#include "tests/platform/PixelBox.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -19,21 +21,6 @@ QImage Blank(int w, int h)
 }
 
 ColorRef At(const QImage& img, int x, int y) { return FromQRgb(img.pixel(x, y)); }
-
-// The bounding box of the pixels that are not white.
-Rect InkBox(const QImage& img)
-{
-    Rect r{img.width(), img.height(), 0, 0};
-    for (int y = 0; y < img.height(); ++y)
-        for (int x = 0; x < img.width(); ++x)
-            if (At(img, x, y) != kWhite) {
-                r.left = std::min(r.left, x);
-                r.top = std::min(r.top, y);
-                r.right = std::max(r.right, x + 1);
-                r.bottom = std::max(r.bottom, y + 1);
-            }
-    return r;
-}
 
 } // namespace
 
@@ -120,7 +107,7 @@ TEST(DcWorld, TransformsNeedTheAdvancedModeAndCombineInOrder)
     dc.SelectObject(GetStockPen(NULL_PEN));
     dc.SelectObject(GetStockBrush(BLACK_BRUSH));
     dc.Rectangle(5, 5, 16, 11);
-    EXPECT_EQ(InkBox(img), (Rect{10, 10, 31, 21}));
+    EXPECT_EQ(pmltest::InkBox(img), (Rect{10, 10, 31, 21}));
 }
 
 TEST(DcWorld, TurningTransformsTurnShapesRegionsAndClips)
@@ -135,7 +122,7 @@ TEST(DcWorld, TurningTransformsTurnShapesRegionsAndClips)
         dc.SelectObject(GetStockPen(NULL_PEN));
         dc.SelectObject(GetStockBrush(BLACK_BRUSH));
         f(dc);
-        return InkBox(img);
+        return pmltest::InkBox(img);
     };
     // A wide rectangle comes out tall.
     Rect r = draw([](Dc& dc) { dc.Rectangle(0, 0, 21, 7); });
@@ -206,8 +193,8 @@ TEST(DcText, ExtTextOutOpaqueRectangleClippingAndAdvances)
     img.fill(0xFFFFFFFFu);
     const char16_t zhe[] = {0x0416, 0x0416};
     dc.ExtTextOutW(40, 5, 0, nullptr, zhe, 2, nullptr);
-    EXPECT_FALSE(InkBox(img).IsEmpty());
-    EXPECT_GE(InkBox(img).left, 40);
+    EXPECT_FALSE(pmltest::InkBox(img).IsEmpty());
+    EXPECT_GE(pmltest::InkBox(img).left, 40);
     dc.SelectObject(GetStockFont(SYSTEM_FONT));
     DeleteObject(font);
 }

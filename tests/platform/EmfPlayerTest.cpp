@@ -6,6 +6,7 @@
 #include "platform/EmfWriter.h"
 #include "platform/Wmf.h"
 #include "tests/common/TestUtil.h"
+#include "tests/platform/PixelBox.h"
 
 #include <gtest/gtest.h>
 
@@ -299,18 +300,6 @@ TEST(EmfText, TextRecordsInTheirFontColourAndPlace)
     LogFont lf;
     lf.height = -20;
     std::strcpy(lf.faceName, "DejaVu Sans");
-    auto ink = [](const QImage& img, ColorRef colour) {
-        Rect r{img.width(), img.height(), 0, 0};
-        for (int y = 0; y < img.height(); ++y)
-            for (int x = 0; x < img.width(); ++x)
-                if (At(img, x, y) == colour) {
-                    r.left = std::min(r.left, x);
-                    r.top = std::min(r.top, y);
-                    r.right = std::max(r.right, x + 1);
-                    r.bottom = std::max(r.bottom, y + 1);
-                }
-        return r;
-    };
     for (bool wide : {true, false}) {
         EmfWriter w = Canvas();
         w.Font(1, lf);
@@ -320,7 +309,7 @@ TEST(EmfText, TextRecordsInTheirFontColourAndPlace)
         if (wide) w.TextW(20, 30, u"HH");
         else w.TextA(20, 30, "HH");
         const QImage img = Play(w.Finish());
-        const Rect r = ink(img, kRed);
+        const Rect r = pmltest::ColourBox(img, kRed);
         ASSERT_FALSE(r.IsEmpty()) << wide;
         // Top-aligned at (20, 30): capitals start a little below the top, about 15 pixels tall.
         EXPECT_GE(r.left, 20);
@@ -339,7 +328,7 @@ TEST(EmfText, TextRecordsInTheirFontColourAndPlace)
     const QImage img = Play(w.Finish());
     EXPECT_EQ(At(img, 6, 56), kYellow);
     EXPECT_EQ(At(img, 94, 94), kYellow);
-    const Rect r = ink(img, kBlack);
+    const Rect r = pmltest::ColourBox(img, kBlack);
     EXPECT_GE(r.Width(), 40);
     EXPECT_LE(r.Width(), 48);
 }
@@ -393,10 +382,7 @@ TEST(EmfMapping, AnisotropicMetricAndWorldTransforms)
         w.Fields(EMR_SELECTOBJECT, {kEmfStockObjectBit | BLACK_BRUSH});
         w.Box(EMR_RECTANGLE, c.box);
         const QImage img = Play(w.Finish());
-        Rect r{100, 100, 0, 0};
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x)
-                if (At(img, x, y) == kBlack) r = Rect::Union(r.IsEmpty() ? Rect{x, y, x + 1, y + 1} : r, Rect{x, y, x + 1, y + 1});
+        const Rect r = pmltest::ColourBox(img, kBlack);
         // Without a pen a rectangle fills one pixel less on its right and bottom.
         EXPECT_NEAR(r.left, c.ink.left, 1) << c.what;
         EXPECT_NEAR(r.top, c.ink.top, 1) << c.what;
