@@ -291,10 +291,19 @@ TEST_F(Metafiles, DrawingFitsTheNaturalSizeIntoTheRectangle)
     }
     DisposeHandle(&bits);
     QImage img(10, 10, QImage::Format_RGB32);
+    img.fill(0xFFFFFFFFu);
     Dc dc(&img);
     MemoryHandle junk = NewHandleClear(100);
     EXPECT_EQ(DrawMetafileHandle(dc, junk, Rect{0, 0, 10, 10}, true), 1);
     DisposeHandle(&junk);
+    // Cut inside its end record: what comes before is drawn.
+    std::vector<uint8> cut = Emf(Size{254, 127});
+    cut.resize(cut.size() - 6);
+    MemoryHandle part = HandleOf(cut);
+    EXPECT_EQ(DrawMetafileHandle(dc, part, Rect{0, 0, 10, 10}, false), 0);
+    EXPECT_EQ(FromQRgb(img.pixel(1, 1)), kBlack);
+    EXPECT_EQ(FromQRgb(img.pixel(8, 1)), kWhite);
+    DisposeHandle(&part);
 }
 
 TEST_F(Metafiles, RenderingOnTheNearWhiteBackground)
