@@ -235,6 +235,23 @@ TEST(EmfShapes, PolyPolygonsPathsAndRegions)
     EXPECT_EQ(At(img, 70, 70), kWhite);
 }
 
+TEST(EmfShapes, PiesFollowTheArcDirection)
+{
+    // From the right (40, 20) to the top (20, 0) of the circle in (0, 0)-(41, 41): counter-clockwise
+    // that is the upper right quarter, clockwise the other three.
+    for (int32 direction : {AD_COUNTERCLOCKWISE, AD_CLOCKWISE}) {
+        EmfWriter w = Canvas();
+        w.Fields(EMR_SELECTOBJECT, {kEmfStockObjectBit | BLACK_BRUSH});
+        w.Fields(EMR_SETARCDIRECTION, {direction});
+        w.Fields(EMR_PIE, {0, 0, 41, 41, 40, 20, 20, 0});
+        const QImage img = Play(w.Finish());
+        const bool ccw = direction == AD_COUNTERCLOCKWISE;
+        EXPECT_EQ(At(img, 30, 10), ccw ? kBlack : kWhite) << direction;
+        EXPECT_EQ(At(img, 10, 30), ccw ? kWhite : kBlack) << direction;
+        EXPECT_EQ(At(img, 10, 10), ccw ? kWhite : kBlack) << direction;
+    }
+}
+
 TEST(EmfBitmaps, StretchedCopiedAndBlittedBitmapsKeepTheirOrientation)
 {
     // 2 x 2: red green on top, blue yellow below.
@@ -548,4 +565,19 @@ TEST(EmfDamage, DamagedMetafilesDrawUpToTheBadRecord)
     const QImage img = Play(odd, Rect{0, 0, 100, 100}, &played);
     EXPECT_FALSE(played);
     EXPECT_EQ(At(img, 80, 80), kWhite);
+}
+
+TEST(EmfPlaying, PrintersGetTheSamePicture)
+{
+    RecordingDevice printer(100, 60, true);
+    {
+        Dc dc(&printer);
+        const std::vector<uint8> bytes = Fixture("shapes.emf");
+        EXPECT_TRUE(PlayEnhMetaFileBits(dc, bytes.data(), bytes.size(), Rect{0, 0, 100, 60}));
+    }
+    const QImage& img = printer.Image();
+    EXPECT_EQ(At(img, 25, 20), kRed);
+    EXPECT_EQ(At(img, 70, 20), kBlue);
+    EXPECT_EQ(At(img, 30, 45), kGreen);
+    EXPECT_EQ(At(img, 2, 2), kWhite);
 }
