@@ -6,6 +6,7 @@
 #include "database/VCard.h"
 #include "platform/ByteCodec.h"
 #include "platform/Cp1252.h"
+#include "platform/Emf.h"
 #include "support/MemoryHandle.h"
 #include "support/Strings.h"
 
@@ -135,12 +136,7 @@ std::string TextOf(std::string_view bytes)
 
 bool IsEnhancedMetafile(std::string_view bytes)
 {
-    plat::ByteReader r(bytes.data(), bytes.size());
-    const uint32 type = r.U32LE();
-    const uint32 size = r.U32LE();
-    r.Seek(40);
-    const uint32 signature = r.U32LE();
-    return r.Ok() && type == 1 && size >= 88 && size <= bytes.size() && signature == 0x464D4520;
+    return plat::EmfLength(reinterpret_cast<const uint8*>(bytes.data()), bytes.size()) != 0;
 }
 
 // ---- vCard -------------------------------------------------------------------------------------

@@ -61,5 +61,6 @@ void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32
                            int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo);
 bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 dateOrder, ExchangeMemo* memo);
 
-// True for the bytes of an enhanced metafile (its header record and signature).
+// True for the bytes of an enhanced metafile (what the metafile layer accepts: a whole header
+// record with its signature).
 bool IsEnhancedMetafile(std::string_view bytes);

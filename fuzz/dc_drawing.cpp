@@ -1,10 +1,9 @@
 // Drawing calls with arbitrary arguments, as frames read from a damaged file would make them:
 // shapes, paths, regions, blits and text on a small surface and on a vector device. Nothing may
 // crash, hang or touch memory outside the images, and every object made is deleted again.
+#include "fuzz/FuzzGuiApp.h"
 #include "platform/Dc.h"
 #include "platform/Raster.h"
-
-#include <QGuiApplication>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,18 +34,6 @@ private:
     size_t at_ = 0;
 };
 
-void EnsureApp()
-{
-    static int argc = 1;
-    static char name[] = "fuzz_dc_drawing";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    (void)app;
-}
-
 void Run(Dc& dc, Input& in)
 {
     std::vector<HGdiObj> made;
@@ -73,7 +60,15 @@ void Run(Dc& dc, Input& in)
         }
         case 2: dc.SetROP2(a % 17); dc.SetBkMode(b % 3); dc.SetPolyFillMode(c % 3); break;
         case 3: dc.SetViewportOrg(a, b); dc.SetWindowOrg(c, d); break;
-        case 4: dc.SetMapMode(a % 2 ? MM_ANISOTROPIC : MM_TEXT); dc.SetWindowExt(a, b); dc.SetViewportExt(c, d); break;
+        case 4:
+            dc.SetMapMode(MM_TEXT + int32(uint32(a) % 8));
+            dc.SetWindowExt(a, b);
+            dc.SetViewportExt(c, d);
+            if (in.Byte() % 2) {
+                dc.SetGraphicsMode(GM_ADVANCED);
+                dc.SetWorldTransform(QTransform(a / 16.0, b / 64.0, c / 64.0, d / 16.0, in.Coord(), in.Coord()));
+            }
+            break;
         case 5: dc.IntersectClipRect(a, b, c, d); break;
         case 6: dc.MoveTo(a, b); dc.LineTo(c, d); break;
         case 7: dc.Rectangle(a, b, c, d); break;
@@ -165,7 +160,7 @@ void Run(Dc& dc, Input& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    EnsureApp();
+    pmlfuzz::EnsureGuiApp("fuzz_dc_drawing");
     const bool vector = size > 0 && (data[0] & 1);
     Input in(data + (size > 0), size > 0 ? size - 1 : 0);
     if (vector) {

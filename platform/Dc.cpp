@@ -326,79 +326,143 @@ Point Dc::SetBrushOrg(int32 x, int32 y) { return std::exchange(state_.brushOrg, 
 
 // ---------------------------------------------------------------- coordinates
 
+PageMetrics Dc::Metrics() const
+{
+    const DeviceCaps c = Caps();
+    PageMetrics m;
+    m.pixelsX = std::max(1, c.width);
+    m.pixelsY = std::max(1, c.height);
+    m.micronsX = int64(m.pixelsX) * 25400 / std::max(1, c.dpiX);
+    m.micronsY = int64(m.pixelsY) * 25400 / std::max(1, c.dpiY);
+    return m;
+}
+
 int32 Dc::SetMapMode(int32 mode)
 {
-    if (mode != MM_TEXT && mode != MM_ANISOTROPIC) return 0;
-    return std::exchange(state_.mapMode, mode);
+    const int32 old = state_.page.Mode();
+    return state_.page.SetMode(mode, Metrics()) ? old : 0;
 }
-Point Dc::SetWindowOrg(int32 x, int32 y) { return std::exchange(state_.windowOrg, Point{x, y}); }
-Point Dc::OffsetWindowOrg(int32 dx, int32 dy)
+Point Dc::SetWindowOrg(int32 x, int32 y)
 {
-    Point old = state_.windowOrg;
-    state_.windowOrg = {Sum(old.x, dx), Sum(old.y, dy)};
+    const Point old = state_.page.WindowOrg();
+    state_.page.SetWindowOrg({x, y});
     return old;
 }
-Point Dc::SetViewportOrg(int32 x, int32 y) { return std::exchange(state_.viewportOrg, Point{x, y}); }
+Point Dc::OffsetWindowOrg(int32 dx, int32 dy)
+{
+    const Point old = state_.page.WindowOrg();
+    state_.page.SetWindowOrg({Sum(old.x, dx), Sum(old.y, dy)});
+    return old;
+}
+Point Dc::SetViewportOrg(int32 x, int32 y)
+{
+    const Point old = state_.page.ViewportOrg();
+    state_.page.SetViewportOrg({x, y});
+    return old;
+}
 Point Dc::OffsetViewportOrg(int32 dx, int32 dy)
 {
-    Point old = state_.viewportOrg;
-    state_.viewportOrg = {Sum(old.x, dx), Sum(old.y, dy)};
+    const Point old = state_.page.ViewportOrg();
+    state_.page.SetViewportOrg({Sum(old.x, dx), Sum(old.y, dy)});
     return old;
 }
 bool Dc::SetWindowExt(int32 cx, int32 cy, Size* old)
 {
     if (old) *old = GetWindowExt();
-    if (!Anisotropic()) return true;
-    if (cx == 0 || cy == 0) return false;
-    state_.windowExt = {cx, cy};
-    return true;
+    return state_.page.SetWindowExt({cx, cy}, Metrics());
 }
-Size Dc::GetWindowExt() const { return Anisotropic() ? state_.windowExt : Size{1, 1}; }
 bool Dc::SetViewportExt(int32 cx, int32 cy, Size* old)
 {
     if (old) *old = GetViewportExt();
-    if (!Anisotropic()) return true;
-    if (cx == 0 || cy == 0) return false;
-    state_.viewportExt = {cx, cy};
+    return state_.page.SetViewportExt({cx, cy}, Metrics());
+}
+bool Dc::ScaleWindowExt(int32 xNum, int32 xDen, int32 yNum, int32 yDen, Size* old)
+{
+    if (old) *old = GetWindowExt();
+    return state_.page.ScaleWindowExt(xNum, xDen, yNum, yDen, Metrics());
+}
+bool Dc::ScaleViewportExt(int32 xNum, int32 xDen, int32 yNum, int32 yDen, Size* old)
+{
+    if (old) *old = GetViewportExt();
+    return state_.page.ScaleViewportExt(xNum, xDen, yNum, yDen, Metrics());
+}
+
+int32 Dc::SetGraphicsMode(int32 mode)
+{
+    if (mode != GM_COMPATIBLE && mode != GM_ADVANCED) return 0;
+    if (mode == GM_COMPATIBLE && HasWorld()) return 0;
+    return std::exchange(state_.graphicsMode, mode);
+}
+
+namespace {
+
+// A world transform must be affine and invertible, with finite entries of a sane size.
+bool UsableTransform(const QTransform& t)
+{
+    if (!t.isAffine()) return false;
+    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+        if (!std::isfinite(v) || std::abs(v) > 1e9) return false;
+    const double det = t.m11() * t.m22() - t.m12() * t.m21();
+    return std::abs(det) > 1e-12;
+}
+
+} // namespace
+
+bool Dc::SetWorldTransform(const QTransform& xform)
+{
+    if (state_.graphicsMode != GM_ADVANCED || !UsableTransform(xform)) return false;
+    state_.world = QTransform(xform.m11(), xform.m12(), xform.m21(), xform.m22(), xform.dx(), xform.dy());
     return true;
 }
-Size Dc::GetViewportExt() const { return Anisotropic() ? state_.viewportExt : Size{1, 1}; }
+
+bool Dc::ModifyWorldTransform(const QTransform& xform, int32 mode)
+{
+    if (state_.graphicsMode != GM_ADVANCED) return false;
+    switch (mode) {
+    case MWT_IDENTITY: state_.world = QTransform(); return true;
+    case MWT_LEFTMULTIPLY: return SetWorldTransform(xform * state_.world);
+    case MWT_RIGHTMULTIPLY: return SetWorldTransform(state_.world * xform);
+    case MWT_SET: return SetWorldTransform(xform);
+    default: return false;
+    }
+}
 
 double Dc::ScaleX() const
 {
-    return Anisotropic() ? double(state_.viewportExt.cx) / state_.windowExt.cx : 1.0;
+    const double page = state_.page.ScaleX();
+    if (!HasWorld()) return page;
+    const QTransform& w = state_.world;
+    const double len = std::hypot(w.m11(), w.m12());
+    return (w.m11() < 0 ? -len : len) * page;
 }
 double Dc::ScaleY() const
 {
-    return Anisotropic() ? double(state_.viewportExt.cy) / state_.windowExt.cy : 1.0;
+    const double page = state_.page.ScaleY();
+    if (!HasWorld()) return page;
+    const QTransform& w = state_.world;
+    const double len = std::hypot(w.m21(), w.m22());
+    return (w.m22() < 0 ? -len : len) * page;
 }
 
 QPointF Dc::ToDevice(double x, double y) const
 {
-    return QPointF((x - state_.windowOrg.x) * ScaleX() + state_.viewportOrg.x,
-                   (y - state_.windowOrg.y) * ScaleY() + state_.viewportOrg.y);
+    if (!HasWorld()) return state_.page.ToDevice(QPointF(x, y));
+    return state_.page.ToDevice(state_.world.map(QPointF(x, y)));
 }
 
 Point Dc::LPtoDP(Point p) const
 {
-    if (!Anisotropic())
-        return {Clamp32(int64(p.x) - state_.windowOrg.x + state_.viewportOrg.x),
-                Clamp32(int64(p.y) - state_.windowOrg.y + state_.viewportOrg.y)};
-    return {MulDiv(p.x - state_.windowOrg.x, state_.viewportExt.cx, state_.windowExt.cx) +
-                state_.viewportOrg.x,
-            MulDiv(p.y - state_.windowOrg.y, state_.viewportExt.cy, state_.windowExt.cy) +
-                state_.viewportOrg.y};
+    if (!HasWorld()) return state_.page.ToDevice(p);
+    const QPointF d = ToDevice(p);
+    return {Round(d.x()), Round(d.y())};
 }
 
 Point Dc::DPtoLP(Point p) const
 {
-    if (!Anisotropic())
-        return {Clamp32(int64(p.x) - state_.viewportOrg.x + state_.windowOrg.x),
-                Clamp32(int64(p.y) - state_.viewportOrg.y + state_.windowOrg.y)};
-    return {MulDiv(p.x - state_.viewportOrg.x, state_.windowExt.cx, state_.viewportExt.cx) +
-                state_.windowOrg.x,
-            MulDiv(p.y - state_.viewportOrg.y, state_.windowExt.cy, state_.viewportExt.cy) +
-                state_.windowOrg.y};
+    const Point page = state_.page.ToPage(p);
+    if (!HasWorld()) return page;
+    const QPointF l = state_.world.inverted().map(QPointF(page.x, page.y));
+    return {Round(l.x()), Round(l.y())};
 }
 
 void Dc::LPtoDP(Point* points, int32 count) const
@@ -411,28 +475,58 @@ void Dc::DPtoLP(Point* points, int32 count) const
     for (int32 i = 0; points && i < count; ++i) points[i] = DPtoLP(points[i]);
 }
 
+namespace {
+
+Rect BoundsOfCorners(const Point (&c)[4]) { return PointBounds(c, 4); }
+
+} // namespace
+
 Rect Dc::LPtoDP(const Rect& r) const
 {
+    if (Turned()) {
+        const Point c[4] = {LPtoDP(Point{r.left, r.top}), LPtoDP(Point{r.right, r.top}),
+                            LPtoDP(Point{r.right, r.bottom}), LPtoDP(Point{r.left, r.bottom})};
+        return BoundsOfCorners(c);
+    }
     Point a = LPtoDP(r.TopLeft()), b = LPtoDP(r.BottomRight());
     return {a.x, a.y, b.x, b.y};
 }
 
 Rect Dc::DPtoLP(const Rect& r) const
 {
+    if (Turned()) {
+        const Point c[4] = {DPtoLP(Point{r.left, r.top}), DPtoLP(Point{r.right, r.top}),
+                            DPtoLP(Point{r.right, r.bottom}), DPtoLP(Point{r.left, r.bottom})};
+        return BoundsOfCorners(c);
+    }
     Point a = DPtoLP(r.TopLeft()), b = DPtoLP(r.BottomRight());
     return {a.x, a.y, b.x, b.y};
 }
 
 QRegion Dc::RegionToDevice(const QRegion& logical) const
 {
-    if (!Anisotropic())
-        return raster::Translated(logical, int64(state_.viewportOrg.x) - state_.windowOrg.x,
-                                  int64(state_.viewportOrg.y) - state_.windowOrg.y);
-    QRegion out;
-    for (const QRect& r : logical) {
-        out += raster::RectRegion(LPtoDP(Rect::FromQRect(r)));
+    if (!HasWorld() && state_.page.IsUnitScale()) {
+        const Point o = state_.page.ToDevice(Point{0, 0});
+        return raster::Translated(logical, o.x, o.y);
     }
-    return out;
+    if (!Turned()) {
+        QRegion out;
+        for (const QRect& r : logical) out += raster::RectRegion(LPtoDP(Rect::FromQRect(r)));
+        return out;
+    }
+    std::vector<QPolygonF> polys;
+    for (const QRect& r : logical) {
+        const Rect g = Rect::FromQRect(r);
+        polys.push_back(QPolygonF({ToDevice(g.left, g.top), ToDevice(g.right, g.top),
+                                   ToDevice(g.right, g.bottom), ToDevice(g.left, g.bottom)}));
+    }
+    return raster::FillPolygons(polys, WINDING, IsRaster() ? SurfaceRect() : Rect{});
+}
+
+QRegion Dc::LogicalRectPixels(const Rect& r) const
+{
+    if (!Turned()) return raster::RectRegion(LPtoDP(r));
+    return RegionToDevice(raster::RectRegion(r));
 }
 
 Rect Dc::SurfaceRect() const
@@ -531,9 +625,19 @@ int32 Dc::ExtSelectClipRgn(HRgn region, int32 mode)
     return RegionKind(current);
 }
 
+int32 Dc::SelectClipPath(int32 mode)
+{
+    if (mode < RGN_AND || mode > RGN_COPY) return RGN_ERROR;
+    const HRgn area = PathToRegion();
+    if (!area) return RGN_ERROR;
+    const int32 kind = mode == RGN_COPY ? SelectClipRgn(area) : ExtSelectClipRgn(area, mode);
+    plat::DeleteObject(area);
+    return kind;
+}
+
 int32 Dc::IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom)
 {
-    QRegion box = raster::RectRegion(LPtoDP(Rect{left, top, right, bottom}));
+    QRegion box = LogicalRectPixels(Rect{left, top, right, bottom});
     state_.clip = state_.hasClip ? state_.clip.intersected(box) : box;
     state_.hasClip = true;
     return RegionKind(state_.clip);
@@ -541,7 +645,7 @@ int32 Dc::IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom)
 
 int32 Dc::ExcludeClipRect(int32 left, int32 top, int32 right, int32 bottom)
 {
-    QRegion box = raster::RectRegion(LPtoDP(Rect{left, top, right, bottom}));
+    QRegion box = LogicalRectPixels(Rect{left, top, right, bottom});
     QRegion current = state_.hasClip ? state_.clip : QRegion(SurfaceRect().ToQRect());
     state_.clip = current.subtracted(box);
     state_.hasClip = true;
@@ -849,25 +953,77 @@ bool Dc::DrawShape(const std::vector<Figure>& figures, bool fill, bool stroke)
     return true;
 }
 
+// Curves are flattened in device pixels. Under a world transform that turns, they are worked out
+// in logical space scaled to about the device's pixel size and then taken to the device point by
+// point, so an ellipse turns with the transform and stays as smooth as an upright one.
+struct Dc::CurveSpace {
+    bool logical = false;
+    double sx = 1, sy = 1; // logical units to curve-space units on each axis
+    QTransform toDevice;   // curve space to device pixels (logical only)
+    const Dc* dc = nullptr;
+
+    QPointF In(double x, double y) const { return logical ? QPointF(x * sx, y * sy) : dc->ToDevice(x, y); }
+    QPolygonF Out(QPolygonF points) const { return logical ? toDevice.map(points) : points; }
+};
+
+Dc::CurveSpace Dc::CurveSpaceOf() const
+{
+    CurveSpace sp;
+    sp.dc = this;
+    if (!Turned()) {
+        sp.sx = ScaleX();
+        sp.sy = ScaleY();
+        return sp;
+    }
+    const double s = std::max({std::abs(ScaleX()), std::abs(ScaleY()), 1e-6});
+    sp.logical = true;
+    sp.sx = sp.sy = s;
+    sp.toDevice = QTransform::fromScale(1 / s, 1 / s) * state_.world * state_.page.Transform();
+    return sp;
+}
+
+namespace {
+
+// The outermost pixel centres of a box whose right and bottom edges are outside it.
+QRectF InnerBox(QPointF a, QPointF c)
+{
+    const double x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x()) - 1;
+    const double y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y()) - 1;
+    return QRectF(QPointF(x0, y0), QPointF(x1, y1));
+}
+
+} // namespace
+
 Dc::Figure Dc::BoxFigure(int32 l, int32 t, int32 r, int32 b) const
 {
-    QPointF a = ToDevice(l, t), c = ToDevice(r, b);
-    double x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x());
-    double y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y());
+    const CurveSpace sp = CurveSpaceOf();
     Figure f;
     f.closed = true;
-    f.points = QPolygonF(QRectF(QPointF(x0, y0), QPointF(x1 - 1, y1 - 1))).mid(0, 4);
+    f.points = sp.Out(QPolygonF(InnerBox(sp.In(l, t), sp.In(r, b))).mid(0, 4));
+    return f;
+}
+
+Dc::Figure Dc::EllipticFigureOf(int32 l, int32 t, int32 r, int32 b, int kind, int32 width, int32 height) const
+{
+    const CurveSpace sp = CurveSpaceOf();
+    const QRectF box = InnerBox(sp.In(l, t), sp.In(r, b));
+    Figure f;
+    f.closed = true;
+    f.points = kind == 0 ? raster::EllipseFigure(box.left(), box.top(), box.right(), box.bottom())
+                         : raster::RoundRectFigure(box.left(), box.top(), box.right(), box.bottom(),
+                                                   std::abs(width * sp.sx), std::abs(height * sp.sy));
+    f.points = sp.Out(f.points);
     return f;
 }
 
 Dc::Figure Dc::ArcFigureOf(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 ys, int32 xe,
                            int32 ye, int kind) const
 {
-    QPointF a = ToDevice(l, t), c = ToDevice(r, b);
-    double x0 = std::min(a.x(), c.x()), x1 = std::max(a.x(), c.x()) - 1;
-    double y0 = std::min(a.y(), c.y()), y1 = std::max(a.y(), c.y()) - 1;
+    const CurveSpace sp = CurveSpaceOf();
+    const QRectF box = InnerBox(sp.In(l, t), sp.In(r, b));
+    const double x0 = box.left(), x1 = box.right(), y0 = box.top(), y1 = box.bottom();
     const double cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
-    QPointF s = ToDevice(xs, ys), e = ToDevice(xe, ye);
+    QPointF s = sp.In(xs, ys), e = sp.In(xe, ye);
     // Angles counter-clockwise on the screen, so y is turned round.
     const double a0 = std::atan2(-(s.y() - cy), s.x() - cx);
     const double a1 = std::atan2(-(e.y() - cy), e.x() - cx);
@@ -879,7 +1035,8 @@ Dc::Figure Dc::ArcFigureOf(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 y
     }
     Figure f;
     f.points = raster::ArcFigure(x0, y0, x1, y1, a0, sweep);
-    if (kind == 2) f.points.prepend(QPointF(std::round(cx), std::round(cy)));
+    if (kind == 2) f.points.prepend(sp.logical ? QPointF(cx, cy) : QPointF(std::round(cx), std::round(cy)));
+    f.points = sp.Out(f.points);
     f.closed = kind != 0;
     return f;
 }
@@ -1130,24 +1287,13 @@ bool Dc::Rectangle(int32 l, int32 t, int32 r, int32 b)
 bool Dc::Ellipse(int32 l, int32 t, int32 r, int32 b)
 {
     Note("Ellipse", {l, t, r, b});
-    Figure box = BoxFigure(l, t, r, b);
-    const QRectF bounds = box.points.boundingRect();
-    Figure f;
-    f.closed = true;
-    f.points = raster::EllipseFigure(bounds.left(), bounds.top(), bounds.right(), bounds.bottom());
-    return DrawShape({f}, true, true);
+    return DrawShape({EllipticFigureOf(l, t, r, b, 0, 0, 0)}, true, true);
 }
 
 bool Dc::RoundRect(int32 l, int32 t, int32 r, int32 b, int32 width, int32 height)
 {
     Note("RoundRect", {l, t, r, b, width, height});
-    Figure box = BoxFigure(l, t, r, b);
-    const QRectF bounds = box.points.boundingRect();
-    Figure f;
-    f.closed = true;
-    f.points = raster::RoundRectFigure(bounds.left(), bounds.top(), bounds.right(), bounds.bottom(),
-                                       std::abs(width * ScaleX()), std::abs(height * ScaleY()));
-    return DrawShape({f}, true, true);
+    return DrawShape({EllipticFigureOf(l, t, r, b, 1, width, height)}, true, true);
 }
 
 bool Dc::Polygon(const Point* points, int32 count)
@@ -1196,7 +1342,7 @@ bool Dc::FillRect(const Rect& rect, HBrush brush)
 {
     if (!Get(brush)) return false;
     Note("FillRect", {rect.left, rect.top, rect.right, rect.bottom});
-    PaintPixels(RectPixels(LPtoDP(rect)), BrushPaint(brush, R2_COPYPEN));
+    PaintPixels(LogicalRectPixels(rect), BrushPaint(brush, R2_COPYPEN));
     return true;
 }
 
@@ -1218,7 +1364,7 @@ bool Dc::InvertRect(const Rect& rect)
     Paint p;
     p.kind = Paint::Solid;
     p.rop2 = R2_NOT;
-    PaintPixels(RectPixels(LPtoDP(rect)), p);
+    PaintPixels(LogicalRectPixels(rect), p);
     return true;
 }
 
@@ -1332,7 +1478,7 @@ bool Dc::PatBlt(int32 x, int32 y, int32 width, int32 height, uint32 rop)
     const uint8 index = uint8(rop >> 16);
     if (raster::Rop3UsesSource(index)) return false;
     Note("PatBlt", {x, y, width, height, int64(rop)});
-    QRegion area = RectPixels(LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)}));
+    QRegion area = LogicalRectPixels(Rect{x, y, Sum(x, width), Sum(y, height)});
     if (raster::Rop3UsesPattern(index)) {
         PaintPixels(area, BrushPaint(state_.brush, Rop2FromRop3(index)));
     } else {

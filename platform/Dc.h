@@ -3,8 +3,15 @@
 //
 // A Dc keeps the selected pen, brush, font and bitmap, the text and background colours and
 // background mode, the mix mode (ROP2), the current position, the text alignment, the window and
-// viewport origins and extents, the clip region and an open path. Coordinates given to it are
-// logical; with MM_TEXT a logical unit is one device pixel, offset by the origins.
+// viewport origins and extents, the graphics mode and world transform, the clip region and an
+// open path. Coordinates given to it are logical: the world transform (advanced graphics mode
+// only) takes them to page coordinates, and the page mapping (platform/PageMapping.h) takes
+// those to device pixels; with MM_TEXT and no world transform a logical unit is one device
+// pixel, offset by the origins.
+//
+// Under a world transform that rotates or shears, rectangles, ellipses, arcs and regions turn
+// with it as polygons; blits and text keep their images upright (blits fill the bounding box of
+// their turned rectangle, text turns along its baseline).
 //
 // Pixel rules on raster devices (views, off-screen images, bitmaps):
 // - rectangles leave out their right and bottom edges: FillRect (0, 0, 10, 10) fills 0..9;
@@ -20,6 +27,7 @@
 // On vector devices the same shapes go out as paths; mixes give their colour on white paper.
 #include "platform/DcDevice.h"
 #include "platform/GdiObjects.h"
+#include "platform/PageMapping.h"
 #include "platform/Region.h"
 
 #include <QFont>
@@ -113,19 +121,37 @@ public:
     Point GetBrushOrg() const { return state_.brushOrg; }
 
     // ---- coordinates
+    // The previous mode, 0 for an unknown one.
     int32 SetMapMode(int32 mode);
-    int32 GetMapMode() const { return state_.mapMode; }
+    int32 GetMapMode() const { return state_.page.Mode(); }
     Point SetWindowOrg(int32 x, int32 y);
-    Point GetWindowOrg() const { return state_.windowOrg; }
+    Point GetWindowOrg() const { return state_.page.WindowOrg(); }
     Point OffsetWindowOrg(int32 dx, int32 dy);
     Point SetViewportOrg(int32 x, int32 y);
-    Point GetViewportOrg() const { return state_.viewportOrg; }
+    Point GetViewportOrg() const { return state_.page.ViewportOrg(); }
     Point OffsetViewportOrg(int32 dx, int32 dy);
-    // Extents count only under MM_ANISOTROPIC; a zero extent is refused.
+    // Extents count only under MM_ISOTROPIC and MM_ANISOTROPIC; a zero extent is refused.
     bool SetWindowExt(int32 cx, int32 cy, Size* old = nullptr);
-    Size GetWindowExt() const;
+    Size GetWindowExt() const { return state_.page.WindowExt(); }
     bool SetViewportExt(int32 cx, int32 cy, Size* old = nullptr);
-    Size GetViewportExt() const;
+    Size GetViewportExt() const { return state_.page.ViewportExt(); }
+    // extent x num / den on each axis; false for a zero denominator or a zero result.
+    bool ScaleWindowExt(int32 xNum, int32 xDen, int32 yNum, int32 yDen, Size* old = nullptr);
+    bool ScaleViewportExt(int32 xNum, int32 xDen, int32 yNum, int32 yDen, Size* old = nullptr);
+    // The previous mode, 0 when refused: GM_COMPATIBLE cannot be set while a world transform is.
+    int32 SetGraphicsMode(int32 mode);
+    int32 GetGraphicsMode() const { return state_.graphicsMode; }
+    // The world transform (logical to page coordinates, x' = m11 x + m21 y + dx, y' = m12 x +
+    // m22 y + dy). Only the advanced mode takes one; a transform that is not affine or cannot be
+    // inverted is refused.
+    bool SetWorldTransform(const QTransform& xform);
+    // MWT_IDENTITY, MWT_LEFTMULTIPLY (xform before the current one), MWT_RIGHTMULTIPLY (after it),
+    // MWT_SET.
+    bool ModifyWorldTransform(const QTransform& xform, int32 mode);
+    QTransform GetWorldTransform() const { return state_.world; }
+    // Page coordinates to device pixels, and logical coordinates to device pixels.
+    QTransform GetPageTransform() const { return state_.page.Transform(); }
+    QTransform GetDeviceTransform() const { return state_.world * state_.page.Transform(); }
     void LPtoDP(Point* points, int32 count) const;
     void DPtoLP(Point* points, int32 count) const;
     Point LPtoDP(Point p) const;
@@ -142,6 +168,8 @@ public:
 
     // ---- clipping (region arguments in device units, rectangles in logical units)
     int32 SelectClipRgn(HRgn region); // null removes clipping
+    // Combines the closed path's area with the clip region (the path is used up).
+    int32 SelectClipPath(int32 mode);
     int32 ExtSelectClipRgn(HRgn region, int32 mode);
     int32 IntersectClipRect(int32 left, int32 top, int32 right, int32 bottom);
     int32 ExcludeClipRect(int32 left, int32 top, int32 right, int32 bottom);
@@ -213,6 +241,14 @@ public:
     {
         return TextOut(x, y, text.data(), int32(text.size()));
     }
+    // TextOut with options (ETO_OPAQUE fills `rect` with the background colour, ETO_CLIPPED
+    // keeps the text inside it) and optional advances (logical units from one character's origin
+    // to the next; with ETO_PDY x and y pairs, of which the x values count).
+    bool ExtTextOut(int32 x, int32 y, uint32 options, const Rect* rect, const char* text, int32 count,
+                    const int32* advances);
+    // The same for UTF-16 text (one advance per code unit).
+    bool ExtTextOutW(int32 x, int32 y, uint32 options, const Rect* rect, const char16_t* text,
+                     int32 count, const int32* advances);
     // Width (sum of the character advances) and height (ascent + descent), logical units.
     bool GetTextExtentPoint(const char* text, int32 count, Size& size);
     bool GetTextMetrics(TextMetric& metrics);
@@ -249,9 +285,9 @@ private:
         int32 arcDirection = AD_COUNTERCLOCKWISE;
         uint32 textAlign = 0;
         Point cp;
-        int32 mapMode = MM_TEXT;
-        Point windowOrg, viewportOrg;
-        Size windowExt{1, 1}, viewportExt{1, 1};
+        PageMapping page;
+        int32 graphicsMode = GM_COMPATIBLE;
+        QTransform world; // identity unless the advanced mode set one
         Point brushOrg;
         bool hasClip = false;
         QRegion clip; // device pixels
@@ -290,12 +326,17 @@ private:
     void Release(HGdiObj h);
     void ApplyState(const State& s);
 
-    bool Anisotropic() const { return state_.mapMode == MM_ANISOTROPIC; }
+    PageMetrics Metrics() const;
+    bool HasWorld() const { return !state_.world.isIdentity(); }
+    // A world transform that rotates or shears: shapes then become polygons.
+    bool Turned() const { return HasWorld() && (state_.world.m12() != 0 || state_.world.m21() != 0); }
     QPointF ToDevice(double x, double y) const;
     QPointF ToDevice(Point p) const { return ToDevice(p.x, p.y); }
     double ScaleX() const;
     double ScaleY() const;
     QRegion RegionToDevice(const QRegion& logical) const;
+    // The pixels of a rectangle given in logical units.
+    QRegion LogicalRectPixels(const Rect& r) const;
     Rect SurfaceRect() const;
     QRegion Visible() const; // what drawing can touch: the surface within the clip
     void Note(const char* name, std::initializer_list<int64> args);
@@ -313,6 +354,11 @@ private:
     void VectorFill(const QPainterPath& area, const Paint& paint);
     void VectorStroke(const std::vector<Figure>& figures);
     Figure BoxFigure(int32 l, int32 t, int32 r, int32 b) const;
+    // Where a box's curves are worked out: device pixels, or under a turning world transform a
+    // logical space scaled to about pixel size, with its way to the device.
+    struct CurveSpace;
+    CurveSpace CurveSpaceOf() const;
+    Figure EllipticFigureOf(int32 l, int32 t, int32 r, int32 b, int kind, int32 width, int32 height) const;
     Figure ArcFigureOf(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 ys, int32 xe,
                        int32 ye, int kind) const;
     bool PenIsNull() const;
@@ -320,6 +366,10 @@ private:
 
     // Text.
     std::shared_ptr<RealFont> Realize();
+    bool DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QString& text,
+                  const std::vector<int32>& deviceAdvances);
+    std::vector<int32> TextAdvances(RealFont& real, const QString& text, const int32* advances,
+                                    uint32 options) const;
     // Blits.
     bool Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& srcRect,
               ColorRef srcBk, uint32 rop, bool mirrorX, bool mirrorY);

@@ -147,15 +147,84 @@ bool Dc::TextOut(int32 x, int32 y, const char* text, int32 count)
     if (count < 0 || (count > 0 && !text)) return false;
     Note("TextOut", {x, y, count});
     if (pathOpen_) return true; // glyph outlines do not go into paths
+    const QString s = FromCp1252(std::string_view(text, size_t(count)));
+    return DrawText(x, y, 0, nullptr, s, TextAdvances(*Realize(), s, nullptr, 0));
+}
+
+bool Dc::ExtTextOut(int32 x, int32 y, uint32 options, const Rect* rect, const char* text, int32 count,
+                    const int32* advances)
+{
+    if (count < 0 || (count > 0 && !text)) return false;
+    Note("ExtTextOut", {x, y, int64(options), count});
+    if (pathOpen_) return true;
+    const QString s = FromCp1252(std::string_view(text, size_t(count)));
+    return DrawText(x, y, options, rect, s, TextAdvances(*Realize(), s, advances, options));
+}
+
+bool Dc::ExtTextOutW(int32 x, int32 y, uint32 options, const Rect* rect, const char16_t* text,
+                     int32 count, const int32* advances)
+{
+    if (count < 0 || (count > 0 && !text)) return false;
+    Note("ExtTextOut", {x, y, int64(options), count});
+    if (pathOpen_) return true;
+    const QString s = count ? QString(reinterpret_cast<const QChar*>(text), count) : QString();
+    return DrawText(x, y, options, rect, s, TextAdvances(*Realize(), s, advances, options));
+}
+
+std::vector<int32> Dc::TextAdvances(RealFont& real, const QString& text, const int32* advances,
+                                    uint32 options) const
+{
+    const size_t n = size_t(text.size());
+    std::vector<int32> out(n, 0);
+    if (advances) {
+        // Positions are rounded as running sums, so the small errors do not add up.
+        const double sx = std::abs(ScaleX());
+        const size_t step = (options & ETO_PDY) ? 2 : 1;
+        int64 logical = 0;
+        int64 last = 0;
+        for (size_t i = 0; i < n; ++i) {
+            logical += advances[i * step];
+            const int64 at = std::llround(std::clamp(double(logical) * sx, -1e15, 1e15));
+            out[i] = int32(std::clamp<int64>(at - last, INT32_MIN, INT32_MAX));
+            last = at;
+        }
+        return out;
+    }
+    QFontMetrics metrics(real.font);
+    for (size_t i = 0; i < n; ++i) {
+        const QChar c = text[qsizetype(i)];
+        uint8 byte = 0;
+        if (c.isHighSurrogate() && i + 1 < n && text[qsizetype(i + 1)].isLowSurrogate()) {
+            out[i] = metrics.horizontalAdvance(text.mid(qsizetype(i), 2));
+            ++i; // the low half adds nothing
+        } else if (UnicodeToCp1252(c.unicode(), byte)) {
+            out[i] = real.Advance(byte);
+        } else {
+            out[i] = metrics.horizontalAdvance(c);
+        }
+    }
+    return out;
+}
+
+bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QString& s,
+                  const std::vector<int32>& advances)
+{
     auto real = Realize();
     const bool updateCp = state_.textAlign & TA_UPDATECP;
     const QPointF ref = ToDevice(updateCp ? state_.cp : Point{x, y});
+    const int32 count = int32(s.size());
 
-    std::vector<int32> advances(static_cast<size_t>(count));
     int64 width = 0;
-    for (int32 i = 0; i < count; ++i) width += advances[size_t(i)] = real->Advance(uint8(text[i]));
+    for (int32 a : advances) width += a;
 
-    const double a = real->angle * M_PI / 180.0;
+    // The baseline turns with the escapement and, under a turning world transform, with the
+    // transform's own rotation; glyphs are never mirrored.
+    double degrees = real->angle;
+    if (Turned()) {
+        const QTransform t = state_.world * state_.page.Transform();
+        degrees += std::atan2(-t.m12(), t.m11()) * 180.0 / M_PI;
+    }
+    const double a = degrees * M_PI / 180.0;
     const QPointF along(std::cos(a), -std::sin(a)), down(std::sin(a), std::cos(a));
     double h = 0;
     switch (state_.textAlign & TA_HORZ_MASK) {
@@ -177,45 +246,59 @@ bool Dc::TextOut(int32 x, int32 y, const char* text, int32 count)
         else if ((state_.textAlign & TA_HORZ_MASK) == TA_RIGHT) next = ref - along * double(width);
         state_.cp = DPtoLP(Point{int32(std::lround(next.x())), int32(std::lround(next.y()))});
     }
-    if (count == 0) return true;
 
-    QImage* img = SurfaceImage();
-    std::unique_ptr<QPainter> own;
-    QPainter* p = nullptr;
-    if (img && !img->isNull()) {
-        own = std::make_unique<QPainter>(img);
-        p = own.get();
-        p->setClipRegion(Visible());
-    } else {
-        p = device_ ? device_->Painter() : nullptr;
-        if (!p) return false;
-        p->save();
-        if (state_.hasClip) p->setClipRegion(state_.clip);
-    }
     const bool mono = memory_ && IsMonoBitmap(state_.bitmap);
     auto colour = [mono](ColorRef c) {
         QColor q = ToQColor(c);
         if (mono) q = (q.red() + q.green() + q.blue() >= 384) ? Qt::white : Qt::black;
         return q;
     };
+    const QRegion box = rect ? LogicalRectPixels(*rect) : QRegion();
+    if (rect && (options & ETO_OPAQUE)) {
+        Paint fill;
+        fill.kind = Paint::Solid;
+        fill.color = ToQRgb(state_.bkColor) & 0x00FFFFFFu;
+        if (mono) fill.color = colour(state_.bkColor).rgb() & 0x00FFFFFFu;
+        PaintPixels(box, fill);
+    }
+    if (count == 0) return true;
+
+    QImage* img = SurfaceImage();
+    std::unique_ptr<QPainter> own;
+    QPainter* p = nullptr;
+    const bool clipped = rect && (options & ETO_CLIPPED);
+    if (img && !img->isNull()) {
+        own = std::make_unique<QPainter>(img);
+        p = own.get();
+        p->setClipRegion(clipped ? Visible().intersected(box) : Visible());
+    } else {
+        p = device_ ? device_->Painter() : nullptr;
+        if (!p) return false;
+        p->save();
+        if (clipped) p->setClipRegion(state_.hasClip ? state_.clip.intersected(box) : box);
+        else if (state_.hasClip) p->setClipRegion(state_.clip);
+    }
     p->setRenderHint(QPainter::Antialiasing, false);
     p->translate(origin);
-    p->rotate(-real->angle);
+    p->rotate(-degrees);
     if (state_.bkMode == OPAQUE)
         p->fillRect(QRectF(0, -real->ascent, double(width), real->ascent + real->descent),
                     colour(state_.bkColor));
     p->setPen(colour(state_.textColor));
-    const QString s = FromCp1252(std::string_view(text, size_t(count)));
     if (real->raw.isValid()) {
+        // One glyph per code point, placed at the running sum of the advances before it.
         QList<quint32> glyphs = real->raw.glyphIndexesForString(s);
         QList<QPointF> positions;
         positions.reserve(glyphs.size());
         int64 at = 0;
-        for (int32 i = 0; i < count && i < glyphs.size(); ++i) {
-            positions.push_back(QPointF(double(at), 0));
+        for (int32 i = 0; i < count; ++i) {
+            const bool lowHalf = i > 0 && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
+            if (!lowHalf) positions.push_back(QPointF(double(at), 0));
             at += advances[size_t(i)];
         }
-        glyphs.resize(positions.size());
+        const qsizetype n = std::min(glyphs.size(), positions.size());
+        glyphs.resize(n);
+        positions.resize(n);
         QGlyphRun run;
         run.setRawFont(real->raw);
         run.setGlyphIndexes(glyphs);

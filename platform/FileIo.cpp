@@ -337,4 +337,19 @@ bool FreeDiskBytes(std::string_view path, double& bytes)
     }
 }
 
+bool ReadWholeFile(std::string_view path, int64 maxBytes, QByteArray& bytes)
+{
+    FileHandle h = kInvalidFileHandle;
+    if (OpenFile(path, kAccessRead, FileCreation::OpenExisting, h) != 0) return false;
+    int64 size = 0;
+    bool ok = FileSize(h, size) == 0 && size <= maxBytes && size <= INT32_MAX;
+    if (ok) {
+        bytes.resize(qsizetype(size));
+        int32 done = 0;
+        ok = ReadFile(h, bytes.data(), int32(size), done) == 0 && done == int32(size);
+    }
+    CloseFile(h);
+    return ok;
+}
+
 } // namespace plat

@@ -9,6 +9,7 @@
 // with a child process.
 #include "platform/Types.h"
 
+#include <QByteArray>
 #include <QString>
 #include <string>
 #include <string_view>
@@ -79,5 +80,8 @@ std::string ToNativePath(std::string_view path);
 QString PathToQString(std::string_view path);
 // False when the name holds characters that Windows-1252 cannot hold.
 bool PathFromQString(const QString& name, std::string& path);
+
+// The whole of a readable regular file of at most maxBytes; false otherwise.
+bool ReadWholeFile(std::string_view path, int64 maxBytes, QByteArray& bytes);
 
 } // namespace plat

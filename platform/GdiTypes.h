@@ -99,9 +99,31 @@ enum : uint32 {
     TA_VERT_MASK = 24,
 };
 
-// Mapping modes: MM_TEXT maps one logical unit to one device pixel; MM_ANISOTROPIC scales by
-// the viewport extent over the window extent.
-enum : int32 { MM_TEXT = 1, MM_ANISOTROPIC = 8 };
+// Mapping modes: MM_TEXT maps one logical unit to one device pixel; the metric and English
+// modes give a logical unit a fixed physical size with y growing upwards; MM_ISOTROPIC and
+// MM_ANISOTROPIC scale by the viewport extent over the window extent (isotropic keeping both
+// axes' units the same size).
+enum : int32 {
+    MM_TEXT = 1,
+    MM_LOMETRIC = 2,   // 0.1 mm
+    MM_HIMETRIC = 3,   // 0.01 mm
+    MM_LOENGLISH = 4,  // 0.01 inch
+    MM_HIENGLISH = 5,  // 0.001 inch
+    MM_TWIPS = 6,      // 1/1440 inch
+    MM_ISOTROPIC = 7,
+    MM_ANISOTROPIC = 8,
+};
+
+// Graphics modes: only the advanced mode takes a world transform, and in it text follows the
+// transform's rotation.
+enum : int32 { GM_COMPATIBLE = 1, GM_ADVANCED = 2 };
+// How ModifyWorldTransform combines: reset to identity, apply the given transform before the
+// current one, after it, or replace the current one.
+enum : int32 { MWT_IDENTITY = 1, MWT_LEFTMULTIPLY = 2, MWT_RIGHTMULTIPLY = 3, MWT_SET = 4 };
+
+// ExtTextOut options: fill the rectangle with the background colour, clip the text to it, the
+// advances array holds x and y pairs.
+enum : uint32 { ETO_OPAQUE = 0x0002, ETO_CLIPPED = 0x0004, ETO_GLYPH_INDEX = 0x0010, ETO_PDY = 0x2000 };
 
 // Region combination modes and the kinds of region a call reports.
 enum : int32 { RGN_AND = 1, RGN_OR = 2, RGN_XOR = 3, RGN_DIFF = 4, RGN_COPY = 5 };

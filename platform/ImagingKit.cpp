@@ -116,22 +116,6 @@ bool AdoptImage(KitBitmap& bitmap, const QImage& decoded)
     return true;
 }
 
-// The whole file, when it is a readable regular file of at most kKitMaxFileBytes.
-bool ReadWholeFile(std::string_view path, QByteArray& bytes)
-{
-    FileHandle h = kInvalidFileHandle;
-    if (OpenFile(path, kAccessRead, FileCreation::OpenExisting, h) != 0) return false;
-    int64 size = 0;
-    bool ok = FileSize(h, size) == 0 && size <= kKitMaxFileBytes;
-    if (ok) {
-        bytes.resize(qsizetype(size));
-        int32 done = 0;
-        ok = ReadFile(h, bytes.data(), int32(size), done) == 0 && done == int32(size);
-    }
-    CloseFile(h);
-    return ok;
-}
-
 QImage ToRgb32(const QImage& image)
 {
     return image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
@@ -357,7 +341,7 @@ bool KitReadFileInfo(std::string_view path, KitFileInfo& info)
 {
     info = KitFileInfo{};
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!ReadWholeFile(path, kKitMaxFileBytes, bytes)) return false;
     return KitMemoryInfo(reinterpret_cast<const uint8*>(bytes.constData()), bytes.size(), info);
 }
 
@@ -377,7 +361,7 @@ bool KitLoadFile(std::string_view path, KitBitmap& bitmap)
 {
     KitFreeBitmap(bitmap);
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!ReadWholeFile(path, kKitMaxFileBytes, bytes)) return false;
     return KitLoadFromMemory(reinterpret_cast<const uint8*>(bytes.constData()), bytes.size(), bitmap);
 }
 

@@ -88,4 +88,19 @@ struct Rect {
     }
 };
 
+// The smallest rectangle whose edges pass through all the points (right and bottom on the
+// outermost points themselves); empty for no points.
+inline Rect PointBounds(const Point* points, size_t count)
+{
+    if (!points || count == 0) return {};
+    Rect r{points[0].x, points[0].y, points[0].x, points[0].y};
+    for (size_t i = 1; i < count; ++i) {
+        r.left = std::min(r.left, points[i].x);
+        r.top = std::min(r.top, points[i].y);
+        r.right = std::max(r.right, points[i].x);
+        r.bottom = std::max(r.bottom, points[i].y);
+    }
+    return r;
+}
+
 } // namespace plat

@@ -107,10 +107,10 @@ TEST_F(PictureFiles, RasterFilesLoadAsJpeg)
     KitFreeBitmap(bitmap);
     DisposeHandle(&h);
 
-    for (const char* name : {"drawing.emf", "art.eps", "junk.jpg"}) {
+    for (const char* name : {"broken.emf", "art.eps", "junk.jpg"}) {
         SCOPED_TRACE(name);
         const std::string name_(name);
-        Put(name, name_ == "drawing.emf" ? EmfHead() : name_ == "art.eps" ? "%!PS\n" : "\xFF\xD8\xFF garbage");
+        Put(name, name_ == "broken.emf" ? "not a metafile" : name_ == "art.eps" ? "%!PS\n" : "\xFF\xD8\xFF garbage");
         PathSpec bad = Spec(name);
         kind = 5;
         EXPECT_EQ(LoadPictureFile(&bad, &kind), nullptr);
