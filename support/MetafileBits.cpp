@@ -232,3 +232,17 @@ int16 RenderMetafileFile(const PathSpec* spec, plat::Dc* reference, PictureHandl
     LoadMetafileSpec(spec, &emf);
     return RenderNatural(emf, reference, picture, maximum);
 }
+
+void PictureRecord::Clear(PictureRecord* record)
+{
+    *record = PictureRecord{};
+}
+
+void PictureRecord::Free(PictureRecord* record)
+{
+    for (PictureHandle& picture : record->pictures)
+        DisposePicture(&picture);
+    if (record->metafile)
+        plat::DeleteEnhMetaFile(record->metafile);
+    Clear(record);
+}

@@ -68,3 +68,17 @@ int16 RenderMetafileBits(plat::Dc* reference, MemoryHandle bits, PictureHandle p
 int16 RenderMetafileBitsInRect(plat::Dc* reference, MemoryHandle bits, PictureHandle picture, const plat::Rect& rect);
 // Loads a metafile file and renders it at its natural size fitted to the maximum side.
 int16 RenderMetafileFile(const PathSpec* spec, plat::Dc* reference, PictureHandle picture, int32 maximum);
+
+// The working record of a picture paste: two pictures, a 32-bit value (the size), a flag, a
+// rectangle and an enhanced metafile. Clear zeroes it without releasing anything; Free disposes
+// both pictures and deletes the metafile when one is set, leaving the record cleared.
+struct PictureRecord {
+    PictureHandle pictures[2];
+    int32 value;
+    uint8 flag;
+    plat::Rect rect;
+    plat::HEnhMetaFile metafile;
+
+    static void Clear(PictureRecord* record);
+    static void Free(PictureRecord* record);
+};

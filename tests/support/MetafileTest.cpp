@@ -359,3 +359,27 @@ TEST_F(Metafiles, RenderingOnTheNearWhiteBackground)
     EXPECT_EQ(RenderMetafileFile(&missing, nullptr, pict, 100), 1);
     EXPECT_TRUE(IsPictureEmpty(pict));
 }
+
+TEST_F(Metafiles, PasteRecordReleasesItsPicturesAndMetafile)
+{
+    PictureRecord record;
+    PictureRecord::Clear(&record);
+    PictureRecord::Free(&record); // nothing set: nothing to release
+    for (PictureHandle& picture : record.pictures) {
+        picture = NewPictureHandle();
+        ASSERT_EQ(AllocatePicture(picture, 4, 4, 24), 0);
+    }
+    const std::vector<uint8> bytes = Emf(Size{100, 50});
+    record.metafile = SetEnhMetaFileBits(uint32(bytes.size()), bytes.data());
+    ASSERT_TRUE(record.metafile);
+    record.value = 7;
+    record.flag = 1;
+    record.rect = Rect{1, 2, 3, 4};
+    PictureRecord::Free(&record);
+    // The leak checker and the live-metafile count of TearDown see anything left behind.
+    EXPECT_EQ(record.pictures[0], nullptr);
+    EXPECT_EQ(record.pictures[1], nullptr);
+    EXPECT_FALSE(record.metafile);
+    EXPECT_EQ(record.value, 0);
+    EXPECT_EQ(record.rect, Rect{});
+}
