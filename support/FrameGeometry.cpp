@@ -68,6 +68,18 @@ void RightAngleSinCos(int degrees, double& s, double& c)
     }
 }
 
+// Sine and cosine of a rotation: exact when the angle's whole degrees name a right angle.
+void RotationSinCos(double angle, double& s, double& c)
+{
+    const int exact = ExactRightAngle(angle);
+    if (exact >= 0) {
+        RightAngleSinCos(exact, s, c);
+    } else {
+        s = std::sin(angle * kDegreesToRadians);
+        c = std::cos(angle * kDegreesToRadians);
+    }
+}
+
 void SetFlatRect(FrameQuad& q, int32 left, int32 top, int32 right, int32 bottom)
 {
     q.corner[0] = {left, top};
@@ -133,13 +145,7 @@ void RotatePoints(plat::Point* points, int16 count, int32 cx, int32 cy, double a
 {
     if (count <= 0) return;
     double s, c;
-    const int exact = ExactRightAngle(angle);
-    if (exact >= 0) {
-        RightAngleSinCos(exact, s, c);
-    } else {
-        s = std::sin(angle * kDegreesToRadians);
-        c = std::cos(angle * kDegreesToRadians);
-    }
+    RotationSinCos(angle, s, c);
     for (int i = 0; i < count; ++i) points[i] = TurnPoint(points[i], cx, cy, s, c);
 }
 
@@ -147,13 +153,7 @@ void RotateDoublePoints(DoublePoint* points, int32 count, double cx, double cy, 
 {
     if (count <= 0) return;
     double s, c;
-    const int exact = ExactRightAngle(angle);
-    if (exact >= 0) {
-        RightAngleSinCos(exact, s, c);
-    } else {
-        s = std::sin(angle * kDegreesToRadians);
-        c = std::cos(angle * kDegreesToRadians);
-    }
+    RotationSinCos(angle, s, c);
     for (int i = 0; i < count; ++i) {
         const double dx = points[i].x - cx;
         const double dy = points[i].y - cy;
