@@ -312,7 +312,7 @@ PathSpec CataloguePathSpec()
     PathSpec spec;
     ClearPathSpec(&spec);
     std::string folder;
-    // A folder that the program's paths cannot hold is never cut to fit: the spec stays empty
+    // A folder that the program's paths cannot hold is never cut to fit: the path stays empty
     // and opening the catalogue fails.
     if (!plat::PathFromQString(plat::ProgramFolder(), folder) ||
         folder.size() + strlen(kCatalogueFileName) > size_t(kMaxPathLength))
