@@ -186,7 +186,7 @@ void BM_SaveGrownRecord(benchmark::State& state)
 }
 BENCHMARK(BM_SaveGrownRecord)->Unit(benchmark::kMillisecond)->Iterations(50);
 
-// Sorts by the five words of a sort specification and rebuilds the index.
+// Sorts by the five words of a sort order and rebuilds the index.
 void SortAndRebuild(const int32 (&spec)[5])
 {
     std::copy(spec, spec + 5, g_db->header.sortSpec);
@@ -195,7 +195,7 @@ void SortAndRebuild(const int32 (&spec)[5])
 }
 constexpr int32 kByLastName[5] = {kFieldLastName, -1, -1, 0, 0};
 
-// Rebuilds sorted by the specification, then sorts by last name again.
+// Rebuilds sorted by that order, then sorts by last name again.
 void TimeSortedRebuild(benchmark::State& state, const int32 (&spec)[5])
 {
     for (auto _ : state) {
