@@ -1,19 +1,15 @@
 #include "database/CurrentRecordValues.h"
 
 #include "database/DatabaseEngine.h"
-#include "database/DbDocumentLink.h"
 #include "database/Dates.h"
+#include "database/DbDocumentLink.h"
 #include "database/OpenDatabaseList.h"
 #include "database/ReturnAddress.h"
+#include "platform/AsciiText.h"
 
 #include <cstring>
 
 namespace {
-
-void TrimTrailingBlanks(std::string& text)
-{
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-}
 
 // The current database's engine as if printing without a database were not set.
 DatabaseEngine* LabelEngine() { return UseReturnAddress || !CurrentDatabase ? nullptr : CurrentDatabase->Engine(); }
@@ -42,7 +38,7 @@ bool GetRecordFieldText(DatabaseEngine* engine, int32 fieldId, bool skipBlank, s
     } else {
         return false;
     }
-    TrimTrailingBlanks(out);
+    plat::TrimTrailingSpaces(out);
     return true;
 }
 

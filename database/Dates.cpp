@@ -1,5 +1,7 @@
 #include "database/Dates.h"
 
+#include "platform/AsciiText.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -21,7 +23,6 @@ int32 OrderCode(int32 order)
     }
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsSeparator(char c) { return c == '-' || c == '/' || c == ':'; }
 int32 TwoDigits(const char* p) { return (p[0] - '0') * 10 + (p[1] - '0'); }
 
@@ -99,7 +100,7 @@ bool IsValidDateText(const std::string& text, int32 order)
 {
     if (OrderCode(order) < 0 || (text.size() != 8 && text.size() != 10)) return false;
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool ok = (i == 2 || i == 5) ? IsSeparator(text[i]) : IsDigit(text[i]);
+        const bool ok = (i == 2 || i == 5) ? IsSeparator(text[i]) : plat::IsAsciiDigit(text[i]);
         if (!ok) return false;
     }
     int32 day, month, year;
@@ -144,7 +145,7 @@ void CompleteDateText(std::string& text, int32 order)
     int32 d = 0; // digits in the current group
     for (size_t i = text.size(); i-- > 0;) {
         const char c = text[i];
-        const bool digit = IsDigit(c);
+        const bool digit = plat::IsAsciiDigit(c);
         if (!digit) ++s;
         int32 target;
         if (s == 1) {

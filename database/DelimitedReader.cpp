@@ -1,6 +1,7 @@
 #include "database/DelimitedReader.h"
 
 #include "database/ExchangeText.h"
+#include "platform/AsciiText.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -139,9 +140,7 @@ void SplitQuoted(std::string_view record, std::vector<std::string>& fields)
 
 void TrimBlanks(std::string& text, bool trailing, bool leading)
 {
-    if (trailing) {
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-    }
+    if (trailing) plat::TrimTrailingSpaces(text);
     if (leading) {
         size_t n = 0;
         while (n < text.size() && text[n] == ' ') ++n;

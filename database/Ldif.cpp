@@ -1,6 +1,7 @@
 #include "database/Ldif.h"
 
 #include "database/Base64.h"
+#include "platform/AsciiText.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -69,14 +70,6 @@ std::string_view WithoutOptions(std::string_view name) { return name.substr(0, n
 bool IsOptionChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-}
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
 }
 
 } // namespace
@@ -416,10 +409,10 @@ std::string DecodeLdifOption(std::string_view option)
 {
     if (option.size() < 2 || !EqualNoCase(option.substr(0, 2), "x-")) return std::string(option);
     const std::string_view hex = option.substr(2);
-    if (hex.size() % 2 != 0 || !std::all_of(hex.begin(), hex.end(), [](char c) { return HexValue(c) >= 0; }))
+    if (hex.size() % 2 != 0 || !std::all_of(hex.begin(), hex.end(), [](char c) { return plat::HexDigitValue(c) >= 0; }))
         return std::string(option);
     std::string out;
-    for (size_t i = 0; i < hex.size(); i += 2) out.push_back(char(HexValue(hex[i]) * 16 + HexValue(hex[i + 1])));
+    for (size_t i = 0; i < hex.size(); i += 2) out.push_back(char(plat::HexDigitValue(hex[i]) * 16 + plat::HexDigitValue(hex[i + 1])));
     return out;
 }
 

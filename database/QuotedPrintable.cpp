@@ -1,18 +1,12 @@
 #include "database/QuotedPrintable.h"
 
+#include "platform/AsciiText.h"
+
 #include <cstring>
 
 namespace {
 
 constexpr char kHex[] = "0123456789ABCDEF";
-
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
 
 bool IsLiteral(uint8 b) { return b >= '!' && b <= '~' && b != ';' && b != '='; }
 
@@ -58,8 +52,8 @@ int32 H_CQuoted::Decode(std::string_view text, uint8* out)
                 if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
                 continue;
             }
-            if (i + 2 < text.size() && HexValue(text[i + 1]) >= 0 && HexValue(text[i + 2]) >= 0) {
-                out[n++] = uint8(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
+            if (i + 2 < text.size() && plat::HexDigitValue(text[i + 1]) >= 0 && plat::HexDigitValue(text[i + 2]) >= 0) {
+                out[n++] = uint8(plat::HexDigitValue(text[i + 1]) * 16 + plat::HexDigitValue(text[i + 2]));
                 i += 2;
                 continue;
             }

@@ -3,6 +3,7 @@
 #include "database/DatabaseFieldTable.h"
 #include "database/DbRecordBuffer.h"
 #include "database/RecordFileIo.h"
+#include "platform/AsciiText.h"
 #include "support/Strings.h"
 
 #include <cstring>
@@ -10,13 +11,7 @@
 
 namespace {
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
-
-void TrimTrailingBlanks(std::string& text)
-{
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-}
 
 // True when the word occurs in the text with a blank or an end of the text on both sides.
 bool ContainsWord(std::string_view text, std::string_view word)
@@ -43,7 +38,7 @@ bool AllDigits(std::string_view word)
 {
     if (word.empty()) return false;
     for (char c : word) {
-        if (!IsDigit(c)) return false;
+        if (!plat::IsAsciiDigit(c)) return false;
     }
     return true;
 }
@@ -51,7 +46,7 @@ bool AllDigits(std::string_view word)
 bool NumberLike(std::string_view word)
 {
     for (char c : word) {
-        if (!IsDigit(c) && !IsLetter(c) && c != '-' && c != '.') return false;
+        if (!plat::IsAsciiDigit(c) && !IsLetter(c) && c != '-' && c != '.') return false;
     }
     return true;
 }
@@ -84,7 +79,7 @@ void ComputeDeliveryPoint(std::string_view street, std::string_view city, std::s
     size_t pos = 0;
     while (pos < street.size() && street[pos] == ' ') ++pos;
     std::string_view number;
-    if (pos < street.size() && (IsDigit(street[pos]) || street[pos] == '-' || street[pos] == '.')) {
+    if (pos < street.size() && (plat::IsAsciiDigit(street[pos]) || street[pos] == '-' || street[pos] == '.')) {
         number = PickNumberWord(street, pos);
     } else {
         const size_t box = street.find("BOX");
@@ -98,7 +93,7 @@ void ComputeDeliveryPoint(std::string_view street, std::string_view city, std::s
     int n = 0;
     for (size_t i = number.size(); i-- > 0 && n < 2;) {
         const char c = number[i];
-        if (IsDigit(c)) {
+        if (plat::IsAsciiDigit(c)) {
             digits[n++] = c;
         } else if (n > 0 || c == '-' || c == '.') {
             break;
@@ -114,7 +109,7 @@ void MakePostalDigits(std::string_view zipCode, std::string_view deliveryPoint, 
     out.clear();
     for (char c : zipCode) {
         if (out.size() == 11) break;
-        if (IsDigit(c)) out.push_back(c);
+        if (plat::IsAsciiDigit(c)) out.push_back(c);
     }
     if (out.size() == 5 || out.size() == 11) return;
     if (out.size() > 9) out.resize(9);
@@ -124,7 +119,7 @@ void MakePostalDigits(std::string_view zipCode, std::string_view deliveryPoint, 
 void GetOrSetReturnAddressText(int32 fieldId, bool store, std::string& text)
 {
     if (store) {
-        TrimTrailingBlanks(text);
+        plat::TrimTrailingSpaces(text);
         if (DatabaseFieldRow* row = GetFieldTableRow(fieldId)) {
             std::memset(row->returnAddress, 0, sizeof row->returnAddress);
             std::memcpy(row->returnAddress, text.data(), std::min(text.size(), sizeof row->returnAddress - 1));
@@ -140,7 +135,7 @@ void GetOrSetReturnAddressText(int32 fieldId, bool store, std::string& text)
     } else {
         text = "[???]";
     }
-    TrimTrailingBlanks(text);
+    plat::TrimTrailingSpaces(text);
 }
 
 void DeliveryPointOf(const DbRecordBuffer* record, std::string& out)

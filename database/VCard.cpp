@@ -3,6 +3,7 @@
 #include "database/Base64.h"
 #include "database/ExchangeText.h"
 #include "database/QuotedPrintable.h"
+#include "platform/AsciiText.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -29,13 +30,6 @@ bool StartsNoCase(std::string_view text, std::string_view prefix)
 
 std::string Upper(std::string_view text) { return plat::ToUpper1252(text); }
 
-std::string_view Trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // Physical lines, split at CR LF, LF or CR; the line ends are not kept.
 std::vector<std::string_view> PhysicalLines(std::string_view text, std::vector<size_t>* starts = nullptr)
 {
@@ -61,7 +55,7 @@ bool ParseProperty(std::string_view line, VCardProperty& p, bool honourQuotes = 
 {
     size_t i = line.find_first_of(";:");
     if (i == std::string_view::npos) return false;
-    std::string_view name = Trim(line.substr(0, i));
+    std::string_view name = plat::TrimSpacesAndTabs(line.substr(0, i));
     const size_t dot = name.rfind('.');
     if (dot != std::string_view::npos) name.remove_prefix(dot + 1);
     if (name.empty()) return false;
@@ -87,12 +81,12 @@ bool ParseProperty(std::string_view line, VCardProperty& p, bool honourQuotes = 
 std::string_view ParamName(std::string_view param)
 {
     const size_t eq = param.find('=');
-    return eq == std::string_view::npos ? std::string_view() : Trim(param.substr(0, eq));
+    return eq == std::string_view::npos ? std::string_view() : plat::TrimSpacesAndTabs(param.substr(0, eq));
 }
 
 std::string_view StripQuotes(std::string_view value)
 {
-    value = Trim(value);
+    value = plat::TrimSpacesAndTabs(value);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
     return value;
 }
@@ -563,7 +557,7 @@ void VCardEntry::Parse(std::string_view cardText)
     for (std::string_view line : lines) {
         const std::string_view t = TrimEnd(line);
         if (StartsNoCase(t, "VERSION:")) {
-            version21_ = Trim(t.substr(8)).substr(0, 2) == "2.";
+            version21_ = plat::TrimSpacesAndTabs(t.substr(8)).substr(0, 2) == "2.";
             break;
         }
     }
@@ -578,7 +572,7 @@ void VCardEntry::Parse(std::string_view cardText)
     for (size_t i = 0; i < properties_.size() && !earlierForm_; ++i) {
         const VCardProperty& p = properties_[i];
         if (p.name != "CATEGORIES" || p.params.size() < size_t(kCategoryCount)) continue;
-        const std::string_view v = Trim(p.value);
+        const std::string_view v = plat::TrimSpacesAndTabs(p.value);
         if (!v.empty() && v.find_first_not_of("01") == std::string_view::npos) {
             earlierForm_ = true;
             earlierCategories_ = i;
@@ -595,7 +589,7 @@ const VCardProperty* VCardEntry::Find(std::string_view name, std::string_view re
         const std::string required = Upper(requiredParam);
         if (HasType(TypesOf(p), required)) return &p;
         for (const std::string& param : p.params) {
-            if (EqualNoCase(Trim(param), requiredParam)) return &p;
+            if (EqualNoCase(plat::TrimSpacesAndTabs(param), requiredParam)) return &p;
         }
     }
     return nullptr;
@@ -707,7 +701,7 @@ void VCardEntry::FillSlots()
     set(kFieldNotes, whole("NOTE"));
 
     if (const VCardProperty* photo = Find("PHOTO", "")) {
-        const std::string_view raw = Trim(photo->value);
+        const std::string_view raw = plat::TrimSpacesAndTabs(photo->value);
         if (EncodingOf(photo->params) != kVCardPlain) set(kFieldImage, Decode(*photo, raw, true));
         else if (StartsNoCase(raw, "data:")) set(kFieldImage, DecodeDataUri(raw));
         // Any other value is a reference to a picture elsewhere, which is never fetched.
@@ -715,8 +709,8 @@ void VCardEntry::FillSlots()
     set(kFieldDeliveryPoint, whole("DPOINT"));
 
     std::string bits;
-    if (const VCardProperty* p = Find(kCategoryBitsProperty, "")) bits = std::string(Trim(p->value));
-    else if (earlierForm_) bits = std::string(Trim(properties_[earlierCategories_].value));
+    if (const VCardProperty* p = Find(kCategoryBitsProperty, "")) bits = std::string(plat::TrimSpacesAndTabs(p->value));
+    else if (earlierForm_) bits = std::string(plat::TrimSpacesAndTabs(properties_[earlierCategories_].value));
     if (bits.find_first_not_of("01") != std::string::npos) bits.clear();
     set(kFieldCategories, bits.substr(0, size_t(kCategoryCount)));
 }
@@ -766,7 +760,7 @@ std::vector<std::string> VCardEntry::GetCategoryList() const
     for (const VCardProperty& p : properties_) {
         if (p.name != "CATEGORIES") continue;
         for (std::string_view part : SplitComponents(p.value, ',')) {
-            std::string name(Trim(Decode(p, part, false)));
+            std::string name(plat::TrimSpacesAndTabs(Decode(p, part, false)));
             if (!name.empty()) list.push_back(std::move(name));
         }
     }

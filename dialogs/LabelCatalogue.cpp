@@ -1,6 +1,7 @@
 #include "dialogs/LabelCatalogue.h"
 
 #include "platform/Alerts.h"
+#include "platform/AsciiText.h"
 #include "platform/FileRename.h"
 #include "platform/ProgramFolder.h"
 #include "platform/VirtualKeys.h"
@@ -148,17 +149,10 @@ int32 CDBLabel2::WriteBuiltIn()
 
 namespace {
 
-std::string_view TrimBlanks(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
 // A length column: a finite, non-negative number and nothing else.
 bool ParseLength(std::string_view column, double& value)
 {
-    column = TrimBlanks(column);
+    column = plat::TrimSpacesAndTabs(column);
     if (!column.empty() && column.front() == '+') column.remove_prefix(1);
     auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), value);
     return ec == std::errc() && end == column.data() + column.size() && std::isfinite(value) && value >= 0;
@@ -167,7 +161,7 @@ bool ParseLength(std::string_view column, double& value)
 // A count of labels across or down: a whole number from 1 to 100.
 bool ParseCount(std::string_view column, int32& value)
 {
-    column = TrimBlanks(column);
+    column = plat::TrimSpacesAndTabs(column);
     if (!column.empty() && column.front() == '+') column.remove_prefix(1);
     auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), value);
     return ec == std::errc() && end == column.data() + column.size() && value >= 1 && value <= 100;

@@ -53,9 +53,7 @@ HBitmap StockMonoBitmap()
     return stock;
 }
 
-int32 Clamp32(int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); }
-
-int32 Sum(int32 a, int32 b) { return Clamp32(int64(a) + b); }
+int32 Sum(int32 a, int32 b) { return ClampToInt32(int64(a) + b); }
 
 // A rectangle cut to the coordinate range, so that insetting it cannot overflow.
 Rect Bounded(Rect r)

@@ -185,7 +185,7 @@ std::vector<int32> Dc::TextAdvances(RealFont& real, const QString& text, const i
         for (size_t i = 0; i < n; ++i) {
             logical += advances[i * step];
             const int64 at = std::llround(std::clamp(double(logical) * sx, -1e15, 1e15));
-            out[i] = int32(std::clamp<int64>(at - last, INT32_MIN, INT32_MAX));
+            out[i] = ClampToInt32(at - last);
             last = at;
         }
         return out;

@@ -606,7 +606,7 @@ bool Player::Blit(uint32 type, ByteReader& r, const uint8* record, size_t record
         xSrc = 0;
         top = 0;
     }
-    dc_.StretchDIBits(xDest, yDest, cxDest, cyDest, xSrc, int32(std::clamp<int64>(top, INT32_MIN, INT32_MAX)),
+    dc_.StretchDIBits(xDest, yDest, cxDest, cyDest, xSrc, ClampToInt32(top),
                       cxSrc, cySrc, image, rop);
     return true;
 }

@@ -8,8 +8,6 @@ namespace plat {
 
 namespace {
 
-int32 Clamp32(int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); }
-
 // number x num / den rounded half away from zero (den is never 0 here).
 int64 ScaleRounded(int64 number, int64 num, int64 den)
 {
@@ -40,7 +38,7 @@ bool FixedUnits(int32 mode, UnitsPerMm& out)
     }
 }
 
-int32 NonZero(int64 v) { return v == 0 ? 1 : Clamp32(v); }
+int32 NonZero(int64 v) { return v == 0 ? 1 : ClampToInt32(v); }
 
 } // namespace
 
@@ -85,7 +83,7 @@ bool ScaleExtent(Size& extent, int32 xNum, int32 xDen, int32 yNum, int32 yDen)
     if (xDen == 0 || yDen == 0) return false;
     const int64 cx = int64(extent.cx) * xNum / xDen, cy = int64(extent.cy) * yNum / yDen;
     if (cx == 0 || cy == 0) return false;
-    extent = {Clamp32(cx), Clamp32(cy)};
+    extent = {ClampToInt32(cx), ClampToInt32(cy)};
     return true;
 }
 
@@ -124,19 +122,19 @@ void PageMapping::FixIsotropic(const PageMetrics& device)
 Point PageMapping::ToDevice(Point page) const
 {
     if (IsUnitScale())
-        return {Clamp32(int64(page.x) - windowOrg_.x + viewportOrg_.x),
-                Clamp32(int64(page.y) - windowOrg_.y + viewportOrg_.y)};
-    return {Clamp32(ScaleRounded(int64(page.x) - windowOrg_.x, viewportExt_.cx, windowExt_.cx) + viewportOrg_.x),
-            Clamp32(ScaleRounded(int64(page.y) - windowOrg_.y, viewportExt_.cy, windowExt_.cy) + viewportOrg_.y)};
+        return {ClampToInt32(int64(page.x) - windowOrg_.x + viewportOrg_.x),
+                ClampToInt32(int64(page.y) - windowOrg_.y + viewportOrg_.y)};
+    return {ClampToInt32(ScaleRounded(int64(page.x) - windowOrg_.x, viewportExt_.cx, windowExt_.cx) + viewportOrg_.x),
+            ClampToInt32(ScaleRounded(int64(page.y) - windowOrg_.y, viewportExt_.cy, windowExt_.cy) + viewportOrg_.y)};
 }
 
 Point PageMapping::ToPage(Point device) const
 {
     if (IsUnitScale())
-        return {Clamp32(int64(device.x) - viewportOrg_.x + windowOrg_.x),
-                Clamp32(int64(device.y) - viewportOrg_.y + windowOrg_.y)};
-    return {Clamp32(ScaleRounded(int64(device.x) - viewportOrg_.x, windowExt_.cx, viewportExt_.cx) + windowOrg_.x),
-            Clamp32(ScaleRounded(int64(device.y) - viewportOrg_.y, windowExt_.cy, viewportExt_.cy) + windowOrg_.y)};
+        return {ClampToInt32(int64(device.x) - viewportOrg_.x + windowOrg_.x),
+                ClampToInt32(int64(device.y) - viewportOrg_.y + windowOrg_.y)};
+    return {ClampToInt32(ScaleRounded(int64(device.x) - viewportOrg_.x, windowExt_.cx, viewportExt_.cx) + windowOrg_.x),
+            ClampToInt32(ScaleRounded(int64(device.y) - viewportOrg_.y, windowExt_.cy, viewportExt_.cy) + windowOrg_.y)};
 }
 
 QPointF PageMapping::ToDevice(QPointF page) const

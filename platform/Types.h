@@ -25,4 +25,10 @@ constexpr uint32 FourCC(const char (&code)[5])
 
 static_assert(FourCC("HNDL") == 0x484E444Cu);
 
+// A 64-bit value brought into the 32-bit range, the nearest end for values beyond it.
+constexpr int32 ClampToInt32(int64 v)
+{
+    return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32(v);
+}
+
 } // namespace plat

@@ -219,9 +219,8 @@ int16 RenderMetafileBitsInRect(plat::Dc* reference, MemoryHandle bits, PictureHa
         ClearPicture(&picture);
         return 1;
     }
-    auto side = [](int64 v) { return int32(std::clamp<int64>(v, INT32_MIN, INT32_MAX)); };
-    const int16 result = RenderMetafile(emf, reference, side(int64(rect.right) - rect.left + 1),
-                                        side(int64(rect.bottom) - rect.top + 1), picture);
+    const int16 result = RenderMetafile(emf, reference, plat::ClampToInt32(int64(rect.right) - rect.left + 1),
+                                        plat::ClampToInt32(int64(rect.bottom) - rect.top + 1), picture);
     plat::DeleteEnhMetaFile(emf);
     return result;
 }
