@@ -392,10 +392,7 @@ int32 Dc::SetGraphicsMode(int32 mode)
     return std::exchange(state_.graphicsMode, mode);
 }
 
-namespace {
-
-// A world transform must be affine and invertible, with finite entries of a sane size.
-bool UsableTransform(const QTransform& t)
+bool IsUsableWorldTransform(const QTransform& t)
 {
     if (!t.isAffine()) return false;
     for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
@@ -404,11 +401,9 @@ bool UsableTransform(const QTransform& t)
     return std::abs(det) > 1e-12;
 }
 
-} // namespace
-
 bool Dc::SetWorldTransform(const QTransform& xform)
 {
-    if (state_.graphicsMode != GM_ADVANCED || !UsableTransform(xform)) return false;
+    if (state_.graphicsMode != GM_ADVANCED || !IsUsableWorldTransform(xform)) return false;
     state_.world = QTransform(xform.m11(), xform.m12(), xform.m21(), xform.m22(), xform.dx(), xform.dy());
     return true;
 }

@@ -380,4 +380,7 @@ private:
 // One logical unit of the Dc converted to device pixels and back (MulDiv style rounding).
 int32 MulDiv(int32 number, int32 numerator, int32 denominator);
 
+// What a world transform must be: affine and invertible, with finite entries of a sane size.
+bool IsUsableWorldTransform(const QTransform& t);
+
 } // namespace plat

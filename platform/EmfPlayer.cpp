@@ -34,14 +34,6 @@ QTransform ReadXform(ByteReader& r)
     return QTransform(m11, m12, m21, m22, dx, dy);
 }
 
-// Finite entries of a sane size and an inverse.
-bool UsableXform(const QTransform& t)
-{
-    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
-        if (!std::isfinite(v) || std::abs(v) > 1e9) return false;
-    return std::abs(t.m11() * t.m22() - t.m12() * t.m21()) > 1e-12;
-}
-
 // `count` points of 32 or 16 bits each; false when they are not all there.
 bool ReadPoints(ByteReader& r, uint32 count, bool small, std::vector<Point>& out)
 {
@@ -259,7 +251,7 @@ void Player::Finish()
 void Player::Apply()
 {
     const QTransform t = meta_.world * meta_.page.Transform() * frameToRect_ * callerWorld_;
-    visible_ = UsableXform(t) && dc_.SetWorldTransform(t);
+    visible_ = dc_.SetWorldTransform(t);
 }
 
 bool Player::Play(const Rect& rect)
@@ -659,7 +651,7 @@ bool Player::Record(uint32 type, ByteReader& r, const uint8* record, size_t reco
         case MWT_SET: next = x; break;
         default: return true;
         }
-        if (UsableXform(next)) {
+        if (IsUsableWorldTransform(next)) {
             meta_.world = next;
             Apply();
         }
