@@ -59,6 +59,22 @@ Rect ReadEmfRect(ByteReader& r)
     return out;
 }
 
+bool ReadEmfPoints(ByteReader& r, uint32 count, bool small, std::vector<Point>& out)
+{
+    if (count > r.Remaining() / (small ? 4 : 8)) return false;
+    out.resize(count);
+    for (Point& p : out) {
+        if (small) {
+            p.x = r.I16LE();
+            p.y = r.I16LE();
+        } else {
+            p.x = r.I32LE();
+            p.y = r.I32LE();
+        }
+    }
+    return r.Ok();
+}
+
 void ReadLogFontFlags(ByteReader& r, LogFont& font)
 {
     font.italic = r.U8();

@@ -135,9 +135,11 @@ struct EmfHeader {
     Size micrometers;    // reference device, micrometres; 0 when the header has none
 };
 
-// Field readers shared by the metafile readers: a rectangle of four 32-bit values, and the eight
-// byte-sized fields of a font description (italic to pitch and family, in their stored order).
+// Field readers shared by the metafile readers: a rectangle of four 32-bit values, `count`
+// points of 16-bit (`small`) or 32-bit coordinates (false when they are not all there), and the
+// eight byte-sized fields of a font description (italic to pitch and family, in their stored order).
 Rect ReadEmfRect(ByteReader& r);
+bool ReadEmfPoints(ByteReader& r, uint32 count, bool small, std::vector<Point>& out);
 void ReadLogFontFlags(ByteReader& r, LogFont& font);
 
 // True and the fields when the bytes begin with a header record: type 1, a size of at least

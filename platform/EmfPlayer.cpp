@@ -34,23 +34,6 @@ QTransform ReadXform(ByteReader& r)
     return QTransform(m11, m12, m21, m22, dx, dy);
 }
 
-// `count` points of 32 or 16 bits each; false when they are not all there.
-bool ReadPoints(ByteReader& r, uint32 count, bool small, std::vector<Point>& out)
-{
-    if (count > r.Remaining() / (small ? 4 : 8)) return false;
-    out.resize(count);
-    for (Point& p : out) {
-        if (small) {
-            p.x = r.I16LE();
-            p.y = r.I16LE();
-        } else {
-            p.x = r.I32LE();
-            p.y = r.I32LE();
-        }
-    }
-    return r.Ok();
-}
-
 // The union of many rectangles, merged pairwise so that it stays cheap.
 QRegion UnionOf(std::vector<QRegion> parts)
 {
@@ -407,7 +390,7 @@ bool Player::Poly(uint32 type, ByteReader& r)
     r.Skip(16); // bounds
     const uint32 count = r.U32LE();
     std::vector<Point> pts;
-    if (!r.Ok() || !ReadPoints(r, count, small, pts)) return false;
+    if (!r.Ok() || !ReadEmfPoints(r, count, small, pts)) return false;
     if (!visible_) return true;
     const int32 n = int32(pts.size());
     switch (small ? type - (EMR_POLYBEZIER16 - EMR_POLYBEZIER) : type) {
@@ -436,7 +419,7 @@ bool Player::PolyPoly(uint32 type, ByteReader& r)
         c = int32(std::min<uint32>(v, INT32_MAX));
     }
     std::vector<Point> pts;
-    if (!r.Ok() || total > count || !ReadPoints(r, count, small, pts)) return false;
+    if (!r.Ok() || total > count || !ReadEmfPoints(r, count, small, pts)) return false;
     if (!visible_ || polys == 0) return true;
     if (type == EMR_POLYPOLYGON || type == EMR_POLYPOLYGON16) {
         dc_.PolyPolygon(pts.data(), counts.data(), int32(polys));

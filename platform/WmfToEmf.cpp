@@ -137,7 +137,6 @@ private:
     int32 Take(Kind kind);
     void SetWindow();
     std::vector<Rect> DeviceRects(const std::vector<Rect>& rects) const;
-    bool Points(ByteReader& r, uint32 count, std::vector<Point>& out);
     bool Text(ByteReader& r, bool ext);
     bool Bitmap(uint16 function, ByteReader& r, uint32 words);
     bool Region(ByteReader& r);
@@ -189,17 +188,6 @@ std::vector<Rect> Translator::DeviceRects(const std::vector<Rect>& rects) const
         out.push_back(d);
     }
     return out;
-}
-
-bool Translator::Points(ByteReader& r, uint32 count, std::vector<Point>& out)
-{
-    if (count > r.Remaining() / 4) return false;
-    out.resize(count);
-    for (Point& p : out) {
-        p.x = r.I16LE();
-        p.y = r.I16LE();
-    }
-    return r.Ok();
 }
 
 bool Translator::Text(ByteReader& r, bool ext)
@@ -494,7 +482,7 @@ bool Translator::Record(uint16 function, ByteReader& r, uint32 words)
     case META_POLYGON: case META_POLYLINE: {
         const uint16 count = r.U16LE();
         std::vector<Point> pts;
-        if (!r.Ok() || !Points(r, count, pts)) return false;
+        if (!r.Ok() || !ReadEmfPoints(r, count, true, pts)) return false;
         out_.Poly(function == META_POLYGON ? EMR_POLYGON16 : EMR_POLYLINE16, pts);
         return true;
     }
@@ -505,7 +493,7 @@ bool Translator::Record(uint16 function, ByteReader& r, uint32 words)
         for (uint16& c : counts) c = r.U16LE();
         std::vector<std::vector<Point>> figures(polys);
         for (size_t i = 0; i < polys; ++i)
-            if (!Points(r, counts[i], figures[i])) return false;
+            if (!ReadEmfPoints(r, counts[i], true, figures[i])) return false;
         out_.PolyPoly(EMR_POLYPOLYGON16, figures);
         return true;
     }
