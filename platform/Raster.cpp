@@ -101,6 +101,29 @@ bool AxisAlignedBox(const QPolygonF& poly, double& x0, double& y0, double& x1, d
     return true;
 }
 
+// Cuts a shape's rows top <= y < bottom to the limit (when it is not empty) and to the
+// coordinate range, and gives the columns xLo <= x < xHi it may fill. False when no row is
+// left, or when a shape without a limit has more than kMaxRegionRows rows (which sets tooBig).
+bool CutRows(double& top, double& bottom, double& xLo, double& xHi, const Rect& limit, bool* tooBig)
+{
+    xLo = -double(kMaxCoordinate);
+    xHi = double(kMaxCoordinate);
+    if (!limit.IsEmpty()) {
+        top = std::max(top, double(limit.top));
+        bottom = std::min(bottom, double(limit.bottom));
+        xLo = std::max(xLo, double(limit.left));
+        xHi = std::min(xHi, double(limit.right));
+    }
+    top = std::max(top, -double(kMaxCoordinate));
+    bottom = std::min(bottom, double(kMaxCoordinate));
+    if (bottom <= top) return false;
+    if (limit.IsEmpty() && bottom - top > kMaxRegionRows) {
+        if (tooBig) *tooBig = true;
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit,
@@ -116,20 +139,8 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
         if (by1 <= by0) return QRegion();
         double top = std::ceil(by0), bottom = std::ceil(by1);
         double left = std::ceil(Snap(bx0)), right = std::ceil(Snap(bx1));
-        double xLo = -double(kMaxCoordinate), xHi = double(kMaxCoordinate);
-        if (!limit.IsEmpty()) {
-            top = std::max(top, double(limit.top));
-            bottom = std::min(bottom, double(limit.bottom));
-            xLo = std::max(xLo, double(limit.left));
-            xHi = std::min(xHi, double(limit.right));
-        }
-        top = std::max(top, -double(kMaxCoordinate));
-        bottom = std::min(bottom, double(kMaxCoordinate));
-        if (bottom <= top) return QRegion();
-        if (limit.IsEmpty() && bottom - top > kMaxRegionRows) {
-            if (tooBig) *tooBig = true;
-            return QRegion();
-        }
+        double xLo, xHi;
+        if (!CutRows(top, bottom, xLo, xHi, limit, tooBig)) return QRegion();
         left = std::max(left, xLo);
         right = std::min(right, xHi);
         if (right <= left) return QRegion();
@@ -158,20 +169,8 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
     }
     if (edges.empty()) return QRegion();
     double yStart = std::ceil(minY), yEnd = std::ceil(maxY); // rows yStart <= y < yEnd
-    double xLo = -double(kMaxCoordinate), xHi = double(kMaxCoordinate);
-    if (!limit.IsEmpty()) {
-        yStart = std::max(yStart, double(limit.top));
-        yEnd = std::min(yEnd, double(limit.bottom));
-        xLo = std::max(xLo, double(limit.left));
-        xHi = std::min(xHi, double(limit.right));
-    }
-    yStart = std::max(yStart, -double(kMaxCoordinate));
-    yEnd = std::min(yEnd, double(kMaxCoordinate));
-    if (yEnd <= yStart) return QRegion();
-    if (limit.IsEmpty() && yEnd - yStart > kMaxRegionRows) {
-        if (tooBig) *tooBig = true;
-        return QRegion();
-    }
+    double xLo, xHi;
+    if (!CutRows(yStart, yEnd, xLo, xHi, limit, tooBig)) return QRegion();
 
     std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
 
