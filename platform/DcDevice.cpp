@@ -1,12 +1,14 @@
 #include "platform/DcDevice.h"
 
+#include "platform/ByteCodec.h"
+
 namespace plat {
 
 int32 DcDevice::Escape(int32 escape, const char* in, int32 size)
 {
     if (escape != PASSTHROUGH) return 0;
     if (!in || size < 2) return -1;
-    const int32 count = int32(uint8(in[0])) | (int32(uint8(in[1])) << 8);
+    const int32 count = LoadU16LE(reinterpret_cast<const uint8*>(in));
     if (count > size - 2) return -1;
     if (!SupportsPassThrough()) return 0;
     return PassThrough(in + 2, count) ? count : 0;
