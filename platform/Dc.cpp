@@ -55,13 +55,6 @@ HBitmap StockMonoBitmap()
 
 int32 Sum(int32 a, int32 b) { return ClampToInt32(int64(a) + b); }
 
-// A rectangle cut to the coordinate range, so that insetting it cannot overflow.
-Rect Bounded(Rect r)
-{
-    auto clamp = [](int32 v) { return std::clamp<int32>(v, -raster::kMaxCoordinate, raster::kMaxCoordinate); };
-    return {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
-}
-
 // The pixel of the other side that pixel i's centre falls on, scaling `from` pixels to `to`.
 int64 Scaled(int64 i, int64 to, int64 from)
 {
@@ -1320,7 +1313,15 @@ bool Dc::PolyPolygon(const Point* points, const int32* counts, int32 polygons)
 
 namespace {
 
-QRegion RectPixels(const Rect& r) { return raster::RectRegion(r); }
+// The one-pixel border just inside a device rectangle.
+QRegion BorderPixels(Rect d)
+{
+    d = raster::Bounded(d);
+    d.Normalize();
+    Rect inner = d;
+    inner.Inflate(-1, -1);
+    return raster::RectRegion(d).subtracted(raster::RectRegion(inner));
+}
 
 // The ternary operation's effect when it reads no source, as a two-operand mix.
 int32 Rop2FromRop3(uint8 index)
@@ -1343,11 +1344,7 @@ bool Dc::FrameRect(const Rect& rect, HBrush brush)
 {
     if (!Get(brush)) return false;
     Note("FrameRect", {rect.left, rect.top, rect.right, rect.bottom});
-    Rect d = Bounded(LPtoDP(rect));
-    d.Normalize();
-    Rect inner = d;
-    inner.Inflate(-1, -1);
-    PaintPixels(RectPixels(d).subtracted(RectPixels(inner)), BrushPaint(brush, R2_COPYPEN));
+    PaintPixels(BorderPixels(LPtoDP(rect)), BrushPaint(brush, R2_COPYPEN));
     return true;
 }
 
@@ -1364,16 +1361,12 @@ bool Dc::InvertRect(const Rect& rect)
 bool Dc::DrawFocusRect(const Rect& rect)
 {
     Note("DrawFocusRect", {rect.left, rect.top, rect.right, rect.bottom});
-    Rect d = Bounded(LPtoDP(rect));
-    d.Normalize();
-    Rect inner = d;
-    inner.Inflate(-1, -1);
     Paint p;
     p.kind = Paint::Pattern;
     p.rop2 = R2_XORPEN;
     p.width = p.height = 2;
     p.pixels = {0x00FFFFFFu, 0, 0, 0x00FFFFFFu};
-    PaintPixels(RectPixels(d).subtracted(RectPixels(inner)), p);
+    PaintPixels(BorderPixels(LPtoDP(rect)), p);
     return true;
 }
 

@@ -508,10 +508,15 @@ uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst)
 bool Rop3UsesSource(uint8 index) { return ((index >> 2) & 0x33) != (index & 0x33); }
 bool Rop3UsesPattern(uint8 index) { return ((index >> 4) & 0x0F) != (index & 0x0F); }
 
-QRegion RectRegion(Rect r)
+Rect Bounded(Rect r)
 {
     auto clamp = [](int32 v) { return std::clamp<int32>(v, -kMaxCoordinate, kMaxCoordinate); };
-    r = {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
+    return {clamp(r.left), clamp(r.top), clamp(r.right), clamp(r.bottom)};
+}
+
+QRegion RectRegion(Rect r)
+{
+    r = Bounded(r);
     r.Normalize();
     return r.IsEmpty() ? QRegion() : QRegion(r.ToQRect());
 }

@@ -86,6 +86,8 @@ bool Rop3UsesPattern(uint8 index);
 // Pixels lie within +-2^27 on both axes; shapes and regions are cut there.
 constexpr int32 kMaxCoordinate = 1 << 27;
 
+// The rectangle with each coordinate cut to the coordinate range (so insetting it cannot overflow).
+Rect Bounded(Rect rect);
 // The pixels of a rectangle (ordered first, cut to the coordinate range).
 QRegion RectRegion(Rect rect);
 // The region moved; a move beyond 2^28 either way is cut there (regions lie within 2^27).
