@@ -1491,14 +1491,10 @@ bool Dc::StretchBlt(int32 x, int32 y, int32 width, int32 height, const Dc* sourc
     const QImage* src = source->SurfaceImage();
     if (!src || src->isNull()) return false;
     Note("StretchBlt", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
-    Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
-    Rect from = source->LPtoDP(Rect{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)});
-    const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
-    const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
-    dst.Normalize();
-    from.Normalize();
+    const Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
+    const Rect from = source->LPtoDP(Rect{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)});
     const bool srcMono = source->memory_ && IsMonoBitmap(source->state_.bitmap);
-    return Blit(dst, src, srcMono, from, source->state_.bkColor, rop, mirrorX, mirrorY);
+    return Blit(dst, src, srcMono, from, source->state_.bkColor, rop);
 }
 
 bool Dc::StretchDIBits(int32 x, int32 y, int32 width, int32 height, int32 xSrc, int32 ySrc,
@@ -1507,18 +1503,18 @@ bool Dc::StretchDIBits(int32 x, int32 y, int32 width, int32 height, int32 xSrc, 
     if (image.isNull()) return false;
     Note("StretchDIBits", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
     const QImage src = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
-    Rect from{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)};
+    const Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
+    const Rect from{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)};
+    return Blit(dst, &src, false, from, kWhite, rop);
+}
+
+bool Dc::Blit(Rect dst, const QImage* src, bool srcMono, Rect from, ColorRef srcBk, uint32 rop)
+{
+    // Rectangles flipped on one side and not on the other mirror the picture.
     const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
     const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
     dst.Normalize();
     from.Normalize();
-    return Blit(dst, &src, false, from, kWhite, rop, mirrorX, mirrorY);
-}
-
-bool Dc::Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& from, ColorRef srcBk,
-              uint32 rop, bool mirrorX, bool mirrorY)
-{
     if (dst.IsEmpty() || from.IsEmpty()) return true;
     const uint8 index = uint8(rop >> 16);
     const bool dstMono = memory_ && IsMonoBitmap(state_.bitmap);

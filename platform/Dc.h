@@ -371,8 +371,8 @@ private:
     std::vector<int32> TextAdvances(RealFont& real, const QString& text, const int32* advances,
                                     uint32 options) const;
     // Blits.
-    bool Blit(const Rect& dst, const QImage* src, bool srcMono, const Rect& srcRect,
-              ColorRef srcBk, uint32 rop, bool mirrorX, bool mirrorY);
+    // Rectangles in device pixels, either way round (a side flipped against the other mirrors).
+    bool Blit(Rect dst, const QImage* src, bool srcMono, Rect srcRect, ColorRef srcBk, uint32 rop);
 
     friend class DcTestAccess;
 };
