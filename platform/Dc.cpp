@@ -461,18 +461,12 @@ void Dc::DPtoLP(Point* points, int32 count) const
     for (int32 i = 0; points && i < count; ++i) points[i] = DPtoLP(points[i]);
 }
 
-namespace {
-
-Rect BoundsOfCorners(const Point (&c)[4]) { return PointBounds(c, 4); }
-
-} // namespace
-
 Rect Dc::LPtoDP(const Rect& r) const
 {
     if (Turned()) {
         const Point c[4] = {LPtoDP(Point{r.left, r.top}), LPtoDP(Point{r.right, r.top}),
                             LPtoDP(Point{r.right, r.bottom}), LPtoDP(Point{r.left, r.bottom})};
-        return BoundsOfCorners(c);
+        return PointBounds(c, 4);
     }
     Point a = LPtoDP(r.TopLeft()), b = LPtoDP(r.BottomRight());
     return {a.x, a.y, b.x, b.y};
@@ -483,7 +477,7 @@ Rect Dc::DPtoLP(const Rect& r) const
     if (Turned()) {
         const Point c[4] = {DPtoLP(Point{r.left, r.top}), DPtoLP(Point{r.right, r.top}),
                             DPtoLP(Point{r.right, r.bottom}), DPtoLP(Point{r.left, r.bottom})};
-        return BoundsOfCorners(c);
+        return PointBounds(c, 4);
     }
     Point a = DPtoLP(r.TopLeft()), b = DPtoLP(r.BottomRight());
     return {a.x, a.y, b.x, b.y};
