@@ -822,6 +822,24 @@ void Dc::VectorFill(const QPainterPath& area, const Paint& paint)
 
 // ---------------------------------------------------------------- shapes
 
+namespace {
+
+// The figures' outlines as a painter path, moved by `shift`.
+template <class Figure>
+QPainterPath OutlinePath(const std::vector<Figure>& figures, QPointF shift)
+{
+    QPainterPath path;
+    for (const Figure& f : figures) {
+        if (f.points.isEmpty()) continue;
+        path.moveTo(f.points[0] + shift);
+        for (int i = 1; i < f.points.size(); ++i) path.lineTo(f.points[i] + shift);
+        if (f.closed) path.closeSubpath();
+    }
+    return path;
+}
+
+} // namespace
+
 QRegion Dc::StrokePixels(const std::vector<Figure>& figures, QRegion* gaps) const
 {
     auto* p = Get(state_.pen);
@@ -830,14 +848,7 @@ QRegion Dc::StrokePixels(const std::vector<Figure>& figures, QRegion* gaps) cons
     const Rect limit = IsRaster() ? SurfaceRect() : Rect{};
     const double width = PenDeviceWidth();
     if (width > 1.0) {
-        QPainterPath path;
-        for (const Figure& f : figures) {
-            if (f.points.isEmpty()) continue;
-            path.moveTo(f.points[0]);
-            for (int i = 1; i < f.points.size(); ++i) path.lineTo(f.points[i]);
-            if (f.closed) path.closeSubpath();
-        }
-        return raster::StrokeWide(path, width, p->desc.style & PS_ENDCAP_MASK,
+        return raster::StrokeWide(OutlinePath(figures, QPointF(0, 0)), width, p->desc.style & PS_ENDCAP_MASK,
                                   p->desc.style & PS_JOIN_MASK, limit);
     }
     static const std::vector<int32> kDash{18, 6}, kDot{3, 3}, kDashDot{9, 6, 3, 6},
@@ -888,13 +899,7 @@ void Dc::VectorStroke(const std::vector<Figure>& figures)
         pen.setCapStyle(cap == PS_ENDCAP_FLAT ? Qt::FlatCap : cap == PS_ENDCAP_SQUARE ? Qt::SquareCap : Qt::RoundCap);
         pen.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin : join == PS_JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin);
     }
-    QPainterPath path;
-    for (const Figure& f : figures) {
-        if (f.points.isEmpty()) continue;
-        path.moveTo(f.points[0] + QPointF(0.5, 0.5));
-        for (int i = 1; i < f.points.size(); ++i) path.lineTo(f.points[i] + QPointF(0.5, 0.5));
-        if (f.closed) path.closeSubpath();
-    }
+    const QPainterPath path = OutlinePath(figures, QPointF(0.5, 0.5));
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing, false);
     if (state_.hasClip) painter->setClipRegion(state_.clip);
@@ -1152,6 +1157,18 @@ HRgn Dc::PathToRegion()
 
 // ---------------------------------------------------------------- lines and shapes
 
+void Dc::StartFigureAtCurrent()
+{
+    if (path_.empty() || (path_.back().kind & PT_CLOSEFIGURE)) path_.push_back({ToDevice(state_.cp), PT_MOVETO});
+}
+
+void Dc::AppendBeziers(QPolygonF& figure, const Point* points, int32 count) const
+{
+    for (int32 i = 0; i + 2 < count; i += 3)
+        raster::FlattenBezier(figure.last(), ToDevice(points[i]), ToDevice(points[i + 1]),
+                              ToDevice(points[i + 2]), figure);
+}
+
 bool Dc::MoveTo(int32 x, int32 y, Point* old)
 {
     if (old) *old = state_.cp;
@@ -1164,8 +1181,7 @@ bool Dc::LineTo(int32 x, int32 y)
 {
     Note("LineTo", {x, y});
     if (pathOpen_) {
-        if (path_.empty() || (path_.back().kind & PT_CLOSEFIGURE))
-            path_.push_back({ToDevice(state_.cp), PT_MOVETO});
+        StartFigureAtCurrent();
         path_.push_back({ToDevice(x, y), PT_LINETO});
         state_.cp = {x, y};
         return true;
@@ -1190,8 +1206,7 @@ bool Dc::PolylineTo(const Point* points, int32 count)
     if (!points || count < 1) return false;
     Note("PolylineTo", {count});
     if (pathOpen_) {
-        if (path_.empty() || (path_.back().kind & PT_CLOSEFIGURE))
-            path_.push_back({ToDevice(state_.cp), PT_MOVETO});
+        StartFigureAtCurrent();
         for (int32 i = 0; i < count; ++i) path_.push_back({ToDevice(points[i]), PT_LINETO});
         state_.cp = points[count - 1];
         return true;
@@ -1214,9 +1229,7 @@ bool Dc::PolyBezier(const Point* points, int32 count)
     }
     Figure f;
     f.points << ToDevice(points[0]);
-    for (int32 i = 1; i + 2 < count; i += 3)
-        raster::FlattenBezier(f.points.last(), ToDevice(points[i]), ToDevice(points[i + 1]),
-                              ToDevice(points[i + 2]), f.points);
+    AppendBeziers(f.points, points + 1, count - 1);
     return DrawShape({f}, false, true);
 }
 
@@ -1225,17 +1238,14 @@ bool Dc::PolyBezierTo(const Point* points, int32 count)
     if (!points || count < 3 || count % 3 != 0) return false;
     Note("PolyBezierTo", {count});
     if (pathOpen_) {
-        if (path_.empty() || (path_.back().kind & PT_CLOSEFIGURE))
-            path_.push_back({ToDevice(state_.cp), PT_MOVETO});
+        StartFigureAtCurrent();
         for (int32 i = 0; i < count; ++i) path_.push_back({ToDevice(points[i]), PT_BEZIERTO});
         state_.cp = points[count - 1];
         return true;
     }
     Figure f;
     f.points << ToDevice(state_.cp);
-    for (int32 i = 0; i + 2 < count; i += 3)
-        raster::FlattenBezier(f.points.last(), ToDevice(points[i]), ToDevice(points[i + 1]),
-                              ToDevice(points[i + 2]), f.points);
+    AppendBeziers(f.points, points, count);
     state_.cp = points[count - 1];
     return DrawShape({f}, false, true);
 }

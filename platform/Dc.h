@@ -345,6 +345,10 @@ private:
     bool DrawShape(const std::vector<Figure>& figures, bool fill, bool stroke);
     void AddToPath(const std::vector<Figure>& figures);
     bool DrawPath(bool fill, bool stroke);
+    // Figures added to the open path from the current position start there, unless one is open.
+    void StartFigureAtCurrent();
+    // Cubic segments (three points each) flattened onto the figure from its last point.
+    void AppendBeziers(QPolygonF& figure, const Point* points, int32 count) const;
     QRegion StrokePixels(const std::vector<Figure>& figures, QRegion* gaps) const;
     QRegion FillPixels(const std::vector<Figure>& figures, int32 fillMode) const;
     void PaintPixels(const QRegion& area, const Paint& paint);
