@@ -45,6 +45,14 @@ DibPlace PlaceOf(size_t fixed, const std::vector<uint8>& dib)
     return {uint32(fixed), uint32(head), uint32(fixed + head), uint32(dib.size() - head)};
 }
 
+void PutDibPlace(ByteWriter& w, const DibPlace& d)
+{
+    w.U32LE(d.offBmi);
+    w.U32LE(d.cbBmi);
+    w.U32LE(d.offBits);
+    w.U32LE(d.cbBits);
+}
+
 // The fields the two device-independent bitmap records share: the destination corner, the
 // source rectangle, where the bitmap lies and its colours.
 void PutDibSource(ByteWriter& w, Point dest, const Rect& source, const DibPlace& d)
@@ -55,10 +63,7 @@ void PutDibSource(ByteWriter& w, Point dest, const Rect& source, const DibPlace&
     w.I32LE(source.top);
     w.I32LE(source.Width());
     w.I32LE(source.Height());
-    w.U32LE(d.offBmi);
-    w.U32LE(d.cbBmi);
-    w.U32LE(d.offBits);
-    w.U32LE(d.cbBits);
+    PutDibPlace(w, d);
     w.U32LE(DIB_RGB_COLORS);
 }
 
@@ -232,10 +237,7 @@ void EmfWriter::PatternBrush(uint32 type, uint32 index, const std::vector<uint8>
     ByteWriter& w = Begin(type);
     w.U32LE(index);
     w.U32LE(DIB_RGB_COLORS);
-    w.U32LE(d.offBmi);
-    w.U32LE(d.cbBmi);
-    w.U32LE(d.offBits);
-    w.U32LE(d.cbBits);
+    PutDibPlace(w, d);
     w.Bytes(dib.data(), dib.size());
 }
 
@@ -279,10 +281,7 @@ void EmfWriter::Blt(const Rect& dest, Point sourceOrigin, Size sourceSize, const
     for (float v : {1.0f, 0.0f, 0.0f, 1.0f, 0.0f, 0.0f}) w.F32LE(v);
     w.U32LE(kWhite);
     w.U32LE(DIB_RGB_COLORS);
-    w.U32LE(d.offBmi);
-    w.U32LE(d.cbBmi);
-    w.U32LE(d.offBits);
-    w.U32LE(d.cbBits);
+    PutDibPlace(w, d);
     if (stretch) {
         w.I32LE(sourceSize.cx);
         w.I32LE(sourceSize.cy);
