@@ -21,6 +21,12 @@ namespace {
 
 constexpr int32 kImportLineLength = 1023;
 
+int32 WriteCatalogueHead(H_CFile& file, int32 count)
+{
+    file.WriteInt(int32(kCatalogueSignature)).WriteInt(kCatalogueVersion).WriteInt(count);
+    return file.LastError();
+}
+
 } // namespace
 
 CDBLabel2::CDBLabel2() : H_CArray(int32(sizeof(TLabel_2*)), true) {}
@@ -82,8 +88,7 @@ int32 CDBLabel2::Load()
 
 int32 CDBLabel2::WriteTo(H_CFile& file) const
 {
-    file.WriteInt(int32(kCatalogueSignature)).WriteInt(kCatalogueVersion).WriteInt(Count());
-    if (file.LastError() != 0) return file.LastError();
+    if (int32 rc = WriteCatalogueHead(file, Count()); rc != 0) return rc;
     for (int32 i = 0; i < Count(); ++i) {
         if (int32 rc = Record(i)->Write(file); rc != 0) return rc;
     }
@@ -123,12 +128,6 @@ int32 CDBLabel2::Save()
     return mFile.Open(plat::kAccessReadWrite);
 }
 
-int32 CDBLabel2::WriteEmptyCatalogue()
-{
-    mFile.WriteInt(int32(kCatalogueSignature)).WriteInt(kCatalogueVersion).WriteInt(0);
-    return mFile.LastError();
-}
-
 int32 CDBLabel2::WriteBuiltIn()
 {
     if (!mFile.IsOpen()) return kCatalogueNotOpen;
@@ -138,7 +137,7 @@ int32 CDBLabel2::WriteBuiltIn()
 
     int32 rc = 0;
     if (builtIn) rc = mFile.Write(HandleBytes(builtIn), GetHandleSize(builtIn));
-    else rc = WriteEmptyCatalogue();
+    else rc = WriteCatalogueHead(mFile, 0);
 
     int32 end = mFile.GetPosition();
     int32 cut = mFile.LastError();

@@ -78,7 +78,6 @@ public:
 
 private:
     TLabel_2* Record(int32 index) const;
-    int32 WriteEmptyCatalogue();
     int32 WriteTo(H_CFile& file) const;
 
     H_CFile mFile;
