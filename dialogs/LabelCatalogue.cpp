@@ -148,22 +148,27 @@ int32 CDBLabel2::WriteBuiltIn()
 
 namespace {
 
-// A length column: a finite, non-negative number and nothing else.
-bool ParseLength(std::string_view column, double& value)
+// A column that holds one number and nothing else: blanks around it and a leading '+' are
+// allowed.
+template <typename Number>
+bool ParseNumberColumn(std::string_view column, Number& value)
 {
     column = plat::TrimSpacesAndTabs(column);
     if (!column.empty() && column.front() == '+') column.remove_prefix(1);
     auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), value);
-    return ec == std::errc() && end == column.data() + column.size() && std::isfinite(value) && value >= 0;
+    return ec == std::errc() && end == column.data() + column.size();
+}
+
+// A length column: a finite, non-negative number.
+bool ParseLength(std::string_view column, double& value)
+{
+    return ParseNumberColumn(column, value) && std::isfinite(value) && value >= 0;
 }
 
 // A count of labels across or down: a whole number from 1 to 100.
 bool ParseCount(std::string_view column, int32& value)
 {
-    column = plat::TrimSpacesAndTabs(column);
-    if (!column.empty() && column.front() == '+') column.remove_prefix(1);
-    auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), value);
-    return ec == std::errc() && end == column.data() + column.size() && value >= 1 && value <= 100;
+    return ParseNumberColumn(column, value) && value >= 1 && value <= 100;
 }
 
 void TakeText(char* field, int32 fieldSize, std::string_view text)
