@@ -171,11 +171,6 @@ bool ParseCount(std::string_view column, int32& value)
     return ParseNumberColumn(column, value) && value >= 1 && value <= 100;
 }
 
-void TakeText(char* field, int32 fieldSize, std::string_view text)
-{
-    SetLabelText(field, fieldSize, std::string(text.substr(0, size_t(fieldSize - 1))).c_str());
-}
-
 // One line of an import file: 13 tab-separated columns, none of them empty. False for a line
 // that does not make a sound label type.
 bool ParseImportLine(std::string_view line, TLabel_2& label)
@@ -207,10 +202,10 @@ bool ParseImportLine(std::string_view line, TLabel_2& label)
         !ParseLength(columns[11], horizontalPitch) || !ParseLength(columns[12], verticalPitch))
         return false;
 
-    TakeText(label.itemNumber, kLabelItemNumberSize, columns[0]);
-    TakeText(label.category, kLabelCategorySize, columns[1]);
-    TakeText(label.name, kLabelNameSize, name);
-    TakeText(label.type, kLabelTypeSize, columns[3]);
+    SetLabelText(label.itemNumber, kLabelItemNumberSize, columns[0]);
+    SetLabelText(label.category, kLabelCategorySize, columns[1]);
+    SetLabelText(label.name, kLabelNameSize, name);
+    SetLabelText(label.type, kLabelTypeSize, columns[3]);
     label.height = height;
     label.width = width;
     label.cornerRadius = radius;
