@@ -21,6 +21,12 @@ namespace {
 
 constexpr int32 kImportLineLength = 1023;
 
+int32 WriteCatalogueHead(H_CFile& file, int32 count)
+{
+    file.WriteInt(int32(kCatalogueSignature)).WriteInt(kCatalogueVersion).WriteInt(count);
+    return file.LastError();
+}
+
 } // namespace
 
 CDBLabel2::CDBLabel2() : H_CArray(int32(sizeof(TLabel_2*)), true) {}
@@ -82,8 +88,7 @@ int32 CDBLabel2::Load()
 
 int32 CDBLabel2::WriteTo(H_CFile& file) const
 {
-    file.WriteInt(int32(kCatalogueSignature)).WriteInt(kCatalogueVersion).WriteInt(Count());
-    if (file.LastError() != 0) return file.LastError();
+    if (int32 rc = WriteCatalogueHead(file, Count()); rc != 0) return rc;
     for (int32 i = 0; i < Count(); ++i) {
         if (int32 rc = Record(i)->Write(file); rc != 0) return rc;
     }
@@ -123,12 +128,6 @@ int32 CDBLabel2::Save()
     return mFile.Open(plat::kAccessReadWrite);
 }
 
-int32 CDBLabel2::WriteEmptyCatalogue()
-{
-    mFile.WriteInt(int32(kCatalogueSignature)).WriteInt(kCatalogueVersion).WriteInt(0);
-    return mFile.LastError();
-}
-
 int32 CDBLabel2::WriteBuiltIn()
 {
     if (!mFile.IsOpen()) return kCatalogueNotOpen;
@@ -138,7 +137,7 @@ int32 CDBLabel2::WriteBuiltIn()
 
     int32 rc = 0;
     if (builtIn) rc = mFile.Write(HandleBytes(builtIn), GetHandleSize(builtIn));
-    else rc = WriteEmptyCatalogue();
+    else rc = WriteCatalogueHead(mFile, 0);
 
     int32 end = mFile.GetPosition();
     int32 cut = mFile.LastError();
@@ -149,27 +148,27 @@ int32 CDBLabel2::WriteBuiltIn()
 
 namespace {
 
-// A length column: a finite, non-negative number and nothing else.
-bool ParseLength(std::string_view column, double& value)
+// A column that holds one number and nothing else: blanks around it and a leading '+' are
+// allowed.
+template <typename Number>
+bool ParseNumberColumn(std::string_view column, Number& value)
 {
     column = plat::TrimSpacesAndTabs(column);
     if (!column.empty() && column.front() == '+') column.remove_prefix(1);
     auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), value);
-    return ec == std::errc() && end == column.data() + column.size() && std::isfinite(value) && value >= 0;
+    return ec == std::errc() && end == column.data() + column.size();
+}
+
+// A length column: a finite, non-negative number.
+bool ParseLength(std::string_view column, double& value)
+{
+    return ParseNumberColumn(column, value) && std::isfinite(value) && value >= 0;
 }
 
 // A count of labels across or down: a whole number from 1 to 100.
 bool ParseCount(std::string_view column, int32& value)
 {
-    column = plat::TrimSpacesAndTabs(column);
-    if (!column.empty() && column.front() == '+') column.remove_prefix(1);
-    auto [end, ec] = std::from_chars(column.data(), column.data() + column.size(), value);
-    return ec == std::errc() && end == column.data() + column.size() && value >= 1 && value <= 100;
-}
-
-void TakeText(char* field, int32 fieldSize, std::string_view text)
-{
-    SetLabelText(field, fieldSize, std::string(text.substr(0, size_t(fieldSize - 1))).c_str());
+    return ParseNumberColumn(column, value) && value >= 1 && value <= 100;
 }
 
 // One line of an import file: 13 tab-separated columns, none of them empty. False for a line
@@ -203,10 +202,10 @@ bool ParseImportLine(std::string_view line, TLabel_2& label)
         !ParseLength(columns[11], horizontalPitch) || !ParseLength(columns[12], verticalPitch))
         return false;
 
-    TakeText(label.itemNumber, kLabelItemNumberSize, columns[0]);
-    TakeText(label.category, kLabelCategorySize, columns[1]);
-    TakeText(label.name, kLabelNameSize, name);
-    TakeText(label.type, kLabelTypeSize, columns[3]);
+    SetLabelText(label.itemNumber, kLabelItemNumberSize, columns[0]);
+    SetLabelText(label.category, kLabelCategorySize, columns[1]);
+    SetLabelText(label.name, kLabelNameSize, name);
+    SetLabelText(label.type, kLabelTypeSize, columns[3]);
     label.height = height;
     label.width = width;
     label.cornerRadius = radius;

@@ -6,14 +6,13 @@
 //
 // File: signature "PMdt" (the bytes "tdMP"), version 10, record count, then the records as
 // TLabel_2 stores them (a 32-bit length and the data), all little-endian.
+#include "dialogs/LabelCatalogueFormat.h"
 #include "document/LabelStock.h"
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 #include "support/FileObject.h"
 #include "support/HandleArray.h"
 
-inline constexpr uint32 kCatalogueSignature = 0x504D6474; // 'PMdt', first character high
-inline constexpr int32 kCatalogueVersion = 10;
 // Load's answer for a file that is not a catalogue of this version.
 inline constexpr int32 kCatalogueWrongVersion = 5;
 // Save's, Load's and WriteBuiltIn's answer when the file is not open.
@@ -79,7 +78,6 @@ public:
 
 private:
     TLabel_2* Record(int32 index) const;
-    int32 WriteEmptyCatalogue();
     int32 WriteTo(H_CFile& file) const;
 
     H_CFile mFile;

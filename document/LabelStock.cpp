@@ -1,11 +1,13 @@
 #include "document/LabelStock.h"
 
+#include "platform/AsciiText.h"
 #include "platform/ByteCodec.h"
 #include "platform/WinErrors.h"
 #include "support/AlertMessages.h"
 #include "support/FileLayer.h"
 #include "support/FileObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -71,16 +73,11 @@ void TLabel_2::SplitNumberAndName(const char* text)
     SetLabelText(name, kLabelNameSize, "");
     if (!text) return;
     const char* blank = strchr(text, ' ');
-    bool digitBefore = false;
-    for (const char* p = text; blank && p < blank; ++p) {
-        if (*p >= '0' && *p <= '9') digitBefore = true;
-    }
-    if (!digitBefore) {
+    if (!blank || std::none_of(text, blank, plat::IsAsciiDigit)) {
         SetLabelText(name, kLabelNameSize, text);
         return;
     }
-    std::string number(text, size_t(blank - text));
-    SetLabelText(itemNumber, kLabelItemNumberSize, number.c_str());
+    SetLabelText(itemNumber, kLabelItemNumberSize, std::string_view(text, size_t(blank - text)));
     SetLabelText(name, kLabelNameSize, blank + 1);
 }
 

@@ -1,5 +1,6 @@
 #include "document/LabelStockFields.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -73,10 +74,16 @@ size_t DecodeLabelStockFields(plat::ByteReader& in, size_t limit, LabelStockFiel
     return taken;
 }
 
+void SetLabelText(char* field, int32 size, std::string_view text)
+{
+    if (size <= 0) return;
+    text = text.substr(0, std::min(text.find('\0'), size_t(size - 1)));
+    const size_t length = text.copy(field, text.size());
+    memset(field + length, 0, size_t(size) - length);
+}
+
 void SetLabelText(char* field, int32 size, const char* text)
 {
     if (size <= 0) return;
-    size_t length = text ? strnlen(text, size_t(size - 1)) : 0;
-    memcpy(field, text ? text : "", length);
-    memset(field + length, 0, size_t(size) - length);
+    SetLabelText(field, size, text ? std::string_view(text, strnlen(text, size_t(size - 1))) : std::string_view());
 }

@@ -6,6 +6,8 @@
 #include "platform/ByteCodec.h"
 #include "platform/Types.h"
 
+#include <string_view>
+
 inline constexpr int32 kLabelItemNumberSize = 16; // texts include their terminating zero
 inline constexpr int32 kLabelCategorySize = 64;
 inline constexpr int32 kLabelNameSize = 129;
@@ -45,5 +47,7 @@ void EncodeLabelStockFields(const LabelStockFields& fields, plat::ByteWriter& ou
 // fields before the failure read.
 size_t DecodeLabelStockFields(plat::ByteReader& in, size_t limit, LabelStockFields& fields);
 
-// Copies a text into a fixed text field: at most size - 1 characters, zero-padded.
+// Copies a text into a fixed text field: at most size - 1 characters (up to the text's first
+// zero), zero-padded. A null text counts as empty.
 void SetLabelText(char* field, int32 size, const char* text);
+void SetLabelText(char* field, int32 size, std::string_view text);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -268,6 +269,43 @@ TEST(LabelStock, SplitNumberAndName)
         EXPECT_STREQ(label.itemNumber, c.item);
         EXPECT_STREQ(label.name, c.name);
     }
+}
+
+// Text fields take at most size - 1 characters, stop at the text's first zero and are always
+// zero-padded to their end, whether the text comes as a C text or as a part of a longer one.
+TEST(LabelStock, SetLabelTextCutsAndPads)
+{
+    struct Case {
+        const char* what;
+        std::string_view text;
+        const char* stored;
+    };
+    const Case cases[] = {
+        {"short", "ab", "ab"},
+        {"exactly fits", "abcde", "abcde"},
+        {"cut", "abcdefgh", "abcde"},
+        {"empty", "", ""},
+        {"zero inside", std::string_view("ab\0cd", 5), "ab"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char viewField[6];
+        std::memset(viewField, '#', sizeof viewField);
+        SetLabelText(viewField, 6, c.text);
+        char textField[6];
+        std::memset(textField, '#', sizeof textField);
+        SetLabelText(textField, 6, std::string(c.text).c_str());
+        for (const char* field : {viewField, textField}) {
+            EXPECT_STREQ(field, c.stored);
+            for (size_t i = strlen(c.stored); i < 6; ++i) EXPECT_EQ(field[i], 0) << i;
+        }
+    }
+    char field[4] = {'#', '#', '#', '#'};
+    SetLabelText(field, 4, static_cast<const char*>(nullptr));
+    EXPECT_EQ(std::string(field, 4), std::string(4, '\0'));
+    field[0] = '#';
+    SetLabelText(field, 0, "x"); // no room: nothing is written
+    EXPECT_EQ(field[0], '#');
 }
 
 TEST(LabelStock, DisplayNameNeverPassesItsLimit)

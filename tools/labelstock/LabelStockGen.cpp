@@ -8,6 +8,7 @@
 //
 // The source table's syntax is described at its top. Any error in it stops the build with the
 // line number and a message.
+#include "dialogs/LabelCatalogueFormat.h"
 #include "document/LabelStockFields.h"
 #include "platform/ByteCodec.h"
 #include "platform/Types.h"
@@ -25,8 +26,6 @@
 
 namespace {
 
-constexpr int32 kCatalogueVersion = 10;
-constexpr uint32 kCatalogueSignature = plat::FourCC("PMdt");
 constexpr double kMillimetresPerInch = 25.4;
 constexpr double kFitTolerance = 1e-9; // inches
 
