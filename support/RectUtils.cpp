@@ -143,15 +143,7 @@ void GetPointsBounds(const Point* points, int16 count, Rect& out)
 
 void GetPointArrayBounds(const Point* points, int32 count, Rect& out)
 {
-    out = {};
-    if (!points || count <= 0) return;
-    out = {points[0].x, points[0].y, points[0].x, points[0].y};
-    for (int32 i = 1; i < count; ++i) {
-        out.left = std::min(out.left, points[i].x);
-        out.top = std::min(out.top, points[i].y);
-        out.right = std::max(out.right, points[i].x);
-        out.bottom = std::max(out.bottom, points[i].y);
-    }
+    out = plat::PointBounds(points, count > 0 ? size_t(count) : 0);
 }
 
 void InflatePoints(Point* points, int32 count, int32 dx, int32 dy)
