@@ -100,17 +100,13 @@ int32 CTFileMng::GetPosition()
 int32 CTFileMng::ReadAt(int32 offset, int32 n, void* buffer)
 {
     if (mHandle == kInvalidFileHandle || offset == -1) return 1;
-    const int32 rc = SetFilePos(mHandle, kFromStart, offset);
-    if (rc != plat::kErrNone) return rc;
-    return ReadFileExact(mHandle, buffer, n);
+    return ReadFileAt(mHandle, offset, buffer, n);
 }
 
 int32 CTFileMng::WriteAt(int32 offset, int32 n, const void* buffer)
 {
     if (mHandle == kInvalidFileHandle || offset == -1) return 1;
-    const int32 rc = SetFilePos(mHandle, kFromStart, offset);
-    if (rc != plat::kErrNone) return rc;
-    return WriteFileExact(mHandle, buffer, n);
+    return WriteFileAt(mHandle, offset, buffer, n);
 }
 
 SwapExtent CTFileMng::ExtentAt(int32 index) const
