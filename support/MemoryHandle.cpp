@@ -126,6 +126,17 @@ int16 AppendBytesToHandle(const void* buffer, MemoryHandle h, int32 count)
     return kMemErrNone;
 }
 
+MemoryHandle NewHandleFromBytes(const void* bytes, size_t count)
+{
+    if (count > size_t(INT32_MAX)) {
+        gMemoryError = kMemErrFull;
+        return nullptr;
+    }
+    MemoryHandle h = NewHandle(int32(count));
+    if (h && count > 0) std::memcpy(h->data, bytes, count);
+    return h;
+}
+
 void* NewBlock(int32 size)
 {
     gMemoryError = kMemErrNone;
