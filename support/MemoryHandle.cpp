@@ -48,12 +48,8 @@ MemoryHandle NewHandle(int32 size)
     return rec;
 }
 
-MemoryHandle NewHandleClear(int32 size)
-{
-    MemoryHandle h = NewHandle(size);
-    if (h && h->size > 0) std::memset(h->data, 0, size_t(h->size));
-    return h;
-}
+// NewHandle already zero-fills every block it makes.
+MemoryHandle NewHandleClear(int32 size) { return NewHandle(size); }
 
 void DisposeHandle(MemoryHandle* holder)
 {
