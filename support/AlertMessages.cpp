@@ -30,13 +30,6 @@ bool FetchIndexed(int32 group, int32 index, std::string& text)
     return true;
 }
 
-MemoryHandle HandleOf(const QByteArray& bytes)
-{
-    MemoryHandle h = NewHandle(int32(bytes.size()));
-    if (h && !bytes.isEmpty()) MoveBytes(bytes.constData(), h->data, int32(bytes.size()));
-    return h;
-}
-
 } // namespace
 
 const char* AlertCaption() { return plat::kApplicationName; }
@@ -145,8 +138,8 @@ MemoryHandle CopyResourceToHandle(const char* type, uint32 id)
 MemoryHandle CopyResourceToHandle(const char* type, const char* name)
 {
     QByteArray bytes;
-    if (!type || !name || !plat::LoadResourceData(type, name, bytes) || bytes.size() > INT32_MAX) return nullptr;
-    return HandleOf(bytes);
+    if (!type || !name || !plat::LoadResourceData(type, name, bytes)) return nullptr;
+    return NewHandleFromBytes(bytes.constData(), size_t(bytes.size()));
 }
 
 void PlayBeep(int16 kind)

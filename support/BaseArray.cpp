@@ -1,6 +1,7 @@
 #include "support/BaseArray.h"
 
 #include "support/AlertMessages.h"
+#include "support/ElementBlock.h"
 
 #include <cstring>
 
@@ -45,17 +46,11 @@ void CBaseArray::ReleaseArray(bool dispose)
 
 int16 CBaseArray::InsertElement(int32 index, const void* element)
 {
-    const int64 bytes = (int64(mCount) + 1) * mElementSize;
-    if (!mBlock || bytes > INT32_MAX || SetHandleSize(mBlock, int32(bytes)) != 0) return 1;
-    const int32 old = mCount++;
     int32 p = index - mIndexBase;
     if (p < 0) p = 0;
-    if (p > old) p = old;
-    uint8* base = HandleBytes(mBlock);
-    const size_t size = size_t(mElementSize);
-    if (p < old) std::memmove(base + (size_t(p) + 1) * size, base + size_t(p) * size, size_t(old - p) * size);
-    if (element) std::memmove(base + size_t(p) * size, element, size);
-    else std::memset(base + size_t(p) * size, 0, size);
+    if (p > mCount) p = mCount;
+    if (!mBlock || InsertBlockElements(mBlock, mCount, mElementSize, p, 1, element) != 0) return 1;
+    ++mCount;
     return 0;
 }
 
@@ -65,12 +60,9 @@ int16 CBaseArray::RemoveElements(int32 index, int32 n)
     // An index below the base removes nothing rather than writing outside the block.
     if (p < 0 || p >= mCount || n <= 0) return 0;
     if (n > mCount - p) n = mCount - p;
-    uint8* base = HandleBytes(mBlock);
-    const size_t size = size_t(mElementSize);
-    const int32 tail = mCount - p - n;
-    if (tail > 0) std::memmove(base + size_t(p) * size, base + (size_t(p) + size_t(n)) * size, size_t(tail) * size);
+    const int16 rc = RemoveBlockElements(mBlock, mCount, mElementSize, p, n);
     mCount -= n;
-    return SetHandleSize(mBlock, int32(size_t(mCount) * size));
+    return rc;
 }
 
 int16 CBaseArray::RemoveElement(int32 index) { return RemoveElements(index, 1); }

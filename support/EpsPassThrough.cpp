@@ -1,5 +1,6 @@
 #include "support/EpsPassThrough.h"
 
+#include "platform/AsciiText.h"
 #include "platform/ByteCodec.h"
 #include "platform/Dc.h"
 #include "support/Strings.h"
@@ -202,7 +203,7 @@ int32 ReadEpsBoundingBox(const PathSpec* spec, plat::Rect* box)
 void ParseBoundingBox(const char* text, plat::Rect* box)
 {
     if (!box) return;
-    auto numeric = [](char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.'; };
+    auto numeric = [](char c) { return plat::IsAsciiDigit(c) || c == '-' || c == '.'; };
     int32 values[4] = {};
     const char* p = text ? text : "";
     for (int32& value : values) {

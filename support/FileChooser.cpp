@@ -55,7 +55,7 @@ int32 BuildFileFilter(const FileFilterPair* pairs, int16 count, char* buffer, in
 bool ChooseFile(bool open, PathSpec* spec, const char* title)
 {
     if (!spec) return false;
-    const std::string_view extension(spec->extension, strnlen(spec->extension, sizeof spec->extension));
+    const std::string_view extension = PathSpecField(spec->extension);
     FileFilterPair pairs[2];
     int16 count = 0;
     // An extension too long for a filter pattern offers all files only.
@@ -71,8 +71,7 @@ bool ChooseFile(bool open, PathSpec* spec, const char* title)
     request.title = title ? title : "";
     request.filter = filter;
     if (!extension.empty()) request.defaultExtension = std::string(extension.substr(1));
-    request.folder.append(spec->drive, strnlen(spec->drive, sizeof spec->drive));
-    request.folder.append(spec->directory, strnlen(spec->directory, sizeof spec->directory));
+    request.folder.append(PathSpecFolder(spec));
     if (!open) {
         std::memset(gDialogFileName, 0, sizeof gDialogFileName);
         std::memcpy(gDialogFileName, spec->name, strnlen(spec->name, kMaxPathLength));

@@ -1,5 +1,6 @@
 #include "support/FileLayer.h"
 
+#include "platform/ByteCodec.h"
 #include "support/AlertMessages.h"
 #include "support/MemoryHandle.h"
 
@@ -13,17 +14,14 @@ namespace {
 
 constexpr int32 kLineChunk = 4096;
 
-std::string_view Field(const char* field, size_t size) { return {field, strnlen(field, size)}; }
-
 // The joined path of a PathSpec, or kErrFilenameTooLong when it is longer than 255 characters.
 int32 JoinPath(const PathSpec* spec, std::string& path)
 {
     path.clear();
     if (!spec) return plat::kErrPathNotFound;
-    path.append(Field(spec->drive, sizeof spec->drive));
-    path.append(Field(spec->directory, sizeof spec->directory));
-    path.append(Field(spec->name, sizeof spec->name));
-    path.append(Field(spec->extension, sizeof spec->extension));
+    path = PathSpecFolder(spec);
+    path.append(PathSpecField(spec->name));
+    path.append(PathSpecField(spec->extension));
     if (path.size() > size_t(kMaxPathLength)) {
         path.clear();
         return plat::kErrFilenameTooLong;
@@ -60,6 +58,15 @@ uint64 ToFileTime(int64 seconds, int32 nanos)
 }
 
 } // namespace
+
+std::string PathSpecFolder(const PathSpec* spec)
+{
+    std::string folder;
+    if (!spec) return folder;
+    folder.append(PathSpecField(spec->drive));
+    folder.append(PathSpecField(spec->directory));
+    return folder;
+}
 
 int32 MakePathSpec(const char* path, PathSpec* spec)
 {
@@ -101,10 +108,10 @@ void ClearPathSpec(PathSpec* spec)
 bool EqualPathSpecs(const PathSpec* a, const PathSpec* b)
 {
     if (!a || !b) return a == b;
-    return Field(a->drive, sizeof a->drive) == Field(b->drive, sizeof b->drive) &&
-           Field(a->directory, sizeof a->directory) == Field(b->directory, sizeof b->directory) &&
-           Field(a->name, sizeof a->name) == Field(b->name, sizeof b->name) &&
-           Field(a->extension, sizeof a->extension) == Field(b->extension, sizeof b->extension);
+    return PathSpecField(a->drive) == PathSpecField(b->drive) &&
+           PathSpecField(a->directory) == PathSpecField(b->directory) &&
+           PathSpecField(a->name) == PathSpecField(b->name) &&
+           PathSpecField(a->extension) == PathSpecField(b->extension);
 }
 
 bool FileExists(const PathSpec* spec, bool deleteFile)
@@ -126,8 +133,7 @@ int16 GetFileInfo(const PathSpec* spec, FileInfo* info)
     plat::PathStatus status;
     if (plat::StatPath(path, status) != plat::kErrNone) return 1;
 
-    const uint8* ext = reinterpret_cast<const uint8*>(spec->extension);
-    info->typeCode = (uint32(ext[0]) << 24) | (uint32(ext[1]) << 16) | (uint32(ext[2]) << 8) | uint32(ext[3]);
+    info->typeCode = plat::LoadU32BE(reinterpret_cast<const uint8*>(spec->extension));
     FileFindData& fd = info->findData;
     fd.attributes = status.isDirectory ? kFileAttributeDirectory : kFileAttributeArchive;
     if (status.isReadOnly) fd.attributes |= kFileAttributeReadOnly;
@@ -136,8 +142,8 @@ int16 GetFileInfo(const PathSpec* spec, FileInfo* info)
     fd.lastWriteTime = ToFileTime(status.modifySeconds, status.modifyNanos);
     fd.sizeHigh = uint32(uint64(status.size) >> 32);
     fd.sizeLow = uint32(uint64(status.size));
-    std::string leaf(Field(spec->name, sizeof spec->name));
-    leaf.append(Field(spec->extension, sizeof spec->extension));
+    std::string leaf(PathSpecField(spec->name));
+    leaf.append(PathSpecField(spec->extension));
     const size_t n = std::min(leaf.size(), sizeof fd.fileName - 1);
     std::memcpy(fd.fileName, leaf.data(), n);
     return 0;
@@ -380,18 +386,14 @@ double GetFreeDiskBytes(const char* path)
 
 int32 CheckDirectoryWritable(const PathSpec* spec, bool showAlert)
 {
-    std::string folder;
-    if (spec) {
-        folder.append(Field(spec->drive, sizeof spec->drive));
-        folder.append(Field(spec->directory, sizeof spec->directory));
-    }
+    const std::string folder = PathSpecFolder(spec);
     FileHandle h = kInvalidFileHandle;
     std::string made;
     int32 rc = plat::kErrFilenameTooLong;
     // The unique name adds nine characters to the folder.
     if (folder.size() + 9 <= size_t(kMaxPathLength)) rc = plat::CreateUniqueFile(folder, "Z_@", h, made);
     if (rc == plat::kErrPathNotFound) {
-        std::string root(spec ? Field(spec->drive, sizeof spec->drive) : std::string_view());
+        std::string root(spec ? PathSpecField(spec->drive) : std::string_view());
         root.push_back('/');
         rc = plat::CreateUniqueFile(root, "Z_@", h, made);
     }

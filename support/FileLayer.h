@@ -12,6 +12,10 @@
 #include "platform/Types.h"
 #include "platform/WinErrors.h"
 
+#include <cstring>
+#include <string>
+#include <string_view>
+
 using FileHandle = plat::FileHandle;
 inline constexpr FileHandle kInvalidFileHandle = plat::kInvalidFileHandle;
 
@@ -53,6 +57,15 @@ struct FileInfo {
     uint32 typeCode;
     FileFindData findData;
 };
+
+// A PathSpec field's text: up to its terminator or, without one, the whole field.
+template <size_t N>
+std::string_view PathSpecField(const char (&field)[N])
+{
+    return {field, strnlen(field, N)};
+}
+// The drive and directory of a PathSpec joined; empty for null.
+std::string PathSpecFolder(const PathSpec* spec);
 
 // Path operations.
 // Splits a path into the four fields; 0. A path with a part that does not fit its field

@@ -2,7 +2,6 @@
 
 #include "platform/ByteCodec.h"
 
-#include <bit>
 #include <cstring>
 
 H_CFile::H_CFile()
@@ -168,11 +167,9 @@ H_CFile& H_CFile::WriteLong(int32 value)
 
 H_CFile& H_CFile::WriteDouble(double value)
 {
-    const uint64 bits = std::bit_cast<uint64>(value);
-    uint8 bytes[8];
-    plat::StoreU32LE(bytes, uint32(bits));
-    plat::StoreU32LE(bytes + 4, uint32(bits >> 32));
-    WriteExact(bytes, 8);
+    plat::ByteWriter bytes;
+    bytes.F64LE(value);
+    WriteExact(bytes.Buffer().data(), 8);
     return *this;
 }
 
@@ -188,9 +185,6 @@ H_CFile& H_CFile::ReadDouble(double* destination)
 {
     uint8 bytes[8] = {};
     ReadExact(bytes, 8);
-    if (mLastError == 0 && destination) {
-        const uint64 bits = uint64(plat::LoadU32LE(bytes)) | (uint64(plat::LoadU32LE(bytes + 4)) << 32);
-        *destination = std::bit_cast<double>(bits);
-    }
+    if (mLastError == 0 && destination) *destination = plat::ByteReader(bytes).F64LE();
     return *this;
 }

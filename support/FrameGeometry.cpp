@@ -4,24 +4,19 @@
 #include "platform/Dc.h"
 #include "platform/Region.h"
 #include "support/DcSavers.h"
+#include "support/RealToInt.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
 
-// Whole part of a real number, as the page coordinates keep it.
-int32 Trunc(double v)
-{
-    return int32(std::trunc(v));
-}
-
 // x' = cx + c (x - cx) + s (y - cy), y' = cy + c (y - cy) - s (x - cx), each truncated.
 plat::Point TurnPoint(plat::Point p, int32 cx, int32 cy, double s, double c)
 {
     const double dx = double(p.x) - cx;
     const double dy = double(p.y) - cy;
-    return {Trunc(cx + c * dx + s * dy), Trunc(cy + c * dy - s * dx)};
+    return {TruncToInt32(cx + c * dx + s * dy), TruncToInt32(cy + c * dy - s * dx)};
 }
 
 double Distance(const plat::Point& a, const plat::Point& b)
@@ -137,8 +132,8 @@ void ComputeLineEndPoint(int32 x, int32 y, double length, double angle, SegmentP
     SinCosDegrees(angle, s, c);
     out.x1 = x;
     out.y1 = y;
-    out.x2 = Trunc(x + length * c);
-    out.y2 = Trunc(y - length * s);
+    out.x2 = TruncToInt32(x + length * c);
+    out.y2 = TruncToInt32(y - length * s);
 }
 
 void RotatePoints(plat::Point* points, int16 count, int32 cx, int32 cy, double angle)
@@ -175,7 +170,7 @@ int16 GetVectorQuadrant(const SegmentPoints& segment)
 int16 GetAngleQuadrant(double angle, const uint8* flags)
 {
     if (angle < 0) angle += 360.0;
-    int q = Trunc(angle / 90.0);
+    int q = TruncToInt32(angle / 90.0);
     if (!flags) return int16(q);
     const bool first = flags[0] != 0;
     const bool second = flags[1] != 0;
@@ -189,7 +184,7 @@ int16 GetAngleQuadrant(double angle, const uint8* flags)
 
 int32 RoundToInt(double x)
 {
-    return Trunc(x + 0.5);
+    return TruncToInt32(x + 0.5);
 }
 
 void GeometryToQuad(const FrameGeometry& g, FrameQuad& q)
@@ -204,9 +199,9 @@ void GeometryToQuad(const FrameGeometry& g, FrameQuad& q)
     } else {
         double s, c;
         SinCosDegrees(g.angle, s, c);
-        q.corner[1] = {Trunc(c * w), Trunc(-w * s)};
-        q.corner[2] = {Trunc(c * w + s * h), Trunc(c * h - w * s)};
-        q.corner[3] = {Trunc(s * h), Trunc(c * h)};
+        q.corner[1] = {TruncToInt32(c * w), TruncToInt32(-w * s)};
+        q.corner[2] = {TruncToInt32(c * w + s * h), TruncToInt32(c * h - w * s)};
+        q.corner[3] = {TruncToInt32(s * h), TruncToInt32(c * h)};
     }
     for (plat::Point& p : q.corner) p = p + plat::Point{g.x, g.y};
     q.angle = g.angle;
@@ -222,8 +217,8 @@ void QuadToGeometry(const FrameQuad& q, FrameGeometry& g)
 {
     g.x = q.corner[0].x;
     g.y = q.corner[0].y;
-    g.width = int16(Trunc(Distance(q.corner[0], q.corner[1])));
-    g.height = int16(Trunc(Distance(q.corner[1], q.corner[2])));
+    g.width = int16(TruncToInt32(Distance(q.corner[0], q.corner[1])));
+    g.height = int16(TruncToInt32(Distance(q.corner[1], q.corner[2])));
     double angle = 0.0;
     ComputeSegmentAngle(q.corner[0], q.corner[1], angle);
     g.angle = float(angle);
@@ -550,8 +545,8 @@ void InsetRotatedGeometrySides(FrameGeometry& g, int32 border, uint8 mask)
     g.height = int16(g.height + grow);
     double s, c;
     SinCosDegrees(g.angle, s, c);
-    g.x = Trunc(g.x + l * c + t * s);
-    g.y = Trunc(g.y + t * c - l * s);
+    g.x = TruncToInt32(g.x + l * c + t * s);
+    g.y = TruncToInt32(g.y + t * c - l * s);
 }
 
 int16 ScaleFrameGeometry(FrameGeometry& g, int16 a, int16 b)
@@ -573,7 +568,7 @@ void RotateFrameGeometry(FrameGeometry& g, double angle, const plat::Point& cent
     RotatePoints(&origin, 1, centre.x, centre.y, angle);
     g.x = origin.x;
     g.y = origin.y;
-    const int32 sum = Trunc(angle + std::trunc(double(g.angle)));
+    const int32 sum = TruncToInt32(angle + std::trunc(double(g.angle)));
     g.angle = float(sum % 360);
 }
 

@@ -1,5 +1,7 @@
 #include "support/HandleArray.h"
 
+#include "support/ElementBlock.h"
+
 #include <cstring>
 
 H_CArray::H_CArray(int32 elementSize, bool ownsBlock)
@@ -39,21 +41,9 @@ void H_CArray::SetAtUnchecked(int32 index, const void* source) { WriteElement(in
 
 int16 H_CArray::Grow(int32 p, const void* source, int32 n)
 {
-    const int64 bytes = (int64(mCount) + n) * mElementSize;
-    if (bytes > INT32_MAX) return kMemErrFull;
-    const int16 rc = SetHandleSize(mBlock, int32(bytes));
-    if (rc != 0) return rc;
-    uint8* base = HandleBytes(mBlock);
-    const size_t size = size_t(mElementSize);
-    if (p < mCount)
-        std::memmove(base + (size_t(p) + size_t(n)) * size, base + size_t(p) * size, size_t(mCount - p) * size);
-    mCount += n;
-    for (int32 i = 0; i < n; ++i) {
-        uint8* slot = base + (size_t(p) + size_t(i)) * size;
-        if (source) std::memcpy(slot, source, size);
-        else std::memset(slot, 0, size);
-    }
-    return 0;
+    const int16 rc = InsertBlockElements(mBlock, mCount, mElementSize, p, n, source);
+    if (rc == 0) mCount += n;
+    return rc;
 }
 
 int16 H_CArray::InsertAt(int32 index, const void* source, int32 n)
@@ -69,13 +59,9 @@ int16 H_CArray::RemoveAt(int32 index, int32 n)
     if (index < 0 || index >= mCount) return -1;
     if (n <= 0) return 0;
     if (n > mCount - index) n = mCount - index;
-    uint8* base = HandleBytes(mBlock);
-    const size_t size = size_t(mElementSize);
-    const int32 tail = mCount - index - n;
-    if (tail > 0) std::memmove(base + size_t(index) * size, base + size_t(index + n) * size, size_t(tail) * size);
-    mCount -= n;
     // Shrinking cannot fail for want of memory.
-    SetHandleSize(mBlock, int32(size_t(mCount) * size));
+    RemoveBlockElements(mBlock, mCount, mElementSize, index, n);
+    mCount -= n;
     return 0;
 }
 

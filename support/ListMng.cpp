@@ -94,10 +94,7 @@ int32 CListMng::FindById(uint16 id)
 
 void CListMng::FreeEntryData(StoreEntry* record)
 {
-    MemoryHandle h = record->Handle();
-    DropDataRef(record->data);
-    DisposeHandle(&h);
-    record->data = 0;
+    record->DisposeData();
     record->flags &= uint8(~kEntryInMemory);
 }
 

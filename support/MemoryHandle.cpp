@@ -48,12 +48,8 @@ MemoryHandle NewHandle(int32 size)
     return rec;
 }
 
-MemoryHandle NewHandleClear(int32 size)
-{
-    MemoryHandle h = NewHandle(size);
-    if (h && h->size > 0) std::memset(h->data, 0, size_t(h->size));
-    return h;
-}
+// NewHandle already zero-fills every block it makes.
+MemoryHandle NewHandleClear(int32 size) { return NewHandle(size); }
 
 void DisposeHandle(MemoryHandle* holder)
 {
@@ -124,6 +120,17 @@ int16 AppendBytesToHandle(const void* buffer, MemoryHandle h, int32 count)
     if (rc != 0) return rc;
     if (count > 0) std::memmove(HandleBytes(h) + old, buffer, size_t(count));
     return kMemErrNone;
+}
+
+MemoryHandle NewHandleFromBytes(const void* bytes, size_t count)
+{
+    if (count > size_t(INT32_MAX)) {
+        gMemoryError = kMemErrFull;
+        return nullptr;
+    }
+    MemoryHandle h = NewHandle(int32(count));
+    if (h && count > 0) std::memcpy(h->data, bytes, count);
+    return h;
 }
 
 void* NewBlock(int32 size)

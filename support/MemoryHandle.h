@@ -25,6 +25,9 @@ int16 SetHandleSize(MemoryHandle h, int32 size);
 int16 CloneHandle(MemoryHandle* holder);
 int16 AppendHandle(MemoryHandle source, MemoryHandle destination);
 int16 AppendBytesToHandle(const void* buffer, MemoryHandle h, int32 count);
+// A new handle holding a copy of count bytes; null (memory full) when memory runs out or the
+// count is more than a handle can hold.
+MemoryHandle NewHandleFromBytes(const void* bytes, size_t count);
 
 // The block of a handle (null for a null handle), typed for convenience.
 inline uint8* HandleBytes(MemoryHandle h) { return h ? static_cast<uint8*>(h->data) : nullptr; }

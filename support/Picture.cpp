@@ -114,6 +114,9 @@ int32 ImportDib(PictureHandle picture, const uint8* dib, int64 size)
     return AdoptDibBlock(picture, block, int32(size), false);
 }
 
+// The bytes a picture stores after its size: its block, or nothing without one.
+int32 StoredBytes(const PictureFields* f) { return f && f->block ? f->size : 0; }
+
 // Throws like the file would when the caller asked it to.
 int32 FileResult(H_CFile& file, int32 code)
 {
@@ -201,7 +204,7 @@ bool GetPictureSize(PictureHandle picture, int32* width, int32* height, int16* b
 int32 WritePictureToFile(H_CFile& file, PictureHandle picture)
 {
     const PictureFields* f = GetPictureFields(picture);
-    const int32 size = f && f->block ? f->size : 0;
+    const int32 size = StoredBytes(f);
     file.WriteLong(size);
     if (file.LastError() || size == 0) return file.LastError();
     return file.Write(f->block, size);
@@ -242,7 +245,7 @@ int32 WritePictureToSwap(CTFileMng& swap, PictureHandle* holder, int32* offset, 
     if (storedSize) *storedSize = 0;
     if (!holder || !*holder) return 0;
     const PictureFields* f = GetPictureFields(*holder);
-    const int32 size = f && f->block ? f->size : 0;
+    const int32 size = StoredBytes(f);
     if (size > INT32_MAX - 4) return 1;
     const int32 at = swap.AllocExtent(size + 4);
     if (at < 0) return 1;
@@ -282,13 +285,13 @@ int32 ReadPictureFromSwap(CTFileMng& swap, PictureHandle picture, int32 offset)
 int32 GetPictureStoredSize(PictureHandle picture)
 {
     const PictureFields* f = GetPictureFields(picture);
-    return (f && f->block ? f->size : 0) + 4;
+    return StoredBytes(f) + 4;
 }
 
 int32 StorePictureInBuffer(PictureHandle picture, uint8* buffer, int32 bufferSize, int32 offset)
 {
     const PictureFields* f = GetPictureFields(picture);
-    const int32 size = f && f->block ? f->size : 0;
+    const int32 size = StoredBytes(f);
     if (!buffer || offset < 0 || int64(offset) + 4 + size > bufferSize) return 1;
     plat::StoreU32LE(buffer + offset, uint32(size));
     if (size) std::memcpy(buffer + offset + 4, f->block, size_t(size));
@@ -351,7 +354,7 @@ uint32 GetPicturePixel(PictureHandle picture, int32 x, int32 y)
     if (!ViewOf(picture, v) || !v.Inside(x, y)) return 0;
     const uint8* row = v.Row(y);
     if (v.bits <= 8) return plat::DibIndexAt(row, x, v.bits);
-    if (v.bits == 24) return plat::Rgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
+    if (v.bits == 24) return ColorAt(v, row, x);
     return 0;
 }
 

@@ -5,7 +5,6 @@
 #include "support/EpsPassThrough.h"
 #include "support/MetafileBits.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -19,14 +18,6 @@ uint32 KindOfFormat(int32 format)
     case plat::kKitFormatEmf: return kPictureKindEmf;
     default: return kPictureKindJpeg;
     }
-}
-
-MemoryHandle HandleOf(const std::vector<uint8>& bytes)
-{
-    if (bytes.empty() || bytes.size() > size_t(INT32_MAX)) return nullptr;
-    MemoryHandle h = NewHandle(int32(bytes.size()));
-    if (h) std::memcpy(HandleBytes(h), bytes.data(), bytes.size());
-    return h;
 }
 
 } // namespace
@@ -86,7 +77,7 @@ MemoryHandle SaveLeadBitmapAsJpeg(const plat::KitBitmap& bitmap, uint32* kind)
     if (kind) *kind = 0;
     std::vector<uint8> bytes;
     if (!plat::KitSaveJpeg(bitmap, kPictureJpegQuality, bytes)) return nullptr;
-    MemoryHandle h = HandleOf(bytes);
+    MemoryHandle h = bytes.empty() ? nullptr : NewHandleFromBytes(bytes.data(), bytes.size());
     if (h && kind) *kind = kPictureKindJpeg;
     return h;
 }

@@ -8,6 +8,14 @@
 
 MemoryHandle StoreEntry::Handle() const { return DataRefHandle(data); }
 
+void StoreEntry::DisposeData()
+{
+    MemoryHandle h = Handle();
+    DropDataRef(data);
+    DisposeHandle(&h);
+    data = 0;
+}
+
 void StoreEntry::Load(const uint8* bytes)
 {
     data = plat::LoadU32LE(bytes);
@@ -37,14 +45,6 @@ CStoreMng::~CStoreMng() = default;
 int32 CStoreMng::GetHandleBytes() { return mDescriptor ? GetHandleSize(mDescriptor->Handle()) : 0; }
 
 int32 CStoreMng::GetStoredSize() { return mDescriptor ? mDescriptor->size : 0; }
-
-void CStoreMng::DisposeDescriptorData()
-{
-    MemoryHandle h = mDescriptor->Handle();
-    DropDataRef(mDescriptor->data);
-    DisposeHandle(&h);
-    mDescriptor->data = 0;
-}
 
 bool CStoreMng::EnsureHandle()
 {
@@ -121,7 +121,7 @@ int32 CStoreMng::ReadSwapData(CTFileMng* swap, int32 offset)
     const int32 n = mDescriptor->size;
     if (n < 0 || offset < 0 || int64(offset) + n > int64(swap->GetLength())) return kStoreLoadFailed;
     if (EnsureHandle() || swap->ReadAt(offset, n, HandleBytes(mDescriptor->Handle())) != 0) {
-        DisposeDescriptorData();
+        mDescriptor->DisposeData();
         return kStoreLoadFailed;
     }
     return 0;

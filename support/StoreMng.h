@@ -46,6 +46,8 @@ struct StoreEntry {
 
     // The data block the entry refers to, or null.
     MemoryHandle Handle() const;
+    // Drops the data's reference number, disposes its block and forgets it (the flags stay).
+    void DisposeData();
     bool Has(uint8 flag) const { return (flags & flag) != 0; }
 
     // The stored form: kStoreEntrySize bytes.
@@ -92,9 +94,6 @@ public:
     virtual void ReleaseSwap();
 
 protected:
-    // Disposes the descriptor's block and forgets its reference.
-    void DisposeDescriptorData();
-
     StoreEntry* mDescriptor = nullptr;
     CTFileMng* mSwap;
 };

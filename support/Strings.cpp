@@ -1,5 +1,6 @@
 #include "support/Strings.h"
 
+#include "platform/AsciiText.h"
 #include "support/MemoryHandle.h"
 
 #include <charconv>
@@ -191,7 +192,7 @@ void KeepDigits(const char* source, char* destination, int32 maximum)
     int32 n = 0;
     for (const char* p = source; p && *p; ++p) {
         if (maximum >= 0 && n >= maximum) break;
-        if (*p >= '0' && *p <= '9') destination[n++] = *p;
+        if (plat::IsAsciiDigit(*p)) destination[n++] = *p;
     }
     destination[n] = 0;
 }
@@ -205,7 +206,7 @@ int32 CStringToNum(const char* text, int32* value)
     const char* p = text ? text : "";
     while (*p == ' ' || *p == '\t') ++p;
     if (*p == '-' || *p == '+') negative = *p++ == '-';
-    while (*p >= '0' && *p <= '9') {
+    while (plat::IsAsciiDigit(*p)) {
         v = v * 10 + (*p++ - '0');
         if (v > int64(INT32_MAX) + 1) v = int64(INT32_MAX) + 1; // saturate, no overflow
     }

@@ -15,15 +15,6 @@ namespace {
 constexpr int32 kMsgCannotCreateSwap = 7; // group 450
 constexpr int32 kMsgDiskFull = 6;         // group 450
 
-std::string FolderOf(const PathSpec* spec)
-{
-    std::string folder;
-    if (!spec) return folder;
-    folder.append(spec->drive, strnlen(spec->drive, sizeof spec->drive));
-    folder.append(spec->directory, strnlen(spec->directory, sizeof spec->directory));
-    return folder;
-}
-
 } // namespace
 
 CTFileMng::CTFileMng() : CBaseArray(int32(sizeof(SwapExtent))) { ClearPathSpec(&mSpec); }
@@ -61,7 +52,7 @@ int32 CTFileMng::TryCreateIn(const std::string& folder)
 int32 CTFileMng::CreateSwapFile(const PathSpec* folder)
 {
     mState = 0;
-    int32 rc = TryCreateIn(FolderOf(folder));
+    int32 rc = TryCreateIn(PathSpecFolder(folder));
     if (rc != plat::kErrNone) {
         // An empty answer means the system has no usable temporary folder.
         std::string temp;
@@ -109,17 +100,13 @@ int32 CTFileMng::GetPosition()
 int32 CTFileMng::ReadAt(int32 offset, int32 n, void* buffer)
 {
     if (mHandle == kInvalidFileHandle || offset == -1) return 1;
-    const int32 rc = SetFilePos(mHandle, kFromStart, offset);
-    if (rc != plat::kErrNone) return rc;
-    return ReadFileExact(mHandle, buffer, n);
+    return ReadFileAt(mHandle, offset, buffer, n);
 }
 
 int32 CTFileMng::WriteAt(int32 offset, int32 n, const void* buffer)
 {
     if (mHandle == kInvalidFileHandle || offset == -1) return 1;
-    const int32 rc = SetFilePos(mHandle, kFromStart, offset);
-    if (rc != plat::kErrNone) return rc;
-    return WriteFileExact(mHandle, buffer, n);
+    return WriteFileAt(mHandle, offset, buffer, n);
 }
 
 SwapExtent CTFileMng::ExtentAt(int32 index) const

@@ -24,6 +24,27 @@ TEST(MemoryHandle, CreationZeroFillsAndNumbersSerially)
     EXPECT_EQ(GetMemoryError(), 0);
 }
 
+TEST(MemoryHandle, FromBytesCopiesAndRefusesWhatCannotFit)
+{
+    MemoryHandle h = NewHandleFromBytes("abc", 3);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetHandleSize(h), 3);
+    EXPECT_EQ(std::memcmp(h->data, "abc", 3), 0);
+    DisposeHandle(&h);
+
+    h = NewHandleFromBytes(nullptr, 0);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(GetHandleSize(h), 0);
+    DisposeHandle(&h);
+
+    EXPECT_EQ(NewHandleFromBytes("x", size_t(INT32_MAX) + 1), nullptr);
+    EXPECT_EQ(GetMemoryError(), kMemErrFull);
+    SetAllocationFailureCountdown(0);
+    EXPECT_EQ(NewHandleFromBytes("x", 1), nullptr);
+    SetAllocationFailureCountdown(-1);
+    EXPECT_EQ(GetMemoryError(), kMemErrFull);
+}
+
 TEST(MemoryHandle, ResizeKeepsPrefixAndZeroFillsGrowth)
 {
     MemoryHandle h = NewHandle(4);
