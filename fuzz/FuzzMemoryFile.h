@@ -29,6 +29,7 @@ private:
     int fd_ = -1;
 };
 
+// A failed check is a finding: the fuzzer reports the input.
 inline void Check(bool ok)
 {
     if (!ok) abort();

@@ -1,5 +1,6 @@
 #pragma once
 // Helpers shared by the fuzz targets that hand their input to a reader as a file.
+#include "fuzz/FuzzMemoryFile.h"
 #include "platform/Alerts.h"
 #include "support/TFileMng.h"
 
@@ -7,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <sys/mman.h>
 #include <unistd.h>
 
 namespace pmlfuzz {
@@ -58,12 +58,6 @@ inline plat::RecordingBeepService& QuietBeeps()
     return beeps;
 }
 
-// A failed check is a finding: the fuzzer reports the input.
-inline void Check(bool ok)
-{
-    if (!ok) abort();
-}
-
 // The one swap file of a fuzz run, in /tmp (boxes recorded, not shown).
 inline CTFileMng& ScratchSwap()
 {
@@ -76,21 +70,6 @@ inline CTFileMng& ScratchSwap()
         return s;
     }();
     return *swap;
-}
-
-// An anonymous file holding the input, positioned at its start.
-inline int MemoryFile(const uint8_t* data, size_t size)
-{
-    int fd = memfd_create("fuzz-input", MFD_CLOEXEC);
-    Check(fd > 0);
-    size_t done = 0;
-    while (done < size) {
-        ssize_t n = write(fd, data + done, size - done);
-        Check(n > 0);
-        done += size_t(n);
-    }
-    lseek(fd, 0, SEEK_SET);
-    return fd;
 }
 
 } // namespace pmlfuzz

@@ -36,7 +36,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     size -= 2;
     PathRoundTrip(data, size);
 
-    const int fd = MemoryFile(data, size);
+    const MemoryFile input(data, size);
+    const int fd = input.Handle();
     {
         auto buffer = std::make_unique<char[]>(size_t(bufferSize > 0 ? bufferSize : 1));
         int32 position = 0;
@@ -66,6 +67,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         Check(length == 0 || consumed == size);
     }
-    close(fd);
     return 0;
 }

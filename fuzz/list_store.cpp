@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pmlfuzz::QuietAlerts().Clear();
     swap.Reset(3);
     Check(swap.WriteAt(0, int32(size), data) == 0);
-    const int fd = MemoryFile(data, size);
+    const MemoryFile input(data, size);
+    const int fd = input.Handle();
 
     {
         CListMng table(20, &swap);
@@ -65,6 +66,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         list.DeleteAll();
     }
-    close(fd);
     return 0;
 }

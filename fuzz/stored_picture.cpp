@@ -60,16 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(LoadPictureFromBuffer(p, data, int32(size), 0) <= 1);
     Use(p, size);
 
-    const int fd = pmlfuzz::MemoryFile(data, size);
     {
+        const pmlfuzz::MemoryFile input(data, size);
         H_CFile file;
-        file.Attach(fd);
+        file.Attach(input.Handle());
         const int32 rc = ReadPictureFromFile(file, p);
         Check(rc == 0 || rc == 1 || rc == 38);
         if (rc) Check(IsPictureEmpty(p));
         Use(p, size);
     }
-    close(fd);
 
     CTFileMng& swap = pmlfuzz::ScratchSwap();
     swap.Reset(3);

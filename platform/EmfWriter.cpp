@@ -80,7 +80,7 @@ EmfWriter::EmfWriter(const Rect& frame, Size devicePixels, Size deviceMicrons)
 {
     const double kx = deviceMicrons.cx > 0 ? devicePixels.cx * 10.0 / deviceMicrons.cx : 0;
     const double ky = deviceMicrons.cy > 0 ? devicePixels.cy * 10.0 / deviceMicrons.cy : 0;
-    auto px = [](double v) { return int32(std::clamp(v, -2147483648.0, 2147483647.0)); };
+    auto px = [](double v) { return TruncToInt32(v); };
     ByteWriter& w = Begin(EMR_HEADER);
     PutRect(w, Rect{px(frame.left * kx), px(frame.top * ky), px(frame.right * kx) - 1, px(frame.bottom * ky) - 1});
     PutRect(w, frame);

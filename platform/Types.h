@@ -31,4 +31,13 @@ constexpr int32 ClampToInt32(int64 v)
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32(v);
 }
 
+// The whole part of a real number (truncated toward zero); values beyond the 32-bit range give
+// its nearest end, and a value that is not a number gives INT32_MIN.
+constexpr int32 TruncToInt32(double v)
+{
+    if (!(v > -2147483648.0)) return INT32_MIN;
+    if (!(v < 2147483647.0)) return INT32_MAX;
+    return int32(v);
+}
+
 } // namespace plat

@@ -4,7 +4,6 @@
 #include "platform/Dc.h"
 #include "platform/Region.h"
 #include "support/DcSavers.h"
-#include "support/RealToInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +15,7 @@ plat::Point TurnPoint(plat::Point p, int32 cx, int32 cy, double s, double c)
 {
     const double dx = double(p.x) - cx;
     const double dy = double(p.y) - cy;
-    return {TruncToInt32(cx + c * dx + s * dy), TruncToInt32(cy + c * dy - s * dx)};
+    return {plat::TruncToInt32(cx + c * dx + s * dy), plat::TruncToInt32(cy + c * dy - s * dx)};
 }
 
 double Distance(const plat::Point& a, const plat::Point& b)
@@ -132,8 +131,8 @@ void ComputeLineEndPoint(int32 x, int32 y, double length, double angle, SegmentP
     SinCosDegrees(angle, s, c);
     out.x1 = x;
     out.y1 = y;
-    out.x2 = TruncToInt32(x + length * c);
-    out.y2 = TruncToInt32(y - length * s);
+    out.x2 = plat::TruncToInt32(x + length * c);
+    out.y2 = plat::TruncToInt32(y - length * s);
 }
 
 void RotatePoints(plat::Point* points, int16 count, int32 cx, int32 cy, double angle)
@@ -170,7 +169,7 @@ int16 GetVectorQuadrant(const SegmentPoints& segment)
 int16 GetAngleQuadrant(double angle, const uint8* flags)
 {
     if (angle < 0) angle += 360.0;
-    int q = TruncToInt32(angle / 90.0);
+    int q = plat::TruncToInt32(angle / 90.0);
     if (!flags) return int16(q);
     const bool first = flags[0] != 0;
     const bool second = flags[1] != 0;
@@ -184,7 +183,7 @@ int16 GetAngleQuadrant(double angle, const uint8* flags)
 
 int32 RoundToInt(double x)
 {
-    return TruncToInt32(x + 0.5);
+    return plat::TruncToInt32(x + 0.5);
 }
 
 void GeometryToQuad(const FrameGeometry& g, FrameQuad& q)
@@ -199,9 +198,9 @@ void GeometryToQuad(const FrameGeometry& g, FrameQuad& q)
     } else {
         double s, c;
         SinCosDegrees(g.angle, s, c);
-        q.corner[1] = {TruncToInt32(c * w), TruncToInt32(-w * s)};
-        q.corner[2] = {TruncToInt32(c * w + s * h), TruncToInt32(c * h - w * s)};
-        q.corner[3] = {TruncToInt32(s * h), TruncToInt32(c * h)};
+        q.corner[1] = {plat::TruncToInt32(c * w), plat::TruncToInt32(-w * s)};
+        q.corner[2] = {plat::TruncToInt32(c * w + s * h), plat::TruncToInt32(c * h - w * s)};
+        q.corner[3] = {plat::TruncToInt32(s * h), plat::TruncToInt32(c * h)};
     }
     for (plat::Point& p : q.corner) p = p + plat::Point{g.x, g.y};
     q.angle = g.angle;
@@ -217,8 +216,8 @@ void QuadToGeometry(const FrameQuad& q, FrameGeometry& g)
 {
     g.x = q.corner[0].x;
     g.y = q.corner[0].y;
-    g.width = int16(TruncToInt32(Distance(q.corner[0], q.corner[1])));
-    g.height = int16(TruncToInt32(Distance(q.corner[1], q.corner[2])));
+    g.width = int16(plat::TruncToInt32(Distance(q.corner[0], q.corner[1])));
+    g.height = int16(plat::TruncToInt32(Distance(q.corner[1], q.corner[2])));
     double angle = 0.0;
     ComputeSegmentAngle(q.corner[0], q.corner[1], angle);
     g.angle = float(angle);
@@ -545,8 +544,8 @@ void InsetRotatedGeometrySides(FrameGeometry& g, int32 border, uint8 mask)
     g.height = int16(g.height + grow);
     double s, c;
     SinCosDegrees(g.angle, s, c);
-    g.x = TruncToInt32(g.x + l * c + t * s);
-    g.y = TruncToInt32(g.y + t * c - l * s);
+    g.x = plat::TruncToInt32(g.x + l * c + t * s);
+    g.y = plat::TruncToInt32(g.y + t * c - l * s);
 }
 
 int16 ScaleFrameGeometry(FrameGeometry& g, int16 a, int16 b)
@@ -568,7 +567,7 @@ void RotateFrameGeometry(FrameGeometry& g, double angle, const plat::Point& cent
     RotatePoints(&origin, 1, centre.x, centre.y, angle);
     g.x = origin.x;
     g.y = origin.y;
-    const int32 sum = TruncToInt32(angle + std::trunc(double(g.angle)));
+    const int32 sum = plat::TruncToInt32(angle + std::trunc(double(g.angle)));
     g.angle = float(sum % 360);
 }
 

@@ -4,7 +4,6 @@
 #include "platform/Region.h"
 #include "support/DcSavers.h"
 #include "support/FillPatterns.h"
-#include "support/RealToInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -93,7 +92,7 @@ void SplitBorderWidth(int16 style, int16 width, BorderLines& out)
 
 int32 LineShapeUnit(int32 width)
 {
-    return TruncToInt32(width * ShapeFactor(width));
+    return plat::TruncToInt32(width * ShapeFactor(width));
 }
 
 int32 EndShapeShortening(int code, int32 width)
@@ -202,7 +201,7 @@ void BuildLineOutline(const LineEnds& line, bool plain, int part, plat::Point* o
     }
     f.o = FloorDiv(f.m, 2);
     f.u = LineShapeUnit(f.m);
-    f.X = TruncToInt32(f.x1 + len);
+    f.X = plat::TruncToInt32(f.x1 + len);
     int startCode = line.startShape;
     int endCode = line.endShape;
     if (plain) {
@@ -214,7 +213,7 @@ void BuildLineOutline(const LineEnds& line, bool plain, int part, plat::Point* o
     } else {
         const int32 t = f.o - 1;
         f.L = f.x1 + EndShapeShortening(startCode, f.m);
-        f.R = TruncToInt32(f.x1 + len - EndShapeShortening(endCode, f.m));
+        f.R = plat::TruncToInt32(f.x1 + len - EndShapeShortening(endCode, f.m));
         f.T = f.y1 - t;
         f.B = f.y1 + f.o;
     }
@@ -326,8 +325,8 @@ void BuildBezierQuarter(plat::Point p0, plat::Point p1, plat::Point p2, int32 cx
 {
     constexpr double k = 0.4375;
     out[0] = p0;
-    out[1] = {TruncToInt32(p1.x - k * (p1.x - p0.x)), TruncToInt32(p1.y - k * (p1.y - p0.y))};
-    out[2] = {TruncToInt32(p1.x - k * (p1.x - p2.x)), TruncToInt32(p1.y - k * (p1.y - p2.y))};
+    out[1] = {plat::TruncToInt32(p1.x - k * (p1.x - p0.x)), plat::TruncToInt32(p1.y - k * (p1.y - p0.y))};
+    out[2] = {plat::TruncToInt32(p1.x - k * (p1.x - p2.x)), plat::TruncToInt32(p1.y - k * (p1.y - p2.y))};
     out[3] = p2;
     RotatePoints(out, 4, cx, cy, angle);
 }
@@ -458,13 +457,13 @@ void DrawStyledLine(plat::Dc& dc, const LineEnds& line, bool plain, int unused)
         break;
     default: { // 7-9: dashes and dots spread evenly over the body
         const int32 n = std::max(hw, 1);
-        const int32 gap = TruncToInt32(n * ShapeFactor(w));
+        const int32 gap = plat::TruncToInt32(n * ShapeFactor(w));
         const int32 dash = style == 7 ? 2 * gap : style == 8 ? gap : w;
-        const int32 dashes = TruncToInt32(double(D + gap) / double(gap + dash) + 0.5);
+        const int32 dashes = plat::TruncToInt32(double(D + gap) / double(gap + dash) + 0.5);
         if (dashes <= 0) break;
         const double step = dashes > 1 ? double(D - dash) / double(dashes - 1) : 0.0;
         for (int32 i = 0; i < dashes; ++i) {
-            const int32 K = L + TruncToInt32(i * step);
+            const int32 K = L + plat::TruncToInt32(i * step);
             if (style == 9) {
                 plat::Point c{K + hw, T + hw};
                 RotatePoints(&c, 1, cx, cy, angle);

@@ -1,6 +1,5 @@
 #include "support/RectUtils.h"
 
-#include "support/RealToInt.h"
 
 #include <algorithm>
 #include <cmath>
@@ -83,12 +82,12 @@ void ScaleRectBetween(Rect& rect, const Rect& source, const Rect& target)
     const double sw = double(source.right) - source.left + 1, sh = double(source.bottom) - source.top + 1;
     const double tw = double(target.right) - target.left + 1, th = double(target.bottom) - target.top + 1;
     if (sw != 0) {
-        rect.left = TruncToInt32(rect.left * tw / sw);
-        rect.right = TruncToInt32(rect.right * tw / sw);
+        rect.left = plat::TruncToInt32(rect.left * tw / sw);
+        rect.right = plat::TruncToInt32(rect.right * tw / sw);
     }
     if (sh != 0) {
-        rect.top = TruncToInt32(rect.top * th / sh);
-        rect.bottom = TruncToInt32(rect.bottom * th / sh);
+        rect.top = plat::TruncToInt32(rect.top * th / sh);
+        rect.bottom = plat::TruncToInt32(rect.bottom * th / sh);
     }
 }
 
@@ -97,20 +96,20 @@ void FitRectToAspect(const Rect& source, double ratio, Rect& out)
     if (!(ratio > 0) || !std::isfinite(ratio)) ratio = 1;
     const double w = double(source.right) - source.left, h = double(source.bottom) - source.top;
     const double c = std::min(h, w / ratio);
-    out.left = TruncToInt32((w - ratio * c) / 2 + source.left);
-    out.top = TruncToInt32((h - c) / 2 + source.top);
-    out.right = TruncToInt32(ratio * c + out.left);
-    out.bottom = TruncToInt32(c + out.top);
+    out.left = plat::TruncToInt32((w - ratio * c) / 2 + source.left);
+    out.top = plat::TruncToInt32((h - c) / 2 + source.top);
+    out.right = plat::TruncToInt32(ratio * c + out.left);
+    out.bottom = plat::TruncToInt32(c + out.top);
 }
 
 void FitRectToSize(const Rect& source, double width, double height, Rect& out)
 {
     const double w = double(source.right) - source.left, h = double(source.bottom) - source.top;
     if (width <= w && height <= h && width > 1 && height > 1) {
-        out.left = TruncToInt32((w - width) / 2 + source.left);
-        out.top = TruncToInt32((h - height) / 2 + source.top);
-        out.right = TruncToInt32(width + out.left);
-        out.bottom = TruncToInt32(height + out.top);
+        out.left = plat::TruncToInt32((w - width) / 2 + source.left);
+        out.top = plat::TruncToInt32((h - height) / 2 + source.top);
+        out.right = plat::TruncToInt32(width + out.left);
+        out.bottom = plat::TruncToInt32(height + out.top);
         return;
     }
     FitRectToAspect(source, width > 0 && height > 0 ? width / height : 1.0, out);
@@ -128,7 +127,7 @@ void ZoomRectAbout(const Rect& rect, int32 dx, int32 dy, float factor, const Rec
     const int32 cx = int32((int64(reference.left) + reference.right) / 2);
     const int32 cy = int32((int64(reference.top) + reference.bottom) / 2);
     auto edge = [factor](int32 e, int32 offset, int32 centre) {
-        return centre + TruncToInt32(double(factor * float(int64(e) + offset - centre) + 0.5f));
+        return centre + plat::TruncToInt32(double(factor * float(int64(e) + offset - centre) + 0.5f));
     };
     out.left = edge(rect.left, dx, cx);
     out.right = edge(rect.right, dx, cx);
@@ -156,8 +155,8 @@ void InflatePoints(Point* points, int32 count, int32 dx, int32 dy)
     const double sx = box.right != box.left ? double(big.right - big.left) / (box.right - box.left) : 0;
     const double sy = box.bottom != box.top ? double(big.bottom - big.top) / (box.bottom - box.top) : 0;
     for (int32 i = 0; i < count; ++i) {
-        if (box.right != box.left) points[i].x = TruncToInt32(big.left + sx * (points[i].x - box.left));
-        if (box.bottom != box.top) points[i].y = TruncToInt32(big.top + sy * (points[i].y - box.top));
+        if (box.right != box.left) points[i].x = plat::TruncToInt32(big.left + sx * (points[i].x - box.left));
+        if (box.bottom != box.top) points[i].y = plat::TruncToInt32(big.top + sy * (points[i].y - box.top));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "support/RealToInt.h"
+#include "platform/Types.h"
 
 #include <gtest/gtest.h>
 
@@ -25,5 +25,5 @@ TEST(RealToInt, TruncatesTowardZeroAndSaturates)
         {-std::numeric_limits<double>::infinity(), INT32_MIN},
         {std::nan(""), INT32_MIN},
     };
-    for (const auto& c : cases) EXPECT_EQ(TruncToInt32(c.value), c.expected) << c.value;
+    for (const auto& c : cases) EXPECT_EQ(plat::TruncToInt32(c.value), c.expected) << c.value;
 }
