@@ -359,14 +359,9 @@ std::string DecodeDataUri(std::string_view uri)
     }
     std::string out;
     for (size_t i = 0; i < data.size(); ++i) {
-        auto hex = [](char c) {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if (data[i] == '%' && i + 2 < data.size() && hex(data[i + 1]) >= 0 && hex(data[i + 2]) >= 0) {
-            out.push_back(char(hex(data[i + 1]) * 16 + hex(data[i + 2])));
+        if (data[i] == '%' && i + 2 < data.size() && plat::HexDigitValue(data[i + 1]) >= 0 &&
+            plat::HexDigitValue(data[i + 2]) >= 0) {
+            out.push_back(char(plat::HexDigitValue(data[i + 1]) * 16 + plat::HexDigitValue(data[i + 2])));
             i += 2;
         } else {
             out.push_back(data[i]);
