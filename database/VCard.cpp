@@ -773,12 +773,7 @@ VCardReader::VCardReader(FileHandle file)
 VCardReader VCardReader::FromText(std::string text)
 {
     VCardReader reader;
-    int32 mark = 0;
-    const ExchangeEncoding encoding = DetectByteOrderMark(text, &mark);
-    if (encoding == ExchangeEncoding::Utf16LE || encoding == ExchangeEncoding::Utf16BE)
-        reader.text_ = Utf16ToUtf8(std::string_view(text).substr(size_t(mark)), encoding == ExchangeEncoding::Utf16BE);
-    else
-        reader.text_ = text.substr(size_t(mark));
+    reader.text_ = ExchangeFileText(std::move(text));
     reader.FindCards();
     return reader;
 }
