@@ -3,6 +3,7 @@
 #include "database/DelimitedReader.h"
 #include "database/ExchangeText.h"
 #include "database/Ldif.h"
+#include "database/SlotText.h"
 #include "database/VCard.h"
 #include "platform/ByteCodec.h"
 #include "platform/Cp1252.h"
@@ -116,12 +117,6 @@ uint32 BitsOf(std::string_view text)
     const std::string head(text.substr(0, kDbCategoryCount));
     BitStringToInt(head.c_str(), int16(head.size()), &bits);
     return bits;
-}
-
-void CopyName(char* row, std::string_view name)
-{
-    std::memset(row, 0, kFieldNameSize);
-    std::memcpy(row, name.data(), std::min(name.size(), kMaxName));
 }
 
 // Stored text of a file's value, cut to the longest value a field takes.
@@ -241,7 +236,7 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
             record.SetCategoryBits(BitsOf(value.substr(0, kMaxText)));
             if (!ldif.GetNamePart(1).empty() || ldif.GetAttributeName(true).find(';') != std::string::npos) {
                 for (int32 i = 0; i < kDbCategoryCount; ++i)
-                    CopyName(header.categoryNames[i], TextOf(DecodeLdifOption(ldif.GetNamePart(i + 1))));
+                    SetSlotText(header.categoryNames[i], sizeof header.categoryNames[i], TextOf(DecodeLdifOption(ldif.GetNamePart(i + 1))));
             }
             break;
         default:
@@ -251,7 +246,7 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
                 const std::string name = TextOf(DecodeLdifOption(ldif.GetNamePart(1))).substr(0, kMaxName);
                 if (!IsUnnamed(name)) {
                     SetFieldName(id, name);
-                    CopyName(header.fieldNames[id - 1], name);
+                    SetSlotText(header.fieldNames[id - 1], sizeof header.fieldNames[id - 1], name);
                 }
             }
             break;
