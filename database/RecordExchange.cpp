@@ -59,10 +59,6 @@ ExchangeMemo& MemoOf(ExchangeMemo* memo)
     return memo ? *memo : own;
 }
 
-bool IsUserField(int32 id) { return id >= kFieldUserField1 && id <= kFieldUserField4; }
-
-bool IsUnnamed(std::string_view name) { return name.empty() || name == kUnnamedUserField; }
-
 // A field's value: stored text (dates in the record's order, Categories as 14 '0'/'1'), the
 // Notes text without a terminator, the Image bytes.
 std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten)
@@ -194,7 +190,7 @@ void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& head
         int32 kind = kLdifText;
         const std::string attribute = ldif.MapFieldName(fieldName, false, &kind);
         ldif.SetAttribute(attribute, id == kFieldImage ? value : RecordTextToUtf8(value), kind);
-        if (IsUserField(id) && !IsUnnamed(header.fieldNames[id - 1]))
+        if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
             ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
         if (id == kFieldCategories) {
             for (const auto& name : header.categoryNames) ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
@@ -242,9 +238,9 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
         default:
             StoreText(record, id, TextOf(value));
             if (id == kFieldLastName) lastName = TextOf(value);
-            if (IsUserField(id)) {
+            if (IsUserFieldId(id)) {
                 const std::string name = TextOf(DecodeLdifOption(ldif.GetNamePart(1))).substr(0, kMaxName);
-                if (!IsUnnamed(name)) {
+                if (!IsUnnamedUserFieldName(name)) {
                     SetFieldName(id, name);
                     SetSlotText(header.fieldNames[id - 1], sizeof header.fieldNames[id - 1], name);
                 }

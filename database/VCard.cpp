@@ -388,8 +388,6 @@ std::string Base64Of(std::string_view bytes)
 
 std::string CutName(std::string_view name) { return std::string(name.substr(0, kFieldNameSize - 1)); }
 
-bool IsUnnamed(std::string_view name) { return name.empty() || name == kUnnamedUserField; }
-
 } // namespace
 
 // ---- VCardEntry --------------------------------------------------------------------------------
@@ -501,7 +499,7 @@ void VCardEntry::WriteCard(std::string& out) const
         const int32 id = kFieldUserField1 + n - 1;
         std::string head = "USERFIELD" + std::to_string(n);
         const std::string_view name(fieldNames_[id - 1]);
-        if (!IsUnnamed(name)) head += std::string(";") + kNameParam + "=" + QuoteParam(RecordTextToUtf8(name));
+        if (!IsUnnamedUserFieldName(name)) head += std::string(";") + kNameParam + "=" + QuoteParam(RecordTextToUtf8(name));
         single(head, id);
     }
 
@@ -722,7 +720,7 @@ bool VCardEntry::GetUserFieldName(int32 n, std::string& name) const
     // Earlier versions wrote the name as the first, bare parameter.
     if (!found && (earlierForm_ || p->params[0].find('=') == std::string::npos)) bytes = p->params[0];
     name = CutName(ExchangeBytesToRecordText(bytes));
-    if (IsUnnamed(name)) {
+    if (IsUnnamedUserFieldName(name)) {
         name.clear();
         return false;
     }
