@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32 kLengthsStart = 8;
 constexpr int32 kMaxValueText = 255;
 constexpr int16 kCategoryCount = 14;
 
@@ -25,7 +24,7 @@ void FlattenBreaks(char* text, int32 length)
 int32 SumOfLengths(const uint8* head)
 {
     int32 sum = 0;
-    for (int32 i = 0; i < kRecordFieldCount; ++i) sum += head[kLengthsStart + i];
+    for (int32 i = 0; i < kRecordFieldCount; ++i) sum += head[kRecordLengthsStart + i];
     return sum;
 }
 
@@ -59,7 +58,7 @@ bool IsValidRecordHead(const uint8* head, int32 maxSize)
     if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return false;
     if (int32(plat::LoadU32LE(head + 4)) < 0) return false;
     for (int32 id = 1; id <= kRecordFieldCount; ++id) {
-        if (head[kLengthsStart + id - 1] > GetFieldWidth(id)) return false;
+        if (head[kRecordLengthsStart + id - 1] > GetFieldWidth(id)) return false;
     }
     return GetRecordSize(head) <= maxSize;
 }
@@ -129,7 +128,7 @@ int32 DbRecordBuffer::GetFieldOffset(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
     int32 sum = 0;
-    for (int32 i = 1; i < position; ++i) sum += image_[size_t(kLengthsStart + i - 1)];
+    for (int32 i = 1; i < position; ++i) sum += image_[size_t(kRecordLengthsStart + i - 1)];
     return std::min(sum, maxSize_ - kRecordFixedSize);
 }
 
@@ -137,7 +136,7 @@ int32 DbRecordBuffer::StoredLength(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
     const int32 room = maxSize_ - kRecordFixedSize - GetFieldOffset(position);
-    return std::min(int32(image_[size_t(kLengthsStart + position - 1)]), room);
+    return std::min(int32(image_[size_t(kRecordLengthsStart + position - 1)]), room);
 }
 
 int32 DbRecordBuffer::GetFieldLength(int32 position) const
@@ -170,7 +169,7 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
     const int32 tail = total - start - oldLength;
     std::memmove(field + newLength, field + oldLength, size_t(tail));
     std::memcpy(field, text.data(), size_t(newLength));
-    image_[size_t(kLengthsStart + position - 1)] = uint8(newLength);
+    image_[size_t(kRecordLengthsStart + position - 1)] = uint8(newLength);
 
     const int64 spare = int64(SpareCount()) - (newLength - oldLength);
     if (spare < 0) {

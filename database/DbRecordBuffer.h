@@ -34,6 +34,8 @@ inline constexpr uint8 kRecordMustMove = 0x10; // outgrew its spare bytes
 
 inline constexpr uint8 kRecordStartByte = 0xFC;
 inline constexpr int32 kRecordFieldCount = 28;
+// Where the 28 length bytes and the field texts start.
+inline constexpr int32 kRecordLengthsStart = 8;
 inline constexpr int32 kRecordTextStart = 36;
 // Head, texts and the final byte: the size of a record without texts or spare bytes.
 inline constexpr int32 kRecordFixedSize = 37;
