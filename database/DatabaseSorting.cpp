@@ -367,13 +367,9 @@ int32 DatabaseEngine::FieldsOperation(int32 operation, int32 fieldId, const char
     const std::string with = replacement ? replacement : "";
     const int32 memoKind = fieldId == kFieldImage ? kMemoKindPicture : kMemoKindText;
     auto edit = [&](DbRecordBuffer& record) {
-        int32 length = 0;
         int32 kind = 0;
         int32 extra = 0;
-        MemoryHandle h = record.GetFieldValue(fieldId, &length, false, &kind, &extra);
-        std::string value;
-        if (h) value.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
-        DisposeHandle(&h);
+        const std::string value = record.GetFieldValueBytes(fieldId, false, &kind, &extra);
         std::string result;
         switch (operation) {
         case kFieldsClear:

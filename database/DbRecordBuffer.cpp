@@ -246,6 +246,16 @@ MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, boo
     return h;
 }
 
+std::string DbRecordBuffer::GetFieldValueBytes(int32 position, bool flatten, int32* kindOut, int32* extraOut)
+{
+    int32 length = 0;
+    MemoryHandle h = GetFieldValue(position, &length, flatten, kindOut, extraOut);
+    std::string bytes;
+    if (h) bytes.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
+    DisposeHandle(&h);
+    return bytes;
+}
+
 bool DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 lengthOrMode, int32 kind,
                                    int32 extra)
 {

@@ -118,6 +118,8 @@ public:
     // Kind and extra out are 0 for the other kinds.
     MemoryHandle GetFieldValue(int32 position, int32* lengthOut, bool flatten, int32* kindOut,
                                int32* extraOut);
+    // The same value's bytes in a string (empty when the value is).
+    std::string GetFieldValueBytes(int32 position, bool flatten, int32* kindOut, int32* extraOut);
     // Value modes of SetFieldValue.
     static constexpr int32 kValueText = -1;   // value is a zero-terminated text
     static constexpr int32 kValueInteger = -2; // value points at an int32

@@ -76,13 +76,7 @@ std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, boo
         }
         return value;
     }
-    int32 length = 0;
-    MemoryHandle h = record.GetFieldValue(id, &length, flatten, nullptr, nullptr);
-    if (h) {
-        value.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
-        DisposeHandle(&h);
-    }
-    return value;
+    return record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
 }
 
 void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
