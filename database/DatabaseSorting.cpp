@@ -15,7 +15,6 @@
 #include "support/UserInput.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 namespace {
@@ -156,7 +155,7 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
         }
         if (busy && seen % step == 0) busy->Step();
     }
-    if (sumMemo) deletedMemoBytes_ = int32(std::min<int64>(memoBytes, INT32_MAX));
+    if (sumMemo) deletedMemoBytes_ = plat::ClampToInt32(memoBytes);
 
     // The keys go in in index order, so that the tree fills page by page. Each still receives the
     // next insertion number; equal texts keep the order of the file, as when inserted while

@@ -48,8 +48,7 @@ void RecordHeadToMemoryOrder(uint8* head)
 
 int32 GetRecordSize(const uint8* head)
 {
-    const int64 size = int64(kRecordFixedSize) + SumOfLengths(head) + int32(plat::LoadU32LE(head + 4));
-    return size > INT32_MAX ? INT32_MAX : int32(size);
+    return plat::ClampToInt32(int64(kRecordFixedSize) + SumOfLengths(head) + int32(plat::LoadU32LE(head + 4)));
 }
 
 bool IsValidRecordHead(const uint8* head, int32 maxSize)
@@ -176,7 +175,7 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
         SetSpareCount(0);
         SetFlag(kRecordMustMove, true);
     } else {
-        SetSpareCount(int32(std::min<int64>(spare, INT32_MAX)));
+        SetSpareCount(plat::ClampToInt32(spare));
     }
 }
 

@@ -142,7 +142,7 @@ int32 H_CFileMemo::GetFreeBytes() const
 {
     int64 sum = 0;
     for (int32 i = 0; i < Count(); ++i) sum += FreeBlockAt(i).size;
-    return int32(std::min<int64>(sum, INT32_MAX));
+    return plat::ClampToInt32(sum);
 }
 
 // ---- Opening, walking and repairing ----
