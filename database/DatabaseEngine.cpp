@@ -771,8 +771,7 @@ int32 DatabaseEngine::AddRecordAsNew(bool computeNumber, bool keep)
     if (!ok) ShowIoErrorAlert(plat::kErrWriteFault);
     for (int32 i = 0; i < 2; ++i) {
         if (written[i] != 0) memo_.FreeBlock(written[i]);
-        if (before[i] != 0) current_.SetMemoOffset(fields[i], before[i]);
-        else current_.SetMemoOffset(fields[i], 0);
+        current_.SetMemoOffset(fields[i], before[i]);
     }
     return -1;
 }

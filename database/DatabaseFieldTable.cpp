@@ -55,8 +55,6 @@ const int32* ListColumn(const DatabaseFieldRow& row, int32 list)
     }
 }
 
-bool IsUserField(int32 fieldId) { return fieldId >= kFieldUserField1 && fieldId <= kFieldUserField4; }
-
 bool IsUnnamed(const char* name) { return std::strcmp(name, kUnnamedUserField) == 0; }
 
 void SetName(DatabaseFieldRow& row, const char* name)
@@ -176,7 +174,7 @@ void GetFieldDisplayName(int32 fieldId, std::string& out, bool showUserFieldNumb
     const DatabaseFieldRow* row = GetFieldTableRow(fieldId);
     if (!row) {
         out = "???";
-    } else if (showUserFieldNumber && IsUserField(fieldId) && IsUnnamed(row->name)) {
+    } else if (showUserFieldNumber && IsUserFieldId(fieldId) && IsUnnamed(row->name)) {
         out = "UserField" + std::to_string(row->userField);
     } else {
         out = row->name;
@@ -189,7 +187,7 @@ void GetFieldName(int32 fieldId, std::string& out, bool userName)
     const DatabaseFieldRow* row = GetFieldTableRow(fieldId);
     if (!row) {
         out = "???";
-    } else if (IsUserField(fieldId)) {
+    } else if (IsUserFieldId(fieldId)) {
         if (userName) out = IsUnnamed(row->name) ? std::string() : std::string(row->name);
         else out = "UserField" + std::to_string(row->userField);
     } else {

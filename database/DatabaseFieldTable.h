@@ -10,6 +10,7 @@
 #include "platform/Types.h"
 
 #include <string>
+#include <string_view>
 
 enum DbFieldId : int32 {
     kFieldDate = 1,
@@ -49,6 +50,10 @@ inline constexpr int32 kFieldNameSize = 32;
 inline constexpr int32 kReturnAddressSize = 256;
 // The name of a user field the user has not named.
 inline constexpr const char* kUnnamedUserField = "..........";
+// The ids of the four renameable user fields (19-22).
+constexpr bool IsUserFieldId(int32 fieldId) { return fieldId >= kFieldUserField1 && fieldId <= kFieldUserField4; }
+// A user field's name from a file or a header that names nothing: empty, or the unnamed mark.
+inline bool IsUnnamedUserFieldName(std::string_view name) { return name.empty() || name == kUnnamedUserField; }
 // The field id that stands for "no value" in the tool bars and menus.
 inline constexpr int32 kNoFieldValue = -1111;
 

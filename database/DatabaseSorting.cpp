@@ -15,7 +15,6 @@
 #include "support/UserInput.h"
 
 #include <algorithm>
-#include <climits>
 #include <optional>
 
 namespace {
@@ -156,7 +155,7 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
         }
         if (busy && seen % step == 0) busy->Step();
     }
-    if (sumMemo) deletedMemoBytes_ = int32(std::min<int64>(memoBytes, INT32_MAX));
+    if (sumMemo) deletedMemoBytes_ = plat::ClampToInt32(memoBytes);
 
     // The keys go in in index order, so that the tree fills page by page. Each still receives the
     // next insertion number; equal texts keep the order of the file, as when inserted while
@@ -367,13 +366,9 @@ int32 DatabaseEngine::FieldsOperation(int32 operation, int32 fieldId, const char
     const std::string with = replacement ? replacement : "";
     const int32 memoKind = fieldId == kFieldImage ? kMemoKindPicture : kMemoKindText;
     auto edit = [&](DbRecordBuffer& record) {
-        int32 length = 0;
         int32 kind = 0;
         int32 extra = 0;
-        MemoryHandle h = record.GetFieldValue(fieldId, &length, false, &kind, &extra);
-        std::string value;
-        if (h) value.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
-        DisposeHandle(&h);
+        const std::string value = record.GetFieldValueBytes(fieldId, false, &kind, &extra);
         std::string result;
         switch (operation) {
         case kFieldsClear:

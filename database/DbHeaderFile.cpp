@@ -3,21 +3,12 @@
 #include "database/DatabaseFieldTable.h"
 #include "database/Dates.h"
 #include "database/DbMessages.h"
+#include "database/SlotText.h"
 #include "support/AlertMessages.h"
 
 #include <cstring>
 #include <string>
 #include <vector>
-
-namespace {
-
-void SetSlot(char* slot, size_t size, const char* text)
-{
-    std::memset(slot, 0, size);
-    std::strncpy(slot, text, size - 1);
-}
-
-} // namespace
 
 int32 InitHeader(DbFileHeader& image, bool clear)
 {
@@ -61,9 +52,9 @@ int32 InitHeader(DbFileHeader& image, bool clear)
     }
 
     for (int32 id = kFieldUserField1; id <= kFieldUserField4; ++id)
-        SetSlot(image.fieldNames[id - 1], kDbNameSize, kUnnamedUserField);
+        SetSlotText(image.fieldNames[id - 1], kDbNameSize, kUnnamedUserField);
     if (clear) {
-        SetSlot(image.categoryNames[0], kDbNameSize, "Selected");
+        SetSlotText(image.categoryNames[0], kDbNameSize, "Selected");
         for (int32 i = 1; i < kDbCategoryCount; ++i) std::memset(image.categoryNames[i], 0, kDbNameSize);
     }
 
@@ -78,7 +69,7 @@ int32 InitHeader(DbFileHeader& image, bool clear)
     std::string today;
     GetTodayDateText(today, 1);
     NormalizeDateForStorage(today, 1);
-    SetSlot(image.defaultData[kFieldDate - 1], kDbDefaultTextSize, today.c_str());
+    SetSlotText(image.defaultData[kFieldDate - 1], kDbDefaultTextSize, today);
 
     image.deleteIndexAtClose = 1;
     image.exportDelimiter = 4;

@@ -244,6 +244,15 @@ int32 DbIndexFile::AllocatePage(int32* offset)
     return 0;
 }
 
+int32 DbIndexFile::WriteNewPage(Page& page)
+{
+    int32 offset = 0;
+    const int32 rc = AllocatePage(&offset);
+    if (rc != 0) return rc;
+    page.self = offset;
+    return WritePage(page, offset);
+}
+
 int32 DbIndexFile::FreePage(int32 offset)
 {
     DropBuffer(offset);
@@ -659,13 +668,9 @@ int32 DbIndexFile::InsertEntry(int32 d, int32 index, DbIndexKey entry)
         right.Recount();
 
         // The new page is written before anything that refers to it changes.
-        int32 rightOffset = 0;
-        int32 rc = AllocatePage(&rightOffset);
+        int32 rc = WriteNewPage(right);
         if (rc != 0) return rc;
-        right.self = rightOffset;
-        rc = WritePage(right, rightOffset);
-        if (rc != 0) return rc;
-        up.childPage = rightOffset;
+        up.childPage = right.self;
 
         if (d == 0) {
             // The root's left half moves to a page of its own; the root keeps the entry that went up.
@@ -674,14 +679,10 @@ int32 DbIndexFile::InsertEntry(int32 d, int32 index, DbIndexKey entry)
             lower.leftChild = root_.leftChild;
             lower.entries = std::move(left);
             lower.Recount();
-            int32 lowerOffset = 0;
-            rc = AllocatePage(&lowerOffset);
-            if (rc != 0) return rc;
-            lower.self = lowerOffset;
-            rc = WritePage(lower, lowerOffset);
+            rc = WriteNewPage(lower);
             if (rc != 0) return rc;
             root_.entries.assign(1, up);
-            root_.leftChild = lowerOffset;
+            root_.leftChild = lower.self;
             root_.Recount();
             ++height_;
             return 0;

@@ -155,6 +155,8 @@ private:
     bool IsPageOffset(int32 offset) const;
     bool CheckPageShape(const Page& page, int32 depth) const;
     int32 AllocatePage(int32* offset);
+    // Gives the page a place of its own (its self offset) and writes it there: 0 or the failure.
+    int32 WriteNewPage(Page& page);
     int32 FreePage(int32 offset);
     void DropBuffer(int32 offset);
 

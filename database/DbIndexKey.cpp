@@ -1,16 +1,10 @@
 #include "database/DbIndexKey.h"
 
-#include <algorithm>
+#include "database/SlotText.h"
+
 #include <cstring>
 
-void DbIndexKey::SetText(std::string_view value)
-{
-    const size_t zero = value.find('\0');
-    if (zero != std::string_view::npos) value = value.substr(0, zero);
-    const size_t n = std::min(value.size(), size_t(kIndexKeyMaxText));
-    std::memcpy(text, value.data(), n);
-    std::memset(text + n, 0, sizeof text - n);
-}
+void DbIndexKey::SetText(std::string_view value) { SetSlotText(text, sizeof text, value.substr(0, value.find('\0'))); }
 
 int32 DbIndexKey::TextLength() const { return int32(strnlen(text, kIndexKeyMaxText)); }
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr int32 kLengthsStart = 8;
 constexpr int32 kMaxValueText = 255;
 constexpr int16 kCategoryCount = 14;
 
@@ -25,7 +24,7 @@ void FlattenBreaks(char* text, int32 length)
 int32 SumOfLengths(const uint8* head)
 {
     int32 sum = 0;
-    for (int32 i = 0; i < kRecordFieldCount; ++i) sum += head[kLengthsStart + i];
+    for (int32 i = 0; i < kRecordFieldCount; ++i) sum += head[kRecordLengthsStart + i];
     return sum;
 }
 
@@ -49,8 +48,7 @@ void RecordHeadToMemoryOrder(uint8* head)
 
 int32 GetRecordSize(const uint8* head)
 {
-    const int64 size = int64(kRecordFixedSize) + SumOfLengths(head) + int32(plat::LoadU32LE(head + 4));
-    return size > INT32_MAX ? INT32_MAX : int32(size);
+    return plat::ClampToInt32(int64(kRecordFixedSize) + SumOfLengths(head) + int32(plat::LoadU32LE(head + 4)));
 }
 
 bool IsValidRecordHead(const uint8* head, int32 maxSize)
@@ -59,7 +57,7 @@ bool IsValidRecordHead(const uint8* head, int32 maxSize)
     if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return false;
     if (int32(plat::LoadU32LE(head + 4)) < 0) return false;
     for (int32 id = 1; id <= kRecordFieldCount; ++id) {
-        if (head[kLengthsStart + id - 1] > GetFieldWidth(id)) return false;
+        if (head[kRecordLengthsStart + id - 1] > GetFieldWidth(id)) return false;
     }
     return GetRecordSize(head) <= maxSize;
 }
@@ -129,7 +127,7 @@ int32 DbRecordBuffer::GetFieldOffset(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
     int32 sum = 0;
-    for (int32 i = 1; i < position; ++i) sum += image_[size_t(kLengthsStart + i - 1)];
+    for (int32 i = 1; i < position; ++i) sum += image_[size_t(kRecordLengthsStart + i - 1)];
     return std::min(sum, maxSize_ - kRecordFixedSize);
 }
 
@@ -137,7 +135,7 @@ int32 DbRecordBuffer::StoredLength(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
     const int32 room = maxSize_ - kRecordFixedSize - GetFieldOffset(position);
-    return std::min(int32(image_[size_t(kLengthsStart + position - 1)]), room);
+    return std::min(int32(image_[size_t(kRecordLengthsStart + position - 1)]), room);
 }
 
 int32 DbRecordBuffer::GetFieldLength(int32 position) const
@@ -170,14 +168,14 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
     const int32 tail = total - start - oldLength;
     std::memmove(field + newLength, field + oldLength, size_t(tail));
     std::memcpy(field, text.data(), size_t(newLength));
-    image_[size_t(kLengthsStart + position - 1)] = uint8(newLength);
+    image_[size_t(kRecordLengthsStart + position - 1)] = uint8(newLength);
 
     const int64 spare = int64(SpareCount()) - (newLength - oldLength);
     if (spare < 0) {
         SetSpareCount(0);
         SetFlag(kRecordMustMove, true);
     } else {
-        SetSpareCount(int32(std::min<int64>(spare, INT32_MAX)));
+        SetSpareCount(plat::ClampToInt32(spare));
     }
 }
 
@@ -245,6 +243,16 @@ MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, boo
     std::memcpy(HandleBytes(h), value.data(), value.size());
     if (lengthOut) *lengthOut = int32(value.size());
     return h;
+}
+
+std::string DbRecordBuffer::GetFieldValueBytes(int32 position, bool flatten, int32* kindOut, int32* extraOut)
+{
+    int32 length = 0;
+    MemoryHandle h = GetFieldValue(position, &length, flatten, kindOut, extraOut);
+    std::string bytes;
+    if (h) bytes.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
+    DisposeHandle(&h);
+    return bytes;
 }
 
 bool DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 lengthOrMode, int32 kind,

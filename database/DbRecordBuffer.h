@@ -34,6 +34,8 @@ inline constexpr uint8 kRecordMustMove = 0x10; // outgrew its spare bytes
 
 inline constexpr uint8 kRecordStartByte = 0xFC;
 inline constexpr int32 kRecordFieldCount = 28;
+// Where the 28 length bytes and the field texts start.
+inline constexpr int32 kRecordLengthsStart = 8;
 inline constexpr int32 kRecordTextStart = 36;
 // Head, texts and the final byte: the size of a record without texts or spare bytes.
 inline constexpr int32 kRecordFixedSize = 37;
@@ -116,6 +118,8 @@ public:
     // Kind and extra out are 0 for the other kinds.
     MemoryHandle GetFieldValue(int32 position, int32* lengthOut, bool flatten, int32* kindOut,
                                int32* extraOut);
+    // The same value's bytes in a string (empty when the value is).
+    std::string GetFieldValueBytes(int32 position, bool flatten, int32* kindOut, int32* extraOut);
     // Value modes of SetFieldValue.
     static constexpr int32 kValueText = -1;   // value is a zero-terminated text
     static constexpr int32 kValueInteger = -2; // value points at an int32

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,14 +76,19 @@ int32 ReadExchangeFile(FileHandle file, std::string& text, ExchangeEncoding* enc
         text.clear();
         return rc;
     }
-    int32 mark = 0;
-    const ExchangeEncoding found = DetectByteOrderMark(text, &mark);
-    if (found == ExchangeEncoding::Utf16LE || found == ExchangeEncoding::Utf16BE)
-        text = Utf16ToUtf8(std::string_view(text).substr(size_t(mark)), found == ExchangeEncoding::Utf16BE);
-    else
-        text.erase(0, size_t(mark));
-    if (encoding) *encoding = found;
+    text = ExchangeFileText(std::move(text), encoding);
     return 0;
+}
+
+std::string ExchangeFileText(std::string bytes, ExchangeEncoding* encoding)
+{
+    int32 mark = 0;
+    const ExchangeEncoding found = DetectByteOrderMark(bytes, &mark);
+    if (encoding) *encoding = found;
+    if (found == ExchangeEncoding::Utf16LE || found == ExchangeEncoding::Utf16BE)
+        return Utf16ToUtf8(std::string_view(bytes).substr(size_t(mark)), found == ExchangeEncoding::Utf16BE);
+    bytes.erase(0, size_t(mark));
+    return bytes;
 }
 
 int32 ExchangeInput::Attach(FileHandle file)

@@ -30,8 +30,11 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 // The encoding that the first bytes of a file announce, and the length of that mark.
 ExchangeEncoding DetectByteOrderMark(std::string_view head, int32* markLength);
 
-// Reads the whole file from its start: a UTF-8 mark is dropped, UTF-16 with a mark becomes
-// UTF-8, other bytes stay as they are. Returns 0 or the file layer's error (text then empty).
+// The text of a whole file's bytes: a UTF-8 mark is dropped, UTF-16 with a mark becomes UTF-8,
+// other bytes stay as they are. encoding, when given, receives the mark found.
+std::string ExchangeFileText(std::string bytes, ExchangeEncoding* encoding = nullptr);
+// Reads the whole file from its start as ExchangeFileText does. Returns 0 or the file layer's
+// error (text then empty).
 int32 ReadExchangeFile(FileHandle file, std::string& text, ExchangeEncoding* encoding = nullptr);
 
 // Forward reading of an exchange file through a buffer, with positions that can be returned to.

@@ -27,6 +27,15 @@ void EncodeHeader(plat::ByteWriter& w, int32 kind, int32 extra, int32 size)
     w.I32BE(size);
 }
 
+// Replaces an array's elements with the count elements given.
+template <typename T>
+void ReplaceElements(H_CArray& array, const T* elements, int32 count)
+{
+    array.RemoveAll();
+    if (count <= 0 || array.Append(nullptr, count) != 0) return;
+    for (int32 i = 0; i < count; ++i) array.SetAtUnchecked(i, &elements[i]);
+}
+
 } // namespace
 
 H_CFileMemo::H_CFileMemo() : H_CArray(int32(sizeof(MemoFreeBlock)), true), map_(int32(sizeof(MemoOffsetMapping)), true)
@@ -45,12 +54,19 @@ int32 H_CFileMemo::ReadHeader(int32 offset, BlockHeader* header) const
     uint8 bytes[kMemoBlockHeaderSize];
     const int32 rc = ReadFileAt(handle_, offset, bytes, kMemoBlockHeaderSize);
     if (rc != plat::kErrNone) return rc;
-    plat::ByteReader r(bytes, sizeof bytes);
-    header->magic = r.U32BE();
-    header->kind = r.I32BE();
-    header->extra = r.I32BE();
-    header->size = r.I32BE();
+    *header = DecodeHeader(bytes);
     return plat::kErrNone;
+}
+
+H_CFileMemo::BlockHeader H_CFileMemo::DecodeHeader(const uint8* bytes)
+{
+    plat::ByteReader r(bytes, size_t(kMemoBlockHeaderSize));
+    BlockHeader header;
+    header.magic = r.U32BE();
+    header.kind = r.I32BE();
+    header.extra = r.I32BE();
+    header.size = r.I32BE();
+    return header;
 }
 
 int32 H_CFileMemo::WriteHeader(int32 offset, const BlockHeader& header) const
@@ -84,13 +100,7 @@ bool H_CFileMemo::FindSoundHeader(int32 from, int32* found) const
         if (ReadFileAt(handle_, int32(base), chunk.data(), n) != plat::kErrNone) return false;
         for (int32 i = 0; i + kMemoBlockHeaderSize <= n; ++i) {
             if (chunk[size_t(i)] != 'M' || plat::LoadU32BE(&chunk[size_t(i)]) != kMemoMagic) continue;
-            plat::ByteReader r(&chunk[size_t(i)], size_t(kMemoBlockHeaderSize));
-            BlockHeader h;
-            h.magic = r.U32BE();
-            h.kind = r.I32BE();
-            h.extra = r.I32BE();
-            h.size = r.I32BE();
-            if (IsSound(int32(base + i), h)) {
+            if (IsSound(int32(base + i), DecodeHeader(&chunk[size_t(i)]))) {
                 *found = int32(base + i);
                 return true;
             }
@@ -106,13 +116,6 @@ MemoFreeBlock H_CFileMemo::FreeBlockAt(int32 index) const
     MemoFreeBlock b{0, 0};
     GetAt(index, &b);
     return b;
-}
-
-void H_CFileMemo::SetFreeList(const MemoFreeBlock* blocks, int32 count)
-{
-    RemoveAll();
-    if (count <= 0 || Append(nullptr, count) != 0) return;
-    for (int32 i = 0; i < count; ++i) SetAtUnchecked(i, &blocks[i]);
 }
 
 int32 H_CFileMemo::FreeIndexAfter(int32 offset) const
@@ -139,7 +142,7 @@ int32 H_CFileMemo::GetFreeBytes() const
 {
     int64 sum = 0;
     for (int32 i = 0; i < Count(); ++i) sum += FreeBlockAt(i).size;
-    return int32(std::min<int64>(sum, INT32_MAX));
+    return plat::ClampToInt32(sum);
 }
 
 // ---- Opening, walking and repairing ----
@@ -259,7 +262,7 @@ int32 H_CFileMemo::Scan()
         if (writable_ && (rc = SetFileLength(handle_, pos)) != plat::kErrNone) return rc;
         fileSize_ = pos;
     }
-    SetFreeList(free.data(), int32(free.size()));
+    ReplaceElements(*this, free.data(), int32(free.size()));
     return plat::kErrNone;
 }
 
@@ -432,13 +435,6 @@ int32 H_CFileMemo::FreeBlock(int32 offset)
 
 // ---- Compaction ----
 
-void H_CFileMemo::SetMap(const MemoOffsetMapping* entries, int32 count)
-{
-    map_.RemoveAll();
-    if (count <= 0 || map_.Append(nullptr, count) != 0) return;
-    for (int32 i = 0; i < count; ++i) map_.SetAtUnchecked(i, &entries[i]);
-}
-
 int32 H_CFileMemo::Compact()
 {
     const int32 rc = BeginCompact();
@@ -493,7 +489,7 @@ int32 H_CFileMemo::BeginCompact()
     pending_ = out;
     pendingPath_ = temporary;
     pendingSize_ = write;
-    SetMap(moved.data(), int32(moved.size()));
+    ReplaceElements(map_, moved.data(), int32(moved.size()));
     return plat::kErrNone;
 }
 

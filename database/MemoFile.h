@@ -115,6 +115,7 @@ private:
         int32 size = 0;
     };
 
+    static BlockHeader DecodeHeader(const uint8* bytes);
     int32 ReadHeader(int32 offset, BlockHeader* header) const;
     int32 WriteHeader(int32 offset, const BlockHeader& header) const;
     int32 WriteFreeHeader(int32 offset, int32 total) const;
@@ -123,11 +124,9 @@ private:
     // The first sound header from the offset on, -1 when there is none; false on a read error.
     bool FindSoundHeader(int32 from, int32* found) const;
     int32 Scan();
-    void SetFreeList(const MemoFreeBlock* blocks, int32 count);
     // The index of the first free block whose offset is greater than the offset.
     int32 FreeIndexAfter(int32 offset) const;
     bool InsideFreeBlock(int32 offset) const;
-    void SetMap(const MemoOffsetMapping* entries, int32 count);
 
     FileHandle handle_ = kInvalidFileHandle;
     bool writable_ = false;

@@ -3,6 +3,7 @@
 #include "database/DelimitedReader.h"
 #include "database/ExchangeText.h"
 #include "database/Ldif.h"
+#include "database/SlotText.h"
 #include "database/VCard.h"
 #include "platform/ByteCodec.h"
 #include "platform/Cp1252.h"
@@ -58,10 +59,6 @@ ExchangeMemo& MemoOf(ExchangeMemo* memo)
     return memo ? *memo : own;
 }
 
-bool IsUserField(int32 id) { return id >= kFieldUserField1 && id <= kFieldUserField4; }
-
-bool IsUnnamed(std::string_view name) { return name.empty() || name == kUnnamedUserField; }
-
 // A field's value: stored text (dates in the record's order, Categories as 14 '0'/'1'), the
 // Notes text without a terminator, the Image bytes.
 std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten)
@@ -79,13 +76,7 @@ std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, boo
         }
         return value;
     }
-    int32 length = 0;
-    MemoryHandle h = record.GetFieldValue(id, &length, flatten, nullptr, nullptr);
-    if (h) {
-        value.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
-        DisposeHandle(&h);
-    }
-    return value;
+    return record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
 }
 
 void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
@@ -116,12 +107,6 @@ uint32 BitsOf(std::string_view text)
     const std::string head(text.substr(0, kDbCategoryCount));
     BitStringToInt(head.c_str(), int16(head.size()), &bits);
     return bits;
-}
-
-void CopyName(char* row, std::string_view name)
-{
-    std::memset(row, 0, kFieldNameSize);
-    std::memcpy(row, name.data(), std::min(name.size(), kMaxName));
 }
 
 // Stored text of a file's value, cut to the longest value a field takes.
@@ -199,7 +184,7 @@ void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& head
         int32 kind = kLdifText;
         const std::string attribute = ldif.MapFieldName(fieldName, false, &kind);
         ldif.SetAttribute(attribute, id == kFieldImage ? value : RecordTextToUtf8(value), kind);
-        if (IsUserField(id) && !IsUnnamed(header.fieldNames[id - 1]))
+        if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
             ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
         if (id == kFieldCategories) {
             for (const auto& name : header.categoryNames) ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
@@ -241,17 +226,17 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
             record.SetCategoryBits(BitsOf(value.substr(0, kMaxText)));
             if (!ldif.GetNamePart(1).empty() || ldif.GetAttributeName(true).find(';') != std::string::npos) {
                 for (int32 i = 0; i < kDbCategoryCount; ++i)
-                    CopyName(header.categoryNames[i], TextOf(DecodeLdifOption(ldif.GetNamePart(i + 1))));
+                    SetSlotText(header.categoryNames[i], sizeof header.categoryNames[i], TextOf(DecodeLdifOption(ldif.GetNamePart(i + 1))));
             }
             break;
         default:
             StoreText(record, id, TextOf(value));
             if (id == kFieldLastName) lastName = TextOf(value);
-            if (IsUserField(id)) {
+            if (IsUserFieldId(id)) {
                 const std::string name = TextOf(DecodeLdifOption(ldif.GetNamePart(1))).substr(0, kMaxName);
-                if (!IsUnnamed(name)) {
+                if (!IsUnnamedUserFieldName(name)) {
                     SetFieldName(id, name);
-                    CopyName(header.fieldNames[id - 1], name);
+                    SetSlotText(header.fieldNames[id - 1], sizeof header.fieldNames[id - 1], name);
                 }
             }
             break;

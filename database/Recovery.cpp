@@ -16,7 +16,6 @@
 namespace {
 
 constexpr uint32 kTextFixing = 256;
-constexpr int32 kLengthsAt = 8;
 constexpr int32 kMaxFieldLength = 255;
 // A head can claim up to 255 characters a field; that many bytes are looked at.
 constexpr int32 kLongestClaim = kRecordFixedSize + kRecordFieldCount * kMaxFieldLength;
@@ -84,12 +83,12 @@ int32 RecoveryPass::Trim(const uint8* bytes, int32 span, uint8* image, bool* tri
     int32 source = kRecordTextStart;
     int32 target = kRecordTextStart;
     for (int32 id = 1; id <= kRecordFieldCount; ++id) {
-        const int32 claimed = bytes[kLengthsAt + id - 1];
+        const int32 claimed = bytes[kRecordLengthsStart + id - 1];
         const int32 available = std::max(0, std::min(claimed, textEnd - source));
         const int32 kept = std::min(available, GetFieldWidth(id));
         if (kept != claimed) *trimmed = true;
         std::memcpy(image + target, bytes + source, size_t(kept));
-        image[kLengthsAt + id - 1] = uint8(kept);
+        image[kRecordLengthsStart + id - 1] = uint8(kept);
         source += claimed;
         target += kept;
     }

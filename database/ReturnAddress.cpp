@@ -3,6 +3,7 @@
 #include "database/DatabaseFieldTable.h"
 #include "database/DbRecordBuffer.h"
 #include "database/RecordFileIo.h"
+#include "database/SlotText.h"
 #include "platform/AsciiText.h"
 #include "support/Strings.h"
 
@@ -65,8 +66,7 @@ std::string_view PickNumberWord(std::string_view text, size_t pos)
 std::string_view FieldReturnAddress(int32 fieldId)
 {
     const DatabaseFieldRow* row = GetFieldTableRow(fieldId);
-    return row ? std::string_view(row->returnAddress, strnlen(row->returnAddress, kReturnAddressSize))
-               : std::string_view();
+    return row ? SlotText(row->returnAddress, sizeof row->returnAddress) : std::string_view();
 }
 
 } // namespace
@@ -120,10 +120,8 @@ void GetOrSetReturnAddressText(int32 fieldId, bool store, std::string& text)
 {
     if (store) {
         plat::TrimTrailingSpaces(text);
-        if (DatabaseFieldRow* row = GetFieldTableRow(fieldId)) {
-            std::memset(row->returnAddress, 0, sizeof row->returnAddress);
-            std::memcpy(row->returnAddress, text.data(), std::min(text.size(), sizeof row->returnAddress - 1));
-        }
+        if (DatabaseFieldRow* row = GetFieldTableRow(fieldId))
+            SetSlotText(row->returnAddress, sizeof row->returnAddress, text);
         return;
     }
     if (fieldId == kFieldDeliveryPoint) {
@@ -210,7 +208,7 @@ int32 ReadWriteReturnAddressFile(const PathSpec& inFolder, bool write)
         for (int32 position = 1; position <= blocks && rc == 0; ++position) {
             rc = ReadFileExact(file, block, kReturnAddressSize);
             if (rc != 0) break;
-            std::string text(block, strnlen(block, kReturnAddressSize - 1));
+            std::string text(SlotText(block, kReturnAddressSize - 1));
             GetOrSetReturnAddressText(GetFieldIdInList(position, 1), true, text);
         }
     }

@@ -3,6 +3,7 @@
 #include "database/Base64.h"
 #include "database/ExchangeText.h"
 #include "database/QuotedPrintable.h"
+#include "database/SlotText.h"
 #include "platform/AsciiText.h"
 #include "platform/Cp1252.h"
 
@@ -359,14 +360,9 @@ std::string DecodeDataUri(std::string_view uri)
     }
     std::string out;
     for (size_t i = 0; i < data.size(); ++i) {
-        auto hex = [](char c) {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        if (data[i] == '%' && i + 2 < data.size() && hex(data[i + 1]) >= 0 && hex(data[i + 2]) >= 0) {
-            out.push_back(char(hex(data[i + 1]) * 16 + hex(data[i + 2])));
+        if (data[i] == '%' && i + 2 < data.size() && plat::HexDigitValue(data[i + 1]) >= 0 &&
+            plat::HexDigitValue(data[i + 2]) >= 0) {
+            out.push_back(char(plat::HexDigitValue(data[i + 1]) * 16 + plat::HexDigitValue(data[i + 2])));
             i += 2;
         } else {
             out.push_back(data[i]);
@@ -392,14 +388,6 @@ std::string Base64Of(std::string_view bytes)
 
 std::string CutName(std::string_view name) { return std::string(name.substr(0, kFieldNameSize - 1)); }
 
-void CopyRow(char* row, int32 size, std::string_view text)
-{
-    std::memset(row, 0, size_t(size));
-    std::memcpy(row, text.data(), std::min(text.size(), size_t(size - 1)));
-}
-
-bool IsUnnamed(std::string_view name) { return name.empty() || name == kUnnamedUserField; }
-
 } // namespace
 
 // ---- VCardEntry --------------------------------------------------------------------------------
@@ -422,12 +410,12 @@ int32 VCardEntry::SlotOf(int32 fieldId)
 
 void VCardEntry::SetFieldNames(const char (*names)[kFieldNameSize])
 {
-    for (int32 i = 0; i < kDbFieldCount; ++i) CopyRow(fieldNames_[i], kFieldNameSize, names ? names[i] : "");
+    for (int32 i = 0; i < kDbFieldCount; ++i) SetSlotText(fieldNames_[i], kFieldNameSize, names ? names[i] : "");
 }
 
 void VCardEntry::SetCategoryNames(const char (*names)[kDbNameSize])
 {
-    for (int32 i = 0; i < kCategoryCount; ++i) CopyRow(categoryNames_[i], kDbNameSize, names ? names[i] : "");
+    for (int32 i = 0; i < kCategoryCount; ++i) SetSlotText(categoryNames_[i], kDbNameSize, names ? names[i] : "");
 }
 
 void VCardEntry::SetField(int32 fieldId, std::string_view value)
@@ -511,7 +499,7 @@ void VCardEntry::WriteCard(std::string& out) const
         const int32 id = kFieldUserField1 + n - 1;
         std::string head = "USERFIELD" + std::to_string(n);
         const std::string_view name(fieldNames_[id - 1]);
-        if (!IsUnnamed(name)) head += std::string(";") + kNameParam + "=" + QuoteParam(RecordTextToUtf8(name));
+        if (!IsUnnamedUserFieldName(name)) head += std::string(";") + kNameParam + "=" + QuoteParam(RecordTextToUtf8(name));
         single(head, id);
     }
 
@@ -732,7 +720,7 @@ bool VCardEntry::GetUserFieldName(int32 n, std::string& name) const
     // Earlier versions wrote the name as the first, bare parameter.
     if (!found && (earlierForm_ || p->params[0].find('=') == std::string::npos)) bytes = p->params[0];
     name = CutName(ExchangeBytesToRecordText(bytes));
-    if (IsUnnamed(name)) {
+    if (IsUnnamedUserFieldName(name)) {
         name.clear();
         return false;
     }
@@ -778,12 +766,7 @@ VCardReader::VCardReader(FileHandle file)
 VCardReader VCardReader::FromText(std::string text)
 {
     VCardReader reader;
-    int32 mark = 0;
-    const ExchangeEncoding encoding = DetectByteOrderMark(text, &mark);
-    if (encoding == ExchangeEncoding::Utf16LE || encoding == ExchangeEncoding::Utf16BE)
-        reader.text_ = Utf16ToUtf8(std::string_view(text).substr(size_t(mark)), encoding == ExchangeEncoding::Utf16BE);
-    else
-        reader.text_ = text.substr(size_t(mark));
+    reader.text_ = ExchangeFileText(std::move(text));
     reader.FindCards();
     return reader;
 }
@@ -845,7 +828,7 @@ void VCardReader::ReadUserFieldNames(char (*names)[kFieldNameSize]) const
             std::string name;
             if (named[n - 1] || !card.GetUserFieldName(n, name)) continue;
             const int32 row = GetFieldTableIndexInList(n, 8);
-            if (row > 0) CopyRow(names[row - 1], kFieldNameSize, name);
+            if (row > 0) SetSlotText(names[row - 1], kFieldNameSize, name);
             named[n - 1] = true;
         }
         if (named[0] && named[1] && named[2] && named[3]) return;
@@ -858,7 +841,7 @@ bool VCardReader::ReadCategoryNames(char (*names)[kDbNameSize]) const
     for (int32 i = 0; i < CountCards(); ++i) {
         std::vector<std::string> found;
         if (!VCardEntry(GetCardText(i)).GetCategoryNames(found)) continue;
-        for (int32 k = 0; k < kCategoryCount; ++k) CopyRow(names[k], kDbNameSize, found[size_t(k)]);
+        for (int32 k = 0; k < kCategoryCount; ++k) SetSlotText(names[k], kDbNameSize, found[size_t(k)]);
         return true;
     }
     return false;
