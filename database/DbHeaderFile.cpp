@@ -3,7 +3,7 @@
 #include "database/DatabaseFieldTable.h"
 #include "database/Dates.h"
 #include "database/DbMessages.h"
-#include "database/SlotText.h"
+#include "platform/SlotText.h"
 #include "support/AlertMessages.h"
 
 #include <cstring>
@@ -52,9 +52,9 @@ int32 InitHeader(DbFileHeader& image, bool clear)
     }
 
     for (int32 id = kFieldUserField1; id <= kFieldUserField4; ++id)
-        SetSlotText(image.fieldNames[id - 1], kDbNameSize, kUnnamedUserField);
+        plat::SetSlotText(image.fieldNames[id - 1], kDbNameSize, kUnnamedUserField);
     if (clear) {
-        SetSlotText(image.categoryNames[0], kDbNameSize, "Selected");
+        plat::SetSlotText(image.categoryNames[0], kDbNameSize, "Selected");
         for (int32 i = 1; i < kDbCategoryCount; ++i) std::memset(image.categoryNames[i], 0, kDbNameSize);
     }
 
@@ -69,7 +69,7 @@ int32 InitHeader(DbFileHeader& image, bool clear)
     std::string today;
     GetTodayDateText(today, 1);
     NormalizeDateForStorage(today, 1);
-    SetSlotText(image.defaultData[kFieldDate - 1], kDbDefaultTextSize, today);
+    plat::SetSlotText(image.defaultData[kFieldDate - 1], kDbDefaultTextSize, today);
 
     image.deleteIndexAtClose = 1;
     image.exportDelimiter = 4;

@@ -3,11 +3,11 @@
 #include "database/DelimitedReader.h"
 #include "database/ExchangeText.h"
 #include "database/Ldif.h"
-#include "database/SlotText.h"
 #include "database/VCard.h"
 #include "platform/ByteCodec.h"
 #include "platform/Cp1252.h"
 #include "platform/Emf.h"
+#include "platform/SlotText.h"
 #include "support/MemoryHandle.h"
 #include "support/Strings.h"
 
@@ -226,7 +226,7 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
             record.SetCategoryBits(BitsOf(value.substr(0, kMaxText)));
             if (!ldif.GetNamePart(1).empty() || ldif.GetAttributeName(true).find(';') != std::string::npos) {
                 for (int32 i = 0; i < kDbCategoryCount; ++i)
-                    SetSlotText(header.categoryNames[i], sizeof header.categoryNames[i], TextOf(DecodeLdifOption(ldif.GetNamePart(i + 1))));
+                    plat::SetSlotText(header.categoryNames[i], sizeof header.categoryNames[i], TextOf(DecodeLdifOption(ldif.GetNamePart(i + 1))));
             }
             break;
         default:
@@ -236,7 +236,7 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
                 const std::string name = TextOf(DecodeLdifOption(ldif.GetNamePart(1))).substr(0, kMaxName);
                 if (!IsUnnamedUserFieldName(name)) {
                     SetFieldName(id, name);
-                    SetSlotText(header.fieldNames[id - 1], sizeof header.fieldNames[id - 1], name);
+                    plat::SetSlotText(header.fieldNames[id - 1], sizeof header.fieldNames[id - 1], name);
                 }
             }
             break;

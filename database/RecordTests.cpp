@@ -1,7 +1,7 @@
 #include "database/RecordTests.h"
 
 #include "database/DatabaseFieldTable.h"
-#include "database/SlotText.h"
+#include "platform/SlotText.h"
 #include "support/Strings.h"
 
 #include <algorithm>
@@ -96,7 +96,7 @@ bool MatchesFindOneConditions(const DbRecordBuffer& record, const char (*conditi
     for (int32 position = 1; position <= CountFieldsInList(1); ++position) {
         const int32 id = GetFieldIdInList(position, 1);
         if (!DbRecordBuffer::IsValidPosition(id)) continue;
-        const std::string_view condition = SlotText(conditions[id - 1], kDbFindTextSize);
+        const std::string_view condition = plat::SlotText(conditions[id - 1], kDbFindTextSize);
         if (condition.empty()) continue;
         record.GetFieldText(id, field);
         if (!ContainsNoCase(field, condition)) return false;
@@ -106,7 +106,7 @@ bool MatchesFindOneConditions(const DbRecordBuffer& record, const char (*conditi
 
 bool MatchesSearchAll(const DbRecordBuffer& record, const char* text)
 {
-    const std::string_view wanted = SlotText(text, kDbSearchTextSize);
+    const std::string_view wanted = plat::SlotText(text, kDbSearchTextSize);
     if (wanted.empty()) return true;
     std::string field;
     for (int32 position = 1; position <= CountFieldsInList(1); ++position) {
@@ -122,7 +122,7 @@ bool MatchesQuery(const DbRecordBuffer& record, const DbFileHeader& block)
 {
     std::string field;
     record.GetFieldText(block.queryField, field);
-    return QueryHolds(block.queryOperator, field, SlotText(block.queryText, kDbSearchTextSize));
+    return QueryHolds(block.queryOperator, field, plat::SlotText(block.queryText, kDbSearchTextSize));
 }
 
 bool MatchesActiveFilters(const DbRecordBuffer& record, const DbFileHeader& block)
@@ -147,7 +147,7 @@ bool MatchesActiveFilters(const DbRecordBuffer& record, const DbFileHeader& bloc
 std::string_view FastFillText(const FastFillForm& form, int32 fieldId)
 {
     if (!DbRecordBuffer::IsValidPosition(fieldId) || form.typed[fieldId - 1] == 0) return {};
-    return SlotText(form.text[fieldId - 1], kFastFillTextSize);
+    return plat::SlotText(form.text[fieldId - 1], kFastFillTextSize);
 }
 
 bool BeginsWithNoCase(std::string_view text, std::string_view prefix)

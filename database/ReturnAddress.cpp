@@ -3,8 +3,8 @@
 #include "database/DatabaseFieldTable.h"
 #include "database/DbRecordBuffer.h"
 #include "database/RecordFileIo.h"
-#include "database/SlotText.h"
 #include "platform/AsciiText.h"
+#include "platform/SlotText.h"
 #include "support/Strings.h"
 
 #include <cstring>
@@ -66,7 +66,7 @@ std::string_view PickNumberWord(std::string_view text, size_t pos)
 std::string_view FieldReturnAddress(int32 fieldId)
 {
     const DatabaseFieldRow* row = GetFieldTableRow(fieldId);
-    return row ? SlotText(row->returnAddress, sizeof row->returnAddress) : std::string_view();
+    return row ? plat::SlotText(row->returnAddress, sizeof row->returnAddress) : std::string_view();
 }
 
 } // namespace
@@ -121,7 +121,7 @@ void GetOrSetReturnAddressText(int32 fieldId, bool store, std::string& text)
     if (store) {
         plat::TrimTrailingSpaces(text);
         if (DatabaseFieldRow* row = GetFieldTableRow(fieldId))
-            SetSlotText(row->returnAddress, sizeof row->returnAddress, text);
+            plat::SetSlotText(row->returnAddress, sizeof row->returnAddress, text);
         return;
     }
     if (fieldId == kFieldDeliveryPoint) {
@@ -208,7 +208,7 @@ int32 ReadWriteReturnAddressFile(const PathSpec& inFolder, bool write)
         for (int32 position = 1; position <= blocks && rc == 0; ++position) {
             rc = ReadFileExact(file, block, kReturnAddressSize);
             if (rc != 0) break;
-            std::string text(SlotText(block, kReturnAddressSize - 1));
+            std::string text(plat::SlotText(block, kReturnAddressSize - 1));
             GetOrSetReturnAddressText(GetFieldIdInList(position, 1), true, text);
         }
     }

@@ -3,9 +3,9 @@
 #include "database/Base64.h"
 #include "database/ExchangeText.h"
 #include "database/QuotedPrintable.h"
-#include "database/SlotText.h"
 #include "platform/AsciiText.h"
 #include "platform/Cp1252.h"
+#include "platform/SlotText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -410,12 +410,12 @@ int32 VCardEntry::SlotOf(int32 fieldId)
 
 void VCardEntry::SetFieldNames(const char (*names)[kFieldNameSize])
 {
-    for (int32 i = 0; i < kDbFieldCount; ++i) SetSlotText(fieldNames_[i], kFieldNameSize, names ? names[i] : "");
+    for (int32 i = 0; i < kDbFieldCount; ++i) plat::SetSlotText(fieldNames_[i], kFieldNameSize, names ? names[i] : "");
 }
 
 void VCardEntry::SetCategoryNames(const char (*names)[kDbNameSize])
 {
-    for (int32 i = 0; i < kCategoryCount; ++i) SetSlotText(categoryNames_[i], kDbNameSize, names ? names[i] : "");
+    for (int32 i = 0; i < kCategoryCount; ++i) plat::SetSlotText(categoryNames_[i], kDbNameSize, names ? names[i] : "");
 }
 
 void VCardEntry::SetField(int32 fieldId, std::string_view value)
@@ -828,7 +828,7 @@ void VCardReader::ReadUserFieldNames(char (*names)[kFieldNameSize]) const
             std::string name;
             if (named[n - 1] || !card.GetUserFieldName(n, name)) continue;
             const int32 row = GetFieldTableIndexInList(n, 8);
-            if (row > 0) SetSlotText(names[row - 1], kFieldNameSize, name);
+            if (row > 0) plat::SetSlotText(names[row - 1], kFieldNameSize, name);
             named[n - 1] = true;
         }
         if (named[0] && named[1] && named[2] && named[3]) return;
@@ -841,7 +841,7 @@ bool VCardReader::ReadCategoryNames(char (*names)[kDbNameSize]) const
     for (int32 i = 0; i < CountCards(); ++i) {
         std::vector<std::string> found;
         if (!VCardEntry(GetCardText(i)).GetCategoryNames(found)) continue;
-        for (int32 k = 0; k < kCategoryCount; ++k) SetSlotText(names[k], kDbNameSize, found[size_t(k)]);
+        for (int32 k = 0; k < kCategoryCount; ++k) plat::SetSlotText(names[k], kDbNameSize, found[size_t(k)]);
         return true;
     }
     return false;

@@ -2,6 +2,7 @@
 
 #include "platform/AsciiText.h"
 #include "platform/ByteCodec.h"
+#include "platform/SlotText.h"
 #include "platform/WinErrors.h"
 #include "support/AlertMessages.h"
 #include "support/FileLayer.h"
@@ -84,8 +85,7 @@ void TLabel_2::SplitNumberAndName(const char* text)
 void TLabel_2::GetDisplayName(char* buffer, int32 n) const
 {
     if (!buffer || n < 0) return;
-    std::string text = std::string(itemNumber, strnlen(itemNumber, sizeof itemNumber)) + "  " +
-                       std::string(name, strnlen(name, sizeof name));
+    std::string text = std::string(plat::SlotText(itemNumber)) + "  " + std::string(plat::SlotText(name));
     size_t length = std::min(text.size(), size_t(n));
     memcpy(buffer, text.data(), length);
     buffer[length] = 0;

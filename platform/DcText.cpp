@@ -1,6 +1,7 @@
 // Text output and measuring of the device context.
 #include "platform/Cp1252.h"
 #include "platform/DcPaint.h"
+#include "platform/SlotText.h"
 
 #include <QFontInfo>
 #include <QFontMetricsF>
@@ -61,7 +62,7 @@ std::shared_ptr<Dc::RealFont> Dc::Realize()
     auto real = std::make_shared<RealFont>();
     real->desc = lf;
     real->advances.fill(-1);
-    QFont font(FromCp1252(std::string_view(lf.faceName, strnlen(lf.faceName, sizeof lf.faceName))));
+    QFont font(FromCp1252(SlotText(lf.faceName)));
     font.setStyleHint(HintFor(lf));
     font.setFixedPitch((lf.pitchAndFamily & 3) == FIXED_PITCH);
     font.setWeight(QFont::Weight(std::clamp(lf.weight == 0 ? FW_NORMAL : lf.weight, 1, 1000)));

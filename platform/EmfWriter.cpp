@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Dib.h"
+#include "platform/SlotText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -226,7 +227,7 @@ void EmfWriter::Font(uint32 index, const LogFont& f)
     for (uint8 b : {f.italic, f.underline, f.strikeOut, f.charSet, f.outPrecision, f.clipPrecision, f.quality,
                     f.pitchAndFamily})
         w.U8(b);
-    const QString face = FromCp1252(std::string_view(f.faceName, strnlen(f.faceName, sizeof f.faceName)));
+    const QString face = FromCp1252(SlotText(f.faceName));
     for (int i = 0; i < 32; ++i) w.U16LE(i < face.size() ? face[i].unicode() : 0);
 }
 

@@ -1,6 +1,7 @@
 #include "support/FileChooser.h"
 
 #include "platform/FileDialog.h"
+#include "platform/SlotText.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,7 +14,7 @@ namespace {
 // dialog with the path chosen last.
 char gDialogFileName[kFullPathBufferSize] = "";
 
-std::string_view Text64(const char* field) { return {field, strnlen(field, kFilterTextSize)}; }
+std::string_view Text64(const char* field) { return plat::SlotText(field, kFilterTextSize); }
 
 // False when a text does not fit its field.
 bool SetPair(FileFilterPair& pair, std::string_view name, std::string_view pattern)

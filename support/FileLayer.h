@@ -9,6 +9,7 @@
 // MakeFullPath reports it and every file operation on it fails with kErrFilenameTooLong (206).
 // Texts are Windows-1252; the platform layer converts them for the system.
 #include "platform/FileIo.h"
+#include "platform/SlotText.h"
 #include "platform/Types.h"
 #include "platform/WinErrors.h"
 
@@ -62,7 +63,7 @@ struct FileInfo {
 template <size_t N>
 std::string_view PathSpecField(const char (&field)[N])
 {
-    return {field, strnlen(field, N)};
+    return plat::SlotText(field);
 }
 // The drive and directory of a PathSpec joined; empty for null.
 std::string PathSpecFolder(const PathSpec* spec);
