@@ -7,7 +7,6 @@
 #include "database/ReturnAddress.h"
 #include "platform/AsciiText.h"
 
-#include <cstring>
 
 namespace {
 
@@ -17,9 +16,7 @@ DatabaseEngine* LabelEngine() { return UseReturnAddress || !CurrentDatabase ? nu
 MemoryHandle TextHandle(const std::string& text)
 {
     if (text.empty()) return nullptr;
-    MemoryHandle h = NewHandle(int32(text.size()));
-    if (h) std::memcpy(HandleBytes(h), text.data(), text.size());
-    return h;
+    return NewHandleFromBytes(text.data(), text.size());
 }
 
 } // namespace

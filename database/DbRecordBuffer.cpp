@@ -238,9 +238,8 @@ MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, boo
     }
     if (value.empty()) return nullptr;
     if (flatten) FlattenBreaks(value.data(), int32(value.size()));
-    MemoryHandle h = NewHandle(int32(value.size()));
+    MemoryHandle h = NewHandleFromBytes(value.data(), value.size());
     if (!h) return nullptr;
-    std::memcpy(HandleBytes(h), value.data(), value.size());
     if (lengthOut) *lengthOut = int32(value.size());
     return h;
 }
@@ -285,9 +284,8 @@ bool DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 leng
     case kFieldKindMemo: {
         MemoryHandle data = nullptr;
         if (!text.empty()) {
-            data = NewHandle(int32(text.size()));
+            data = NewHandleFromBytes(text.data(), text.size());
             if (!data) return false;
-            std::memcpy(HandleBytes(data), text.data(), text.size());
         }
         const bool written = WriteMemo(position, data, kind, extra);
         DisposeHandle(&data);
