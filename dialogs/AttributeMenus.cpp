@@ -14,32 +14,6 @@
 
 #include <string>
 
-namespace {
-
-// The column left of a picture where the check mark goes.
-constexpr int32 kCheckColumn = 10;
-
-// A solid brush of `color`, or with `grayed` a 50 % checker of it over `under`.
-bool SelectFill(CBrushSaver& brush, plat::ColorRef color, plat::ColorRef under, bool grayed)
-{
-    return grayed ? brush.SetFill(color, under, 0, 1 | 2 | 0x10) : brush.SetFill(color, under, 0, 1 | 4);
-}
-
-void FillWith(plat::Dc& dc, const plat::Rect& r, plat::ColorRef color, plat::ColorRef under, bool grayed)
-{
-    CBrushSaver brush(dc);
-    if (SelectFill(brush, color, under, grayed)) dc.FillRect(r, dc.CurrentBrush());
-}
-
-// The check mark and the focus rectangle every picture item ends with.
-void FinishItem(plat::Dc& dc, const FwDrawItemInfo& info, const CMenuCheckIcon& icon)
-{
-    if ((info.itemState & ODS_CHECKED) && icon.Loaded()) icon.Draw(dc, info.rect.left, info.rect.top);
-    if (info.itemState & ODS_FOCUS) dc.DrawFocusRect(info.rect);
-}
-
-} // namespace
-
 // ---- picture strips
 
 CCapsMenu::~CCapsMenu()
@@ -50,29 +24,15 @@ CCapsMenu::~CCapsMenu()
 bool CCapsMenu::Build(plat::HBitmap strip, int32 count, int32 itemWidth, int32 itemHeight, uint32 iconId,
                       uint32 firstId, uint32 lastId, bool popup)
 {
-    popup_ = popup;
-    firstId_ = firstId;
-    lastId_ = lastId;
-    count_ = count;
-    itemWidth_ = itemWidth;
-    itemHeight_ = itemHeight;
     if (strip_ && strip_ != strip) plat::DeleteObject(strip_);
     strip_ = strip;
-    if (iconId) icon_.Load(iconId);
-    for (int32 i = 0; i < count; ++i) AppendOwnerDrawItem(firstId + uint32(i), 0, this);
-    return true;
+    return BuildItems(count, itemWidth, itemHeight, iconId, firstId, lastId, popup, false);
 }
 
 bool CCapsMenu::BuildFromResource(uint32 stripId, int32 count, int32 itemWidth, int32 itemHeight, uint32 iconId,
                                   uint32 firstId, uint32 lastId, bool popup)
 {
     return Build(plat::LoadResBitmap(stripId), count, itemWidth, itemHeight, iconId, firstId, lastId, popup);
-}
-
-void CCapsMenu::MeasureItem(FwMeasureItemInfo& info)
-{
-    info.itemWidth = itemWidth_;
-    info.itemHeight = itemHeight_;
 }
 
 void CCapsMenu::DrawItem(const FwDrawItemInfo& info)
@@ -87,17 +47,17 @@ void CCapsMenu::DrawItem(const FwDrawItemInfo& info)
     const plat::ColorRef menu = plat::GetSysColor(plat::COLOR_MENU);
     const plat::Rect& r = info.rect;
     if (info.itemState & ODS_SELECTED) {
-        FillWith(dc, {r.left + kCheckColumn, r.top, r.right, r.bottom}, plat::GetSysColor(plat::COLOR_HIGHLIGHT), menu,
+        FillItemRect(dc, {r.left + kCheckColumn, r.top, r.right, r.bottom}, plat::GetSysColor(plat::COLOR_HIGHLIGHT), menu,
                  grayed);
         if (strip_)
             dc.BitBlt(r.left + kCheckColumn, r.top, itemWidth_, itemHeight_, memory.get(), 0, sliceTop, plat::MERGEPAINT);
     } else {
-        FillWith(dc, r, menu, plat::kWhite, grayed);
+        FillItemRect(dc, r, menu, plat::kWhite, grayed);
         if (strip_)
             dc.BitBlt(r.left + kCheckColumn, r.top, itemWidth_, itemHeight_, memory.get(), 0, sliceTop, plat::SRCAND);
     }
     if (strip_) memory->SelectObject(previous);
-    FinishItem(dc, info, icon_);
+    FinishItem(dc, info);
 }
 
 // ---- line styles
@@ -105,21 +65,7 @@ void CCapsMenu::DrawItem(const FwDrawItemInfo& info)
 bool CLineStyleMenu::Build(int32 count, int32 itemWidth, int32 itemHeight, uint32 iconId, uint32 firstId,
                            uint32 lastId, bool popup)
 {
-    popup_ = popup;
-    firstId_ = firstId;
-    lastId_ = lastId;
-    count_ = count;
-    itemWidth_ = itemWidth;
-    itemHeight_ = itemHeight;
-    if (iconId) icon_.Load(iconId);
-    for (int32 i = 0; i < count; ++i) AppendOwnerDrawItem(firstId + uint32(i), 0, this);
-    return true;
-}
-
-void CLineStyleMenu::MeasureItem(FwMeasureItemInfo& info)
-{
-    info.itemWidth = itemWidth_;
-    info.itemHeight = itemHeight_;
+    return BuildItems(count, itemWidth, itemHeight, iconId, firstId, lastId, popup, false);
 }
 
 void CLineStyleMenu::DrawItem(const FwDrawItemInfo& info)
@@ -132,16 +78,16 @@ void CLineStyleMenu::DrawItem(const FwDrawItemInfo& info)
     if (info.itemState & ODS_SELECTED) {
         paper = plat::GetSysColor(plat::COLOR_HIGHLIGHT);
         ink = plat::kWhite;
-        FillWith(dc, {r.left + kCheckColumn, r.top, r.right, r.bottom}, paper, paper, false);
+        FillItemRect(dc, {r.left + kCheckColumn, r.top, r.right, r.bottom}, paper, paper, false);
     } else {
         paper = plat::GetSysColor(plat::COLOR_MENU);
         ink = plat::kBlack;
-        FillWith(dc, r, paper, paper, false);
+        FillItemRect(dc, r, paper, paper, false);
     }
     {
         CBrushSaver brush(dc);
         CPenSaver pen(dc);
-        if (SelectFill(brush, ink, paper, grayed) && pen.SetPen(ink, 1, 1 | 2, plat::PS_SOLID)) {
+        if (SelectItemFill(brush, ink, paper, grayed) && pen.SetPen(ink, 1, 1 | 2, plat::PS_SOLID)) {
             const int32 middle = (r.top + r.bottom) / 2;
             LineEnds line;
             line.x1 = r.left + kCheckColumn;
@@ -153,7 +99,7 @@ void CLineStyleMenu::DrawItem(const FwDrawItemInfo& info)
             DrawStyledLine(dc, line, false);
         }
     }
-    FinishItem(dc, info, icon_);
+    FinishItem(dc, info);
 }
 
 // ---- database fields

@@ -17,7 +17,7 @@
 class ColorTable;
 class CMainFrame;
 
-class CCapsMenu : public FwMenu, public FwMenuItemOwner {
+class CCapsMenu : public CPictureMenu {
 public:
     CCapsMenu() = default;
     ~CCapsMenu() override;
@@ -32,12 +32,6 @@ public:
     bool BuildFromResource(uint32 stripId, int32 count, int32 itemWidth, int32 itemHeight, uint32 iconId,
                            uint32 firstId, uint32 lastId, bool popup);
 
-    uint32 FirstId() const { return firstId_; }
-    uint32 LastId() const { return lastId_; }
-    int32 ItemCount() const { return count_; }
-    bool IsPopupMenu() const { return popup_; }
-
-    void MeasureItem(FwMeasureItemInfo& info) override;
     // Items outside first id to last id draw nothing. Highlighted: the highlight colour right of
     // the check column and the slice copied with MERGEPAINT (dark lines show light); otherwise
     // the menu colour over the whole item and the slice copied with SRCAND. Grayed items use a
@@ -46,16 +40,9 @@ public:
 
 private:
     plat::HBitmap strip_;
-    uint32 firstId_ = 0;
-    uint32 lastId_ = 0;
-    CMenuCheckIcon icon_;
-    int32 count_ = 0;
-    int32 itemWidth_ = 0;
-    int32 itemHeight_ = 0;
-    bool popup_ = false;
 };
 
-class CLineStyleMenu : public FwMenu, public FwMenuItemOwner {
+class CLineStyleMenu : public CPictureMenu {
 public:
     CLineStyleMenu() = default;
 
@@ -63,20 +50,10 @@ public:
     bool Build(int32 count, int32 itemWidth, int32 itemHeight, uint32 iconId, uint32 firstId, uint32 lastId,
                bool popup);
 
-    void MeasureItem(FwMeasureItemInfo& info) override;
     // A 10-unit line of style (id - first id + 1) across the item's middle, from 10 pixels in to
     // 3 before the right edge: white on the highlight colour when highlighted, else black on the
     // menu colour (a 50 % checker when grayed).
     void DrawItem(const FwDrawItemInfo& info) override;
-
-private:
-    uint32 firstId_ = 0;
-    uint32 lastId_ = 0;
-    CMenuCheckIcon icon_;
-    int32 count_ = 0;
-    int32 itemHeight_ = 0;
-    int32 itemWidth_ = 0;
-    bool popup_ = false;
 };
 
 // The fields of a field list as text items. The item of list position p has command id

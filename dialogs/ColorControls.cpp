@@ -29,12 +29,6 @@ void PaintThroughDc(QPainter& painter, QPoint at, QSize size, Draw draw)
     painter.drawImage(at, image);
 }
 
-// The brush of a colour item: solid, or when grayed a 50 % checker of the colour over `under`.
-bool SelectItemBrush(CBrushSaver& brush, plat::ColorRef color, plat::ColorRef under, bool grayed)
-{
-    return grayed ? brush.SetFill(color, under, 0, 1 | 2 | 0x10) : brush.SetFill(color, under, 0, 1 | 4);
-}
-
 plat::ColorRef Inverse(plat::ColorRef c)
 {
     return plat::Rgb(uint8(255 - plat::RedOf(c)), uint8(255 - plat::GreenOf(c)), uint8(255 - plat::BlueOf(c)));
@@ -218,25 +212,53 @@ void CColorComboBox::paintEvent(QPaintEvent*)
     });
 }
 
+// ---- picture menus
+
+bool CPictureMenu::BuildItems(int32 count, int32 itemWidth, int32 itemHeight, uint32 iconId, uint32 firstId,
+                              uint32 lastId, bool popup, bool dataIsIndex)
+{
+    popup_ = popup;
+    firstId_ = firstId;
+    lastId_ = lastId;
+    count_ = count;
+    itemWidth_ = itemWidth;
+    itemHeight_ = itemHeight;
+    if (iconId) icon_.Load(iconId);
+    for (int32 i = 0; i < count; ++i) AppendOwnerDrawItem(firstId + uint32(i), dataIsIndex ? uint32(i) : 0, this);
+    return true;
+}
+
+void CPictureMenu::MeasureItem(FwMeasureItemInfo& info)
+{
+    info.itemWidth = itemWidth_;
+    info.itemHeight = itemHeight_;
+}
+
+void CPictureMenu::FinishItem(plat::Dc& dc, const FwDrawItemInfo& info) const
+{
+    if ((info.itemState & ODS_CHECKED) && icon_.Loaded()) icon_.Draw(dc, info.rect.left, info.rect.top);
+    if (info.itemState & ODS_FOCUS) dc.DrawFocusRect(info.rect);
+}
+
+bool CPictureMenu::SelectItemFill(CBrushSaver& brush, plat::ColorRef color, plat::ColorRef under, bool grayed)
+{
+    return grayed ? brush.SetFill(color, under, 0, 1 | 2 | 0x10) : brush.SetFill(color, under, 0, 1 | 4);
+}
+
+void CPictureMenu::FillItemRect(plat::Dc& dc, const plat::Rect& r, plat::ColorRef color, plat::ColorRef under,
+                                bool grayed)
+{
+    CBrushSaver brush(dc);
+    if (SelectItemFill(brush, color, under, grayed)) dc.FillRect(r, dc.CurrentBrush());
+}
+
 // ---- colour menu
 
 bool CColorMenu::Build(const ColorTable* table, int32 width, int32 height, uint32 iconId, uint32 firstId,
                        uint32 lastId, bool popup)
 {
-    (void)lastId;
-    (void)popup;
-    itemWidth_ = width;
-    itemHeight_ = height;
-    if (iconId) icon_.Load(iconId);
     table_ = table;
-    for (uint32 i = 0; i < uint32(ColorTable::kEntryCount); ++i) AppendOwnerDrawItem(firstId + i, i, this);
-    return true;
-}
-
-void CColorMenu::MeasureItem(FwMeasureItemInfo& info)
-{
-    info.itemWidth = itemWidth_;
-    info.itemHeight = itemHeight_;
+    return BuildItems(ColorTable::kEntryCount, width, height, iconId, firstId, lastId, popup, true);
 }
 
 void CColorMenu::DrawItem(const FwDrawItemInfo& info)
@@ -245,20 +267,24 @@ void CColorMenu::DrawItem(const FwDrawItemInfo& info)
     plat::Dc& dc = *info.dc;
     const plat::ColorRef color = table_->Entry(int32(info.itemData)).color;
     const plat::ColorRef menu = plat::GetSysColor(plat::COLOR_MENU);
-    const plat::Rect r{info.rect.left + 10, info.rect.top + 2, info.rect.right, info.rect.bottom - 2};
+    const plat::Rect r{info.rect.left + kCheckColumn, info.rect.top + 2, info.rect.right, info.rect.bottom - 2};
     const bool grayed = (info.itemState & ODS_GRAYED) != 0;
     const bool selected = (info.itemState & ODS_SELECTED) != 0;
-    {
-        CBrushSaver brush(dc);
-        if (info.itemAction == ODA_DRAWENTIRE && SelectItemBrush(brush, color, menu, grayed))
-            dc.FillRect(r, dc.CurrentBrush());
-    }
+    if (info.itemAction == ODA_DRAWENTIRE) FillItemRect(dc, r, color, menu, grayed);
+    // The selection frame in the inverse colour; a deselected item frames itself in its colour,
+    // which erases that frame.
+    plat::ColorRef frame = 0;
+    bool framed = false;
     if (selected && (info.itemAction == ODA_DRAWENTIRE || info.itemAction == ODA_SELECT)) {
-        CBrushSaver brush(dc);
-        if (SelectItemBrush(brush, Inverse(color), menu, grayed)) dc.FrameRect(r, dc.CurrentBrush());
+        frame = Inverse(color);
+        framed = true;
     } else if (!selected && info.itemAction == ODA_SELECT) {
-        CBrushSaver brush(dc);
-        if (SelectItemBrush(brush, color, menu, grayed)) dc.FrameRect(r, dc.CurrentBrush());
+        frame = color;
+        framed = true;
     }
-    if ((info.itemState & ODS_CHECKED) && icon_.Loaded()) icon_.Draw(dc, info.rect.left, info.rect.top);
+    if (framed) {
+        CBrushSaver brush(dc);
+        if (SelectItemFill(brush, frame, menu, grayed)) dc.FrameRect(r, dc.CurrentBrush());
+    }
+    FinishItem(dc, info);
 }

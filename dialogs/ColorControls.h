@@ -15,6 +15,7 @@
 #include <QComboBox>
 #include <QWidget>
 
+class CBrushSaver;
 namespace plat {
 class Dc;
 }
@@ -96,8 +97,44 @@ private:
     ColorTable table_;
 };
 
+// The common part of the picture menus (colours, strips, line styles): owner-drawn items of one
+// size with consecutive ids, and the check mark.
+class CPictureMenu : public FwMenu, public FwMenuItemOwner {
+public:
+    uint32 FirstId() const { return firstId_; }
+    uint32 LastId() const { return lastId_; }
+    int32 ItemCount() const { return count_; }
+    bool IsPopupMenu() const { return popup_; }
+
+    // Every item is item width x item height.
+    void MeasureItem(FwMeasureItemInfo& info) override;
+
+protected:
+    // Keeps the sizes and ids, loads the check icon when iconId is not 0 and appends `count`
+    // owner-drawn items with ids firstId + i and item data i (or 0 without `dataIsIndex`).
+    bool BuildItems(int32 count, int32 itemWidth, int32 itemHeight, uint32 iconId, uint32 firstId, uint32 lastId,
+                    bool popup, bool dataIsIndex);
+    // The check mark at the item's top-left corner when checked, a focus rectangle when focused.
+    void FinishItem(plat::Dc& dc, const FwDrawItemInfo& info) const;
+    // Selects a solid brush of `color`, or for a grayed item a 50 % checker of it over `under`.
+    static bool SelectItemFill(CBrushSaver& brush, plat::ColorRef color, plat::ColorRef under, bool grayed);
+    static void FillItemRect(plat::Dc& dc, const plat::Rect& r, plat::ColorRef color, plat::ColorRef under,
+                             bool grayed);
+
+    // The column left of a picture where the check mark goes.
+    static constexpr int32 kCheckColumn = 10;
+
+    uint32 firstId_ = 0;
+    uint32 lastId_ = 0;
+    CMenuCheckIcon icon_;
+    int32 count_ = 0;
+    int32 itemWidth_ = 0;
+    int32 itemHeight_ = 0;
+    bool popup_ = false;
+};
+
 // The owner-drawn menu of the 16 colours of a table (not owned), one item per index.
-class CColorMenu : public FwMenu, public FwMenuItemOwner {
+class CColorMenu : public CPictureMenu {
 public:
     CColorMenu() = default;
 
@@ -107,12 +144,8 @@ public:
                bool popup);
     const ColorTable* Table() const { return table_; }
 
-    void MeasureItem(FwMeasureItemInfo& info) override;
     void DrawItem(const FwDrawItemInfo& info) override;
 
 private:
     const ColorTable* table_ = nullptr;
-    int32 itemHeight_ = 0;
-    int32 itemWidth_ = 0;
-    CMenuCheckIcon icon_;
 };

@@ -12,16 +12,8 @@ namespace {
 // Label and database menu bars holding every placeholder the attribute menus replace.
 void AddMenuTemplates(CLabelsApp& app)
 {
-    auto add = [&app](uint32 id, const char* docString, const char* menu) {
-        FwDocTemplate::Factories f;
-        f.document = [] { return new FwDocument; };
-        f.frame = [] { return new FwMdiChild; };
-        f.view = [] { return new FwView; };
-        auto t = std::make_unique<FwDocTemplate>(id, docString, f);
-        t->SetMenu(FwMenu::Parse(menu));
-        app.AddDocTemplate(std::move(t));
-    };
-    add(129, "Pellmora Labels\nLabel\nLabel\nLabel (*.lbl)\n.lbl\nPellmoraLabels.Labels\nPellmora Labels Label", R"(
+    auto add = [&app](uint32 id, const char* docString, const char* menu) { AddTestTemplate(app, id, docString, menu); };
+    add(129, kLabelDocString, R"(
 popup "&Edit"
   item 57643 "&Undo"
 end
@@ -44,7 +36,7 @@ popup "&Help"
   item 57664 "&About Labels..."
 end
 )");
-    add(130, "Pellmora Labels Database\nDatabase\nDatabase\nDatabase (*.dbl)\n.dbl\nPellmoraLabels.Database\nPellmora Labels Database", R"(
+    add(130, kDatabaseDocString, R"(
 popup "&Record"
   item 32805 "Browse Field"
 end
