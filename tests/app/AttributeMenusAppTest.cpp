@@ -2,8 +2,12 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "dialogs/AttributeMenus.h"
+#include "platform/SysColors.h"
 #include "support/FillPatterns.h"
 #include "tests/common/TestUtil.h"
+
+#include <QAction>
+#include <QMenu>
 
 using namespace apptest;
 
@@ -141,6 +145,23 @@ TEST_F(AttributeMenusApp, ColourMenusDrawFromTheFrameTable)
     EXPECT_EQ(Frame()->GetColorTable(), document);
     Frame()->SetColorTable(nullptr);
     EXPECT_EQ(Frame()->GetColorTable(), document) << "none: nothing changes";
+
+    // The realised popup paints the swatches of the table as it is when it opens (grayed here:
+    // no document handles the colour commands, so every other pixel of a swatch is its colour).
+    QMenu* q = colors->QtMenu();
+    auto swatch = [q] {
+        q->popup(QPoint(40, 40));
+        QCoreApplication::processEvents();
+        const QImage shot = q->grab().toImage();
+        q->hide();
+        const QPoint at = q->actionGeometry(q->actions()[3]).topLeft() + QPoint(30, 10);
+        const plat::ColorRef a = plat::FromQRgb(shot.pixel(at)), b = plat::FromQRgb(shot.pixel(at + QPoint(1, 0)));
+        return a == plat::GetSysColor(plat::COLOR_MENU) ? b : a;
+    };
+    EXPECT_EQ(swatch(), plat::Rgb(1, 2, 3));
+    document.SetColor(3, plat::Rgb(200, 100, 50));
+    Frame()->SetColorTable(&document);
+    EXPECT_EQ(swatch(), plat::Rgb(200, 100, 50));
 }
 
 TEST_F(AttributeMenusApp, FieldMenusNameUserFieldsAndFollowRenaming)
