@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/LabelsApp.h"
+#include "dialogs/AttributeMenus.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwMenu.h"
@@ -66,6 +67,7 @@ CMainFrame::CMainFrame()
     }
 
     connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [this] { OnFontChange(); });
+    InstallAttributeMenuServices();
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -94,6 +96,17 @@ int CMainFrame::OnCreate()
     if (s.fillFontList) s.fillFontList(*this);
     if (s.showSplash) s.showSplash(*this, 5000);
     return 0;
+}
+
+CMainFrameMenus& CMainFrame::AttributeMenus()
+{
+    if (!attributeMenus_) attributeMenus_ = std::make_unique<CMainFrameMenus>(&colorTable_);
+    return *attributeMenus_;
+}
+
+void CMainFrame::SetColorTable(const ColorTable* table)
+{
+    if (table) colorTable_.CopyFrom(*table);
 }
 
 void CMainFrame::ToggleBar(QWidget* bar)
@@ -147,6 +160,7 @@ void CMainFrame::OnDatabaseFrameActivate(bool active)
         ShowControlBar(toolPalette_, false, false);
         toolPaletteAllowed_ = false;
     }
+    if (active && attributeMenus_) attributeMenus_->RenameFieldItems();
     if (Services().enableToolBarControls) Services().enableToolBarControls(*this, true, active);
     RecalcLayout();
     if (CLabelsApp* app = App()) app->AddCompanyWebMenuItem();
@@ -155,6 +169,7 @@ void CMainFrame::OnDatabaseFrameActivate(bool active)
 void CMainFrame::OnLabelFrameActivate(bool active)
 {
     if (active) toolPaletteAllowed_ = true;
+    if (active && attributeMenus_) attributeMenus_->RenameFieldItems();
     if (Services().enableToolBarControls) Services().enableToolBarControls(*this, false, active);
     RecalcLayout();
     if (CLabelsApp* app = App()) app->AddCompanyWebMenuItem();

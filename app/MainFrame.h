@@ -2,7 +2,9 @@
 // The program's main window: the status bar with its two information panes, the database
 // toolbar, the text toolbar and the floating tool palette, the attribute popups hung into the
 // label and database menu bars, the pending toolbar choice, and the window placement and bar
-// layout kept in the settings.
+// layout kept in the settings. The frame keeps a colour table of its own, a copy of the active
+// label document's, which its colour menus draw from.
+#include "dialogs/ColorTable.h"
 #include "platform/Rect.h"
 #include "platform/framework/FwMdiFrame.h"
 #include "platform/framework/FwObject.h"
@@ -11,6 +13,7 @@
 #include <string>
 
 class FwToolBar;
+class CMainFrameMenus;
 
 class CMainFrame : public FwMdiFrame {
     Q_OBJECT
@@ -44,6 +47,12 @@ public:
     void BuildLabelMenus();
     void BuildDatabaseMenus();
     bool LabelMenusBuilt() const { return labelMenusBuilt_; }
+    // The submenus themselves, made when first asked for; they live as long as the frame.
+    CMainFrameMenus& AttributeMenus();
+
+    // The frame's colour table; SetColorTable copies a document's table into it (nothing for null).
+    const ColorTable& GetColorTable() const { return colorTable_; }
+    void SetColorTable(const ColorTable* table);
     bool DatabaseMenusBuilt() const { return databaseMenusBuilt_; }
     void OnDatabaseFrameActivate(bool active);
     void OnLabelFrameActivate(bool active);
@@ -72,6 +81,8 @@ private:
     FwToolBar* textBar_ = nullptr;
     FwToolBar* toolPalette_ = nullptr;
     std::unique_ptr<FwObject> pendingChoice_;
+    ColorTable colorTable_;
+    std::unique_ptr<CMainFrameMenus> attributeMenus_;
     bool toolPaletteAllowed_ = false;
     bool databaseMenusBuilt_ = false;
     bool labelMenusBuilt_ = false;

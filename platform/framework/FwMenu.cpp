@@ -1,19 +1,103 @@
 #include "platform/framework/FwMenu.h"
 
 #include "platform/Cp1252.h"
+#include "platform/Dc.h"
+#include "platform/SysColors.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwModal.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionMenuItem>
 #include <algorithm>
+
+// The image an owner-drawn item was last drawn on, with the state it was drawn in.
+struct FwOwnerDrawCache {
+    QImage image;
+    uint32 state = 0;
+    bool valid = false;
+};
 
 namespace {
 
 // The menu bar remembers which menu it shows; a menu shown there before no longer owns it.
 constexpr const char* kShownMenuProperty = "pmlShownMenu";
+// Set on the actions of owner-drawn items.
+constexpr const char* kOwnerDrawProperty = "pmlOwnerDraw";
+
+// The realised popup: owner-drawn actions are handed to the style with the action as the
+// option's style object, so the style can tell them apart.
+class FwQtMenu final : public QMenu {
+public:
+    explicit FwQtMenu(FwMenu* model) : model_(model) {}
+    FwMenu* Model() const { return model_; }
+
+protected:
+    void initStyleOption(QStyleOptionMenuItem* option, const QAction* action) const override
+    {
+        QMenu::initStyleOption(option, action);
+        if (action && action->property(kOwnerDrawProperty).toBool()) option->styleObject = const_cast<QAction*>(action);
+    }
+
+private:
+    FwMenu* model_;
+};
+
+// Sizes and paints owner-drawn items; everything else goes to the application's style.
+class FwOwnerDrawStyle final : public QProxyStyle {
+public:
+    QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& size,
+                           const QWidget* widget) const override
+    {
+        if (type == CT_MenuItem)
+            if (const QAction* a = OwnerDrawn(option))
+                if (FwMenu* m = ModelOf(widget)) {
+                    int32 w = 0, h = 0;
+                    if (m->MeasureOwnerDrawn(a, w, h)) return QSize(w, h);
+                }
+        return QProxyStyle::sizeFromContents(type, option, size, widget);
+    }
+    void drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget) const override
+    {
+        if (element == CE_MenuItem)
+            if (const QAction* a = OwnerDrawn(option))
+                if (FwMenu* m = ModelOf(widget))
+                    if (m->PaintOwnerDrawn(a, *static_cast<const QStyleOptionMenuItem*>(option), painter)) return;
+        QProxyStyle::drawControl(element, option, painter, widget);
+    }
+
+private:
+    static const QAction* OwnerDrawn(const QStyleOption* option)
+    {
+        if (!option || !qstyleoption_cast<const QStyleOptionMenuItem*>(option)) return nullptr;
+        const auto* a = qobject_cast<const QAction*>(option->styleObject);
+        return a && a->property(kOwnerDrawProperty).toBool() ? a : nullptr;
+    }
+    static FwMenu* ModelOf(const QWidget* widget)
+    {
+        const auto* m = dynamic_cast<const FwQtMenu*>(widget);
+        return m ? m->Model() : nullptr;
+    }
+};
+
+// One style for every menu with owner-drawn items, living as long as the application.
+QStyle* OwnerDrawStyle()
+{
+    static QPointer<FwOwnerDrawStyle> style;
+    if (!style) {
+        style = new FwOwnerDrawStyle;
+        style->setParent(qApp);
+    }
+    return style;
+}
 
 } // namespace
 
@@ -185,6 +269,83 @@ FwMenu* FwMenu::FindMenuHolding(uint32 id, int* pos)
 }
 
 void FwMenu::AppendItem(uint32 id, const std::string& text) { InsertItem(Count(), id, text); }
+
+void FwMenu::AppendOwnerDrawItem(uint32 id, uint32 itemData, FwMenuItemOwner* owner)
+{
+    Item it;
+    it.id = id;
+    it.owner = owner;
+    it.data = itemData;
+    it.cache = std::make_shared<FwOwnerDrawCache>();
+    items_.push_back(std::move(it));
+    Changed();
+}
+
+bool FwMenu::IsOwnerDrawAt(int pos) const { return pos >= 0 && pos < Count() && items_[size_t(pos)].owner; }
+uint32 FwMenu::ItemDataAt(int pos) const { return pos >= 0 && pos < Count() ? items_[size_t(pos)].data : 0; }
+
+int FwMenu::PositionOf(const QAction* action) const
+{
+    const auto found = std::find(actions_.begin(), actions_.end(), action);
+    return found == actions_.end() ? -1 : int(found - actions_.begin());
+}
+
+void FwMenu::InvalidateOwnerDrawn()
+{
+    for (Item& it : items_)
+        if (it.cache) it.cache->valid = false;
+}
+
+bool FwMenu::MeasureOwnerDrawn(const QAction* action, int32& width, int32& height)
+{
+    const int pos = PositionOf(action);
+    if (pos < 0 || !items_[size_t(pos)].owner) return false;
+    Item& it = items_[size_t(pos)];
+    FwMeasureItemInfo info;
+    info.itemId = it.id;
+    info.itemData = it.data;
+    it.owner->MeasureItem(info);
+    width = std::clamp(info.itemWidth, 0, 4096);
+    height = std::clamp(info.itemHeight, 0, 4096);
+    return true;
+}
+
+bool FwMenu::PaintOwnerDrawn(const QAction* action, const QStyleOptionMenuItem& option, QPainter* painter)
+{
+    const int pos = PositionOf(action);
+    if (pos < 0 || !items_[size_t(pos)].owner || option.rect.isEmpty()) return false;
+    Item& it = items_[size_t(pos)];
+    FwOwnerDrawCache& cache = *it.cache;
+    uint32 state = 0;
+    if (option.state & QStyle::State_Selected) state |= ODS_SELECTED;
+    if (!it.enabled) state |= ODS_GRAYED | ODS_DISABLED;
+    if (it.checked) state |= ODS_CHECKED;
+
+    FwDrawItemInfo info;
+    info.itemId = it.id;
+    info.itemData = it.data;
+    info.itemState = state;
+    info.rect = {0, 0, option.rect.width(), option.rect.height()};
+    if (!cache.valid || cache.image.size() != option.rect.size() || (cache.state & ~ODS_SELECTED) != (state & ~ODS_SELECTED)) {
+        // Drawn whole, on the menu colour as the menu itself would have erased it.
+        cache.image = QImage(option.rect.size(), QImage::Format_RGB32);
+        cache.image.fill(plat::ToQRgb(plat::GetSysColor(plat::COLOR_MENU)));
+        info.itemAction = ODA_DRAWENTIRE;
+    } else if (cache.state != state) {
+        info.itemAction = ODA_SELECT;
+    } else {
+        info.itemAction = 0;
+    }
+    if (info.itemAction) {
+        plat::Dc dc(&cache.image);
+        info.dc = &dc;
+        it.owner->DrawItem(info);
+    }
+    cache.state = state;
+    cache.valid = true;
+    painter->drawImage(option.rect.topLeft(), cache.image);
+    return true;
+}
 
 void FwMenu::AppendSeparator()
 {
@@ -362,7 +523,7 @@ void FwMenu::ApplyState(int pos)
     QAction* a = ActionAt(pos);
     if (!a) return;
     const Item& it = items_[size_t(pos)];
-    a->setText(plat::FromCp1252(it.text));
+    if (!it.owner) a->setText(plat::FromCp1252(it.text));
     a->setEnabled(it.enabled);
     if (!it.popup) {
         a->setCheckable(it.checked);
@@ -385,6 +546,7 @@ void FwMenu::Rebuild()
         if (a->menu()) q->removeAction(a); // popups' own actions belong to their menus
     q->clear();
     actions_.clear();
+    bool ownerDrawn = false;
     for (int i = 0; i < Count(); ++i) {
         Item& it = items_[size_t(i)];
         QAction* a = nullptr;
@@ -393,8 +555,13 @@ void FwMenu::Rebuild()
         } else if (it.popup) {
             a = q->addMenu(it.popup->QtMenu());
         } else {
-            a = q->addAction(plat::FromCp1252(it.text));
+            a = q->addAction(it.owner ? QString() : plat::FromCp1252(it.text));
             a->setData(it.id);
+            if (it.owner) {
+                a->setProperty(kOwnerDrawProperty, true);
+                ownerDrawn = true;
+                it.cache->valid = false;
+            }
             const uint32 id = it.id;
             QObject::connect(a, &QAction::triggered, q, [this, id] { Triggered(id); });
             QObject::connect(a, &QAction::hovered, q, [this, id] {
@@ -404,13 +571,15 @@ void FwMenu::Rebuild()
         actions_.push_back(a);
         ApplyState(i);
     }
+    if (ownerDrawn && q->style() != OwnerDrawStyle()) q->setStyle(OwnerDrawStyle());
 }
 
 QMenu* FwMenu::QtMenu()
 {
     if (!qmenu_) {
-        qmenu_ = std::make_unique<QMenu>();
+        qmenu_ = std::make_unique<FwQtMenu>(this);
         QObject::connect(qmenu_.get(), &QMenu::aboutToShow, qmenu_.get(), [this] {
+            InvalidateOwnerDrawn();
             if (FwMenuHost* h = Host()) h->OnInitMenuPopup(*this);
         });
         QObject::connect(qmenu_.get(), &QMenu::aboutToHide, qmenu_.get(), [this] {

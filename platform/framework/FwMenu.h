@@ -9,6 +9,13 @@
 //
 // Commands chosen in the realised menu, popups about to open and the item under the pointer
 // are reported to the menu's host, found from the menu up through the menus that hold it.
+//
+// Owner-drawn items carry item data and an owner that sizes them (MeasureItem) and paints them
+// (DrawItem) through a plat::Dc on an image the menu keeps for the item, so raster operations
+// work and an ODA_SELECT drawing lands on what the item showed before. The realised QMenu keeps
+// Qt's hover, keys, triggering and closing; each time it opens, the items are drawn afresh
+// (ODA_DRAWENTIRE on the menu colour), and a change of highlight alone is drawn as ODA_SELECT.
+#include "platform/Rect.h"
 #include "platform/Types.h"
 #include "platform/framework/FwCmdTarget.h"
 
@@ -21,8 +28,49 @@
 class QAction;
 class QMenu;
 class QMenuBar;
+class QPainter;
 class QPoint;
+class QStyleOptionMenuItem;
 class FwMenu;
+struct FwOwnerDrawCache;
+namespace plat {
+class Dc;
+}
+
+// State bits and actions of an owner-drawn item's draw record. Menus set ODS_SELECTED for the
+// highlighted item, ODS_GRAYED | ODS_DISABLED for a disabled one and ODS_CHECKED for a checked
+// one; ODS_FOCUS belongs to controls (menu items never carry it).
+inline constexpr uint32 ODS_SELECTED = 0x0001;
+inline constexpr uint32 ODS_GRAYED = 0x0002;
+inline constexpr uint32 ODS_DISABLED = 0x0004;
+inline constexpr uint32 ODS_CHECKED = 0x0008;
+inline constexpr uint32 ODS_FOCUS = 0x0010;
+inline constexpr uint32 ODA_DRAWENTIRE = 0x0001;
+inline constexpr uint32 ODA_SELECT = 0x0002;
+inline constexpr uint32 ODA_FOCUS = 0x0004;
+
+struct FwMeasureItemInfo {
+    uint32 itemId = 0;
+    uint32 itemData = 0;
+    int32 itemWidth = 0;
+    int32 itemHeight = 0;
+};
+
+struct FwDrawItemInfo {
+    uint32 itemAction = ODA_DRAWENTIRE;
+    uint32 itemState = 0;
+    uint32 itemId = 0;
+    plat::Dc* dc = nullptr;
+    plat::Rect rect; // the item in the Dc's coordinates
+    uint32 itemData = 0;
+};
+
+class FwMenuItemOwner {
+public:
+    virtual ~FwMenuItemOwner() = default;
+    virtual void MeasureItem(FwMeasureItemInfo& info) = 0;
+    virtual void DrawItem(const FwDrawItemInfo& info) = 0;
+};
 
 class FwMenuHost {
 public:
@@ -70,6 +118,10 @@ public:
 
     // Changes. The by-command forms search this menu and every popup below it.
     void AppendItem(uint32 id, const std::string& text);
+    // An owner-drawn command item (the owner is not owned and must outlive the menu's use).
+    void AppendOwnerDrawItem(uint32 id, uint32 itemData, FwMenuItemOwner* owner);
+    bool IsOwnerDrawAt(int pos) const;
+    uint32 ItemDataAt(int pos) const;
     void AppendSeparator();
     FwMenu* AppendPopup(const std::string& text); // the new, owned popup
     void InsertItem(int pos, uint32 id, const std::string& text);
@@ -102,6 +154,11 @@ public:
     // also returned (0 for none).
     uint32 TrackPopup(const QPoint& screenPos, FwMenuHost* host);
 
+    // Used by the realised menu's style for owner-drawn items: the item's size, and its painting
+    // through the retained item image.
+    bool MeasureOwnerDrawn(const QAction* action, int32& width, int32& height);
+    bool PaintOwnerDrawn(const QAction* action, const QStyleOptionMenuItem& option, QPainter* painter);
+
 private:
     struct Item {
         uint32 id = 0;
@@ -111,6 +168,9 @@ private:
         bool checked = false;
         FwMenu* popup = nullptr;
         std::unique_ptr<FwMenu> ownedPopup;
+        FwMenuItemOwner* owner = nullptr; // owner-drawn when set
+        uint32 data = 0;
+        std::shared_ptr<FwOwnerDrawCache> cache; // the item's retained image
     };
 
     void Changed();
@@ -121,6 +181,8 @@ private:
     void Release(FwMenu* popup);
     void ForgetPopup(FwMenu* popup);
     QAction* ActionAt(int pos) const;
+    int PositionOf(const QAction* action) const;
+    void InvalidateOwnerDrawn();
     void Triggered(uint32 id);
 
     std::vector<Item> items_;

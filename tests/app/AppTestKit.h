@@ -25,20 +25,29 @@ inline void Settle()
     QCoreApplication::processEvents();
 }
 
+inline constexpr const char* kLabelDocString =
+    "Pellmora Labels\nLabel\nLabel\nLabel (*.lbl)\n.lbl\nPellmoraLabels.Labels\nPellmora Labels Label";
+inline constexpr const char* kDatabaseDocString = "Pellmora Labels Database\nDatabase\nDatabase\nDatabase "
+                                                  "(*.dbl)\n.dbl\nPellmoraLabels.Database\nPellmora Labels Database";
+
+// A template of plain documents, frames and views with the menu bar of a menu table.
+inline void AddTestTemplate(CLabelsApp& app, uint32 id, const char* docString, const char* menu)
+{
+    FwDocTemplate::Factories f;
+    f.document = [] { return new FwDocument; };
+    f.frame = [] { return new FwMdiChild; };
+    f.view = [] { return new FwView; };
+    auto t = std::make_unique<FwDocTemplate>(id, docString, f);
+    t->SetMenu(FwMenu::Parse(menu));
+    app.AddDocTemplate(std::move(t));
+}
+
 // Documents whose menu bars look like the label (129) and database (130) ones where the main
 // frame works on them.
 inline void AddTestTemplates(CLabelsApp& app)
 {
-    auto add = [&app](uint32 id, const char* docString, const char* menu) {
-        FwDocTemplate::Factories f;
-        f.document = [] { return new FwDocument; };
-        f.frame = [] { return new FwMdiChild; };
-        f.view = [] { return new FwView; };
-        auto t = std::make_unique<FwDocTemplate>(id, docString, f);
-        t->SetMenu(FwMenu::Parse(menu));
-        app.AddDocTemplate(std::move(t));
-    };
-    add(129, "Pellmora Labels\nLabel\nLabel\nLabel (*.lbl)\n.lbl\nPellmoraLabels.Labels\nPellmora Labels Label", R"(
+    auto add = [&app](uint32 id, const char* docString, const char* menu) { AddTestTemplate(app, id, docString, menu); };
+    add(129, kLabelDocString, R"(
 popup "&File"
   item 57602 "&Close"
 end
@@ -57,7 +66,7 @@ popup "&Help"
   item 57664 "&About Labels..."
 end
 )");
-    add(130, "Pellmora Labels Database\nDatabase\nDatabase\nDatabase (*.dbl)\n.dbl\nPellmoraLabels.Database\nPellmora Labels Database", R"(
+    add(130, kDatabaseDocString, R"(
 popup "&File"
   item 57602 "&Close"
 end
