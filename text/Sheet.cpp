@@ -56,45 +56,27 @@ bool CSheet::GetStyle(uint32 id, TextStyle* out) const
     return false;
 }
 
-bool CSheet::GetCharAttributes(uint32 id, CharAttributes* out) const
+template <typename Part>
+bool CSheet::GetPart(uint32 id, Part TextStyle::* part, Part* out) const
 {
     TextStyle s;
     const bool found = GetStyle(id, &s);
-    *out = s.chars;
+    *out = s.*part;
     return found;
 }
+
+bool CSheet::GetCharAttributes(uint32 id, CharAttributes* out) const { return GetPart(id, &TextStyle::chars, out); }
 
 bool CSheet::GetParagraphAttributes(uint32 id, ParagraphAttributes* out) const
 {
-    TextStyle s;
-    const bool found = GetStyle(id, &s);
-    *out = s.paragraph;
-    return found;
+    return GetPart(id, &TextStyle::paragraph, out);
 }
 
-bool CSheet::GetTabTable(uint32 id, TabTable* out) const
-{
-    TextStyle s;
-    const bool found = GetStyle(id, &s);
-    *out = s.tabs;
-    return found;
-}
+bool CSheet::GetTabTable(uint32 id, TabTable* out) const { return GetPart(id, &TextStyle::tabs, out); }
 
-bool CSheet::GetRuleAbove(uint32 id, ParagraphRule* out) const
-{
-    TextStyle s;
-    const bool found = GetStyle(id, &s);
-    *out = s.ruleAbove;
-    return found;
-}
+bool CSheet::GetRuleAbove(uint32 id, ParagraphRule* out) const { return GetPart(id, &TextStyle::ruleAbove, out); }
 
-bool CSheet::GetRuleBelow(uint32 id, ParagraphRule* out) const
-{
-    TextStyle s;
-    const bool found = GetStyle(id, &s);
-    *out = s.ruleBelow;
-    return found;
-}
+bool CSheet::GetRuleBelow(uint32 id, ParagraphRule* out) const { return GetPart(id, &TextStyle::ruleBelow, out); }
 
 uint32 CSheet::FindStyleIdByName(const char* name) const
 {

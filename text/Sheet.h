@@ -96,5 +96,9 @@ public:
     uint32 FindStyleIdByName(const char* name) const;
 
 private:
+    // One part of the style with the id (or of style 0).
+    template <typename Part>
+    bool GetPart(uint32 id, Part TextStyle::* part, Part* out) const;
+
     TextStyle mDefault;
 };
