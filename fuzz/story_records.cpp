@@ -5,6 +5,7 @@
 // byte for byte.
 #include "fuzz/FuzzScratch.h"
 #include "platform/ByteCodec.h"
+#include "support/DataRef.h"
 #include "text/LTxtMng.h"
 
 #include <cstring>
@@ -131,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(int64(storedTable) + 20 * int64(engine.Count()) == int64(length));
         engine.DeleteAll();
         engine.DetachStory();
+        DropDataRef(FindDataRef(table));
         DisposeHandle(&table);
     }
 
@@ -163,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         engine.DeleteAll();
         engine.DetachStory();
+        DropDataRef(FindDataRef(table));
         DisposeHandle(&table);
     }
     return 0;

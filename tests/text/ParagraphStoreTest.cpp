@@ -269,6 +269,7 @@ TEST_F(StoryTest, AStoryWrittenIntoADocumentReadsBackByteForByte)
         EXPECT_EQ(reopened.AppendEntry(false), 4);
         reopened.DeleteAll();
     }
+    DropDataRef(FindDataRef(otherTable));
     DisposeHandle(&otherTable);
     EXPECT_TRUE(alerts.recorder.shown.empty());
 }
@@ -330,10 +331,17 @@ TEST_F(StoryTest, TheTransferFormRoundTripsWithNewIds)
         // A fourth record is not there: the read stops with the list's error.
         EXPECT_NE(other.ReadEntries(f, 1), 0);
         EXPECT_EQ(other.Count(), 5);
+        // Resaving moves every paragraph to fresh swap space and out of memory, bytes unchanged.
         EXPECT_EQ(other.ResaveAll(), 0);
-        EXPECT_EQ(TextOf(0), std::string("First\tparagraph\r"));
+        StoreEntry e;
+        other.GetEntry(2, &e);
+        EXPECT_FALSE(e.Has(kEntryInMemory));
+        ASSERT_EQ(other.LoadParagraph(2), 0);
+        const uint8* r = other.Record();
+        EXPECT_EQ(Bytes(r, r + other.TextOffset() + other.CharCount()), original[0]);
         other.DeleteAll();
     }
+    DropDataRef(FindDataRef(otherTable));
     DisposeHandle(&otherTable);
 }
 

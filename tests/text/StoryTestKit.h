@@ -1,6 +1,7 @@
 #pragma once
 // A story on a swap file for the text engine's tests, and builders of raw paragraph records.
 #include "platform/Alerts.h"
+#include "support/DataRef.h"
 #include "support/FileLayer.h"
 #include "support/MemoryHandle.h"
 #include "support/TFileMng.h"
@@ -103,6 +104,7 @@ protected:
     {
         engine.DeleteAll();
         engine.DetachStory();
+        DropDataRef(FindDataRef(table)); // a story written into a document registered it
         DisposeHandle(&table);
         SetAllocationFailureCountdown(-1);
         for (FileHandle h : opened) CloseFileHandle(h);
