@@ -1,6 +1,9 @@
 #include "support/AlertMessages.h"
 #include "tests/text/StoryTestKit.h"
 
+#include <map>
+#include <random>
+
 using namespace pmltest;
 
 namespace {
@@ -226,4 +229,49 @@ TEST_F(Runs, AttributesApplyAcrossParagraphs)
     EXPECT_EQ(engine.ApplyRunAttribute(0, 3, 1, 9, kRunShade, shade, false), 1);
     EXPECT_EQ(engine.ApplyRunAttribute(0, -1, 1, 9, kRunShade, shade, false), 0);
     EXPECT_EQ(engine.ApplyRunAttribute(0, 0, 1, 3, int16(-3), shade, false), 0);
+}
+
+TEST_F(Runs, RandomApplicationsAgreeWithAPerCharacterModel)
+{
+    // Each character's attributes as a map of bit to value; the runs, expanded character by
+    // character, must say the same after every step and stay ordered and inside the paragraph.
+    std::mt19937 random(25);
+    const uint16 bits[] = {kRunVertical, kRunSmallCaps, kRunFont, kRunSize, kRunColor, kRunShade, kRunTracking, kRunBaseline};
+    Start({});
+    const int32 count = engine.CharCount();
+    using Attributes = std::vector<std::map<uint16, int16>>;
+    Attributes model(static_cast<size_t>(count));
+    for (int step = 0; step < 300; ++step) {
+        SCOPED_TRACE(step);
+        const int32 first = int32(random() % uint32(count));
+        const int32 end = first + 1 + int32(random() % uint32(count - first));
+        uint16 flags = 0;
+        std::vector<int16> values;
+        for (uint16 bit : bits) {
+            if (random() % 3 == 0) {
+                flags |= bit;
+            }
+        }
+        if (flags == 0) flags = kRunFont;
+        for (int32 slot = 0; slot < kRunValueSlots; ++slot) {
+            if (flags & RunBitOfSlot(slot)) {
+                values.push_back(int16(random() % 50));
+                for (int32 c = first; c < end; ++c) model[size_t(c)][RunBitOfSlot(slot)] = values.back();
+            }
+        }
+        engine.ApplyRunInParagraph(first, end, flags, values.data(), false);
+
+        Attributes seen(static_cast<size_t>(count));
+        int32 previousEnd = 0;
+        for (const AttributeRun& run : engine.GetRuns()) {
+            ASSERT_LT(run.first, run.end);
+            ASSERT_LE(run.end, count);
+            ASSERT_GE(run.first, previousEnd);
+            previousEnd = run.end;
+            for (int32 c = run.first; c < run.end; ++c)
+                for (int32 slot = 0; slot < kRunValueSlots; ++slot)
+                    if (run.flags & RunBitOfSlot(slot)) seen[size_t(c)][RunBitOfSlot(slot)] = run.values[slot];
+        }
+        ASSERT_EQ(seen, model);
+    }
 }

@@ -146,6 +146,17 @@ TEST_F(StoryTest, AMemoryErrorIsReportedAndLeavesTheRecordAsItWas)
     EXPECT_EQ(GetHandleSize(engine.Current().Handle()), size);
     EXPECT_EQ(engine.BlockFlags(), 0);
     EXPECT_EQ(engine.Count(), 1);
+
+    // A damaged record that cannot be repaired for lack of memory is not loaded; its swap copy
+    // stays and loads repaired later.
+    const int32 damaged = AddRaw(RecordBytes("ab", 0), 0);
+    alerts.recorder.Clear();
+    SetAllocationFailureCountdown(2); // the block is read, the repair cannot grow it
+    EXPECT_EQ(engine.LoadParagraph(damaged), 1);
+    SetAllocationFailureCountdown(-1);
+    EXPECT_EQ(alerts.recorder.shown.size(), 1u);
+    EXPECT_EQ(engine.Record(), nullptr);
+    EXPECT_EQ(TextOf(damaged), "ab\r");
 }
 
 TEST_F(StoryTest, DeletingCharactersKeepsTheMark)
