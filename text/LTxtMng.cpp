@@ -18,7 +18,11 @@ constexpr int32 kFlagsOffset = 16;
 
 CLTxtMng::CLTxtMng(CTFileMng* swap) : CListMng(swap) {}
 
-CLTxtMng::~CLTxtMng() { DetachStory(); }
+CLTxtMng::~CLTxtMng()
+{
+    if (mHighlightRegion) plat::DeleteObject(mHighlightRegion);
+    DetachStory();
+}
 
 void CLTxtMng::AttachStory(MemoryHandle table, int32 entrySize)
 {

@@ -20,6 +20,7 @@
 // and the optional blocks), LTxtMngRuns.cpp (attribute runs and inline fields), LTxtMngChars.cpp
 // (inserting and deleting characters), LTxtMngAttributes.cpp (effective paragraph attributes,
 // tab stops, the text area and the style of a new paragraph).
+#include "platform/GdiObjects.h"
 #include "platform/Types.h"
 #include "support/ListMng.h"
 #include "text/ParagraphRecord.h"
@@ -74,7 +75,7 @@ class CLTxtMng : public CListMng {
 public:
     // An engine on the swap file with no story attached.
     explicit CLTxtMng(CTFileMng* swap);
-    // Detaches the story (its table is not disposed).
+    // Detaches the story (its table is not disposed) and deletes the highlight region.
     ~CLTxtMng() override;
 
     // --- The story -------------------------------------------------------------------------
@@ -201,6 +202,9 @@ public:
     void SetSelection(const StoryRange& range) { mSelection = range; }
     bool PendingAttributes() const { return mPendingAttributes != 0; }
     void SetPendingAttributes(bool on) { mPendingAttributes = on ? 1 : 0; }
+    // The screen region of the selection highlight last drawn (owned; deleted with the engine).
+    plat::HRgn HighlightRegion() const { return mHighlightRegion; }
+    void SetHighlightRegion(plat::HRgn region) { mHighlightRegion = region; }
     bool PageNumberRefresh() const { return mPageNumberRefresh != 0; }
     void SetPageNumberRefresh(bool on) { mPageNumberRefresh = on ? 1 : 0; }
 
@@ -226,6 +230,8 @@ protected:
     uint16 mAnchorChar = 0;
     TextBoxLink* mActiveBox = nullptr;
     CurrentRun mRun;
+    // The line under construction is the line breaker's; it joins the state with it.
+    plat::HRgn mHighlightRegion;
     uint8 mPageNumberRefresh = 1;
     int16 mJustifyOffset = 0;
     int16 mJustifyRemainder = 0;
