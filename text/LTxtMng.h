@@ -1,0 +1,242 @@
+#pragma once
+// CLTxtMng: the text engine. Its list part is the paragraph table of the story it is attached to
+// (a table borrowed from the story table, never disposed here): one 20-byte entry per paragraph,
+// each paragraph's ParagraphRecord in the entry's block (text/ParagraphRecord.h). One engine
+// serves every story of a document; the story table attaches it before each operation. The
+// clipboard keeps an engine of its own on its own swap file.
+//
+// Operations work on the current paragraph: LoadParagraph makes one current and brings its
+// record into memory, after which the text offset, run-table offset and block pointers describe
+// that record (LocateParagraphParts recomputes them after every change of its head).
+//
+// Every record that comes in from a swap file or a document is checked and, where damaged,
+// repaired in memory (RepairParagraphRecord) and marked changed; nothing reaches the user's file
+// until a save. Every resize of a record goes through CheckMemError, which shows "Mem error in
+// work." and stops the operation with the record as it was. Character counts and run tables
+// never pass 65535: the byte primitives refuse such a change and report failure, and a run
+// write that would pass it shows message 504 and leaves the paragraph unchanged.
+//
+// The members are spread over several files by topic: LTxtMng.cpp (attaching, loading, storing
+// and the optional blocks), LTxtMngRuns.cpp (attribute runs and inline fields), LTxtMngChars.cpp
+// (inserting and deleting characters), LTxtMngAttributes.cpp (effective paragraph attributes,
+// tab stops, the text area and the style of a new paragraph).
+#include "platform/GdiObjects.h"
+#include "platform/Types.h"
+#include "support/ListMng.h"
+#include "text/ParagraphRecord.h"
+#include "text/Sheet.h"
+#include "text/TabTable.h"
+#include "text/TextBoxLink.h"
+
+#include <vector>
+
+class CTFileMng;
+class TextEngineHost;
+
+inline constexpr int32 kParagraphEntrySize = 20;
+// The most characters a paragraph takes from typing and pasting; the callers check it.
+inline constexpr int32 kMaxParagraphChars = 65500;
+// Message 504 of the text group.
+inline constexpr int32 kMsgParagraphTooLarge = 4;
+inline constexpr int32 kMsgPasteTooLarge = 5;
+
+// The values of the run last looked up, each with its unset marker when the run lacks it.
+struct CurrentRun {
+    int16 fieldId = -1;
+    int16 fieldLength = -1;
+    int16 pageStyle = 0; // the stored page-number value (style + 1)
+    int16 verticalPosition = -100;
+    int16 smallCaps = -1;
+    int16 font = -1;
+    int16 size = -1;
+    int16 typeStyle = -1;
+    int16 color = -1;
+    int16 shade = -1;
+    int16 kerning = -1000;
+    int16 tracking = -1000;
+    int16 baselineShift = -100;
+    int16 first = -1;
+    int16 end = -1;
+
+    // The value of a run bit's slot (0 for 0x200 ... 9 for 0x001).
+    int16 Slot(int32 slot) const;
+    void SetSlot(int32 slot, int16 value);
+};
+
+// A story range: (character, character, paragraph, paragraph), end first as stored.
+struct StoryRange {
+    uint16 endChar = 0;
+    uint16 startChar = 0;
+    int32 endPara = 0;
+    int32 startPara = 0;
+};
+
+class CLTxtMng : public CListMng {
+public:
+    // An engine on the swap file with no story attached.
+    explicit CLTxtMng(CTFileMng* swap);
+    // Detaches the story (its table is not disposed) and deletes the highlight region.
+    ~CLTxtMng() override;
+
+    // --- The story -------------------------------------------------------------------------
+    void SetHost(TextEngineHost* host) { mHost = host; }
+    TextEngineHost* Host() const { return mHost; }
+    // Takes the story's table handle as the paragraph table; no paragraph is current.
+    void AttachStory(MemoryHandle table, int32 entrySize = kParagraphEntrySize);
+    // Releases the table without disposing it.
+    void DetachStory();
+    // Resets the editing state when another story comes in, then keeps the record.
+    void SetParentEntry(const StoreEntry& record) override;
+
+    // --- Paragraphs ------------------------------------------------------------------------
+    // 1 when the current paragraph cannot be loaded; a record from the swap file is checked
+    // (and repaired) first.
+    int32 LoadCurrent(uint8 flags) override;
+    // Saves a paragraph in memory to the swap file and frees its block: the save's result.
+    int32 UnloadCurrent() override;
+    // A new paragraph holding only the mark (9 bytes), made current: its id, 0 on failure.
+    uint16 AppendEntry(bool mark) override;
+    // The same at an index; a given block is adopted as the record.
+    uint16 InsertEntry(int32 index, MemoryHandle block, bool mark) override;
+    // Every paragraph to a fresh swap extent: the sum of the results.
+    int32 ResaveAll();
+    // The transfer form: count paragraphs read with new ids, or every paragraph written; the
+    // sum of the errors (reading stops at the first).
+    int32 ReadEntries(FileHandle file, int32 count);
+    int32 WriteAllEntries(FileHandle file);
+    virtual bool IsTextList() const { return true; }
+    // The story in a document file: its records in table order, then its table. The table's
+    // place goes into the parent entry; the entries keep their swap copies.
+    int32 WriteTable(FileHandle file, int32 position) override;
+    // The table in a document file (described in the current entry first, DescribeTable); the
+    // entries keep the engine's block flags.
+    int32 ReadTable(FileHandle file, int32 position) override;
+
+    // 0, or 1 when the paragraph cannot be loaded.
+    int32 LoadParagraph(int32 index);
+    // As LoadParagraph; -1 gives 1 without loading.
+    int32 GoToParagraph(int32 index);
+    void LocateParagraphParts();
+    // The optional blocks of the current paragraph; false on a memory error (record unchanged).
+    bool AddLocalAttributes();
+    bool RemoveLocalAttributes();
+    bool AddTabTable();
+    bool RemoveTabTable();
+    // True for 0; else shows "Mem error in work." with the number and gives false.
+    bool CheckMemError(int32 error);
+
+    // The current paragraph's record (null when none is in memory) and its fields.
+    uint8* Record() const;
+    uint16 CharCount() const;
+    uint32 StyleId() const;
+    void SetStyleId(uint32 id);
+    const uint8* Text() const;
+    uint8 BlockFlags() const { return mCurrent.flags & kParaBlockFlags; }
+    LocalParagraphAttributes GetLocalAttributes() const;
+    void SetLocalAttributes(const LocalParagraphAttributes& attributes);
+    TabTable GetOwnTabTable() const;
+    void SetOwnTabTable(const TabTable& table);
+
+    // --- Characters ------------------------------------------------------------------------
+    // Room for n more characters (false when the count would pass 65535 or memory ran out).
+    bool GrowParagraph(int32 n);
+    // Gives back room after n characters were removed.
+    void ShrinkParagraph(int32 n);
+    // n characters at a position of the current paragraph (nothing beyond the count); the caret
+    // moves on by n. False when nothing was inserted.
+    bool InsertText(int32 position, const uint8* characters, int32 n);
+    bool InsertChar(int32 position, uint8 character);
+    // Removes from..to (inclusive); the number removed.
+    int32 DeleteChars(int32 from, int32 to, bool keepMark, bool moveCaret);
+    // The caret at the position, at most before the mark; the caret.
+    uint16 SetCaret(int32 position, int16 direction);
+
+    // --- Attribute runs --------------------------------------------------------------------
+    static int32 CountRunValues(uint16 flags) { return ::CountRunValues(flags); }
+    // The current paragraph's runs, decoded (empty without a run table).
+    std::vector<AttributeRun> GetRuns() const;
+    bool LoadRunAt(int32 character);
+    const CurrentRun& GetCurrentRun() const { return mRun; }
+    void ClearCurrentRun() { mRun = CurrentRun(); }
+    void GetRunBounds(int32 character, int32* end, int32* first) const;
+    // After count characters were inserted (count < 0: removed) at a character.
+    void ShiftRuns(int32 character, int32 count);
+    void ShrinkRuns(int32 character, int32 count);
+    void DropEmptyRuns();
+    // The flag word and values (by slot, with the field head and page value) a character of the
+    // run gets when the new ones are applied to it.
+    static void MergeRunValues(const AttributeRun& run, AttributeRun* values, bool replace);
+    // Values come in the order of the flag bits: {field id, length} for 0x800, {page value} for
+    // 0x400, else one value per value bit from 0x200 down.
+    void ApplyRunInParagraph(int32 first, int32 end, uint16 flags, const int16* values, bool replace);
+    int32 ApplyRunAttribute(int32 firstChar, int32 firstPara, int32 endChar, int32 endPara, uint16 flags,
+                            const int16* values, bool replace);
+    void MarkFieldRun(int32 character, int16 fieldId, int16 fieldLength);
+    int32 FindFieldRun(int32 character, int32* first) const;
+    int32 FieldIdAt(int32 character) const;
+    bool IsInsideField(int32 position, bool atPosition) const;
+    void SetFieldRunLength(int32 character, int16 length);
+
+    // --- Attributes ------------------------------------------------------------------------
+    void GetParagraphAttributes(ParagraphAttributes* out) const;
+    void GetTabStops(TabTable* out) const;
+    void SetTextRect(const TextArea& area) { mTextArea = area; }
+    const TextArea& GetTextRect() const { return mTextArea; }
+    uint32 GetNextStyleId() const;
+
+    // --- State -----------------------------------------------------------------------------
+    int32 TextOffset() const { return mTextOffset; }
+    int32 RunTableOffset() const { return mRunOffset; }
+    uint16 Caret() const { return mCaret; }
+    void SetCaretRaw(uint16 caret) { mCaret = caret; }
+    int32 AnchorParagraph() const { return mAnchorPara; }
+    uint16 AnchorChar() const { return mAnchorChar; }
+    void SetAnchor(int32 paragraph, uint16 character)
+    {
+        mAnchorPara = paragraph;
+        mAnchorChar = character;
+    }
+    TextBoxLink* ActiveBox() const { return mActiveBox; }
+    void SetActiveBox(TextBoxLink* box) { mActiveBox = box; }
+    const StoryRange& Selection() const { return mSelection; }
+    void SetSelection(const StoryRange& range) { mSelection = range; }
+    bool PendingAttributes() const { return mPendingAttributes != 0; }
+    void SetPendingAttributes(bool on) { mPendingAttributes = on ? 1 : 0; }
+    // The screen region of the selection highlight last drawn (owned; deleted with the engine).
+    plat::HRgn HighlightRegion() const { return mHighlightRegion; }
+    void SetHighlightRegion(plat::HRgn region) { mHighlightRegion = region; }
+    bool PageNumberRefresh() const { return mPageNumberRefresh != 0; }
+    void SetPageNumberRefresh(bool on) { mPageNumberRefresh = on ? 1 : 0; }
+
+protected:
+    // The style sheet's style, or "Normal" without a host.
+    void GetStyleOf(uint32 id, TextStyle* out) const;
+    // Replaces the current paragraph's run table: false (paragraph unchanged) when it would pass
+    // 65535 bytes (message 504) or memory ran out.
+    bool WriteRuns(const std::vector<AttributeRun>& runs);
+    // Writes the current entry back into the table.
+    void PutCurrent() { PutEntry(mCurrentIndex, mCurrent); }
+    // Grows or shrinks the current record by delta bytes at an offset, moving the rest.
+    bool ResizeRecordAt(int32 offset, int32 delta);
+
+    TextEngineHost* mHost = nullptr;
+    int32 mTextOffset = kParaHeadSize;
+    int32 mRunOffset = 0;
+    uint16 mCaret = 0;
+    int32 mLocalOffset = 0; // 0 without a local block
+    int32 mTabOffset = 0;   // 0 without a tab table
+    TextArea mTextArea;
+    int32 mAnchorPara = 0;
+    uint16 mAnchorChar = 0;
+    TextBoxLink* mActiveBox = nullptr;
+    CurrentRun mRun;
+    // The line under construction is the line breaker's; it joins the state with it.
+    plat::HRgn mHighlightRegion;
+    uint8 mPageNumberRefresh = 1;
+    int16 mJustifyOffset = 0;
+    int16 mJustifyRemainder = 0;
+    uint8 mShortSpacing = 0;
+    uint8 mPendingAttributes = 0;
+    StoryRange mSelection;
+    StoryRange mRemembered[2];
+};
