@@ -70,33 +70,20 @@ void ReadRuler(plat::ByteReader& rd, RulerSettings* r)
     r->zoom = rd.I16LE();
 }
 
-// Writes `n` bytes at `offset` of PMLLBPref after making sure the file is usable.
-int32 SaveLabelPrefPart(int32 offset, const uint8* bytes, int32 n)
+// Moves `n` bytes at `offset` of PMLLBPref (written when `write` is set) after making sure the
+// file is usable.
+int32 TransferLabelPrefPart(int32 offset, uint8* bytes, int32 n, bool write)
 {
     int32 rc = EnsureLabelDefaultsFile();
     if (rc != 0) return rc;
     PathSpec spec;
     MakeLabelPrefPath(&spec);
     FileHandle h = kInvalidFileHandle;
-    rc = OpenFileFromSpec(&spec, 2, &h);
+    rc = OpenFileFromSpec(&spec, write ? 2 : 0, &h);
     if (rc != 0) return rc;
-    rc = WriteFileAt(h, offset, bytes, n);
+    rc = write ? WriteFileAt(h, offset, bytes, n) : ReadFileAt(h, offset, bytes, n);
     const int32 closeRc = CloseFileHandle(h);
     return rc != 0 ? rc : closeRc;
-}
-
-int32 LoadLabelPrefPart(int32 offset, uint8* bytes, int32 n)
-{
-    int32 rc = EnsureLabelDefaultsFile();
-    if (rc != 0) return rc;
-    PathSpec spec;
-    MakeLabelPrefPath(&spec);
-    FileHandle h = kInvalidFileHandle;
-    rc = OpenFileFromSpec(&spec, 0, &h);
-    if (rc != 0) return rc;
-    rc = ReadFileAt(h, offset, bytes, n);
-    CloseFileHandle(h);
-    return rc;
 }
 
 } // namespace
@@ -240,7 +227,7 @@ int32 EnsureLabelDefaultsFile()
 int32 LoadLabelDefaults(LabelDefaults* d)
 {
     uint8 bytes[kLabelDefaultsSize];
-    const int32 rc = LoadLabelPrefPart(4, bytes, kLabelDefaultsSize);
+    const int32 rc = TransferLabelPrefPart(4, bytes, kLabelDefaultsSize, false);
     if (rc != 0) {
         InitLabelDefaults(d);
         return rc;
@@ -252,7 +239,7 @@ int32 LoadLabelDefaults(LabelDefaults* d)
 int32 LoadQuickAddressDefaults(QuickAddressDefaults* q)
 {
     uint8 bytes[kQuickAddressDefaultsSize];
-    const int32 rc = LoadLabelPrefPart(kQuickAddressOffset, bytes, kQuickAddressDefaultsSize);
+    const int32 rc = TransferLabelPrefPart(kQuickAddressOffset, bytes, kQuickAddressDefaultsSize, false);
     if (rc != 0) {
         InitQuickAddressDefaults(q);
         return rc;
@@ -265,14 +252,14 @@ int32 SaveLabelDefaults(const LabelDefaults& d)
 {
     uint8 bytes[kLabelDefaultsSize];
     EncodeLabelDefaults(d, bytes);
-    return SaveLabelPrefPart(4, bytes, kLabelDefaultsSize);
+    return TransferLabelPrefPart(4, bytes, kLabelDefaultsSize, true);
 }
 
 int32 SaveQuickAddressDefaults(const QuickAddressDefaults& q)
 {
     uint8 bytes[kQuickAddressDefaultsSize];
     EncodeQuickAddressDefaults(q, bytes);
-    return SaveLabelPrefPart(kQuickAddressOffset, bytes, kQuickAddressDefaultsSize);
+    return TransferLabelPrefPart(kQuickAddressOffset, bytes, kQuickAddressDefaultsSize, true);
 }
 
 bool MakeViewStateKey(const PathSpec* spec, char (&key)[kViewStateKeySize])
