@@ -82,6 +82,28 @@ void CLabelsView::OnDraw(plat::Dc& dc)
     dc.SetViewportOrg(offsetX_, offsetY_);
 }
 
+void CLabelsView::resizeEvent(QResizeEvent* event)
+{
+    FwSurfaceView::resizeEvent(event);
+    if (initialised_) OnViewAreaSize(width(), height());
+}
+
+void CLabelsView::OnViewAreaSize(int32 width, int32 height)
+{
+    CChildFrame* f = ChildFrame();
+    if (!f) return;
+    ScrollBarInfo h, v;
+    f->GetScrollBarInfo(&h, &v);
+    h.mask = v.mask = kSifPage | kSifPos;
+    h.page = width;
+    v.page = height;
+    f->SetScrollBarInfo(&h, &v);
+    bool hVisible = false, vVisible = false;
+    f->GetScrollBarVisibility(&hVisible, &vVisible);
+    f->GetScrollBarInfo(&h, &v);
+    SetOffsets(hVisible ? -h.pos : 0, vVisible ? -v.pos : 0);
+}
+
 plat::Dc& CLabelsView::OwnDc()
 {
     plat::Dc& dc = SurfaceDc();

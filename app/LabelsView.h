@@ -62,6 +62,8 @@ public:
     bool ScrollBy(int32 dx, int32 dy);
     bool ScrollByOffset(int32 dx, int32 dy);
     bool ScrollIntoView(int32 x, int32 y);
+    // The view's area changed: the bars' pages follow it and the positions stay in range.
+    void OnViewAreaSize(int32 width, int32 height);
     // A scroll bar's code (line, page, thumb, top, bottom) on one axis.
     void OnScroll(bool horizontal, int code, int32 trackPosition);
     // The step of a line scroll in pixels.
@@ -69,6 +71,7 @@ public:
 
 protected:
     void OnDraw(plat::Dc& dc) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct DcEntry {

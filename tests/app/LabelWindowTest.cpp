@@ -96,6 +96,19 @@ TEST_F(LabelWindowTest, NewLabelOpensAWindowWithOnePageAndThePendingType)
     EXPECT_EQ(h.max, 2 * doc->Settings().pasteboardWidth + 1);
     EXPECT_EQ(v.max, 2 * doc->Settings().pasteboardHeight + 1);
 
+    // The bars' pages follow the view's size.
+    EXPECT_EQ(h.page, view->width());
+    EXPECT_EQ(v.page, view->height());
+
+    // An origin set from a screen point, along the ruler's axis at 100 %.
+    CRuler* top = Child()->HorizontalRuler();
+    RulerSettings origin;
+    origin.origin = top->mapToGlobal(QPoint(40, 0)).x() + 0.7;
+    top->SetSettings(CRuler::kMaskOrigin, origin, false);
+    top->GetSettings(&ruler);
+    EXPECT_DOUBLE_EQ(ruler.origin, (40.0 + top->AlignmentOffset() + top->ScrollPosition()) * 100.0 / 200.0);
+    EXPECT_EQ(doc->GetRulerOriginX(), plat::TruncToInt32(ruler.origin));
+
     doc->SetRulerUnits(2, 3);
     Child()->VerticalRuler()->GetSettings(&ruler);
     EXPECT_EQ(ruler.unit, 3);
