@@ -126,7 +126,8 @@ bool CLabelsDoc::SaveModified() { return FwDocument::SaveModified(); }
 void CLabelsDoc::SetPathName(const std::string& path, bool addToRecentFiles)
 {
     FwDocument::SetPathName(path, addToRecentFiles);
-    if (MakePathSpec(path.c_str(), &pathSpec_) != 0) ClearPathSpec(&pathSpec_);
+    // The framework keeps the path made absolute; the view-state key needs that form.
+    if (MakePathSpec(PathName().c_str(), &pathSpec_) != 0) ClearPathSpec(&pathSpec_);
 }
 
 bool CLabelsDoc::SetUndoTool(UndoHolder* tool)
