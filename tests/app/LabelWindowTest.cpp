@@ -6,9 +6,12 @@
 #include "app/Ruler.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
+#include "platform/ProgramFolder.h"
 #include "platform/Region.h"
+#include "tests/common/TestUtil.h"
 #include "tests/app/AppTestKit.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QToolButton>
@@ -114,6 +117,42 @@ TEST_F(LabelWindowTest, NewLabelOpensAWindowWithOnePageAndThePendingType)
     EXPECT_EQ(ruler.unit, 3);
     Child()->HorizontalRuler()->GetSettings(&ruler);
     EXPECT_EQ(ruler.unit, 2);
+
+    EXPECT_TRUE(Frame()->SendCommand(CLabelsView::kIdViewSizeFirst + kZoomFit));
+    EXPECT_EQ(doc->CurrPageMng()->Zoom().level, kZoomFit);
+    EXPECT_EQ(doc->CurrPageMng()->Zoom().denominator, 100);
+    EXPECT_EQ(FieldText(CChildFrame::IdZoomField), "Fit");
+}
+
+TEST_F(LabelWindowTest, ClosingStoresTheViewState)
+{
+    const QString stateFile = plat::ProgramFolder() + QStringLiteral("PMLDocPref");
+    QFile::remove(stateFile);
+    CLabelsDoc* doc = NewLabel(TLabel_2{});
+    ASSERT_NE(doc, nullptr);
+    doc->SetPathName("/labels/window.lbl", false);
+    doc->SetZoomLevel(kZoom200, false);
+    Child()->LabelView()->ScrollTo(30, 40, true);
+    const QRect placed = Child()->geometry();
+    app->CloseAllDocuments(false);
+    Settle();
+
+    const std::vector<unsigned char> bytes = pmltest::ReadAll(stateFile);
+    ASSERT_EQ(bytes.size(), size_t(kDocViewStateSize));
+    DocViewState s;
+    DecodeDocViewState(bytes.data(), &s);
+    EXPECT_STREQ(s.key, "/labels/window.lbl");
+    EXPECT_EQ(s.notFound, 0);
+    EXPECT_EQ(s.pageNumber, 1);
+    EXPECT_EQ(s.zoomNumerator, 2);
+    EXPECT_EQ(s.zoomDenominator, 1);
+    EXPECT_EQ(s.zoomLevel, kZoom200);
+    EXPECT_EQ(s.scrollX, 30);
+    EXPECT_EQ(s.scrollY, 40);
+    EXPECT_EQ(s.windowRect[2] - s.windowRect[0], placed.width());
+    EXPECT_EQ(s.horizontalRuler.zoom, 200);
+    EXPECT_EQ(s.one, 1);
+    QFile::remove(stateFile);
 }
 
 TEST_F(LabelWindowTest, DcStackAndRegionConversions)
