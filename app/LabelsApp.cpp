@@ -1,6 +1,7 @@
 #include "app/LabelsApp.h"
 
 #include "app/AppServices.h"
+#include "app/LabelDocTemplate.h"
 #include "app/MainFrame.h"
 #include "database/ReturnAddress.h"
 #include "platform/Alerts.h"
@@ -42,7 +43,11 @@ const uint32 kTabPreviewMessage = FwRegisterWindowMessage("Tab Preview Changed D
 
 AppServices& Services()
 {
-    static AppServices services;
+    static AppServices services = [] {
+        AppServices s;
+        s.addDocTemplates = AddLabelDocTemplate;
+        return s;
+    }();
     return services;
 }
 

@@ -3,6 +3,7 @@
 // mapping, the application commands of the File, View and Help menus, and the single-instance
 // hand-over that opens files given to a second start.
 #include "document/LabelStock.h"
+#include "platform/Rect.h"
 #include "platform/framework/FwApp.h"
 #include "support/FileLayer.h"
 
@@ -59,6 +60,10 @@ public:
     // The web address Company on the Web opens (a setting; this is its default).
     static constexpr const char* kCompanyWebAddress = "https://www.vantorel.example/pellmora-labels/";
     std::string CompanyWebAddress();
+
+    // The printer's paper size and printable rectangle in points (and its resolution); false
+    // without a printer, with the no-printer page filled in.
+    static bool GetPrinterPage(plat::Size* paper, plat::Rect* printable, int* xRes = nullptr, int* yRes = nullptr);
 
     // New Label, also run when the splash window closes the first time.
     void OnFileNewLabel();

@@ -1,0 +1,470 @@
+#include "document/LabelsDoc.h"
+
+#include "app/ChildFrame.h"
+#include "app/LabelsApp.h"
+#include "app/LabelsView.h"
+#include "app/Ruler.h"
+#include "document/Autosave.h"
+#include "document/CurrPageMng.h"
+#include "document/Pages.h"
+#include "document/UndoHolder.h"
+#include "support/AlertMessages.h"
+#include "support/TFileMng.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+CLabelsApp* App() { return CLabelsApp::Get(); }
+
+// A new object, or null when memory ran out (the owner goes on without it).
+template <typename T, typename... A>
+std::unique_ptr<T> MakePart(A&&... args)
+{
+    try {
+        return std::make_unique<T>(std::forward<A>(args)...);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+CLabelsDoc::CLabelsDoc()
+{
+    ClearPathSpec(&pathSpec_);
+    InitDocViewState(&viewState_);
+    state_ = kStateConstructed;
+    CreateDocumentParts();
+
+    OnUpdate(IdFileSave, [this](FwCmdUI& ui) { OnUpdateSave(ui); });
+    OnUpdate(IdLabelTypePane, [this](FwCmdUI& ui) { OnUpdateLabelType(ui); });
+}
+
+void CLabelsDoc::CreateDocumentParts()
+{
+    version_ = kVersion;
+    ClearPathSpec(&pathSpec_);
+    undoTool_ = nullptr;
+    labelFile_ = kInvalidFileHandle;
+    showGuides = 1;
+    snapToGuides = 0;
+    showNonprinting = 1;
+    pageFlag = 0;
+    printing = 0;
+    previewing = 0;
+    sheetDrawing = 255;
+    LoadLabelDefaults(&defaults_);
+    // The managers, in their order of creation.
+    swap_ = MakePart<CTFileMng>();
+    currPage_ = MakePart<CCurrPageMng>(this);
+    pages_ = MakePart<CDPages>(this);
+}
+
+CLabelsDoc::~CLabelsDoc()
+{
+    if (undoTool_) undoTool_->ClearUndo();
+    undoTool_ = nullptr;
+    // A document can go without closing (a failed new or open): its timer must not outlive it.
+    StopAutosave(this);
+    if (labelFile_ != kInvalidFileHandle) CloseFileHandle(labelFile_);
+    labelFile_ = kInvalidFileHandle;
+    if (view_) view_->DocumentGone();
+    view_ = nullptr;
+    pages_.reset();
+    currPage_.reset();
+    swap_.reset(); // closes the swap file, which removes it
+}
+
+bool CLabelsDoc::OnNewDocument()
+{
+    if (!FwDocument::OnNewDocument()) return false;
+    PathSpec program;
+    GetProgramPathSpec(&program);
+    if (!swap_ || swap_->CreateSwapFile(&program) != 0) return false;
+    if (CLabelsApp* app = App()) ApplyLabelType(app->PendingLabelType);
+    else ApplyLabelType(TLabel_2{});
+    AddInitialPages();
+    ComputePasteboard(false);
+    UpdatePrintableMargins();
+    PrepareFirstPage(settings_.firstPageNumber);
+    state_ = kStateNew;
+    return true;
+}
+
+void CLabelsDoc::OnCloseDocument()
+{
+    if (state_ > kStateReady) {
+        StopAutosave(this);
+        SaveDocViewState(this, &pathSpec_);
+    }
+    FwDocument::OnCloseDocument();
+}
+
+void CLabelsDoc::InitialUpdate()
+{
+    if (state_ == kStateNew || state_ == kStateOpened) {
+        if (currPage_ && currPage_->SetShownPages(settings_.firstPageNumber, kNoPageNumber, pageFlag))
+            currPage_->LoadPageState();
+        SetZoomLevel(kZoom100, false);
+        SetModifiedFlag(false);
+        UpdatePageCounter();
+    }
+    state_ = int16(state_ + kStateReady);
+}
+
+bool CLabelsDoc::OnSaveDocument(const std::string& path)
+{
+    (void)path;
+    ShowErrorAlertString(kMsgGroupFiles, 4, 0);
+    return false;
+}
+
+bool CLabelsDoc::SaveModified() { return FwDocument::SaveModified(); }
+
+void CLabelsDoc::SetPathName(const std::string& path, bool addToRecentFiles)
+{
+    FwDocument::SetPathName(path, addToRecentFiles);
+    // The framework keeps the path made absolute; the view-state key needs that form.
+    if (MakePathSpec(PathName().c_str(), &pathSpec_) != 0) ClearPathSpec(&pathSpec_);
+}
+
+bool CLabelsDoc::SetUndoTool(UndoHolder* tool)
+{
+    if (undoTool_ && undoTool_ != tool) undoTool_->ClearUndo();
+    undoTool_ = tool;
+    return true;
+}
+
+void CLabelsDoc::SetRulerUnits(int16 horizontal, int16 vertical)
+{
+    settings_.horizontalRulerUnit = horizontal;
+    defaults_.horizontalMeasure = horizontal;
+    defaults_.verticalMeasure = vertical;
+    if (!view_) return;
+    RulerSettings s;
+    if (CRuler* r = view_->HorizontalRuler()) {
+        s.unit = horizontal;
+        r->SetSettings(CRuler::kMaskUnit, s, true);
+    }
+    if (CRuler* r = view_->VerticalRuler()) {
+        s.unit = vertical;
+        r->SetSettings(CRuler::kMaskUnit, s, true);
+    }
+}
+
+int32 CLabelsDoc::GetRulerOriginX() const
+{
+    RulerSettings s;
+    if (view_ && view_->HorizontalRuler()) view_->HorizontalRuler()->GetSettings(&s);
+    return plat::TruncToInt32(s.origin);
+}
+
+int32 CLabelsDoc::GetRulerOriginY() const
+{
+    RulerSettings s;
+    if (view_ && view_->VerticalRuler()) view_->VerticalRuler()->GetSettings(&s);
+    return plat::TruncToInt32(s.origin);
+}
+
+void CLabelsDoc::OnUpdateSave(FwCmdUI& ui) { ui.Enable(IsModified()); }
+
+void CLabelsDoc::OnUpdateLabelType(FwCmdUI& ui)
+{
+    std::string text(plat::SlotText(label_.itemNumber));
+    text += "  ";
+    text += plat::SlotText(label_.name);
+    if (text.size() > 255) text.resize(255);
+    ui.SetText(text);
+}
+
+void CLabelsDoc::ApplyLabelType(const TLabel_2& label)
+{
+    const double k = UnitPointsPerUnit(label.unit);
+    auto points16 = [k](double v) { return int16(plat::TruncToInt32(k * v)); };
+    settings_.labelHeight = points16(label.height);
+    settings_.labelWidth = points16(label.width);
+    settings_.leftMargin = points16(label.leftMargin);
+    settings_.topMargin = points16(label.topMargin);
+    settings_.firstPageNumber = 1;
+    settings_.initialPageCount = 1;
+    settings_.reserved24 = 0;
+    settings_.spread = 0;
+    settings_.pageOption = 0;
+    settings_.overflowCount = 0;
+    settings_.overflowSwitch1 = 0;
+    settings_.overflowSwitch2 = 0;
+    settings_.horizontalRulerUnit = 0;
+    settings_.across = int16(std::clamp<int32>(label.across, INT16_MIN, INT16_MAX));
+    settings_.down = int16(std::clamp<int32>(label.down, INT16_MIN, INT16_MAX));
+    settings_.verticalSpacing = points16(label.verticalSpacing);
+    settings_.horizontalSpacing = points16(label.horizontalSpacing);
+    // The display name is cut as a whole to its field.
+    label.GetDisplayName(settings_.displayName, kLabelDisplayNameSize - 1);
+    label_.Copy(label);
+    defaults_.horizontalMeasure = settings_.horizontalRulerUnit;
+    defaults_.verticalMeasure = settings_.horizontalRulerUnit;
+}
+
+TLabel_2& CLabelsDoc::CopyLabelType(TLabel_2& out) const
+{
+    out.Copy(label_);
+    return out;
+}
+
+void CLabelsDoc::ComputePasteboard(bool fit)
+{
+    const int32 w = settings_.labelWidth;
+    const int32 h = settings_.labelHeight;
+    int32 width = PasteboardLength(w, defaults_.pasteboardWidthPercent);
+    const int32 height = PasteboardLength(h, defaults_.pasteboardHeightPercent);
+    const int32 x = (width - w) >> 1;
+    const int32 y = (height - h) >> 1;
+    if (settings_.spread) width = std::min(width + w, 32767);
+    settings_.pasteboardWidth = int16(width);
+    settings_.pasteboardHeight = int16(height);
+    settings_.cellRect[0] = plat::Rect{x, y, x + w, y + h};
+    settings_.cellRect[1] = settings_.cellRect[0];
+    settings_.cellRect[1].Offset(w, 0);
+    if (currPage_) currPage_->SetCellRects(settings_.cellRect[0], settings_.cellRect[1]);
+    if (fit) SetZoomLevel(kZoomFit, false);
+}
+
+void CLabelsDoc::UpdatePrintableMargins()
+{
+    const plat::Rect m = ComputePrintableMargins(label_);
+    settings_.nonprintLeft = m.left;
+    settings_.nonprintTop = m.top;
+    settings_.nonprintRight = m.right;
+    settings_.nonprintBottom = m.bottom;
+}
+
+void CLabelsDoc::GetPasteboardRect(plat::Rect* rect) const
+{
+    *rect = plat::Rect{0, 0, settings_.pasteboardWidth, settings_.pasteboardHeight};
+}
+
+void CLabelsDoc::GetWorkRects(DoubleRect* cell, DoubleRect* pasteboard) const
+{
+    plat::Rect board;
+    GetPasteboardRect(&board);
+    DocToScreenRect(&board);
+    if (pasteboard) pasteboard->SetFromRect(board);
+    const int16 side = GetShownSide(1);
+    if (cell && side >= 0) {
+        plat::Rect r = settings_.cellRect[side & 1];
+        DocToScreenRect(&r);
+        cell->SetFromRect(r);
+    }
+}
+
+int32 CLabelsDoc::GetLabelCellRect(plat::Rect* rect, int32 side) const
+{
+    if (side != 0 && side != 1) {
+        ShowInfoAlert("GetBoundPG Error -1", 0);
+        rect->SetEmpty();
+        return 1;
+    }
+    *rect = settings_.cellRect[side];
+    return 0;
+}
+
+void CLabelsDoc::UpdateCellOrigin()
+{
+    const int16 side = GetShownSide(1);
+    if (side < 0) {
+        settings_.cellOriginX = settings_.cellOriginY = 0;
+        return;
+    }
+    const plat::Rect& cell = settings_.cellRect[settings_.spread ? 0 : (side & 1)];
+    settings_.cellOriginX = cell.left;
+    settings_.cellOriginY = cell.top;
+}
+
+plat::Rect CLabelsDoc::GetCellRectAt(int32 column, int32 row) const
+{
+    return CellRectAt(label_, settings_.labelWidth, settings_.labelHeight, column, row);
+}
+
+int32 CLabelsDoc::PageAtPoint(plat::Point viewPoint, plat::Point* point) const
+{
+    plat::Point p = viewPoint;
+    ScreenToDocPoint(&p);
+    if (point) *point = p;
+    const int16 side = GetShownSide(1);
+    if (side < 0) return 0;
+    const plat::Rect& cell = settings_.cellRect[side & 1];
+    if (!cell.Contains(p)) return 0;
+    if (point) *point = plat::Point{p.x - cell.left, p.y - cell.top};
+    return 1;
+}
+
+int32 CLabelsDoc::DocToScreenValue(int32 v) const { return ScaleToScreen(v, currPage_ ? currPage_->Zoom() : ZoomRatio{}); }
+
+double CLabelsDoc::DocToScreenReal(double x) const
+{
+    const ZoomRatio z = UsableZoom(currPage_ ? currPage_->Zoom() : ZoomRatio{});
+    return z.numerator * x / z.denominator;
+}
+
+void CLabelsDoc::DocToScreenPoint(plat::Point* p) const
+{
+    p->x = DocToScreenValue(p->x);
+    p->y = DocToScreenValue(p->y);
+}
+
+void CLabelsDoc::DocToScreenRect(plat::Rect* r) const
+{
+    r->left = DocToScreenValue(r->left);
+    r->top = DocToScreenValue(r->top);
+    r->right = DocToScreenValue(r->right);
+    r->bottom = DocToScreenValue(r->bottom);
+}
+
+void CLabelsDoc::ScreenToDocPoint(plat::Point* p) const
+{
+    const ZoomRatio z = currPage_ ? currPage_->Zoom() : ZoomRatio{};
+    p->x = ScaleToDocument(p->x, z);
+    p->y = ScaleToDocument(p->y, z);
+}
+
+void CLabelsDoc::ScreenToDocRect(plat::Rect* r) const
+{
+    const ZoomRatio z = currPage_ ? currPage_->Zoom() : ZoomRatio{};
+    r->left = ScaleToDocument(r->left, z);
+    r->top = ScaleToDocument(r->top, z);
+    r->right = ScaleToDocument(r->right, z);
+    r->bottom = ScaleToDocument(r->bottom, z);
+}
+
+int32 CLabelsDoc::GetZoomPercent() const { return DocToScreenValue(100); }
+
+void CLabelsDoc::ShowZoomText(bool other)
+{
+    CChildFrame* frame = view_ ? view_->ChildFrame() : nullptr;
+    if (!frame || !currPage_) return;
+    const ZoomRatio z = currPage_->Zoom();
+    frame->SetZoomText(ZoomText(z.numerator, z.denominator, other));
+}
+
+void CLabelsDoc::SetZoomLevel(int16 level, bool centreOnObject)
+{
+    if (!view_ || !currPage_) return;
+    plat::Rect client;
+    view_->GetLogicalClientRect(&client);
+    ZoomRatio zoom;
+    // The Zoom dialog comes with the label dialogs; until then "Other" changes nothing.
+    if (!ZoomForLevel(level, client.Width(), client.Height(), settings_.labelWidth, settings_.labelHeight, 0, &zoom))
+        return;
+    if (level == kZoomFit) centreOnObject = false;
+    currPage_->SetZoom(zoom.numerator, zoom.denominator, zoom.level, true);
+    UpdateScrollSizes();
+    CenterView(centreOnObject);
+    view_->Redraw();
+    ShowZoomText(level == kZoomOther);
+    RulerSettings s;
+    s.zoom = int16(std::clamp(GetZoomPercent(), 0, 32767));
+    if (CRuler* r = view_->HorizontalRuler()) r->SetSettings(CRuler::kMaskZoom, s, true);
+    if (CRuler* r = view_->VerticalRuler()) r->SetSettings(CRuler::kMaskZoom, s, true);
+}
+
+void CLabelsDoc::UpdateScrollSizes()
+{
+    if (!view_) return;
+    const int32 w = plat::ClampToInt32(int64(DocToScreenValue(settings_.pasteboardWidth)) + 1);
+    const int32 h = plat::ClampToInt32(int64(DocToScreenValue(settings_.pasteboardHeight)) + 1);
+    view_->SetScrollSizes(w, h, true);
+    if (currPage_) currPage_->SetRedrawState(1);
+    view_->Redraw();
+}
+
+void CLabelsDoc::CenterView(bool onObject)
+{
+    // Frames and tools come later: the view centres on the label.
+    (void)onObject;
+    if (!view_ || !currPage_) return;
+    plat::Rect client;
+    view_->GetLogicalClientRect(&client);
+    UpdateCellOrigin();
+    if (GetShownSide(1) < 0) {
+        view_->ScrollTo(0, 0, true);
+        return;
+    }
+    const int64 objectWidth = DocToScreenValue(settings_.labelWidth);
+    const int64 objectHeight = DocToScreenValue(settings_.labelHeight);
+    const int64 x = DocToScreenValue(settings_.cellOriginX) - (client.Width() - objectWidth) / 2;
+    const int64 y = DocToScreenValue(settings_.cellOriginY) - (client.Height() - objectHeight) / 2;
+    view_->ScrollTo(plat::ClampToInt32(x), plat::ClampToInt32(y), true);
+}
+
+int16 CLabelsDoc::GetCurrentPageNumber() const { return currPage_ ? currPage_->ShownPageNumber(0) : kNoPageNumber; }
+
+int32 CLabelsDoc::GetPageCount() const { return pages_ ? pages_->Count() : 0; }
+
+bool CLabelsDoc::HasShownPage() const { return GetCurrentPageNumber() != kNoPageNumber; }
+
+int16 CLabelsDoc::GetShownSide(int32 n) const
+{
+    if (!currPage_) return -1;
+    int32 seen = 0;
+    for (int16 side = 0; side < CCurrPageMng::kSides; ++side) {
+        if (currPage_->ShownPageNumber(side) == kNoPageNumber) continue;
+        if (++seen == n) return side;
+    }
+    return -1;
+}
+
+void CLabelsDoc::AddInitialPages()
+{
+    if (pages_) pages_->InsertPages(-1, settings_.initialPageCount, kPageKindNormal, 0);
+}
+
+void CLabelsDoc::PrepareFirstPage(int16 pageNumber)
+{
+    if (!currPage_) return;
+    const int32 first = settings_.firstPageNumber;
+    const int32 last = first + std::max(GetPageCount(), 1) - 1;
+    const int16 number = int16(std::clamp<int32>(pageNumber, first, last));
+    currPage_->SetShownPages(number, kNoPageNumber, 0);
+    currPage_->LoadPageState();
+    currPage_->SetShownPageNumbers(kNoPageNumber, kNoPageNumber);
+}
+
+void CLabelsDoc::UpdatePageCounter()
+{
+    CChildFrame* frame = view_ ? view_->ChildFrame() : nullptr;
+    if (!frame) return;
+    const int32 shown = GetCurrentPageNumber();
+    const int32 first = settings_.firstPageNumber;
+    const int32 last = first + GetPageCount() - 1;
+    frame->SetPageIndicator(shown, GetPageCount());
+    frame->EnablePageButtons(shown != first, shown != last);
+}
+
+void CLabelsDoc::RepaintAll()
+{
+    if (currPage_) currPage_->SetRedrawState(1);
+    if (view_) view_->Redraw();
+    UpdatePageCounter();
+}
+
+void CLabelsDoc::FillViewState(DocViewState* state) const
+{
+    CChildFrame* frame = view_ ? view_->ChildFrame() : nullptr;
+    if (frame) {
+        const QRect g = frame->geometry();
+        state->windowRect[0] = g.left();
+        state->windowRect[1] = g.top();
+        state->windowRect[2] = g.left() + g.width();
+        state->windowRect[3] = g.top() + g.height();
+        ScrollBarInfo h, v;
+        frame->GetScrollBarInfo(&h, &v);
+        state->scrollX = h.pos;
+        state->scrollY = v.pos;
+    }
+    state->pageNumber = GetCurrentPageNumber();
+    if (currPage_) currPage_->GetZoom(&state->zoomNumerator, &state->zoomDenominator, &state->zoomLevel);
+    if (view_ && view_->HorizontalRuler()) view_->HorizontalRuler()->GetSettings(&state->horizontalRuler);
+    if (view_ && view_->VerticalRuler()) view_->VerticalRuler()->GetSettings(&state->verticalRuler);
+}

@@ -1,0 +1,159 @@
+#pragma once
+// CLabelsDoc: the label document, one sheet design of label stock (a TLabel_2) with pages of
+// frames, stored in a *.lbl file. It owns the managers of the label model (the swap file, the
+// current-page manager, the page list; the frame and story tables, fonts, colours, print
+// settings and tools join as they are built), keeps the label geometry (LabelDocSettings), the
+// user's label defaults and its view state, and does the sheet arithmetic: the label type taken
+// into points, the pasteboard and its cells, the printable margins, and the conversion between
+// document units (points) and view pixels at the current zoom.
+//
+// Document states: 0 constructed, 1 new, 2 opened; the first update from the view adds 10.
+// Managers are made in construction and deleted in the reverse order of their ownership; a
+// manager that could not be made stays null.
+#include "document/LabelDocSettings.h"
+#include "document/LabelPrefs.h"
+#include "document/LabelStock.h"
+#include "document/SheetGeometry.h"
+#include "platform/Rect.h"
+#include "platform/framework/FwDocument.h"
+#include "support/FileLayer.h"
+#include "support/FrameGeometry.h"
+
+#include <memory>
+#include <string>
+
+class CCurrPageMng;
+class CDPages;
+class CLabelsView;
+class CTFileMng;
+class UndoHolder;
+
+class CLabelsDoc : public FwDocument {
+public:
+    static constexpr int32 kVersion = 12;
+    static constexpr int16 kStateConstructed = 0;
+    static constexpr int16 kStateNew = 1;
+    static constexpr int16 kStateOpened = 2;
+    static constexpr int16 kStateReady = 10; // added by the first update
+
+    // Command ids of the document.
+    static constexpr uint32 IdFileSave = 57603;
+    static constexpr uint32 IdLabelTypePane = 34005;
+
+    CLabelsDoc();
+    ~CLabelsDoc() override;
+
+    // Framework overrides.
+    bool OnNewDocument() override;
+    // With the first update done: the timer stops and the view state is stored.
+    void OnCloseDocument() override;
+    // Label files are written by the label file format; until it is built a save fails
+    // (message 454) rather than reporting a file that was never written.
+    bool OnSaveDocument(const std::string& path) override;
+    bool SaveModified() override;
+    void SetPathName(const std::string& path, bool addToRecentFiles = true) override;
+
+    // The tool holding the undo record: the one that held it before clears it first. True.
+    virtual bool SetUndoTool(UndoHolder* tool);
+    UndoHolder* UndoTool() const { return undoTool_; }
+
+    // The horizontal unit becomes the document's ruler unit and both go into the defaults and
+    // to the rulers.
+    void SetRulerUnits(int16 horizontal, int16 vertical);
+    int32 GetRulerOriginX() const;
+    int32 GetRulerOriginY() const;
+    // Command-enable updates.
+    void OnUpdateSave(FwCmdUI& ui);
+    void OnUpdateLabelType(FwCmdUI& ui);
+
+    // Sheet arithmetic.
+    void ApplyLabelType(const TLabel_2& label);
+    TLabel_2& CopyLabelType(TLabel_2& out) const;
+    const TLabel_2& LabelType() const { return label_; }
+    // The pasteboard around the label and the two cells on it; with fit, View Size "Fit".
+    void ComputePasteboard(bool fit);
+    void UpdatePrintableMargins();
+    int32 GetLabelWidth() const { return settings_.labelWidth; }
+    void GetPasteboardRect(plat::Rect* rect) const;
+    // The first shown side's cell and the pasteboard, in view pixels at the zoom.
+    void GetWorkRects(DoubleRect* cell, DoubleRect* pasteboard) const;
+    // Side 0 or 1; any other side shows "GetBoundPG Error -1", gives an empty rectangle and 1.
+    int32 GetLabelCellRect(plat::Rect* rect, int32 side) const;
+    void UpdateCellOrigin();
+    plat::Rect GetCellRectAt(int32 column, int32 row) const;
+    // The view point in document units; 1 when it lies in the first shown side's cell, with the
+    // point made relative to the cell.
+    int32 PageAtPoint(plat::Point viewPoint, plat::Point* point) const;
+
+    // Conversions at the current zoom.
+    int32 DocToScreenValue(int32 v) const;
+    double DocToScreenReal(double x) const;
+    void DocToScreenPoint(plat::Point* p) const;
+    void DocToScreenRect(plat::Rect* r) const;
+    void ScreenToDocPoint(plat::Point* p) const;
+    void ScreenToDocRect(plat::Rect* r) const;
+    int32 GetZoomPercent() const;
+    void ShowZoomText(bool other);
+    // Applies a View Size level: the ratio, the scroll sizes, centring, the zoom field and the
+    // rulers. Level 6 needs the Zoom dialog and changes nothing without it.
+    void SetZoomLevel(int16 level, bool centreOnObject);
+    void UpdateScrollSizes();
+    void CenterView(bool onObject);
+
+    // Pages.
+    int16 GetCurrentPageNumber() const;
+    int32 GetPageCount() const;
+    bool HasShownPage() const;
+    // The side index of the n-th side (from 1) that shows a page; -1 when there is none.
+    int16 GetShownSide(int32 n) const;
+    // The first update from the view: shows the first page at 100 %. State + 10.
+    void InitialUpdate();
+    void AddInitialPages();
+    void PrepareFirstPage(int16 pageNumber);
+    void UpdatePageCounter();
+    void RepaintAll();
+
+    // What the document holds.
+    int32 Version() const { return version_; }
+    int16 State() const { return state_; }
+    const PathSpec& GetPathSpec() const { return pathSpec_; }
+    FileHandle LabelFile() const { return labelFile_; }
+    LabelDocSettings& Settings() { return settings_; }
+    const LabelDocSettings& Settings() const { return settings_; }
+    LabelDefaults& Defaults() { return defaults_; }
+    const LabelDefaults& Defaults() const { return defaults_; }
+    DocViewState& ViewState() { return viewState_; }
+    // Fills the view-state record from the document's windows, page and zoom.
+    void FillViewState(DocViewState* state) const;
+    CTFileMng* SwapFile() const { return swap_.get(); }
+    CCurrPageMng* CurrPageMng() const { return currPage_.get(); }
+    CDPages* Pages() const { return pages_.get(); }
+    CLabelsView* View() const { return view_; }
+    void SetView(CLabelsView* view) { view_ = view; }
+
+    // Display switches.
+    uint8 showGuides = 1;
+    uint8 snapToGuides = 0;
+    uint8 showNonprinting = 1;
+    uint8 pageFlag = 0;
+    uint8 printing = 0;
+    uint8 previewing = 0;
+    uint8 sheetDrawing = 255;
+
+private:
+    void CreateDocumentParts();
+
+    int32 version_ = kVersion;
+    PathSpec pathSpec_{};
+    FileHandle labelFile_ = kInvalidFileHandle;
+    UndoHolder* undoTool_ = nullptr;
+    int16 state_ = kStateConstructed;
+    LabelDocSettings settings_;
+    LabelDefaults defaults_;
+    TLabel_2 label_;
+    std::unique_ptr<CTFileMng> swap_;
+    std::unique_ptr<CCurrPageMng> currPage_;
+    std::unique_ptr<CDPages> pages_;
+    DocViewState viewState_;
+    CLabelsView* view_ = nullptr;
+};
