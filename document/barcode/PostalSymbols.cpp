@@ -81,7 +81,9 @@ bool DrawHorBars(BarcodeContext& ctx, BarcodeSpec& work)
 {
     const double g = ctx.metrics.horBarThickness;
     const double h = work.barHeight;
-    const int32 n = TruncToInt32((h + g) / (2.0 * g) + 0.5);
+    // (h + g) / 2g + 0.5 is a whole number for whole multiples of the pitch (72 points gives 8),
+    // which binary arithmetic can land just below: a small allowance keeps it whole.
+    const int32 n = TruncToInt32((h + g) / (2.0 * g) + 0.5 + 1e-9);
     if (n <= 0) return true;
     const double pitch = n > 1 ? (h - g) / (n - 1) : 0.0;
     const int32 width = TruncToInt32(ctx.metrics.deviceInch);
