@@ -5,6 +5,7 @@
 #include "support/FrameGeometry.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 using namespace plat;
@@ -52,6 +53,9 @@ bool MeasureSymbol(BarcodeContext& ctx, const BarcodeSpec& work, double& w, doub
     }
 }
 
+// The angle within one turn: the same rotation, and whole degrees of it fit any integer.
+double OneTurn(double angle) { return std::fmod(angle, 360.0); }
+
 // The quiet margin at a zoom, for records refused before any scaling (1:1 for a bad zoom).
 int32 QuietMarginAt(int32 numerator, int32 denominator)
 {
@@ -67,28 +71,35 @@ void LayoutPlaceholder(BarcodeContext& ctx, const BarcodeSpec& spec, const Barco
     // The caller's record, not the already scaled working copy, so that the frame is the
     // rectangle MeasureBarcode gives at this zoom.
     BarcodeSpec measured = spec;
-    Rect r;
-    MeasureBarcode(ctx.dc, measured, &r, numerator, denominator);
-    r = Rect{spec.origin.x, spec.origin.y, int32(ClampToInt32(int64(spec.origin.x) + r.Width())),
-             int32(ClampToInt32(int64(spec.origin.y) + r.Height()))};
+    Rect m;
+    MeasureBarcode(ctx.dc, measured, &m, numerator, denominator);
+    // A stored rectangle (types without a measuring rule) may be anything: sizes in 64 bits.
+    const int64 width = std::max<int64>(int64(m.right) - m.left, 0);
+    const int64 height = std::max<int64>(int64(m.bottom) - m.top, 0);
+    const Rect r{spec.origin.x, spec.origin.y, ClampToInt32(spec.origin.x + width),
+                 ClampToInt32(spec.origin.y + height)};
     ctx.AddOutline(r);
     if (!sane) return;
 
-    const int32 e = std::min(r.Width(), r.Height()) / 12;
+    const int64 e = std::min(width, height) / 12;
     const std::string text =
         GetBarcodeTypeName(spec.type) + (IsCounterData(spec) ? "Counter Based" : "Incorrect Data");
-    int32 size = std::max(TruncToInt32(work.textSize), int32(1));
     Size extent;
-    for (;;) {
+    auto fits = [&](int32 size) {
         ctx.SelectTextSize(size);
         ctx.dc.GetTextExtentPoint(text.data(), int32(text.size()), extent);
-        if ((extent.cx <= r.Width() - 2 * e && extent.cy <= r.Height() - 2 * e) || size <= 1) break;
-        --size;
+        return extent.cx <= width - 2 * e && extent.cy <= height - 2 * e;
+    };
+    // Shrink one point at a time until the text fits, at size 1 at the least.
+    int32 size = std::max(TruncToInt32(work.textSize), int32(1));
+    if (!fits(size)) {
+        size = std::max(LargestFittingSize(size - 1, fits), int32(1));
+        fits(size);
     }
     BarcodeElement item;
     item.kind = BarcodeElement::kText;
-    item.x = int32((int64(r.left) + r.right - extent.cx) / 2);
-    item.y = int32((int64(r.top) + r.bottom + extent.cy) / 2);
+    item.x = ClampToInt32((int64(r.left) + r.right - extent.cx) / 2);
+    item.y = ClampToInt32((int64(r.top) + r.bottom + extent.cy) / 2);
     item.fontSize = size;
     item.text = text;
     ctx.elements.items.push_back(std::move(item));
@@ -97,7 +108,7 @@ void LayoutPlaceholder(BarcodeContext& ctx, const BarcodeSpec& spec, const Barco
 // The whole layout inside a context whose font saver the caller's call keeps alive.
 bool Layout(BarcodeContext& ctx, const BarcodeSpec& spec, int16 numerator, int16 denominator)
 {
-    ctx.elements.angle = spec.angle;
+    ctx.elements.angle = std::isfinite(spec.angle) ? OneTurn(spec.angle) : 0.0;
     ctx.elements.centre = spec.rotationCentre;
     BarcodeSpec work = spec;
     if (!BarcodeSizesUsable(spec, numerator, denominator)) {
@@ -192,6 +203,7 @@ void DrawBar(Dc& dc, int32 x, int32 y, int32 width, int32 height, double angle, 
     const int32 right = ClampToInt32(int64(x) + width);
     const int32 bottom = ClampToInt32(int64(y) + height);
     Point p[5] = {{x, y}, {x, bottom}, {right, bottom}, {right, y}, {x, y}};
+    angle = std::isfinite(angle) ? OneTurn(angle) : 0.0;
     if (angle != 0.0) RotatePoints(p, 5, centre.x, centre.y, angle);
     if (width >= 2) {
         HRgn region = dc.CreatePolygonRgn(p, 5, WINDING);
@@ -209,27 +221,28 @@ void DrawBar(Dc& dc, int32 x, int32 y, int32 width, int32 height, double angle, 
 void ReplayBarcodeElements(Dc& dc, const BarcodeElements& list)
 {
     CFontSaver font(dc);
+    const double angle = std::isfinite(list.angle) ? OneTurn(list.angle) : 0.0;
     int32 fontSize = 0;
     for (const BarcodeElement& e : list.items) {
         switch (e.kind) {
         case BarcodeElement::kBar:
-            DrawBar(dc, e.x, e.y, e.width, e.height, list.angle, list.centre);
+            DrawBar(dc, e.x, e.y, e.width, e.height, angle, list.centre);
             break;
         case BarcodeElement::kOutline: {
             const int32 right = ClampToInt32(int64(e.x) + e.width);
             const int32 bottom = ClampToInt32(int64(e.y) + e.height);
             Point p[5] = {{e.x, e.y}, {right, e.y}, {right, bottom}, {e.x, bottom}, {e.x, e.y}};
-            RotatePoints(p, 5, list.centre.x, list.centre.y, list.angle);
+            RotatePoints(p, 5, list.centre.x, list.centre.y, angle);
             dc.Polyline(p, 5);
             break;
         }
         case BarcodeElement::kText: {
             if (e.fontSize != fontSize) {
-                font.SetSizeAndAngle(e.fontSize, list.angle);
+                font.SetSizeAndAngle(e.fontSize, angle);
                 fontSize = e.fontSize;
             }
             Point p{e.x, e.y};
-            RotatePoints(&p, 1, list.centre.x, list.centre.y, list.angle);
+            RotatePoints(&p, 1, list.centre.x, list.centre.y, angle);
             dc.TextOut(p.x, p.y, e.text);
             break;
         }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace plat;
 
@@ -55,8 +56,8 @@ void BarcodeContext::AddOutline(const Rect& r)
     e.kind = BarcodeElement::kOutline;
     e.x = r.left;
     e.y = r.top;
-    e.width = r.Width();
-    e.height = r.Height();
+    e.width = ClampToInt32(int64(r.right) - r.left);
+    e.height = ClampToInt32(int64(r.bottom) - r.top);
     elements.items.push_back(std::move(e));
 }
 
@@ -127,24 +128,60 @@ void SetBarcodeMetrics(BarcodeContext& ctx, BarcodeSpec& spec, bool scale)
     m.horBarThickness = m.deviceInch / 14.0;
 }
 
+int32 LargestFittingSize(int32 from, const std::function<bool(int32)>& fits)
+{
+    // One size at a time near the start, where hinted metrics may still wobble; far below it
+    // (damaged or extreme sizes) by halving, which takes the metrics as growing with the size.
+    constexpr int kSteps = 64;
+    for (int i = 0; i < kSteps && from >= 1; ++i, --from)
+        if (fits(from)) return from;
+    if (from < 1 || !fits(1)) return 0;
+    int32 lo = 1, hi = from;
+    while (lo < hi) {
+        const int32 mid = lo + (hi - lo + 1) / 2;
+        if (fits(mid))
+            lo = mid;
+        else
+            hi = mid - 1;
+    }
+    return lo;
+}
+
 void FitBarcodeTextFont(BarcodeContext& ctx, BarcodeSpec& spec)
 {
-    int32 fallback = 10;
     int32 size = TruncToInt32(spec.textSize);
     TextMetric tm = ctx.SelectTextSize(size);
     if (size >= spec.barHeight / 2.0) size = TruncToInt32(spec.barHeight / 2.0);
     const double limit = 3.5 * (spec.barWidth + spec.spaceWidth);
-    int32 previousWidth = tm.aveCharWidth;
-    while (tm.aveCharWidth > limit) {
-        if (--size <= 0) {
+    const int32 firstWidth = tm.aveCharWidth;
+    if (tm.aveCharWidth > limit) {
+        // Step down until the average character is at most seven modules wide.
+        const int32 found = LargestFittingSize(
+            size - 1, [&](int32 s) { return ctx.SelectTextSize(s).aveCharWidth <= limit; });
+        if (found > 0) {
+            size = found;
+            tm = ctx.SelectTextSize(size);
+        } else {
+            // None is narrow enough: the smallest size below the start at which the average
+            // width still fell against the size above it, else 10. The metrics stay those of
+            // the last size tried, 1.
+            int32 fallback = 10;
+            if (size > 1) {
+                int32 below = ctx.SelectTextSize(1).aveCharWidth;
+                for (int32 s = 1; s < size && s <= 64; ++s) {
+                    const int32 above = s + 1 < size ? ctx.SelectTextSize(s + 1).aveCharWidth : firstWidth;
+                    if (below < above) {
+                        fallback = s;
+                        break;
+                    }
+                    below = above;
+                }
+                tm = ctx.SelectTextSize(1);
+            }
             size = fallback;
-            break;
         }
-        tm = ctx.SelectTextSize(size);
-        if (tm.aveCharWidth < previousWidth) fallback = size;
-        previousWidth = tm.aveCharWidth;
     }
-    if (size <= 0) size = fallback;
+    if (size <= 0) size = 10;
     ctx.metrics.digitDrop = 0.5625 * tm.ascent;
     ctx.metrics.addOnTextRoom = 1.125 * tm.ascent;
     spec.textSize = size;

@@ -17,6 +17,7 @@
 #include "platform/Dc.h"
 #include "support/DcSavers.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,11 @@ void SetBarcodeMetrics(BarcodeContext& ctx, BarcodeSpec& spec, bool scale);
 // Fits the text size to the bar height and the module width, writes it into the record's text
 // size (and ctx.fittedTextSize), and sets the digit drop and add-on text room.
 void FitBarcodeTextFont(BarcodeContext& ctx, BarcodeSpec& spec);
+
+// The largest size from `from` down to 1 for which `fits` holds, 0 when none does: sizes are
+// tried one at a time for the first 64 steps, then by halving (taking text as growing with its
+// size), so that damaged or extreme sizes cannot make drawing crawl through every size.
+int32 LargestFittingSize(int32 from, const std::function<bool(int32)>& fits);
 
 // True when the record's sizes and angle are finite and its stored sizes (points, before any
 // scaling) stay within 10,000 in magnitude, and the zoom is positive. Anything else would hang

@@ -274,6 +274,60 @@ TEST(FitBarcodeText, SizeFollowsBarHeightAndModule)
     EXPECT_LE(s.textSize, 10);
 }
 
+TEST(FitBarcodeText, LargestFittingSizeStepsThenHalves)
+{
+    struct Case {
+        int32 from;
+        int32 limit; // sizes up to this fit
+        int32 expected;
+    };
+    for (const Case c : {Case{40, 30, 30}, Case{40, 50, 40}, Case{100000, 7, 7}, Case{100000, 99000, 99000},
+                         Case{100000, 0, 0}, Case{0, 10, 0}, Case{65, 1, 1}}) {
+        int calls = 0;
+        const int32 got = LargestFittingSize(c.from, [&](int32 s) {
+            ++calls;
+            return s <= c.limit;
+        });
+        EXPECT_EQ(got, c.expected) << c.from << " " << c.limit;
+        EXPECT_LE(calls, 64 + 2 + 20) << "never one call per size for far sizes";
+    }
+    // Near the start every size is tried in turn, so a size that does not fit below one that
+    // does (hinted metrics) is found as the one-at-a-time loop finds it.
+    EXPECT_EQ(LargestFittingSize(50, [](int32 s) { return s == 45 || s < 20; }), 45);
+}
+
+TEST(FitBarcodeText, DamagedButAllowedSizesStayQuick)
+{
+    // Widths of 0 and the largest sizes allowed at printer zoom: every size is too wide, so
+    // fitting ends on the fallback; the placeholder shrinks into an empty stored rectangle.
+    QImage image(8, 8, QImage::Format_RGB32);
+    Dc dc(&image, 600);
+    auto s = Record(16, "1");
+    s.barWidth = s.spaceWidth = 0;
+    s.barHeight = 9999;
+    s.textSize = 9999;
+    BarcodeElements list;
+    EXPECT_FALSE(LayoutBarcode(dc, s, 600, 72, list));
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[1].fontSize, 1);
+    MeasureBarcode(dc, s, nullptr, 600, 72);
+    EXPECT_GT(s.textSize, 0);
+    EXPECT_LE(s.textSize, 10);
+}
+
+TEST(FitBarcodeText, PlaceholderWidthFollowsTheDeviceResolution)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    Dc screen(&image, 72), printer(&image, 300);
+    BarcodeContext a(screen), b(printer);
+    const std::string text = "Code39 Incorrect Data";
+    const int32 at72 = a.PlaceholderTextWidth(text, 12);
+    const int32 at300 = b.PlaceholderTextWidth(text, 12);
+    EXPECT_GT(at72, 60);
+    EXPECT_NEAR(at300, at72 * 300.0 / 72.0, 0.05 * at300);
+    EXPECT_EQ(printer.LiveObjectCount(), 1) << "only the context's own font copy";
+}
+
 TEST(DrawBarcodeTest, LeavesAlignmentBackgroundModeAndFont)
 {
     for (const BarcodeSpec& s : {Record(kBarcodePostnet, "12345"), Record(kBarcodePostnet, "x"),
