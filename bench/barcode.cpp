@@ -1,6 +1,7 @@
 // Drawing speed of the barcode library: a letter sheet of thirty barcodes of mixed types with
 // human-readable text at 300 dots per inch, each measured and drawn as a barcode frame does.
 // Target: a sheet under 100 ms.
+#include "bench/BenchTarget.h"
 #include "document/barcode/Barcode.h"
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"
@@ -8,9 +9,6 @@
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -89,31 +87,11 @@ void BM_BarcodeSheet(benchmark::State& state)
 }
 BENCHMARK(BM_BarcodeSheet)->Unit(benchmark::kMillisecond);
 
-template <class F>
-double MedianMs(int runs, F&& work)
-{
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-
-    auto& f = TheFixture();
-    const double sheet = MedianMs(9, [&] { DrawSheet(f); });
-    std::printf("sheet of 30 barcodes at 300 dpi: %.2f ms (target 100 ms)\n", sheet);
-    return sheet <= 100.0 ? 0 : 1;
+    return pmlbench::RunWithTarget(argc, argv, 100.0, "sheet of 30 barcodes at 300 dpi");
 }

@@ -17,20 +17,7 @@ namespace {
 
 using namespace plat;
 
-BarcodeSpec Record(int16 type, const std::string& data = {})
-{
-    BarcodeSpec s;
-    s.type = type;
-    EXPECT_TRUE(SetBarcodeData(s, data));
-    s.barHeight = 36;
-    s.barWidth = 1;
-    s.spaceWidth = 1;
-    s.charGap = 1;
-    s.textSize = 10;
-    s.origin = Point{20, 30};
-    s.rotationCentre = s.origin;
-    return s;
-}
+using pmltest::BarcodeRecord;
 
 int Count(const BarcodeElements& list, BarcodeElement::Kind kind)
 {
@@ -46,22 +33,22 @@ struct PlaceholderCase {
 
 TEST(BarcodePlaceholder, TextAndFrameForRefusedRecords)
 {
-    auto huge = Record(kBarcodeHorBars);
+    auto huge = BarcodeRecord(kBarcodeHorBars);
     huge.barHeight = 1e12;
-    auto nan = Record(kBarcodePostnet, "12345");
+    auto nan = BarcodeRecord(kBarcodePostnet, "12345");
     nan.textSize = std::numeric_limits<double>::quiet_NaN();
-    auto badAngle = Record(kBarcodeFimA);
+    auto badAngle = BarcodeRecord(kBarcodeFimA);
     badAngle.angle = std::numeric_limits<double>::infinity();
-    auto typeZero = Record(0, "123");
+    auto typeZero = BarcodeRecord(0, "123");
     typeZero.result = Rect{-4, -4, 200, 60};
-    auto wideGap = Record(kBarcodeFimC);
+    auto wideGap = BarcodeRecord(kBarcodeFimC);
     wideGap.charGap = -10001;
     const PlaceholderCase cases[] = {
-        {"postnet four digits", Record(kBarcodePostnet, "1234"), "Postnet Incorrect Data"},
+        {"postnet four digits", BarcodeRecord(kBarcodePostnet, "1234"), "Postnet Incorrect Data"},
         {"type 0", typeZero, "Incorrect Data"},
-        {"type 16", Record(16, "123"), "Incorrect Data"},
-        {"code39 counter", Record(kBarcodeCode39, "[Counter]"), "Code39 Counter Based"},
-        {"ean-13 letters", Record(kBarcodeEan13, "12345678901AB"), "EAN-13 Incorrect Data"},
+        {"type 16", BarcodeRecord(16, "123"), "Incorrect Data"},
+        {"code39 counter", BarcodeRecord(kBarcodeCode39, "[Counter]"), "Code39 Counter Based"},
+        {"ean-13 letters", BarcodeRecord(kBarcodeEan13, "12345678901AB"), "EAN-13 Incorrect Data"},
         {"huge bar height", huge, nullptr},
         {"text size not a number", nan, nullptr},
         {"angle not finite", badAngle, nullptr},
@@ -101,7 +88,7 @@ TEST(BarcodePlaceholder, TextShrinksIntoTheFrame)
 {
     QImage image(400, 200, QImage::Format_RGB32);
     Dc dc(&image);
-    auto s = Record(kBarcodePostnet, "1234");
+    auto s = BarcodeRecord(kBarcodePostnet, "1234");
     s.textSize = 60;
     s.barHeight = 200;
     BarcodeElements list;
@@ -131,7 +118,7 @@ TEST(BarcodePlaceholder, ShrinkStopsAtOne)
 {
     QImage image(100, 100, QImage::Format_RGB32);
     Dc dc(&image);
-    auto s = Record(16, "x"); // no measuring rule: the stored (empty) rectangle
+    auto s = BarcodeRecord(16, "x"); // no measuring rule: the stored (empty) rectangle
     BarcodeElements list;
     ASSERT_FALSE(LayoutBarcode(dc, s, 1, 1, list));
     ASSERT_EQ(list.items.size(), 2u);
@@ -184,7 +171,7 @@ TEST(MeasureBarcodeTest, RulesZoomAndResultRectangle)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     Dc dc(&image);
-    auto fim = Record(kBarcodeFimA);
+    auto fim = BarcodeRecord(kBarcodeFimA);
     Rect r;
     MeasureBarcode(dc, fim, &r, 1, 1);
     EXPECT_EQ(r, (Rect{-4, -4, 38 + 4, 45 + 4})); // 159/300 and 19/30 inch
@@ -192,24 +179,24 @@ TEST(MeasureBarcodeTest, RulesZoomAndResultRectangle)
     MeasureBarcode(dc, fim, &r, 2, 1);
     EXPECT_EQ(r, (Rect{-8, -8, 76 + 8, 91 + 8}));
 
-    auto postnet = Record(kBarcodePostnet, "12345");
+    auto postnet = BarcodeRecord(kBarcodePostnet, "12345");
     MeasureBarcode(dc, postnet, nullptr, 1, 1);
     EXPECT_EQ(postnet.result, (Rect{-4, -4, 102 + 4, 8 + 4}));
     SetBarcodeData(postnet, "123456789");
     MeasureBarcode(dc, postnet, nullptr, 1, 1);
     EXPECT_EQ(postnet.result.right, 167 + 4);
 
-    auto bars = Record(kBarcodeHorBars);
+    auto bars = BarcodeRecord(kBarcodeHorBars);
     bars.barHeight = 50;
     MeasureBarcode(dc, bars, nullptr, 300, 72);
     EXPECT_EQ(bars.result, (Rect{-16, -16, 300 + 16, 208 + 16}));
 
-    auto unknown = Record(0);
+    auto unknown = BarcodeRecord(0);
     unknown.result = Rect{1, 2, 3, 4};
     MeasureBarcode(dc, unknown, &r, 1, 1);
     EXPECT_EQ(r, (Rect{1, 2, 3, 4}));
 
-    auto damaged = Record(kBarcodeFimB);
+    auto damaged = BarcodeRecord(kBarcodeFimB);
     damaged.barHeight = -1e300;
     MeasureBarcode(dc, damaged, &r, 2, 1);
     EXPECT_EQ(r, (Rect{-8, -8, 8, 8}));
@@ -223,7 +210,7 @@ TEST(MeasureBarcodeTest, TheDrawnBarsLieInsideTheMeasuredRectangle)
             SCOPED_TRACE(std::to_string(type) + " at " + std::to_string(num));
             QImage image(8, 8, QImage::Format_RGB32);
             Dc dc(&image);
-            auto s = Record(type, "123456789");
+            auto s = BarcodeRecord(type, "123456789");
             Rect r;
             MeasureBarcode(dc, s, &r, num, den);
             BarcodeElements list;
@@ -242,7 +229,7 @@ TEST(FitBarcodeText, SizeFollowsBarHeightAndModule)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     Dc dc(&image);
-    auto s = Record(kBarcodeFimA);
+    auto s = BarcodeRecord(kBarcodeFimA);
     s.barWidth = s.spaceWidth = 10; // modules wide enough for any of these sizes
     s.barHeight = 20;
     s.textSize = 30;
@@ -302,7 +289,7 @@ TEST(FitBarcodeText, DamagedButAllowedSizesStayQuick)
     // fitting ends on the fallback; the placeholder shrinks into an empty stored rectangle.
     QImage image(8, 8, QImage::Format_RGB32);
     Dc dc(&image, 600);
-    auto s = Record(16, "1");
+    auto s = BarcodeRecord(16, "1");
     s.barWidth = s.spaceWidth = 0;
     s.barHeight = 9999;
     s.textSize = 9999;
@@ -330,8 +317,8 @@ TEST(FitBarcodeText, PlaceholderWidthFollowsTheDeviceResolution)
 
 TEST(DrawBarcodeTest, LeavesAlignmentBackgroundModeAndFont)
 {
-    for (const BarcodeSpec& s : {Record(kBarcodePostnet, "12345"), Record(kBarcodePostnet, "x"),
-                                 Record(kBarcodeHorBars), Record(99)}) {
+    for (const BarcodeSpec& s : {BarcodeRecord(kBarcodePostnet, "12345"), BarcodeRecord(kBarcodePostnet, "x"),
+                                 BarcodeRecord(kBarcodeHorBars), BarcodeRecord(99)}) {
         QImage image(300, 200, QImage::Format_RGB32);
         Dc dc(&image);
         LogFont lf;
@@ -354,7 +341,7 @@ TEST(DrawBarcodeTest, CallersRecordIsUnchanged)
 {
     QImage image(300, 200, QImage::Format_RGB32);
     Dc dc(&image);
-    const auto s = Record(kBarcodePostnet, "12345");
+    const auto s = BarcodeRecord(kBarcodePostnet, "12345");
     BarcodeSpec copy = s;
     DrawBarcode(dc, copy, 300, 72);
     plat::ByteWriter a, b;
@@ -366,7 +353,7 @@ TEST(DrawBarcodeTest, CallersRecordIsUnchanged)
 TEST(BarcodeDecoder, RunsZbarimgOnTheRenderedImage)
 {
     // Facing marks are no symbology zbar knows: it runs and finds nothing.
-    const auto rendered = pmltest::RenderBarcode(Record(kBarcodeFimA), 300, 72);
+    const auto rendered = pmltest::RenderBarcode(BarcodeRecord(kBarcodeFimA), 300, 72);
     const pmltest::ZbarResult result = pmltest::DecodeWithZbar(rendered.image, {"disable"});
     ASSERT_TRUE(result.ran) << result.error;
     EXPECT_EQ(result.exitCode, 4);

@@ -13,6 +13,22 @@ namespace pmltest {
 
 using namespace plat;
 
+BarcodeSpec BarcodeRecord(int16 type, const std::string& data)
+{
+    BarcodeSpec s;
+    s.type = type;
+    SetBarcodeData(s, data);
+    s.barHeight = 36;
+    s.barWidth = 1;
+    s.spaceWidth = 1;
+    s.charGap = 1;
+    s.textSize = 10;
+    s.showText = 1;
+    s.origin = Point{20, 30};
+    s.rotationCentre = s.origin;
+    return s;
+}
+
 RenderedBarcode RenderBarcode(const BarcodeSpec& spec, int16 numerator, int16 denominator,
                               int32 margin)
 {

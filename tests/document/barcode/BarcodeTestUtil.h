@@ -10,6 +10,10 @@
 
 namespace pmltest {
 
+// A record of the type with the data: bar height 36, narrow bar and space 1, gap 1, text size
+// 10, text shown, origin and rotation centre (20, 30).
+BarcodeSpec BarcodeRecord(int16 type, const std::string& data = {});
+
 // A record drawn through DrawBarcode at numerator / denominator (300, 72 for 300 dpi) into a
 // white image with `margin` pixels of white around the rectangle MeasureBarcode gives. The
 // record's origin and rotation centre are set to (margin, margin); black text, black brush.

@@ -12,19 +12,7 @@ namespace {
 
 using pmltest::BarBox;
 
-BarcodeSpec Record(int16 type, const std::string& data = {})
-{
-    BarcodeSpec s;
-    s.type = type;
-    EXPECT_TRUE(SetBarcodeData(s, data));
-    s.barHeight = 36;
-    s.barWidth = 1;
-    s.spaceWidth = 1;
-    s.charGap = 1;
-    s.textSize = 10;
-    s.showText = 1;
-    return s;
-}
+using pmltest::BarcodeRecord;
 
 // Digits read back from full and half bars (weights 7 4 2 1 0), frame bars left out.
 std::string PostnetDigits(const std::vector<BarBox>& bars, double fullBarInches)
@@ -63,7 +51,7 @@ TEST(Postnet, MatchesTheUspsFiguresAtPrinterResolutions)
     };
     for (const PostnetCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi " + c.data);
-        const auto rendered = pmltest::RenderBarcode(Record(kBarcodePostnet, c.data), int16(c.dpi), 72);
+        const auto rendered = pmltest::RenderBarcode(BarcodeRecord(kBarcodePostnet, c.data), int16(c.dpi), 72);
         ASSERT_TRUE(rendered.drawn);
         const std::vector<BarBox> bars = pmltest::ReadBars(rendered);
         ASSERT_EQ(bars.size(), c.bars);
@@ -92,14 +80,14 @@ TEST(Postnet, RefusedDataAndNoText)
         QImage image(300, 100, QImage::Format_RGB32);
         plat::Dc dc(&image);
         BarcodeElements list;
-        EXPECT_FALSE(LayoutBarcode(dc, Record(kBarcodePostnet, data), 1, 1, list));
+        EXPECT_FALSE(LayoutBarcode(dc, BarcodeRecord(kBarcodePostnet, data), 1, 1, list));
         ASSERT_FALSE(list.items.empty());
         EXPECT_EQ(list.items.back().text, "Postnet Incorrect Data");
     }
     QImage image(300, 100, QImage::Format_RGB32);
     plat::Dc dc(&image);
     BarcodeElements list;
-    ASSERT_TRUE(LayoutBarcode(dc, Record(kBarcodePostnet, "12345"), 1, 1, list));
+    ASSERT_TRUE(LayoutBarcode(dc, BarcodeRecord(kBarcodePostnet, "12345"), 1, 1, list));
     for (const BarcodeElement& e : list.items) EXPECT_EQ(e.kind, BarcodeElement::kBar);
 }
 
@@ -111,7 +99,7 @@ TEST(Fim, MarksMatchTheUspsFigures)
     } cases[] = {{kBarcodeFimA, "110010011"}, {kBarcodeFimB, "101101101"}, {kBarcodeFimC, "110101011"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pattern);
-        const auto rendered = pmltest::RenderBarcode(Record(c.type, "ignored"), 300, 72);
+        const auto rendered = pmltest::RenderBarcode(BarcodeRecord(c.type, "ignored"), 300, 72);
         ASSERT_TRUE(rendered.drawn);
         const std::vector<BarBox> bars = pmltest::ReadBars(rendered);
         std::string pattern(9, '0');
@@ -135,13 +123,13 @@ TEST(Fim, ZoomDoublesPositions)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     plat::Dc dc(&image);
-    BarcodeSpec s = Record(kBarcodeFimA);
+    BarcodeSpec s = BarcodeRecord(kBarcodeFimA);
     BarcodeElements list;
     ASSERT_TRUE(LayoutBarcode(dc, s, 2, 1, list));
     ASSERT_EQ(list.items.size(), 5u);
     EXPECT_EQ(list.items.back().x - list.items.front().x, 72);
-    EXPECT_EQ(list.items.front().x, 8) << "the quiet margin doubles too";
-    ASSERT_TRUE(LayoutBarcode(dc, Record(kBarcodeFimB), 1, 1, list));
+    EXPECT_EQ(list.items.front().x - s.origin.x, 8) << "the quiet margin doubles too";
+    ASSERT_TRUE(LayoutBarcode(dc, BarcodeRecord(kBarcodeFimB), 1, 1, list));
     EXPECT_EQ(list.items.size(), 6u);
 }
 
@@ -149,15 +137,15 @@ TEST(HorBars, EvenlySpacedBarsFillTheBarHeight)
 {
     QImage image(8, 8, QImage::Format_RGB32);
     plat::Dc dc(&image);
-    BarcodeSpec s = Record(kBarcodeHorBars);
+    BarcodeSpec s = BarcodeRecord(kBarcodeHorBars);
     s.barHeight = 72;
     BarcodeElements list;
     ASSERT_TRUE(LayoutBarcode(dc, s, 1, 1, list));
     ASSERT_EQ(list.items.size(), 8u);
     for (size_t i = 0; i < list.items.size(); ++i) {
         const BarcodeElement& e = list.items[i];
-        EXPECT_EQ(e.y - 4, int32(9 * i));
-        EXPECT_EQ(e.x, 4);
+        EXPECT_EQ(e.y - s.origin.y - 4, int32(9 * i));
+        EXPECT_EQ(e.x - s.origin.x, 4);
         EXPECT_EQ(e.width, 72);
         EXPECT_EQ(e.height, 5);
     }
@@ -165,7 +153,7 @@ TEST(HorBars, EvenlySpacedBarsFillTheBarHeight)
         s.barHeight = height;
         ASSERT_TRUE(LayoutBarcode(dc, s, 1, 1, list));
         ASSERT_EQ(list.items.size(), 1u) << height;
-        EXPECT_EQ(list.items[0].y, 4);
+        EXPECT_EQ(list.items[0].y - s.origin.y, 4);
     }
     s.barHeight = -100;
     EXPECT_TRUE(LayoutBarcode(dc, s, 1, 1, list));
