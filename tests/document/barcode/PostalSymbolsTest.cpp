@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -48,6 +49,7 @@ TEST(Postnet, MatchesTheUspsFiguresAtPrinterResolutions)
         {300, "123456789", 52, "1234567895"},
         {203, "12345678901", 62, "123456789014"},
         {600, "00000", 32, "000000"},
+        {300, "95402051334", 62, "954020513344"},
     };
     for (const PostnetCase& c : cases) {
         SCOPED_TRACE(std::to_string(c.dpi) + " dpi " + c.data);
@@ -89,6 +91,32 @@ TEST(Postnet, RefusedDataAndNoText)
     BarcodeElements list;
     ASSERT_TRUE(LayoutBarcode(dc, BarcodeRecord(kBarcodePostnet, "12345"), 1, 1, list));
     for (const BarcodeElement& e : list.items) EXPECT_EQ(e.kind, BarcodeElement::kBar);
+}
+
+TEST(Postnet, TurnsWithTheRecord)
+{
+    // A quarter turn about the origin: the bars lie across, reaching upwards from it.
+    QImage image(200, 200, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    plat::Dc dc(&image, 300);
+    plat::HBrush black = dc.CreateSolidBrush(plat::kBlack);
+    dc.SelectObject(black);
+    BarcodeSpec s = BarcodeRecord(kBarcodePostnet, "12345");
+    s.origin = s.rotationCentre = plat::Point{20, 180};
+    s.angle = 90;
+    ASSERT_TRUE(DrawBarcode(dc, s, 1, 1));
+    int left = 200, right = -1, top = 200, bottom = -1;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (qGray(image.pixel(x, y)) < 128) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    EXPECT_NEAR(right - left + 1, 9, 1) << "the full bar height across";
+    EXPECT_NEAR(bottom - top + 1, 102, 2) << "the symbol's length upwards";
+    EXPECT_LT(bottom, 180);
 }
 
 TEST(Fim, MarksMatchTheUspsFigures)
