@@ -169,7 +169,8 @@ void FitBarcodeTextFont(BarcodeContext& ctx, BarcodeSpec& spec)
             if (size > 1) {
                 int32 below = ctx.SelectTextSize(1).aveCharWidth;
                 for (int32 s = 1; s < size && s <= 64; ++s) {
-                    const int32 above = s + 1 < size ? ctx.SelectTextSize(s + 1).aveCharWidth : firstWidth;
+                    const int32 above =
+                        s + 1 < size ? ctx.SelectTextSize(s + 1).aveCharWidth : firstWidth;
                     if (below < above) {
                         fallback = s;
                         break;
