@@ -1,0 +1,251 @@
+#include "document/barcode/Barcode.h"
+
+#include "document/barcode/PostalSymbols.h"
+#include "platform/GdiObjects.h"
+#include "support/FrameGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+using namespace plat;
+
+namespace {
+
+const char kCounterData[] = "[Counter]";
+
+bool IsCounterData(const BarcodeSpec& spec) { return BarcodeData(spec) == kCounterData; }
+
+// Runs the symbology of the record's type on the working copy; false when it refused.
+bool DrawSymbol(BarcodeContext& ctx, BarcodeSpec& work, int16 type)
+{
+    switch (type) {
+    case kBarcodePostnet:
+        return DrawPostnet(ctx, work);
+    case kBarcodeFimA:
+    case kBarcodeFimB:
+    case kBarcodeFimC:
+        return DrawFim(ctx, work);
+    case kBarcodeHorBars:
+        return DrawHorBars(ctx, work);
+    default:
+        return false;
+    }
+}
+
+// The symbol's width and height without the quiet margin; false for a type without a rule.
+bool MeasureSymbol(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h)
+{
+    switch (work.type) {
+    case kBarcodePostnet:
+        MeasurePostnet(ctx, work, w, h);
+        return true;
+    case kBarcodeFimA:
+    case kBarcodeFimB:
+    case kBarcodeFimC:
+        MeasureFim(ctx, w, h);
+        return true;
+    case kBarcodeHorBars:
+        MeasureHorBars(ctx, work, w, h);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The angle within one turn: the same rotation, and whole degrees of it fit any integer.
+double OneTurn(double angle) { return std::fmod(angle, 360.0); }
+
+// The quiet margin at a zoom, for records refused before any scaling (1:1 for a bad zoom).
+int32 QuietMarginAt(int32 numerator, int32 denominator)
+{
+    if (numerator <= 0 || denominator <= 0) numerator = denominator = 1;
+    return TruncToInt32(72.0 * numerator / denominator / 18.0);
+}
+
+// The placeholder: the rectangle the record measures to, framed, with its text shrunk to fit
+// inside. `sane` false (damaged sizes) gives the frame alone.
+void LayoutPlaceholder(BarcodeContext& ctx, const BarcodeSpec& spec, const BarcodeSpec& work,
+                       int16 numerator, int16 denominator, bool sane)
+{
+    // The caller's record, not the already scaled working copy, so that the frame is the
+    // rectangle MeasureBarcode gives at this zoom.
+    BarcodeSpec measured = spec;
+    Rect m;
+    MeasureBarcode(ctx.dc, measured, &m, numerator, denominator);
+    // A stored rectangle (types without a measuring rule) may be anything: sizes in 64 bits.
+    const int64 width = std::max<int64>(int64(m.right) - m.left, 0);
+    const int64 height = std::max<int64>(int64(m.bottom) - m.top, 0);
+    const Rect r{spec.origin.x, spec.origin.y, ClampToInt32(spec.origin.x + width),
+                 ClampToInt32(spec.origin.y + height)};
+    ctx.AddOutline(r);
+    if (!sane) return;
+
+    const int64 e = std::min(width, height) / 12;
+    const std::string text =
+        GetBarcodeTypeName(spec.type) + (IsCounterData(spec) ? "Counter Based" : "Incorrect Data");
+    Size extent;
+    auto fits = [&](int32 size) {
+        ctx.SelectTextSize(size);
+        ctx.dc.GetTextExtentPoint(text.data(), int32(text.size()), extent);
+        return extent.cx <= width - 2 * e && extent.cy <= height - 2 * e;
+    };
+    // Shrink one point at a time until the text fits, at size 1 at the least.
+    int32 size = std::max(TruncToInt32(work.textSize), int32(1));
+    if (!fits(size)) {
+        size = std::max(LargestFittingSize(size - 1, fits), int32(1));
+        fits(size);
+    }
+    BarcodeElement item;
+    item.kind = BarcodeElement::kText;
+    item.x = ClampToInt32((int64(r.left) + r.right - extent.cx) / 2);
+    item.y = ClampToInt32((int64(r.top) + r.bottom + extent.cy) / 2);
+    item.fontSize = size;
+    item.text = text;
+    ctx.elements.items.push_back(std::move(item));
+}
+
+// The whole layout inside a context whose font saver the caller's call keeps alive.
+bool Layout(BarcodeContext& ctx, const BarcodeSpec& spec, int16 numerator, int16 denominator)
+{
+    ctx.elements.angle = std::isfinite(spec.angle) ? OneTurn(spec.angle) : 0.0;
+    ctx.elements.centre = spec.rotationCentre;
+    BarcodeSpec work = spec;
+    if (!BarcodeSizesUsable(spec, numerator, denominator)) {
+        LayoutPlaceholder(ctx, spec, work, numerator, denominator, false);
+        return false;
+    }
+    ctx.SetZoom(numerator, denominator);
+    SetBarcodeMetrics(ctx, work, true);
+    FitBarcodeTextFont(ctx, work);
+    const int32 q = ctx.metrics.quietMargin;
+    work.origin.x = ClampToInt32(int64(work.origin.x) + q);
+    work.origin.y = ClampToInt32(int64(work.origin.y) + q);
+    if (DrawSymbol(ctx, work, spec.type)) return true;
+    ctx.elements.items.clear();
+    LayoutPlaceholder(ctx, spec, work, numerator, denominator, true);
+    return false;
+}
+
+// Remembers and restores the text alignment and background mode.
+class TextModeSaver {
+public:
+    explicit TextModeSaver(Dc& dc) : dc_(dc), align_(dc.GetTextAlign()), bkMode_(dc.GetBkMode()) {}
+    ~TextModeSaver()
+    {
+        dc_.SetTextAlign(align_);
+        dc_.SetBkMode(bkMode_);
+    }
+    TextModeSaver(const TextModeSaver&) = delete;
+    TextModeSaver& operator=(const TextModeSaver&) = delete;
+
+private:
+    Dc& dc_;
+    uint32 align_;
+    int32 bkMode_;
+};
+
+} // namespace
+
+bool LayoutBarcode(Dc& dc, const BarcodeSpec& spec, int16 numerator, int16 denominator,
+                   BarcodeElements& out)
+{
+    BarcodeContext ctx(dc);
+    const bool drawn = Layout(ctx, spec, numerator, denominator);
+    out = std::move(ctx.elements);
+    return drawn;
+}
+
+bool DrawBarcode(Dc& dc, const BarcodeSpec& spec, int16 numerator, int16 denominator)
+{
+    TextModeSaver modes(dc);
+    dc.SetTextAlign(TA_BOTTOM);
+    dc.SetBkMode(TRANSPARENT);
+    BarcodeContext ctx(dc);
+    const bool drawn = Layout(ctx, spec, numerator, denominator);
+    ReplayBarcodeElements(dc, ctx.elements);
+    return drawn;
+}
+
+void MeasureBarcode(Dc& dc, BarcodeSpec& spec, Rect* out, int16 numerator, int16 denominator)
+{
+    Rect r;
+    if (!BarcodeSizesUsable(spec, numerator, denominator)) {
+        const int32 q = QuietMarginAt(numerator, denominator);
+        r = Rect{-q, -q, q, q};
+    } else {
+        BarcodeContext ctx(dc);
+        BarcodeSpec work = spec;
+        ctx.SetZoom(numerator, denominator);
+        SetBarcodeMetrics(ctx, work, true);
+        // The fitted size goes back to the caller.
+        FitBarcodeTextFont(ctx, spec);
+        // The metrics of the text (digit drop) must be those drawing uses, which fits the
+        // scaled copy; at 1:1 the two fits are the same.
+        if (numerator != denominator) FitBarcodeTextFont(ctx, work);
+        double w = 0.0, h = 0.0;
+        if (MeasureSymbol(ctx, work, w, h)) {
+            const int32 q = ctx.metrics.quietMargin;
+            r = Rect{-q, -q, ClampToInt32(int64(TruncToInt32(w)) + q),
+                     ClampToInt32(int64(TruncToInt32(h)) + q)};
+        } else {
+            r = work.result;
+        }
+    }
+    spec.result = r;
+    if (out) *out = r;
+}
+
+void DrawBar(Dc& dc, int32 x, int32 y, int32 width, int32 height, double angle, Point centre)
+{
+    width = ClampToInt32(std::llabs(int64(width)));
+    height = ClampToInt32(std::llabs(int64(height)));
+    const int32 right = ClampToInt32(int64(x) + width);
+    const int32 bottom = ClampToInt32(int64(y) + height);
+    Point p[5] = {{x, y}, {x, bottom}, {right, bottom}, {right, y}, {x, y}};
+    angle = std::isfinite(angle) ? OneTurn(angle) : 0.0;
+    if (angle != 0.0) RotatePoints(p, 5, centre.x, centre.y, angle);
+    if (width >= 2) {
+        HRgn region = dc.CreatePolygonRgn(p, 5, WINDING);
+        if (!region) return;
+        dc.FillRgn(region, dc.CurrentBrush());
+        DeleteObject(region);
+    } else {
+        CPenSaver pen(dc);
+        pen.SetPen(dc.GetTextColor(), width, 3, PS_SOLID);
+        dc.MoveTo(p[0].x, p[0].y);
+        dc.LineTo(p[1].x, p[1].y);
+    }
+}
+
+void ReplayBarcodeElements(Dc& dc, const BarcodeElements& list)
+{
+    CFontSaver font(dc);
+    const double angle = std::isfinite(list.angle) ? OneTurn(list.angle) : 0.0;
+    int32 fontSize = 0;
+    for (const BarcodeElement& e : list.items) {
+        switch (e.kind) {
+        case BarcodeElement::kBar:
+            DrawBar(dc, e.x, e.y, e.width, e.height, angle, list.centre);
+            break;
+        case BarcodeElement::kOutline: {
+            const int32 right = ClampToInt32(int64(e.x) + e.width);
+            const int32 bottom = ClampToInt32(int64(e.y) + e.height);
+            Point p[5] = {{e.x, e.y}, {right, e.y}, {right, bottom}, {e.x, bottom}, {e.x, e.y}};
+            RotatePoints(p, 5, list.centre.x, list.centre.y, angle);
+            dc.Polyline(p, 5);
+            break;
+        }
+        case BarcodeElement::kText: {
+            if (e.fontSize != fontSize) {
+                font.SetSizeAndAngle(e.fontSize, angle);
+                fontSize = e.fontSize;
+            }
+            Point p{e.x, e.y};
+            RotatePoints(&p, 1, list.centre.x, list.centre.y, angle);
+            dc.TextOut(p.x, p.y, e.text);
+            break;
+        }
+        }
+    }
+}

@@ -1,0 +1,123 @@
+#include "tests/document/barcode/BarcodeTestUtil.h"
+
+#include "tests/common/TestUtil.h"
+#include "document/barcode/Barcode.h"
+#include "platform/Dc.h"
+#include "platform/GdiObjects.h"
+
+#include <QProcess>
+
+#include <cmath>
+
+namespace pmltest {
+
+using namespace plat;
+
+BarcodeSpec BarcodeRecord(int16 type, const std::string& data)
+{
+    BarcodeSpec s;
+    s.type = type;
+    SetBarcodeData(s, data);
+    s.barHeight = 36;
+    s.barWidth = 1;
+    s.spaceWidth = 1;
+    s.charGap = 1;
+    s.textSize = 10;
+    s.showText = 1;
+    s.origin = Point{20, 30};
+    s.rotationCentre = s.origin;
+    return s;
+}
+
+RenderedBarcode RenderBarcode(const BarcodeSpec& spec, int16 numerator, int16 denominator,
+                              int32 margin)
+{
+    RenderedBarcode out;
+    out.dpi = int32(std::lround(72.0 * numerator / denominator));
+    BarcodeSpec s = spec;
+    s.origin = Point{margin, margin};
+    s.rotationCentre = s.origin;
+    Rect r;
+    {
+        QImage scratch(8, 8, QImage::Format_RGB32);
+        Dc dc(&scratch, out.dpi);
+        MeasureBarcode(dc, s, &r, numerator, denominator);
+    }
+    out.image = QImage(std::max(r.Width(), 1) + 2 * margin, std::max(r.Height(), 1) + 2 * margin,
+                       QImage::Format_RGB32);
+    out.image.fill(Qt::white);
+    out.originX = margin;
+    out.originY = margin;
+    Dc dc(&out.image, out.dpi);
+    dc.SetTextColor(kBlack);
+    HBrush black = dc.CreateSolidBrush(kBlack);
+    HBrush old = dc.SelectObject(black);
+    out.drawn = DrawBarcode(dc, s, numerator, denominator);
+    dc.SelectObject(old);
+    DeleteObject(black);
+    return out;
+}
+
+std::vector<BarBox> ReadBars(const RenderedBarcode& rendered)
+{
+    const QImage& img = rendered.image;
+    auto dark = [&](int x, int y) { return qGray(img.pixel(x, y)) < 128; };
+    std::vector<BarBox> bars;
+    const double dpi = rendered.dpi;
+    int x = 0;
+    while (x < img.width()) {
+        int top = img.height(), bottom = -1;
+        const int start = x;
+        for (; x < img.width(); ++x) {
+            int colTop = -1, colBottom = -1;
+            for (int y = 0; y < img.height(); ++y)
+                if (dark(x, y)) {
+                    if (colTop < 0) colTop = y;
+                    colBottom = y;
+                }
+            if (colTop < 0) break;
+            top = std::min(top, colTop);
+            bottom = std::max(bottom, colBottom);
+        }
+        if (x > start)
+            bars.push_back(BarBox{(start - rendered.originX) / dpi, (x - start) / dpi,
+                                  (top - rendered.originY) / dpi, (bottom + 1 - top) / dpi});
+        ++x;
+    }
+    return bars;
+}
+
+ZbarResult DecodeWithZbar(const QImage& image, const std::vector<std::string>& settings)
+{
+    ZbarResult result;
+    TempDir dir;
+    const QString path = dir.File(QStringLiteral("barcode.png"));
+    if (!image.save(path, "PNG")) {
+        result.error = "could not write " + path.toStdString();
+        return result;
+    }
+    QStringList args{QStringLiteral("-q"), QStringLiteral("--raw")};
+    for (const std::string& s : settings) args << QStringLiteral("-S") + QString::fromStdString(s);
+    args << path;
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), args);
+    if (!zbar.waitForStarted(10000)) {
+        result.error = "zbarimg could not be started (install zbar-tools)";
+        return result;
+    }
+    if (!zbar.waitForFinished(30000)) {
+        zbar.kill();
+        zbar.waitForFinished();
+        result.error = "zbarimg did not finish";
+        return result;
+    }
+    result.ran = true;
+    result.exitCode = zbar.exitStatus() == QProcess::NormalExit ? zbar.exitCode() : -1;
+    result.text = zbar.readAllStandardOutput().toStdString();
+    while (!result.text.empty() && (result.text.back() == '\n' || result.text.back() == '\r'))
+        result.text.pop_back();
+    result.error = zbar.readAllStandardError().toStdString();
+    return result;
+}
+
+} // namespace pmltest

@@ -1,0 +1,52 @@
+#pragma once
+// Test helpers for the barcode library and the frames that draw barcodes: render a record into
+// a white image, read its bars back in inches, and decode it with zbarimg.
+#include "document/barcode/BarcodeSpec.h"
+
+#include <QImage>
+
+#include <string>
+#include <vector>
+
+namespace pmltest {
+
+// A record of the type with the data: bar height 36, narrow bar and space 1, gap 1, text size
+// 10, text shown, origin and rotation centre (20, 30).
+BarcodeSpec BarcodeRecord(int16 type, const std::string& data = {});
+
+// A record drawn through DrawBarcode at numerator / denominator (300, 72 for 300 dpi) into a
+// white image with `margin` pixels of white around the rectangle MeasureBarcode gives. The
+// record's origin and rotation centre are set to (margin, margin); black text, black brush.
+struct RenderedBarcode {
+    QImage image;
+    bool drawn = false;  // DrawBarcode's result
+    int32 dpi = 72;      // 72 x numerator / denominator, rounded
+    int32 originX = 0;   // where the record's origin lies in the image
+    int32 originY = 0;
+};
+RenderedBarcode RenderBarcode(const BarcodeSpec& spec, int16 numerator, int16 denominator,
+                              int32 margin = 100);
+
+// One dark bar: the columns of a run of dark columns, and the rows they cover, in inches from
+// the origin.
+struct BarBox {
+    double left = 0.0;
+    double width = 0.0;
+    double top = 0.0;
+    double height = 0.0;
+};
+// The upright bars of an image, left to right (columns with any dark pixel, split by white
+// columns).
+std::vector<BarBox> ReadBars(const RenderedBarcode& rendered);
+
+// zbarimg run on the image with `-q --raw` and the settings given (each passed as -S<setting>).
+// `ran` is false when zbarimg could not be started: callers fail then, never skip.
+struct ZbarResult {
+    bool ran = false;
+    int exitCode = -1; // 0 decoded, 4 no symbol found
+    std::string text;  // the decoded data, without the final newline
+    std::string error;
+};
+ZbarResult DecodeWithZbar(const QImage& image, const std::vector<std::string>& settings = {});
+
+} // namespace pmltest
