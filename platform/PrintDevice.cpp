@@ -143,6 +143,60 @@ std::unique_ptr<QPrinter> NewPdfPrinter(const QPageLayout& layout, bool fullPage
 
 } // namespace
 
+// ---------------------------------------------------------------- jobs through PDF output
+
+PdfJobDevice::PdfJobDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+
+PdfJobDevice::~PdfJobDevice() { AbortIfInJob(); }
+
+DeviceCaps PdfJobDevice::Caps() const { return PrinterCaps(*printer_); }
+
+int32 PdfJobDevice::BeginJob(const std::string& docName)
+{
+    std::string folder;
+    if (const int32 rc = PrepareJob(docName, folder)) return rc;
+    if (const int32 rc = MakeJobFile(folder, file_)) return rc;
+    printer_->setOutputFileName(PathToQString(file_));
+    printer_->setDocName(FromCp1252(docName));
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        painter_.reset();
+        DeletePath(file_);
+        file_.clear();
+        return kErrWriteFault;
+    }
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    return 0;
+}
+
+int32 PdfJobDevice::BeginPage(int32 page)
+{
+    if (page > 1 && !printer_->newPage()) return kErrWriteFault;
+    return 0;
+}
+
+int32 PdfJobDevice::FinishPage(int32) { return 0; }
+
+int32 PdfJobDevice::FinishJob()
+{
+    const bool ended = painter_->end();
+    painter_.reset();
+    int32 rc = ended ? SyncWrittenFile(file_) : kErrWriteFault;
+    if (!rc) rc = Deliver(file_);
+    PathStatus st;
+    if (StatPath(file_, st) == 0) DeletePath(file_);
+    file_.clear();
+    return rc;
+}
+
+void PdfJobDevice::CancelJob()
+{
+    if (painter_) painter_->end();
+    painter_.reset();
+    if (!file_.empty()) DeletePath(file_);
+    file_.clear();
+}
+
 // ---------------------------------------------------------------- the PDF printer
 
 std::string DefaultPdfTarget(const std::string& docName)
@@ -160,137 +214,68 @@ std::string DefaultPdfTarget(const std::string& docName)
     return folder + name;
 }
 
-PdfPrintDevice::PdfPrintDevice(const QPageLayout& layout, std::string target)
-    : target_(std::move(target))
+namespace {
+
+QPageLayout WholeSheet(const QPageLayout& layout)
 {
     QPageLayout whole = layout;
     if (whole.isValid()) whole.setMargins(QMarginsF());
-    printer_ = NewPdfPrinter(whole, true);
+    return whole;
 }
 
-PdfPrintDevice::~PdfPrintDevice() { AbortIfInJob(); }
+// The queue's own paper rules: its minimum margins for the chosen paper.
+QPageLayout QueueLayout(const std::string& queue, const QPageLayout& layout)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(FromCp1252(queue));
+    if (info.isNull()) return layout;
+    QPrinter native(info, QPrinter::HighResolution);
+    if (layout.isValid()) {
+        native.setPageSize(layout.pageSize());
+        native.setPageOrientation(layout.orientation());
+    }
+    const QPageLayout q = native.pageLayout();
+    return QPageLayout(q.pageSize(), q.orientation(), q.minimumMargins(), q.units());
+}
 
-DeviceCaps PdfPrintDevice::Caps() const { return PrinterCaps(*printer_); }
+} // namespace
 
-int32 PdfPrintDevice::BeginJob(const std::string& docName)
+PdfPrintDevice::PdfPrintDevice(const QPageLayout& layout, std::string target)
+    : PdfJobDevice(NewPdfPrinter(WholeSheet(layout), true)), target_(std::move(target))
+{
+}
+
+int32 PdfPrintDevice::PrepareJob(const std::string& docName, std::string& folder)
 {
     jobTarget_ = target_.empty() ? DefaultPdfTarget(docName) : target_;
     if (jobTarget_.empty() || jobTarget_.back() == '/') return kErrInvalidParameter;
-    if (const int32 rc = MakeJobFile(FolderOf(jobTarget_), temp_)) return rc;
-    printer_->setOutputFileName(PathToQString(temp_));
-    printer_->setDocName(FromCp1252(docName));
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
-        painter_.reset();
-        DeletePath(temp_);
-        temp_.clear();
-        return kErrWriteFault;
-    }
-    painter_->setRenderHint(QPainter::Antialiasing, false);
+    folder = FolderOf(jobTarget_);
     return 0;
 }
 
-int32 PdfPrintDevice::BeginPage(int32 page)
-{
-    if (page > 1 && !printer_->newPage()) return kErrWriteFault;
-    return 0;
-}
-
-int32 PdfPrintDevice::FinishPage(int32) { return 0; }
-
-int32 PdfPrintDevice::FinishJob()
-{
-    const bool ended = painter_->end();
-    painter_.reset();
-    int32 rc = ended ? SyncWrittenFile(temp_) : kErrWriteFault;
-    if (!rc) rc = RenamePath(temp_, jobTarget_);
-    if (rc) DeletePath(temp_);
-    temp_.clear();
-    return rc;
-}
-
-void PdfPrintDevice::CancelJob()
-{
-    if (painter_) painter_->end();
-    painter_.reset();
-    if (!temp_.empty()) DeletePath(temp_);
-    temp_.clear();
-}
+int32 PdfPrintDevice::Deliver(const std::string& file) { return RenamePath(file, jobTarget_); }
 
 // ---------------------------------------------------------------- CUPS queues
 
-CupsPrintDevice::CupsPrintDevice(std::string queue, const QPageLayout& layout) : queue_(std::move(queue))
+CupsPrintDevice::CupsPrintDevice(std::string queue, const QPageLayout& layout)
+    : PdfJobDevice(NewPdfPrinter(QueueLayout(queue, layout), false)), queue_(std::move(queue))
 {
-    QPageLayout spool = layout;
-    const QPrinterInfo info = QPrinterInfo::printerInfo(FromCp1252(queue_));
-    if (!info.isNull()) {
-        // The queue's own paper rules: its minimum margins for the chosen paper.
-        QPrinter native(info, QPrinter::HighResolution);
-        if (layout.isValid()) {
-            native.setPageSize(layout.pageSize());
-            native.setPageOrientation(layout.orientation());
-        }
-        const QPageLayout q = native.pageLayout();
-        spool = QPageLayout(q.pageSize(), q.orientation(), q.minimumMargins(), q.units());
-    }
-    printer_ = NewPdfPrinter(spool, false);
 }
 
-CupsPrintDevice::~CupsPrintDevice() { AbortIfInJob(); }
-
-DeviceCaps CupsPrintDevice::Caps() const { return PrinterCaps(*printer_); }
-
-int32 CupsPrintDevice::BeginJob(const std::string& docName)
+int32 CupsPrintDevice::PrepareJob(const std::string& docName, std::string& folder)
 {
     if (queue_.empty()) return kErrInvalidParameter;
-    std::string folder;
     if (!PathFromQString(QDir::tempPath(), folder)) return kErrPathNotFound;
-    if (const int32 rc = MakeJobFile(folder, spool_)) return rc;
     title_ = docName;
-    printer_->setOutputFileName(PathToQString(spool_));
-    printer_->setDocName(FromCp1252(docName));
-    painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
-        painter_.reset();
-        DeletePath(spool_);
-        spool_.clear();
-        return kErrWriteFault;
-    }
-    painter_->setRenderHint(QPainter::Antialiasing, false);
     return 0;
 }
 
-int32 CupsPrintDevice::BeginPage(int32 page)
+int32 CupsPrintDevice::Deliver(const std::string& file)
 {
-    if (page > 1 && !printer_->newPage()) return kErrWriteFault;
-    return 0;
-}
-
-int32 CupsPrintDevice::FinishPage(int32) { return 0; }
-
-int32 CupsPrintDevice::FinishJob()
-{
-    const bool ended = painter_->end();
-    painter_.reset();
-    int32 rc = ended ? SyncWrittenFile(spool_) : kErrWriteFault;
-    if (!rc) {
-        // CUPS reads the whole file before it answers, so the spool file can go afterwards.
-        const std::string native = ToNativePath(spool_);
-        const std::string title = Cp1252ToUtf8(title_.empty() ? std::string("Pellmora Labels") : title_);
-        cupsJob_ = cupsPrintFile(queue_.c_str(), native.c_str(), title.c_str(), 0, nullptr);
-        if (cupsJob_ <= 0) rc = kErrWriteFault;
-    }
-    DeletePath(spool_);
-    spool_.clear();
-    return rc;
-}
-
-void CupsPrintDevice::CancelJob()
-{
-    if (painter_) painter_->end();
-    painter_.reset();
-    if (!spool_.empty()) DeletePath(spool_);
-    spool_.clear();
+    // CUPS reads the whole file before it answers, so the spool file can go afterwards.
+    const std::string native = ToNativePath(file);
+    const std::string title = Cp1252ToUtf8(title_.empty() ? std::string("Pellmora Labels") : title_);
+    cupsJob_ = cupsPrintFile(queue_.c_str(), native.c_str(), title.c_str(), 0, nullptr);
+    return cupsJob_ > 0 ? 0 : kErrWriteFault;
 }
 
 } // namespace plat

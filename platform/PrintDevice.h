@@ -72,65 +72,77 @@ private:
 // Dots per inch of the real backends.
 inline constexpr int32 kPrintResolution = 600;
 
+// The real backends' common part: pages go through QPrinter's PDF output into a job file,
+// which is handed over only when the document ends and deleted when it is aborted.
+class PdfJobDevice : public PrintDevice {
+public:
+    ~PdfJobDevice() override;
+    DeviceCaps Caps() const override;
+
+protected:
+    explicit PdfJobDevice(std::unique_ptr<QPrinter> printer);
+    // The folder for the job's file (the device may remember the name); 0 or an error.
+    virtual int32 PrepareJob(const std::string& docName, std::string& folder) = 0;
+    // Hands the complete, synced job file over; 0 or an error. The file is deleted afterwards
+    // when it is still there.
+    virtual int32 Deliver(const std::string& file) = 0;
+
+    int32 BeginJob(const std::string& docName) final;
+    int32 BeginPage(int32 page) final;
+    int32 FinishPage(int32 page) final;
+    int32 FinishJob() final;
+    void CancelJob() final;
+    QPainter* JobPainter() final { return painter_.get(); }
+
+    std::unique_ptr<QPrinter> printer_;
+
+private:
+    std::unique_ptr<QPainter> painter_;
+    std::string file_;
+};
+
 // The PDF printer: the whole sheet is printable. The file is written under a temporary name in
 // the target's folder and renamed over the target at EndDoc, so an older file there is replaced
 // only by a complete new one; AbortDoc removes the temporary file.
-class PdfPrintDevice final : public PrintDevice {
+class PdfPrintDevice final : public PdfJobDevice {
 public:
     // `target` is a Windows-1252 path; empty: DefaultPdfTarget of the job's name.
     PdfPrintDevice(const QPageLayout& layout, std::string target);
-    ~PdfPrintDevice() override;
-    DeviceCaps Caps() const override;
     const std::string& Target() const { return target_; }
 
 protected:
-    int32 BeginJob(const std::string& docName) override;
-    int32 BeginPage(int32 page) override;
-    int32 FinishPage(int32 page) override;
-    int32 FinishJob() override;
-    void CancelJob() override;
-    QPainter* JobPainter() override { return painter_.get(); }
+    int32 PrepareJob(const std::string& docName, std::string& folder) override;
+    int32 Deliver(const std::string& file) override;
 
 private:
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
     std::string target_;
     std::string jobTarget_;
-    std::string temp_;
 };
 
-// The PDF printer's file for a document when none is named: the document's name (without
-// folder separators or a leading dot) with ".pdf", in the user's documents folder.
-std::string DefaultPdfTarget(const std::string& docName);
-
 // A CUPS queue. Qt's print engines cannot abort a job (ending the painter submits it), so the
-// pages go to a PDF spool file laid out like the queue's paper (origin at the printable corner,
-// margins the queue's minimum), which EndDoc hands to the queue and AbortDoc deletes.
-class CupsPrintDevice final : public PrintDevice {
+// pages go to a PDF spool file in the temporary folder, laid out like the queue's paper (origin
+// at the printable corner, margins the queue's minimum), which EndDoc hands to the queue and
+// AbortDoc deletes.
+class CupsPrintDevice final : public PdfJobDevice {
 public:
     CupsPrintDevice(std::string queue, const QPageLayout& layout);
-    ~CupsPrintDevice() override;
-    DeviceCaps Caps() const override;
     const std::string& Queue() const { return queue_; }
     // The job number CUPS gave the last submitted document (0 before).
     int32 CupsJob() const { return cupsJob_; }
 
 protected:
-    int32 BeginJob(const std::string& docName) override;
-    int32 BeginPage(int32 page) override;
-    int32 FinishPage(int32 page) override;
-    int32 FinishJob() override;
-    void CancelJob() override;
-    QPainter* JobPainter() override { return painter_.get(); }
+    int32 PrepareJob(const std::string& docName, std::string& folder) override;
+    int32 Deliver(const std::string& file) override;
 
 private:
     std::string queue_;
-    std::unique_ptr<QPrinter> printer_;
-    std::unique_ptr<QPainter> painter_;
     std::string title_;
-    std::string spool_;
     int32 cupsJob_ = 0;
 };
+
+// The PDF printer's file for a document when none is named: the document's name (without
+// folder separators or a leading dot) with ".pdf", in the user's documents folder.
+std::string DefaultPdfTarget(const std::string& docName);
 
 // The capabilities of a QPrinter in device pixels.
 DeviceCaps PrinterCaps(const QPrinter& printer);
