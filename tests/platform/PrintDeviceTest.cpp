@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -333,4 +334,36 @@ TEST(CupsPrinter, AJobArrivesWithItsPagesAndAnAbortedOneLeavesNothing)
     EXPECT_FALSE(added.front().contains("aborted"));
     const QString info = RunTool("pdfinfo", {out.filePath(added.front())});
     EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+2\\n"))) << info.toStdString();
+}
+
+TEST(PdfPrinter, AFileThatCannotTakeThePlaceOfTheTargetFailsEndDocAndLeavesNothing)
+{
+    pmltest::TempDir dir;
+    const QString folder = dir.File("taken");
+    ASSERT_TRUE(QDir().mkdir(folder)); // a folder where the file should go
+    Dc dc(CreatePrintDevice(LetterPdf(folder.toStdString())));
+    ASSERT_GT(dc.StartDoc("Blocked"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    ASSERT_GT(dc.EndPage(), 0);
+    EXPECT_LE(dc.EndDoc(), 0);
+    EXPECT_NE(dc.Printer()->LastError(), 0);
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+TEST(PdfPrinter, TheDefaultFileIsTheDocumentsNameInOneFolder)
+{
+    struct Case {
+        const char* docName;
+        const char* file;
+    };
+    for (const Case& c : {Case{"Labels", "/Labels.pdf"}, Case{"a/../b", "/a_.._b.pdf"}, Case{"..hidden", "/hidden.pdf"},
+                          Case{"", "/Untitled.pdf"}, Case{"Sheet.PDF", "/Sheet.PDF"}, Case{"tab\there", "/tab_here.pdf"}}) {
+        SCOPED_TRACE(c.docName);
+        const std::string target = DefaultPdfTarget(c.docName);
+        const std::string tail = c.file;
+        ASSERT_GT(target.size(), tail.size());
+        EXPECT_EQ(target.substr(target.size() - tail.size()), tail);
+        EXPECT_EQ(target.rfind('/'), target.size() - tail.size()) << "no folder comes from the name";
+    }
 }
