@@ -145,8 +145,9 @@ const FakePrinters::Entry* FakePrinters::Find(const std::string& name) const
 
 ImagePrinterConfig* FakePrinters::Config(const std::string& name)
 {
-    const Entry* e = Find(name);
-    return e && !e->pdf ? const_cast<ImagePrinterConfig*>(&e->config) : nullptr;
+    for (Entry& e : entries_)
+        if (e.name == name && !e.pdf) return &e.config;
+    return nullptr;
 }
 
 std::shared_ptr<ImagePrintRecord> FakePrinters::Record(const std::string& name)
