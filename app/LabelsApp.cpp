@@ -75,7 +75,7 @@ CLabelsApp::CLabelsApp()
         ui.Enable(true);
         ui.SetCheck(Services().isClipboardVisible && Services().isClipboardVisible() ? 1 : 0);
     });
-    // The printer set-up dialogs come with printing; until then their items stay disabled.
+    // The printer set-up dialogs are entries of Services() (InitInstance fills them).
     OnCommand(IdFilePageSetup, [] {
         if (Services().pageSetup) Services().pageSetup();
     });
@@ -106,6 +106,16 @@ bool CLabelsApp::InitInstance()
     // 3, 4: settings under the maker's key, the recent files.
     SetRegistryKey(plat::kOrganisationName);
     LoadStdProfileSettings(4);
+
+    // The printer set-up dialogs, unless the program has others.
+    if (!s.pageSetup)
+        s.pageSetup = [] {
+            if (CLabelsApp* app = Get()) app->OnFilePageSetup();
+        };
+    if (!s.printSetup)
+        s.printSetup = [] {
+            if (CLabelsApp* app = Get()) app->OnFilePrintSetup();
+        };
 
     // 5, 6: templates, installed fonts.
     if (s.addDocTemplates) s.addDocTemplates(*this);
@@ -303,4 +313,57 @@ void CLabelsApp::AddCompanyWebMenuItem()
     if (!help || help->FindItemPosition(IdCompanyWeb) != -1) return;
     help->AppendItem(IdCompanyWeb, "Company on the Web");
     main->DrawMenuBar();
+}
+
+// ---------------------------------------------------------------- the application's printer
+
+void CLabelsApp::SetAppPrinterSetup(const plat::PrinterSetup& setup)
+{
+    printerSetup_ = setup;
+    printerSetup_->copies = 1; // every copy is printed by the program itself
+}
+
+bool CLabelsApp::EnsurePrinterSetup()
+{
+    if (!printerSetup_) {
+        std::optional<plat::PrinterSetup> setup = plat::Printers().DefaultSetup();
+        if (!setup) return false;
+        SetAppPrinterSetup(*setup);
+    }
+    return true;
+}
+
+bool CLabelsApp::GetPrinterDC(std::unique_ptr<plat::Dc>* dc)
+{
+    if (dc) dc->reset();
+    CLabelsApp* app = Get();
+    if (!app || !app->EnsurePrinterSetup()) return false;
+    std::unique_ptr<plat::PrintDevice> device = plat::CreatePrintDevice(*app->printerSetup_);
+    if (!device) return false;
+    if (dc) *dc = std::make_unique<plat::Dc>(std::move(device));
+    return true;
+}
+
+bool CLabelsApp::GetPrinterPage(plat::Size* paper, plat::Rect* printable, int* xRes, int* yRes)
+{
+    std::unique_ptr<plat::Dc> dc;
+    const int32 dpiX = GetPrinterDC(&dc) ? dc->GetDeviceCaps(plat::LOGPIXELSX) : 0;
+    const int32 dpiY = dc ? dc->GetDeviceCaps(plat::LOGPIXELSY) : 0;
+    if (dpiX <= 0 || dpiY <= 0) {
+        // No printer, or one that gives no resolution.
+        if (paper) *paper = {612, 792};
+        if (printable) *printable = {31, 30, 583, 760};
+        return false;
+    }
+    const int32 width = plat::MulDiv(dc->GetDeviceCaps(plat::PHYSICALWIDTH), 72, dpiX);
+    const int32 height = plat::MulDiv(dc->GetDeviceCaps(plat::PHYSICALHEIGHT), 72, dpiY);
+    const int32 printWidth = plat::MulDiv(dc->GetDeviceCaps(plat::HORZRES), 72, dpiX);
+    const int32 printHeight = plat::MulDiv(dc->GetDeviceCaps(plat::VERTRES), 72, dpiY);
+    const int32 offsetX = plat::MulDiv(dc->GetDeviceCaps(plat::PHYSICALOFFSETX), 72, dpiX);
+    const int32 offsetY = plat::MulDiv(dc->GetDeviceCaps(plat::PHYSICALOFFSETY), 72, dpiY);
+    if (paper) *paper = {width, height};
+    if (printable) *printable = {offsetX, offsetY, offsetX + printWidth, offsetY + printHeight};
+    if (xRes) *xRes = dpiX;
+    if (yRes) *yRes = dpiY;
+    return true;
 }

@@ -3,12 +3,15 @@
 // mapping, the application commands of the File, View and Help menus, and the single-instance
 // hand-over that opens files given to a second start.
 #include "document/LabelStock.h"
+#include "platform/Dc.h"
+#include "platform/PrinterSetup.h"
 #include "platform/Rect.h"
 #include "platform/framework/FwApp.h"
 #include "support/FileLayer.h"
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <string>
 
 class CMainFrame;
@@ -61,12 +64,27 @@ public:
     static constexpr const char* kCompanyWebAddress = "https://www.vantorel.example/pellmora-labels/";
     std::string CompanyWebAddress();
 
-    // The printer's paper size and printable rectangle in points (and its resolution); false
-    // without a printer, with the no-printer page filled in.
-    static bool GetPrinterPage(plat::Size* paper, plat::Rect* printable, int* xRes = nullptr, int* yRes = nullptr);
-
     // New Label, also run when the splash window closes the first time.
     void OnFileNewLabel();
+
+    // The application's printer. Both work without an application object too: then, as with
+    // no printer at all, there is no context and the page is the fallback, 612 x 792 with the
+    // printable (31, 30, 583, 760), and the result false.
+    // A context for the application's printer (the default printer's set-up is taken when
+    // there is none yet); false when none could be made.
+    static bool GetPrinterDC(std::unique_ptr<plat::Dc>* dc);
+    // The paper size and the printable rectangle on it in points (rounded), and the printer's
+    // dots per inch; true when a printer answered.
+    static bool GetPrinterPage(plat::Size* paper, plat::Rect* printable, int* xRes = nullptr, int* yRes = nullptr);
+    // The printer set-up (none until a printer was first asked for or chosen).
+    const std::optional<plat::PrinterSetup>& AppPrinterSetup() const { return printerSetup_; }
+    void SetAppPrinterSetup(const plat::PrinterSetup& setup);
+    // Fills the set-up from the default printer when there is none; false when there is no printer.
+    bool EnsurePrinterSetup();
+    // Page Setup (32836): paper and orientation of the application's printer.
+    void OnFilePageSetup();
+    // Print Setup (57606): the printer and its paper.
+    void OnFilePrintSetup();
 
 protected:
     void OnFileNew() override {}
@@ -85,4 +103,5 @@ private:
     std::unique_ptr<FwSingleInstance> instance_;
     bool startedUp_ = false;
     bool startFailed_ = false;
+    std::optional<plat::PrinterSetup> printerSetup_;
 };

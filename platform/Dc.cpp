@@ -1,4 +1,5 @@
 #include "platform/Dc.h"
+#include "platform/PrintDevice.h"
 
 #include "platform/DcPaint.h"
 #include "platform/Raster.h"
@@ -77,6 +78,13 @@ Dc::Dc() : serial_(NextSerial()) {}
 Dc::Dc(DcDevice* device) : Dc()
 {
     device_ = device;
+    InitDefaults();
+}
+
+Dc::Dc(std::unique_ptr<DcDevice> device) : Dc()
+{
+    ownDevice_ = std::move(device);
+    device_ = ownDevice_.get();
     InitDefaults();
 }
 
@@ -190,6 +198,38 @@ int32 Dc::Escape(int32 escape, int32 size, const void* in)
 {
     if (memory_ || !device_) return 0;
     return device_->Escape(escape, static_cast<const char*>(in), size);
+}
+
+PrintDevice* Dc::Printer() const { return memory_ ? nullptr : dynamic_cast<PrintDevice*>(device_); }
+
+int32 Dc::StartDoc(const std::string& docName)
+{
+    PrintDevice* p = Printer();
+    return p ? p->StartDoc(docName) : -1;
+}
+
+int32 Dc::StartPage()
+{
+    PrintDevice* p = Printer();
+    return p ? p->StartPage() : -1;
+}
+
+int32 Dc::EndPage()
+{
+    PrintDevice* p = Printer();
+    return p ? p->EndPage() : -1;
+}
+
+int32 Dc::EndDoc()
+{
+    PrintDevice* p = Printer();
+    return p ? p->EndDoc() : -1;
+}
+
+int32 Dc::AbortDoc()
+{
+    PrintDevice* p = Printer();
+    return p ? p->AbortDoc() : -1;
 }
 
 bool Dc::PassThrough(const char* data, int32 size)

@@ -40,10 +40,14 @@
 
 namespace plat {
 
+class PrintDevice;
+
 class Dc {
 public:
     // Draws on a device the caller keeps alive.
     explicit Dc(DcDevice* device);
+    // Draws on a device it owns (a printer's context).
+    explicit Dc(std::unique_ptr<DcDevice> device);
     // Draws on an image the caller keeps alive (converted to Format_RGB32 when needed).
     explicit Dc(QImage* image, int32 dpi = 96);
     // A memory context like the reference (or like the screen): a 1 x 1 monochrome bitmap is
@@ -66,6 +70,15 @@ public:
     bool SupportsPassThrough() const;
     // A printer escape (see DcDevice::Escape); memory contexts and devices without it answer 0.
     int32 Escape(int32 escape, int32 size, const void* in);
+
+    // ---- print jobs (platform/PrintDevice.h); on a context of no printer each call fails (-1)
+    int32 StartDoc(const std::string& docName);
+    int32 StartPage();
+    int32 EndPage();
+    int32 EndDoc();
+    int32 AbortDoc();
+    // The printer drawn on, or null.
+    PrintDevice* Printer() const;
 
     // ---- objects
     // Objects made here count as this Dc's until deleted (LiveObjectCount).

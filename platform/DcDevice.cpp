@@ -6,6 +6,12 @@ namespace plat {
 
 int32 DcDevice::Escape(int32 escape, const char* in, int32 size)
 {
+    if (escape == QUERYESCSUPPORT) {
+        if (!in || size < 4) return -1;
+        const int32 asked = int32(LoadU32LE(reinterpret_cast<const uint8*>(in)));
+        if (asked == QUERYESCSUPPORT) return 1;
+        return (asked == PASSTHROUGH || asked == POSTSCRIPT_PASSTHROUGH) && SupportsPassThrough() ? 1 : 0;
+    }
     if (escape != PASSTHROUGH) return 0;
     if (!in || size < 2) return -1;
     const int32 count = LoadU16LE(reinterpret_cast<const uint8*>(in));

@@ -20,6 +20,9 @@ namespace plat {
 // Printer escapes (Escape). PASSTHROUGH hands the device raw PostScript: its input block is a
 // 16-bit little-endian byte count followed by that many bytes.
 enum : int32 { PASSTHROUGH = 19 };
+// QUERYESCSUPPORT asks whether the escape whose number is its input (32-bit little-endian) is
+// taken; POSTSCRIPT_PASSTHROUGH is the pass-through of PostScript-only printers, asked for so.
+enum : int32 { QUERYESCSUPPORT = 8, POSTSCRIPT_PASSTHROUGH = 4115 };
 
 struct DeviceCaps {
     int32 width = 0; // pixels
@@ -53,7 +56,8 @@ public:
     }
     // A printer escape with its input block: above 0 when the device did it, 0 when it does not
     // take this escape (or failed), below 0 for a malformed block. Here PASSTHROUGH goes to
-    // PassThrough; every other escape is declined.
+    // PassThrough, QUERYESCSUPPORT answers 1 for the pass-through escapes on devices that take
+    // PostScript (and for itself); every other escape is declined.
     virtual int32 Escape(int32 escape, const char* in, int32 size);
     // Call notes: one line per drawing call, arguments in logical units.
     virtual bool WantsNotes() const { return false; }

@@ -1,0 +1,37 @@
+// The print settings block of a label file on arbitrary bytes: the first four bytes are the
+// position to read at (little-endian, -1 for the current one), the rest the file. A read either
+// takes the 48 bytes there exactly or leaves the settings as they were, and what was read is
+// written back unchanged.
+#include "FuzzMemoryFile.h"
+
+#include "dialogs/PrintDoc.h"
+#include "platform/ByteCodec.h"
+
+#include <cstring>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 4) return 0;
+    const int32 position = int32(plat::LoadU32LE(data));
+    const uint8_t* file = data + 4;
+    const size_t fileSize = size - 4;
+    pmlfuzz::MemoryFile in(file, fileSize);
+
+    CPrintDoc print(nullptr);
+    const auto before = print.settings.bytes;
+    const int32 rc = print.ReadSettings(in.Handle(), position);
+    if (rc != 0) {
+        pmlfuzz::Check(print.settings.bytes == before);
+        return 0;
+    }
+    const size_t at = position == -1 ? 0 : size_t(uint32(position));
+    pmlfuzz::Check(at + PrintSettings::kSize <= fileSize);
+    pmlfuzz::Check(std::memcmp(print.settings.bytes.data(), file + at, PrintSettings::kSize) == 0);
+
+    pmlfuzz::MemoryFile out(nullptr, 0);
+    pmlfuzz::Check(print.WriteSettings(out.Handle(), -1) == 0);
+    uint8_t back[PrintSettings::kSize];
+    pmlfuzz::Check(pread(out.Handle(), back, sizeof back, 0) == ssize_t(sizeof back));
+    pmlfuzz::Check(std::memcmp(back, print.settings.bytes.data(), sizeof back) == 0);
+    return 0;
+}

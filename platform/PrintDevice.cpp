@@ -1,0 +1,281 @@
+#include "platform/PrintDevice.h"
+
+#include "platform/Cp1252.h"
+#include "platform/FileIo.h"
+#include "platform/FileRename.h"
+#include "platform/WinErrors.h"
+
+#include <QDir>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QStandardPaths>
+
+#include <cups/cups.h>
+
+namespace plat {
+
+// ---------------------------------------------------------------- the job's order
+
+PrintDevice::~PrintDevice() = default;
+
+int32 PrintDevice::Fail(int32 error)
+{
+    lastError_ = error ? error : kErrGeneralFailure;
+    return -1;
+}
+
+int32 PrintDevice::StartDoc(const std::string& docName)
+{
+    if (inDoc_) return Fail(kErrInvalidParameter);
+    static int32 jobs = 0;
+    pages_ = 0;
+    if (const int32 rc = BeginJob(docName)) return Fail(rc);
+    inDoc_ = true;
+    lastError_ = 0;
+    jobs = jobs == INT32_MAX ? 1 : jobs + 1;
+    return jobs;
+}
+
+int32 PrintDevice::StartPage()
+{
+    if (!inDoc_ || inPage_) return Fail(kErrInvalidParameter);
+    if (const int32 rc = BeginPage(pages_ + 1)) return Fail(rc);
+    inPage_ = true;
+    return 1;
+}
+
+int32 PrintDevice::EndPage()
+{
+    if (!inPage_) return Fail(kErrInvalidParameter);
+    inPage_ = false;
+    ++pages_;
+    if (const int32 rc = FinishPage(pages_)) return Fail(rc);
+    return 1;
+}
+
+int32 PrintDevice::EndDoc()
+{
+    if (!inDoc_) return Fail(kErrInvalidParameter);
+    if (inPage_) {
+        // A page left open is part of the document.
+        inPage_ = false;
+        ++pages_;
+        if (const int32 rc = FinishPage(pages_)) {
+            CancelJob();
+            inDoc_ = false;
+            return Fail(rc);
+        }
+    }
+    inDoc_ = false;
+    if (const int32 rc = FinishJob()) return Fail(rc);
+    return 1;
+}
+
+int32 PrintDevice::AbortDoc()
+{
+    if (!inDoc_) return Fail(kErrInvalidParameter);
+    inDoc_ = inPage_ = false;
+    CancelJob();
+    return 1;
+}
+
+void PrintDevice::AbortIfInJob()
+{
+    if (inDoc_) AbortDoc();
+}
+
+DeviceCaps PrinterCaps(const QPrinter& printer)
+{
+    DeviceCaps caps;
+    caps.printer = true;
+    caps.dpiX = caps.dpiY = printer.resolution();
+    const QRectF paper = printer.paperRect(QPrinter::DevicePixel);
+    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
+    caps.width = qRound(page.width());
+    caps.height = qRound(page.height());
+    caps.physicalWidth = qRound(paper.width());
+    caps.physicalHeight = qRound(paper.height());
+    caps.physicalOffsetX = qRound(page.left() - paper.left());
+    caps.physicalOffsetY = qRound(page.top() - paper.top());
+    return caps;
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A new empty file for the job's output, closed again so that the printer can write it.
+int32 MakeJobFile(const std::string& folder, std::string& path)
+{
+    FileHandle h = kInvalidFileHandle;
+    const int32 rc = CreateUniqueFile(folder, ".PMLprint", h, path);
+    if (rc) return rc;
+    CloseFile(h);
+    return 0;
+}
+
+// A spool file that the printer engine has written completely, through to the disk.
+int32 SyncWrittenFile(const std::string& path)
+{
+    PathStatus st;
+    if (StatPath(path, st) || st.size <= 0) return kErrWriteFault;
+    FileHandle h = kInvalidFileHandle;
+    if (const int32 rc = OpenFile(path, kAccessRead, FileCreation::OpenExisting, h)) return rc;
+    const int32 rc = SyncFile(h);
+    CloseFile(h);
+    return rc;
+}
+
+std::unique_ptr<QPrinter> NewPdfPrinter(const QPageLayout& layout, bool fullPage)
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setResolution(kPrintResolution);
+    printer->setColorMode(QPrinter::Color);
+    if (layout.isValid()) printer->setPageLayout(layout);
+    printer->setFullPage(fullPage);
+    return printer;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- jobs through PDF output
+
+PdfJobDevice::PdfJobDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
+
+PdfJobDevice::~PdfJobDevice() { AbortIfInJob(); }
+
+DeviceCaps PdfJobDevice::Caps() const { return PrinterCaps(*printer_); }
+
+int32 PdfJobDevice::BeginJob(const std::string& docName)
+{
+    std::string folder;
+    if (const int32 rc = PrepareJob(docName, folder)) return rc;
+    if (const int32 rc = MakeJobFile(folder, file_)) return rc;
+    printer_->setOutputFileName(PathToQString(file_));
+    printer_->setDocName(FromCp1252(docName));
+    painter_ = std::make_unique<QPainter>();
+    if (!painter_->begin(printer_.get())) {
+        painter_.reset();
+        DeletePath(file_);
+        file_.clear();
+        return kErrWriteFault;
+    }
+    painter_->setRenderHint(QPainter::Antialiasing, false);
+    return 0;
+}
+
+int32 PdfJobDevice::BeginPage(int32 page)
+{
+    if (page > 1 && !printer_->newPage()) return kErrWriteFault;
+    return 0;
+}
+
+int32 PdfJobDevice::FinishPage(int32) { return 0; }
+
+int32 PdfJobDevice::FinishJob()
+{
+    const bool ended = painter_->end();
+    painter_.reset();
+    int32 rc = ended ? SyncWrittenFile(file_) : kErrWriteFault;
+    if (!rc) rc = Deliver(file_);
+    PathStatus st;
+    if (StatPath(file_, st) == 0) DeletePath(file_);
+    file_.clear();
+    return rc;
+}
+
+void PdfJobDevice::CancelJob()
+{
+    if (painter_) painter_->end();
+    painter_.reset();
+    if (!file_.empty()) DeletePath(file_);
+    file_.clear();
+}
+
+// ---------------------------------------------------------------- the PDF printer
+
+std::string DefaultPdfTarget(const std::string& docName)
+{
+    std::string name;
+    for (char c : docName) name += (uint8(c) < 0x20 || c == '/' || c == 0x7F) ? '_' : c;
+    while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
+    if (name.empty()) name = "Untitled";
+    if (name.size() < 4 || ToLower1252(name.substr(name.size() - 4)) != ".pdf") name += ".pdf";
+    std::string folder;
+    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
+    if (!PathFromQString(documents, folder)) folder = ".";
+    if (folder.empty() || folder.back() != '/') folder += '/';
+    return folder + name;
+}
+
+namespace {
+
+QPageLayout WholeSheet(const QPageLayout& layout)
+{
+    QPageLayout whole = layout;
+    if (whole.isValid()) whole.setMargins(QMarginsF());
+    return whole;
+}
+
+// The queue's own paper rules: its minimum margins for the chosen paper.
+QPageLayout QueueLayout(const std::string& queue, const QPageLayout& layout)
+{
+    const QPrinterInfo info = QPrinterInfo::printerInfo(FromCp1252(queue));
+    if (info.isNull()) return layout;
+    QPrinter native(info, QPrinter::HighResolution);
+    if (layout.isValid()) {
+        native.setPageSize(layout.pageSize());
+        native.setPageOrientation(layout.orientation());
+    }
+    const QPageLayout q = native.pageLayout();
+    return QPageLayout(q.pageSize(), q.orientation(), q.minimumMargins(), q.units());
+}
+
+} // namespace
+
+PdfPrintDevice::PdfPrintDevice(const QPageLayout& layout, std::string target)
+    : PdfJobDevice(NewPdfPrinter(WholeSheet(layout), true)), target_(std::move(target))
+{
+}
+
+int32 PdfPrintDevice::PrepareJob(const std::string& docName, std::string& folder)
+{
+    jobTarget_ = target_.empty() ? DefaultPdfTarget(docName) : target_;
+    if (jobTarget_.empty() || jobTarget_.back() == '/') return kErrInvalidParameter;
+    folder = FolderOf(jobTarget_);
+    return 0;
+}
+
+int32 PdfPrintDevice::Deliver(const std::string& file) { return RenamePath(file, jobTarget_); }
+
+// ---------------------------------------------------------------- CUPS queues
+
+CupsPrintDevice::CupsPrintDevice(std::string queue, const QPageLayout& layout)
+    : PdfJobDevice(NewPdfPrinter(QueueLayout(queue, layout), false)), queue_(std::move(queue))
+{
+}
+
+int32 CupsPrintDevice::PrepareJob(const std::string& docName, std::string& folder)
+{
+    if (queue_.empty()) return kErrInvalidParameter;
+    if (!PathFromQString(QDir::tempPath(), folder)) return kErrPathNotFound;
+    title_ = docName;
+    return 0;
+}
+
+int32 CupsPrintDevice::Deliver(const std::string& file)
+{
+    // CUPS reads the whole file before it answers, so the spool file can go afterwards.
+    const std::string native = ToNativePath(file);
+    const std::string title = Cp1252ToUtf8(title_.empty() ? std::string("Pellmora Labels") : title_);
+    cupsJob_ = cupsPrintFile(queue_.c_str(), native.c_str(), title.c_str(), 0, nullptr);
+    return cupsJob_ > 0 ? 0 : kErrWriteFault;
+}
+
+} // namespace plat
