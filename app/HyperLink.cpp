@@ -14,20 +14,14 @@
 #include <QPointer>
 #include <QTextDocument>
 
-#include <cctype>
+#include <string_view>
 
 namespace {
 
-// True when the text begins with the prefix, compared without case (ASCII).
-bool StartsWithNoCase(const std::string& text, const char* prefix)
+// True when the text begins with the prefix, compared without case.
+bool StartsWithNoCase(std::string_view text, std::string_view prefix)
 {
-    size_t i = 0;
-    for (; prefix[i]; ++i) {
-        if (i >= text.size()) return false;
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
+    return text.size() >= prefix.size() && plat::EqualNoCase1252(text.substr(0, prefix.size()), prefix);
 }
 
 // The text height of 8 points on this screen.
