@@ -11,7 +11,7 @@
 #include "platform/framework/FwTimers.h"
 #include "support/SystemServices.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -101,6 +101,8 @@ void CSplashWnd::CloseSplash()
 bool CSplashWnd::FilterAppMessage(QObject*, QEvent* event)
 {
     if (!State().open || !event || event->type() != QEvent::KeyPress) return false;
+    // A key typed into a box (the link's error box) stays there.
+    if (QApplication::activeModalWidget()) return false;
     CloseSplash();
     return true;
 }

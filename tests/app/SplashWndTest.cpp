@@ -3,6 +3,8 @@
 
 #include "app/HyperLink.h"
 #include "app/SplashWnd.h"
+#include "platform/Alerts.h"
+#include "platform/UrlOpener.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwTimers.h"
 #include "tests/common/TestUtil.h"
@@ -222,6 +224,64 @@ TEST_F(SplashTest, ThePictureCarriesTheVersionAndTheLink)
     EXPECT_EQ(inPicture, 0);
     const QRect line = splash->Link()->geometry();
     EXPECT_GT(count(line, [](const QColor& c) { return c == Qt::white; }), 10);
+}
+
+// A box that stays open until the splash window has closed on its timer, as a user who reads it.
+class BoxOpenUntilTheSplashCloses : public plat::AlertService {
+public:
+    int Show(const plat::AlertRequest& request) override
+    {
+        texts.push_back(request.text);
+        QElapsedTimer clock;
+        clock.start();
+        while (CSplashWnd::Current() && clock.elapsed() < 3000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return plat::kAnswerOk;
+    }
+    std::vector<std::string> texts;
+};
+
+TEST_F(SplashTest, TheLinksErrorBoxMayOutliveTheSplash)
+{
+    ASSERT_TRUE(Start());
+    CSplashWnd* splash = CSplashWnd::Current();
+    ASSERT_NE(splash, nullptr);
+    plat::ScopedUrlRecorder urls;
+    urls.recorder.Answer(false);
+    BoxOpenUntilTheSplashCloses box;
+    plat::AlertService* previous = plat::SetAlertService(&box);
+    CHyperLink* link = splash->Link();
+    const QPointF at(5, 5);
+    QMouseEvent press(QEvent::MouseButtonPress, at, link->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, link->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QCoreApplication::sendEvent(link, &press);
+    EXPECT_EQ(CSplashWnd::Current(), splash) << "a click on the link does not close the window";
+    QCoreApplication::sendEvent(link, &release);
+    ASSERT_EQ(urls.recorder.opened.size(), 1u);
+    Settle();
+    plat::SetAlertService(previous);
+    ASSERT_EQ(box.texts.size(), 1u);
+    EXPECT_EQ(box.texts[0].rfind("Unable to open hyperlink:", 0), 0u);
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
+    EXPECT_EQ(chooserRuns, 1);
+}
+
+TEST_F(SplashTest, KeysTypedIntoABoxStayThere)
+{
+    ASSERT_TRUE(Start());
+    ASSERT_NE(CSplashWnd::Current(), nullptr);
+    QWidget box(nullptr, Qt::Dialog);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    ASSERT_EQ(QApplication::activeModalWidget(), &box);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    EXPECT_FALSE(CSplashWnd::FilterAppMessage(&box, &press));
+    EXPECT_NE(CSplashWnd::Current(), nullptr);
+    box.hide();
+    EXPECT_TRUE(CSplashWnd::FilterAppMessage(&box, &press));
+    EXPECT_EQ(CSplashWnd::Current(), nullptr);
 }
 
 TEST(SplashVersion, ReadsMajorMinorAndBuild)
