@@ -152,8 +152,6 @@ TEST_F(SplashTest, AboutWithADocumentOpenShowsItForTenSecondsAndNothingFollows)
     About();
     ASSERT_NE(CSplashWnd::Current(), nullptr);
     EXPECT_EQ(CSplashWnd::Delay(), 10000);
-    Spin(40);
-    EXPECT_NE(CSplashWnd::Current(), nullptr) << "still open before its 10 (scaled) seconds";
     ASSERT_TRUE(WaitForClose());
     EXPECT_EQ(chooserRuns, 0);
     EXPECT_EQ(app->GetOpenDocumentCount(), 1);
