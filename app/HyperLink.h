@@ -18,8 +18,7 @@ class CHyperLink : public QWidget {
 public:
     // A hover colour that stands for the system's highlight colour.
     static constexpr int64 kSystemHighlight = -1;
-    // The hover check runs on this timer, every 100 ms.
-    static constexpr uint32 kHoverTimerId = 100;
+    // While the mouse is over the link, a timer checks this often whether it has left.
     static constexpr uint32 kHoverMilliseconds = 100;
 
     static constexpr plat::ColorRef kDefaultLink = plat::Rgb(48, 104, 152);
