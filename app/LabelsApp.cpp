@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/LabelDocTemplate.h"
 #include "app/MainFrame.h"
+#include "app/SplashWnd.h"
 #include "database/ReturnAddress.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
@@ -58,6 +59,7 @@ CLabelsApp::CLabelsApp()
     (void)kTabPreviewMessage;
     SetDocumentLimit(kMaxOpenDocuments);
     PendingLabelType.Clear();
+    InstallSplashServices(Services()); // the splash and About window, unless already given
 
     auto roomForMore = [this](FwCmdUI& ui) { ui.Enable(GetOpenDocumentCount() < kMaxOpenDocuments); };
     OnCommand(IdFileNewDatabase, [this] { OnFileNewDatabase(); });

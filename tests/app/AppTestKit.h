@@ -84,6 +84,7 @@ protected:
     void SetUp() override
     {
         Services() = AppServices{};
+        NoSplash();
         QSettings(QStringLiteral("Vantorel"), QStringLiteral("Pellmora Labels")).clear();
     }
     void TearDown() override
@@ -106,6 +107,17 @@ protected:
         return app->InitInstance();
     }
     CMainFrame* Frame() const { return app->MainFrame(); }
+
+    // No splash window unless a test asks for one: the application object fills only the
+    // splash entries that are still empty.
+    static void NoSplash()
+    {
+        AppServices& s = Services();
+        s.enableSplash = [](bool) {};
+        s.showSplash = [](CMainFrame&, int) {};
+        s.isSplashOpen = [] { return false; };
+        s.splashFilter = [](QObject*, QEvent*) { return false; };
+    }
 
     std::unique_ptr<CLabelsApp> app;
 };
