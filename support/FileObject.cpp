@@ -123,6 +123,8 @@ int32 H_CFile::ReadLine(char* buffer, int32 length)
 
 int32 H_CFile::Write(const void* buffer, int32 n)
 {
+    // A negative count is the caller's mistake: nothing is written and no counter moves.
+    if (n < 0) return plat::kErrInvalidParameter;
     if (!IsOpen()) return Finish(plat::kErrInvalidHandle);
     const int32 rc = WriteFileExact(mHandle, buffer, n);
     mTotalWritten += uint32(n);

@@ -47,7 +47,8 @@ public:
     // CR LF or a lone CR ends a line. A positive length drops the line end; a negative one keeps
     // it as one LF. The position is left just after the line end; 38 at the end of the file.
     int32 ReadLine(char* buffer, int32 length);
-    // Writes n bytes; 39 on a short write.
+    // Writes n bytes; 39 on a short write. A negative n changes nothing (not even the counters
+    // or the last error) and gives 87.
     int32 Write(const void* buffer, int32 n);
     // Modes 1 from the start, 2 from the end, any other from the current position.
     int32 Seek(int32 offset, int16 mode);
