@@ -72,6 +72,20 @@ void H_CFile::Attach(FileHandle handle)
     mLastError = 0;
 }
 
+void H_CFile::TakeHandle(H_CFile& other)
+{
+    if (&other == this) return;
+    if (IsOpen() && !mAttached) CloseFileHandle(mHandle);
+    mHandle = other.mHandle;
+    mAccess = other.mAccess;
+    mAttached = other.mAttached;
+    other.mHandle = kInvalidFileHandle;
+    other.mAccess = 0;
+    other.mAttached = false;
+    ClearCounters();
+    mLastError = 0;
+}
+
 int32 H_CFile::Read(void* buffer, int32 n)
 {
     if (!IsOpen()) return Finish(plat::kErrInvalidHandle);

@@ -37,6 +37,10 @@ public:
     int32 Open(uint8 access);
     // Closes a handle of its own; an attached handle is left alone (0).
     int32 Close();
+    // Takes over the other file's handle, with its access mode and its ownership, and keeps this
+    // file's PathSpec (the file has been renamed to it, say); an own open file is closed first.
+    // The other one is left closed; counters and last error are cleared.
+    void TakeHandle(H_CFile& other);
     // Adopts a handle that stays its owner's (closing an own open file first). Access mode 2,
     // counters, PathSpec, full path and last error are cleared.
     void Attach(FileHandle handle);
