@@ -15,6 +15,7 @@ namespace {
 FwInputGuard* gInnermost = nullptr;
 bool gAbortRequested = false;
 int gPumpIntervalMs = 50;
+bool gPumping = false; // inside PumpNow: what arrives now was pending
 
 QElapsedTimer& SinceLastPump()
 {
@@ -77,6 +78,9 @@ protected:
     {
         const QEvent::Type type = event->type();
         if (!IsUserInput(type)) return false;
+        // The loop itself may close a window; only the user's close request is kept out. Both
+        // reach the window alike, but the user's comes only while pending events are delivered.
+        if (type == QEvent::Close && !gPumping) return false;
         // Qt shows a key to the window first and then to its widget; noting it twice is harmless.
         plat::NoteKeyEvent(event);
         if (IsAbortPress(event)) gAbortRequested = true;
@@ -144,7 +148,10 @@ void FwInputGuard::PumpNow()
 {
     SinceLastPump().start();
     if (!QCoreApplication::instance()) return;
+    const bool outer = gPumping;
+    gPumping = true;
     QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::ExcludeSocketNotifiers);
+    gPumping = outer;
 }
 
 FwInputGuard* FwInputGuard::Current() { return gInnermost; }

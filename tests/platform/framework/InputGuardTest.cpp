@@ -7,6 +7,7 @@
 #include "platform/framework/FwTimers.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,8 +24,14 @@ public:
     CountingWindow() { resize(40, 30); }
     int clicks = 0;
     int keys = 0;
+    int closeRequests = 0;
 
 protected:
+    void closeEvent(QCloseEvent* event) override
+    {
+        ++closeRequests;
+        QWidget::closeEvent(event);
+    }
     void mousePressEvent(QMouseEvent*) override { ++clicks; }
     void keyPressEvent(QKeyEvent*) override { ++keys; }
 };
@@ -69,7 +76,9 @@ TEST(InputGuard, OnlyTheLoopsOwnWindowsGetInput)
         CountingWindow alert;
         alert.show();
         PostClick(&alert);
+        QCoreApplication::postEvent(&document, new QCloseEvent);
         guard.PumpNow();
+        EXPECT_EQ(document.closeRequests, 0) << "a close request that arrives meanwhile is kept out";
         EXPECT_EQ(document.clicks, 0);
         EXPECT_EQ(document.keys, 0);
         EXPECT_EQ(progress.clicks, 1);
@@ -77,6 +86,16 @@ TEST(InputGuard, OnlyTheLoopsOwnWindowsGetInput)
         // The key did not arrive, but the table knows it is down.
         EXPECT_TRUE(plat::KeyStates().IsDown('A'));
         EXPECT_FALSE(FwInputGuard::TakeAbortRequest());
+
+        // The loop itself may still close a window it did not open.
+        CountingWindow other;
+        other.show();
+        {
+            FwInputGuard inner;
+            EXPECT_TRUE(other.close());
+            EXPECT_FALSE(other.isVisible());
+            EXPECT_EQ(other.closeRequests, 1);
+        }
 
         // A nested loop keeps its outer loop's window out as well.
         {
