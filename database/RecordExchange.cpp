@@ -109,10 +109,18 @@ uint32 BitsOf(std::string_view text)
     return bits;
 }
 
+// A text value without its NUL bytes: stored text ends at the first one, so one kept inside a
+// field would hide the rest of it.
+std::string WithoutNuls(std::string text)
+{
+    std::erase(text, '\0');
+    return text;
+}
+
 // Stored text of a file's value, cut to the longest value a field takes.
 std::string TextOf(std::string_view bytes)
 {
-    std::string text = ExchangeBytesToRecordText(bytes);
+    std::string text = WithoutNuls(ExchangeBytesToRecordText(bytes));
     if (text.size() > kMaxText) text.resize(kMaxText);
     return text;
 }
@@ -156,9 +164,14 @@ bool StoreVCardCard(const VCardReader& reader, DbRecordBuffer& record, const DbF
             if (bits) record.SetCategoryBits(bits);
             continue;
         }
-        if (value.empty()) continue;
-        if (IsMemoField(id)) ok = StoreMemo(record, id, value, memo) && ok;
-        else StoreText(record, id, value);
+        if (id == kFieldImage) {
+            ok = StoreMemo(record, id, value, memo) && ok;
+            continue;
+        }
+        const std::string text = WithoutNuls(value);
+        if (text.empty()) continue;
+        if (id == kFieldNotes) ok = StoreMemo(record, id, text, memo) && ok;
+        else StoreText(record, id, text);
     }
     ClearImportFlags(record);
     return ok;
@@ -215,15 +228,25 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
     };
 
     bool ok = true;
+    bool anyField = false; // an entry that sets no field (a bare dn: line) makes no record
     std::string lastName;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
         if (id == kFieldFirstName || !find(id, true)) continue;
         const std::string value = ldif.GetValue();
         switch (id) {
-        case kFieldNotes: ok = StoreMemo(record, id, ExchangeBytesToRecordText(value), memo) && ok; break;
-        case kFieldImage: ok = StoreMemo(record, id, value, memo) && ok; break;
+        case kFieldNotes: {
+            const std::string text = WithoutNuls(ExchangeBytesToRecordText(value));
+            anyField = anyField || !text.empty();
+            ok = StoreMemo(record, id, text, memo) && ok;
+            break;
+        }
+        case kFieldImage:
+            anyField = anyField || !value.empty();
+            ok = StoreMemo(record, id, value, memo) && ok;
+            break;
         case kFieldCategories:
             record.SetCategoryBits(BitsOf(value.substr(0, kMaxText)));
+            anyField = anyField || record.GetCategoryBits() != 0;
             if (!ldif.GetNamePart(1).empty() || ldif.GetAttributeName(true).find(';') != std::string::npos) {
                 for (int32 i = 0; i < kDbCategoryCount; ++i)
                     plat::SetSlotText(header.categoryNames[i], sizeof header.categoryNames[i], TextOf(DecodeLdifOption(ldif.GetNamePart(i + 1))));
@@ -231,6 +254,7 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
             break;
         default:
             StoreText(record, id, TextOf(value));
+            anyField = anyField || !TextOf(value).empty();
             if (id == kFieldLastName) lastName = TextOf(value);
             if (IsUserFieldId(id)) {
                 const std::string name = TextOf(DecodeLdifOption(ldif.GetNamePart(1))).substr(0, kMaxName);
@@ -245,17 +269,23 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
 
     // The first name: givenName as it stands; else the common name, which the export writes as
     // the full name: the last name after a blank at its end is cut off.
+    std::string first;
     if (ldif.FindAttribute("givenName", false) >= 0 && ldif.GetKind() != kLdifUrl) {
-        StoreText(record, kFieldFirstName, TextOf(ldif.GetValue()));
+        first = TextOf(ldif.GetValue());
     } else if (find(kFieldFirstName, false)) {
-        std::string first = TextOf(ldif.GetValue());
+        first = TextOf(ldif.GetValue());
         const std::string tail = " " + lastName;
         if (!lastName.empty() && first == lastName) first.clear();
         else if (!lastName.empty() && first.size() > tail.size() && first.ends_with(tail))
             first.resize(first.size() - tail.size());
-        StoreText(record, kFieldFirstName, first);
     }
+    StoreText(record, kFieldFirstName, first);
+    anyField = anyField || !first.empty();
     ClearImportFlags(record);
+    if (!anyField) {
+        record.Clear();
+        return false;
+    }
     return ok;
 }
 

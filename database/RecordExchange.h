@@ -47,8 +47,9 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
 // LDIF. FillLdifEntry lists the record's non-empty fields as the entry's attributes (dates in
 // stored form, text as UTF-8, the user fields' names and the 14 category names as options).
 // StoreLdifEntry clears the record and fills it from the entry read last; user-field and category
-// names it carries go into the field catalogue and the header. False when the entry is empty or a
-// memo block could not be written.
+// names it carries go into the field catalogue and the header. False when the entry sets no field
+// (no attributes, or only a dn: line: the record is left clear and is not to be added) or a memo
+// block could not be written. NUL bytes in text values are dropped, in vCard cards as well.
 void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
 bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo);
 

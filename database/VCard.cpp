@@ -218,22 +218,23 @@ std::string Escape(std::string_view text)
     return out;
 }
 
-// A parameter value in double quotes; quotes, carets and line breaks as ^' ^^ ^n.
+// A parameter value in double quotes, as vCard 3.0 allows it: any character but a control
+// character or a double quote. A double quote becomes ' and a line break or other control
+// character a blank; carets stay as they are (their escapes belong to vCard 4.0).
 std::string QuoteParam(std::string_view text)
 {
     std::string out = "\"";
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '"') out += "^'";
-        else if (c == '^') out += "^^";
-        else if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "^n";
-        } else out.push_back(c);
+        if (c == '"') out.push_back('\'');
+        else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+        else if (static_cast<unsigned char>(c) < 32 || c == 127) out.push_back(' ');
+        else out.push_back(c);
     }
     return out + "\"";
 }
 
+// A vCard 4.0 parameter value: ^' ^^ and ^n stand for a double quote, a caret and a line break.
 std::string UnquoteParam(std::string_view text)
 {
     std::string out;
@@ -545,7 +546,9 @@ void VCardEntry::Parse(std::string_view cardText)
     for (std::string_view line : lines) {
         const std::string_view t = TrimEnd(line);
         if (StartsNoCase(t, "VERSION:")) {
-            version21_ = plat::TrimSpacesAndTabs(t.substr(8)).substr(0, 2) == "2.";
+            const std::string_view version = plat::TrimSpacesAndTabs(t.substr(8));
+            version21_ = version.substr(0, 2) == "2.";
+            version40_ = version.substr(0, 2) == "4.";
             break;
         }
     }
@@ -712,7 +715,8 @@ bool VCardEntry::GetUserFieldName(int32 n, std::string& name) const
     bool found = false;
     for (const std::string& param : p->params) {
         if (EqualNoCase(ParamName(param), kNameParam)) {
-            bytes = UnquoteParam(ParamValue(param));
+            const std::string_view value = ParamValue(param);
+            bytes = version40_ ? UnquoteParam(value) : std::string(value);
             found = true;
             break;
         }
@@ -776,15 +780,13 @@ void VCardReader::FindCards()
     cards_.clear();
     std::vector<size_t> starts;
     const std::vector<std::string_view> lines = PhysicalLines(text_, &starts);
+    // Only whole cards count: one without its END line (a file cut off inside it, or a card
+    // another BEGIN interrupts) may have lost any of its values, a picture's bytes among them.
     bool open = false;
     Range card;
     for (size_t i = 0; i < lines.size(); ++i) {
         const std::string_view t = TrimEnd(lines[i]);
         if (EqualNoCase(t, "BEGIN:VCARD")) {
-            if (open) {
-                card.end = starts[i];
-                cards_.push_back(card);
-            }
             card.begin = starts[i];
             open = true;
         } else if (open && EqualNoCase(t, "END:VCARD")) {
@@ -792,10 +794,6 @@ void VCardReader::FindCards()
             cards_.push_back(card);
             open = false;
         }
-    }
-    if (open) {
-        card.end = text_.size();
-        cards_.push_back(card);
     }
 }
 

@@ -10,7 +10,8 @@
 // EMAIL, TEL with TYPE=HOME, WORK, CELL or FAX, ADR as ";;street;city;state;zip;country", URL,
 // NOTE, PHOTO in Base64, CATEGORIES with the names of the record's categories) and this program's
 // own properties for the rest: DATE, SALUTATION, DPOINT, USERFIELD1-4 (the field's name in the
-// quoted parameter X-PELLMORA-NAME), X-PELLMORA-CATEGORIES (the 14 category bits) and
+// quoted parameter X-PELLMORA-NAME, as vCard 3.0 quotes it: a double quote becomes ', a line
+// break a blank; the ^ escapes are read only from vCard 4.0 cards), X-PELLMORA-CATEGORIES (the 14 category bits) and
 // X-PELLMORA-CATEGORY-NAMES. Text is escaped as vCard 3.0 asks; lines are folded at 75 bytes.
 //
 // The reader unfolds every line (a line end followed by a blank or tab; quoted-printable soft
@@ -98,6 +99,7 @@ private:
     bool earlierForm_ = false;
     size_t earlierCategories_ = 0; // the CATEGORIES property that marks the earlier form
     bool version21_ = false;
+    bool version40_ = false;
 };
 
 class VCardReader {
@@ -109,9 +111,11 @@ public:
     static VCardReader FromText(std::string text);
 
     int32 LoadError() const { return loadError_; }
+    // The cards that end with their END:VCARD line; a card without one (a file cut off inside
+    // it, or another BEGIN:VCARD before its end) is not returned.
     int32 CountCards() const { return int32(cards_.size()); }
-    // The text of card n (from 0): from its BEGIN:VCARD line through its END:VCARD line, or up to
-    // the next card or the end of the text when the END line is missing; empty for no such card.
+    // The text of card n (from 0): from its BEGIN:VCARD line through its END:VCARD line; empty for
+    // no such card.
     std::string GetCardText(int32 index) const;
     // Makes card n the current card: 0, or 1 when there is no such card.
     int32 ParseCard(int32 index);

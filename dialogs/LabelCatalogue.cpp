@@ -121,11 +121,11 @@ int32 CDBLabel2::Save()
         return rc;
     }
 
-    // The renamed file is the catalogue now. Keep holding it open (and so locked) as before.
-    mFile.Close();
-    out.Close();
+    // The renamed file is the catalogue now. Its open handle is kept (and with it the lock), so
+    // the store never stands closed: opening it again by name could fail.
+    mFile.TakeHandle(out);
     mChanged = 0;
-    return mFile.Open(plat::kAccessReadWrite);
+    return 0;
 }
 
 int32 CDBLabel2::WriteBuiltIn()

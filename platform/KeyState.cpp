@@ -18,22 +18,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        switch (event->type()) {
-        // A shortcut may take a key before its press is delivered; its override query comes first.
-        case QEvent::ShortcutOverride:
-        case QEvent::KeyPress:
-        case QEvent::KeyRelease: {
-            auto* key = static_cast<QKeyEvent*>(event);
-            const bool press = event->type() != QEvent::KeyRelease;
-            if (press || !key->isAutoRepeat()) {
-                const int vk = VirtualKeyFromQtKey(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
-                if (vk != 0) KeyStates().SetDown(vk, press);
-            }
-            break;
-        }
-        case QEvent::ApplicationDeactivate: KeyStates().Clear(); break;
-        default: break;
-        }
+        if (!NoteKeyEvent(event) && event->type() == QEvent::ApplicationDeactivate) KeyStates().Clear();
         return QObject::eventFilter(watched, event);
     }
 };
@@ -41,6 +26,25 @@ protected:
 bool gFilterInstalled = false;
 
 } // namespace
+
+bool NoteKeyEvent(const QEvent* event)
+{
+    switch (event->type()) {
+    // A shortcut may take a key before its press is delivered; its override query comes first.
+    case QEvent::ShortcutOverride:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<const QKeyEvent*>(event);
+        const bool press = event->type() != QEvent::KeyRelease;
+        if (press || !key->isAutoRepeat()) {
+            const int vk = VirtualKeyFromQtKey(key->key(), key->modifiers().testFlag(Qt::KeypadModifier));
+            if (vk != 0) KeyStates().SetDown(vk, press);
+        }
+        return true;
+    }
+    default: return false;
+    }
+}
 
 bool KeyStateTable::IsDown(int virtualKey) const
 {

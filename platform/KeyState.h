@@ -7,6 +7,8 @@
 // taken from the window system's live modifier state. Tests set keys by hand.
 #include "platform/Types.h"
 
+class QEvent;
+
 namespace plat {
 
 class KeyStateTable {
@@ -25,5 +27,9 @@ KeyStateTable& KeyStates();
 void InstallKeyStateFilter();
 // True while the key is held down.
 bool IsAsyncKeyDown(int virtualKey);
+// Notes a key press or release in the table (what the filter does with every key event); false,
+// with nothing noted, for any other event. An event filter that keeps key events from the
+// application calls it first.
+bool NoteKeyEvent(const QEvent* event);
 
 } // namespace plat

@@ -72,6 +72,20 @@ void H_CFile::Attach(FileHandle handle)
     mLastError = 0;
 }
 
+void H_CFile::TakeHandle(H_CFile& other)
+{
+    if (&other == this) return;
+    if (IsOpen() && !mAttached) CloseFileHandle(mHandle);
+    mHandle = other.mHandle;
+    mAccess = other.mAccess;
+    mAttached = other.mAttached;
+    other.mHandle = kInvalidFileHandle;
+    other.mAccess = 0;
+    other.mAttached = false;
+    ClearCounters();
+    mLastError = 0;
+}
+
 int32 H_CFile::Read(void* buffer, int32 n)
 {
     if (!IsOpen()) return Finish(plat::kErrInvalidHandle);
@@ -123,6 +137,8 @@ int32 H_CFile::ReadLine(char* buffer, int32 length)
 
 int32 H_CFile::Write(const void* buffer, int32 n)
 {
+    // A negative count is the caller's mistake: nothing is written and no counter moves.
+    if (n < 0) return plat::kErrInvalidParameter;
     if (!IsOpen()) return Finish(plat::kErrInvalidHandle);
     const int32 rc = WriteFileExact(mHandle, buffer, n);
     mTotalWritten += uint32(n);

@@ -37,6 +37,10 @@ public:
     int32 Open(uint8 access);
     // Closes a handle of its own; an attached handle is left alone (0).
     int32 Close();
+    // Takes over the other file's handle, with its access mode and its ownership, and keeps this
+    // file's PathSpec (the file has been renamed to it, say); an own open file is closed first.
+    // The other one is left closed; counters and last error are cleared.
+    void TakeHandle(H_CFile& other);
     // Adopts a handle that stays its owner's (closing an own open file first). Access mode 2,
     // counters, PathSpec, full path and last error are cleared.
     void Attach(FileHandle handle);
@@ -47,7 +51,8 @@ public:
     // CR LF or a lone CR ends a line. A positive length drops the line end; a negative one keeps
     // it as one LF. The position is left just after the line end; 38 at the end of the file.
     int32 ReadLine(char* buffer, int32 length);
-    // Writes n bytes; 39 on a short write.
+    // Writes n bytes; 39 on a short write. A negative n changes nothing (not even the counters
+    // or the last error) and gives 87.
     int32 Write(const void* buffer, int32 n);
     // Modes 1 from the start, 2 from the end, any other from the current position.
     int32 Seek(int32 offset, int16 mode);

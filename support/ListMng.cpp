@@ -369,8 +369,14 @@ int32 CListMng::ReadTable(FileHandle file, int32 position)
     // Only the list's own table block can be read into.
     if (!mBlock || mCurrent.Handle() != mBlock) return kStoreFileReadFailed;
     if (position != -1 && SetFilePos(file, kFromStart, position) != 0) return kStoreFileReadFailed;
-    const int32 rc = WithDescriptor(&mCurrent, [&] { return ReadFromFile(file); });
+    int32 rc = WithDescriptor(&mCurrent, [&] { return ReadFromFile(file); });
     CountElements();
+    if (rc == 0 && !ExtentsFitFile(file)) {
+        // Writing one entry of such a table later would overwrite another's bytes.
+        SetHandleSize(mBlock, 0);
+        CountElements();
+        rc = kStoreFileReadFailed;
+    }
     mIdCounter = GetMaxId();
     // Every entry now has only its stored copy, which the swap file holds at the same offset.
     for (int32 i = 0; i < mCount; ++i) {
@@ -379,6 +385,26 @@ int32 CListMng::ReadTable(FileHandle file, int32 position)
         element[kFlagsOffset] = kEntryInSwap;
     }
     return rc;
+}
+
+bool CListMng::ExtentsFitFile(FileHandle file) const
+{
+    int32 length = 0;
+    if (GetFileLength(file, &length) != 0) return false;
+    std::vector<std::pair<int32, int32>> extents;
+    extents.reserve(size_t(mCount));
+    for (int32 i = 0; i < mCount; ++i) {
+        StoreEntry e;
+        e.Load(ElementAt(i));
+        if (e.size < 0 || e.offset < 0) return false;
+        if (e.size == 0) continue; // holds no bytes
+        if (int64(e.offset) + e.size > length) return false;
+        extents.emplace_back(e.offset, e.size);
+    }
+    std::sort(extents.begin(), extents.end());
+    for (size_t i = 1; i < extents.size(); ++i)
+        if (int64(extents[i - 1].first) + extents[i - 1].second > extents[i].first) return false;
+    return true;
 }
 
 int32 CListMng::WriteTable(FileHandle file, int32 position)

@@ -86,7 +86,8 @@ public:
     virtual bool CopyEntriesFrom(CListMng* source, int32 first, int32 last, int32 destination);
 
     // The table in a document file; the owner first describes it in the current entry
-    // (DescribeTable). Reading leaves every entry with only its swap copy.
+    // (DescribeTable). Reading leaves every entry with only its swap copy. A table whose entries'
+    // extents overlap or run past the file is refused (106) and leaves the list empty.
     int32 ReadTable(FileHandle file, int32 position) override;
     int32 WriteTable(FileHandle file, int32 position) override;
 
@@ -117,6 +118,8 @@ protected:
     }
     // Appends or inserts a record as a whole element: false when the table cannot grow.
     bool InsertRecord(int32 index, const StoreEntry& record);
+    // True when every entry's stored extent lies inside the file and none overlaps another.
+    bool ExtentsFitFile(FileHandle file) const;
 
     uint16 mIdCounter = 0;
     uint8 mWrapped = 0;

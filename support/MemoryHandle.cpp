@@ -99,27 +99,44 @@ int16 CloneHandle(MemoryHandle* holder)
     return kMemErrNone;
 }
 
+namespace {
+
+// Grows a handle by add bytes and copies them in at its old end. Sizes are added in 64 bits: a
+// sum beyond what a handle can hold is memory full, never a wrapped size.
+int16 AppendBytes(MemoryHandle h, const void* bytes, int32 add)
+{
+    const int32 old = GetHandleSize(h);
+    if (int64(old) + add > INT32_MAX) {
+        gMemoryError = kMemErrFull;
+        return kMemErrFull;
+    }
+    const int16 rc = SetHandleSize(h, old + add);
+    if (rc != 0) return rc;
+    if (add > 0) std::memmove(HandleBytes(h) + old, bytes, size_t(add));
+    return kMemErrNone;
+}
+
+} // namespace
+
 int16 AppendHandle(MemoryHandle source, MemoryHandle destination)
 {
     const int32 add = GetHandleSize(source);
-    const int32 old = GetHandleSize(destination);
-    int16 rc = SetHandleSize(destination, old + add);
-    if (rc != 0) {
-        gMemoryError = rc;
+    if (destination == source && add > 0) {
+        // The block moves when it grows: copy from where it is afterwards.
+        if (int64(add) * 2 > INT32_MAX) {
+            gMemoryError = kMemErrFull;
+            return kMemErrFull;
+        }
+        const int16 rc = SetHandleSize(destination, add * 2);
+        if (rc == 0) std::memmove(HandleBytes(destination) + add, destination->data, size_t(add));
         return rc;
     }
-    if (add > 0) std::memmove(HandleBytes(destination) + old, source->data, size_t(add));
-    return kMemErrNone;
+    return AppendBytes(destination, add > 0 ? source->data : nullptr, add);
 }
 
 int16 AppendBytesToHandle(const void* buffer, MemoryHandle h, int32 count)
 {
-    if (count < 0) count = 0;
-    const int32 old = GetHandleSize(h);
-    int16 rc = SetHandleSize(h, old + count);
-    if (rc != 0) return rc;
-    if (count > 0) std::memmove(HandleBytes(h) + old, buffer, size_t(count));
-    return kMemErrNone;
+    return AppendBytes(h, buffer, count < 0 ? 0 : count);
 }
 
 MemoryHandle NewHandleFromBytes(const void* bytes, size_t count)

@@ -73,6 +73,7 @@ void SetFields(PictureFields* f, uint8* block, int32 size)
     f->size = size;
     f->block = block;
     f->bits = block + plat::kDibHeaderSize + 4 * entries;
+    f->colorsUsed = int32(std::min<uint32>(entries, 256));
 }
 
 // Takes a block from outside (which this function then owns and frees or keeps): a canonical
@@ -154,6 +155,7 @@ int16 AllocatePicture(PictureHandle picture, int32 width, int32 height, int16 bi
     if (!block) return 1;
     plat::StoreDibHeader(plat::MakeDibHeader(width, height, bitsPerPixel), block);
     SetFields(f, block, int32(size));
+    f->colorsUsed = 0; // the zeroed table holds no chosen colour yet
     return 0;
 }
 
@@ -165,6 +167,7 @@ void ClearPicture(PictureHandle* holder)
     DisposeBlock(&f->block);
     f->size = 0;
     f->bits = nullptr;
+    f->colorsUsed = 0;
 }
 
 void DisposePicture(PictureHandle* holder)
@@ -388,21 +391,32 @@ void SetPicturePixelColor(PictureHandle picture, int32 x, int32 y, ColorRef colo
         return;
     }
     color &= 0x00FFFFFFu;
-    for (int32 i = 0; i < v.tableEntries; ++i) {
+    PictureFields* f = GetPictureFields(picture);
+    const int32 used = std::clamp(f->colorsUsed, 0, v.tableEntries);
+    for (int32 i = 0; i < used; ++i) {
         if (v.Entry(uint32(i)) == color) {
             plat::DibPutIndex(v.Row(y), x, v.bits, uint32(i));
             return;
         }
     }
-    // Every picture holds its full colour table, so a colour it lacks takes over the entry of
-    // the pixel's own index.
+    auto put = [&](uint32 index) {
+        uint8* e = v.table + 4 * index;
+        e[0] = plat::BlueOf(color);
+        e[1] = plat::GreenOf(color);
+        e[2] = plat::RedOf(color);
+        e[3] = 0;
+    };
+    // A new colour takes the next unused entry while there is one...
+    if (used < v.tableEntries) {
+        put(uint32(used));
+        f->colorsUsed = used + 1;
+        plat::DibPutIndex(v.Row(y), x, v.bits, uint32(used));
+        return;
+    }
+    // ...and, once every entry is in use, the entry of the pixel's own index (every pixel of
+    // that index changes colour).
     const uint32 index = plat::DibIndexAt(v.Row(y), x, v.bits);
-    if (int64(index) >= v.tableEntries) return;
-    uint8* e = v.table + 4 * index;
-    e[0] = plat::BlueOf(color);
-    e[1] = plat::GreenOf(color);
-    e[2] = plat::RedOf(color);
-    e[3] = 0;
+    if (int64(index) < v.tableEntries) put(index);
 }
 
 int16 MakeColorMask(PictureHandle picture, PictureHandle mask, ColorRef color)
@@ -413,6 +427,7 @@ int16 MakeColorMask(PictureHandle picture, PictureHandle mask, ColorRef color)
     DibView m;
     if (!ViewOf(mask, m)) return 1;
     std::memset(m.table, 0xFF, 3); // entry 0 white, entry 1 black
+    GetPictureFields(mask)->colorsUsed = 2;
     color &= 0x00FFFFFFu;
     for (int32 y = 0; y < v.height; ++y) {
         const uint8* src = v.Row(y);

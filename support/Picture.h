@@ -32,6 +32,10 @@ struct PictureFields {
     int32 size;   // bytes of the DIB block
     uint8* block; // header, colour table, rows
     uint8* bits;  // the first row, inside the block
+    // Colour-table entries that hold a colour someone chose. The table itself is always full
+    // (its header counts every entry); a new picture has none in use, a picture from outside or
+    // from a file has all of them.
+    int32 colorsUsed;
 };
 using PictureHandle = MemoryHandle;
 

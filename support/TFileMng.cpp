@@ -134,6 +134,7 @@ int32 CTFileMng::FindBestFit(int32 n)
 
 int32 CTFileMng::AllocExtent(int32 n)
 {
+    if (n < 0) return -1;
     const int32 i = FindBestFit(n);
     if (i >= 0) {
         SwapExtent e = ExtentAt(i);
@@ -161,8 +162,12 @@ int32 CTFileMng::AllocExtent(int32 n)
 
 void CTFileMng::FreeExtent(int32 offset, int32 size)
 {
-    // Space outside the 32-bit offsets was never handed out.
+    // Space outside the 32-bit offsets was never handed out, and space at or past the end of
+    // the file is handed out from the end anyway: kept on the list it would be given twice.
     if (size < 1 || offset < 0 || int64(offset) + size > INT32_MAX) return;
+    const int32 length = GetLength();
+    if (offset >= length) return;
+    if (size > length - offset) size = length - offset;
     int32 at = mCount;
     for (int32 i = 0; i < mCount; ++i) {
         if (ExtentAt(i).offset > offset) {

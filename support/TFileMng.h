@@ -46,10 +46,11 @@ public:
     // 1 without a file or for offset -1, else 0 or the error (39 short).
     int32 WriteAt(int32 offset, int32 n, const void* buffer);
 
-    // The offset of n bytes of swap space, or -1 (the disk-full alert is shown once until an
-    // allocation at the end of the file succeeds again).
+    // The offset of n bytes of swap space, or -1 for a negative n or when there is no room (the
+    // disk-full alert is shown once until an allocation at the end of the file succeeds again).
     int32 AllocExtent(int32 n);
-    // Gives an extent back; nothing for a size below 1.
+    // Gives an extent back; nothing for a size below 1. Only the part inside the file is kept
+    // (an extent taken at the end and never written holds no bytes of the file).
     void FreeExtent(int32 offset, int32 size);
     // The index of the smallest free extent of at least n bytes (the lowest offset among equals);
     // -1 when none fits.

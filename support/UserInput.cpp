@@ -3,11 +3,16 @@
 #include "platform/KeyState.h"
 #include "platform/PointerWait.h"
 #include "platform/VirtualKeys.h"
+#include "platform/framework/FwInputGuard.h"
 
 bool IsKeyDown(int16 virtualKey) { return plat::IsAsyncKeyDown(virtualKey); }
 
 bool IsUserAbort()
 {
+    // The loop's pending input arrives only through the input guard, so no other command runs
+    // inside the loop; a press seen there counts even when the key is already up again.
+    FwInputGuard::PumpPending();
+    if (FwInputGuard::TakeAbortRequest()) return true;
     return (plat::IsAsyncKeyDown(plat::kVkControl) && plat::IsAsyncKeyDown(plat::kVkOemPeriod)) ||
            plat::IsAsyncKeyDown(plat::kVkEscape);
 }

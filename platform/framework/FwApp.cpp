@@ -9,6 +9,7 @@
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwMdiFrame.h"
 #include "platform/framework/FwRecentFileList.h"
+#include "platform/framework/FwInputGuard.h"
 #include "platform/framework/FwTrackSession.h"
 
 #include <QAbstractEventDispatcher>
@@ -34,7 +35,7 @@ public:
         if (qApp) qApp->installEventFilter(this);
         if (auto* d = QAbstractEventDispatcher::instance())
             connect(d, &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-                if (app_->idlePending_ && !FwTrackSession::IsActive()) {
+                if (app_->idlePending_ && !FwTrackSession::IsActive() && !FwInputGuard::IsActive()) {
                     app_->idlePending_ = false;
                     app_->OnIdle();
                 }

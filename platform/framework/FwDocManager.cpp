@@ -1,6 +1,7 @@
 #include "platform/framework/FwDocManager.h"
 
 #include "platform/Alerts.h"
+#include "platform/FileIo.h"
 #include "platform/FileDialog.h"
 #include "platform/StringTable.h"
 #include "platform/framework/FwApp.h"
@@ -8,6 +9,11 @@
 #include "platform/framework/FwDocument.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwMdiChild.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 FwDocManager::FwDocManager() = default;
 FwDocManager::~FwDocManager() = default;
@@ -24,19 +30,45 @@ FwDocTemplate* FwDocManager::FindTemplateByFileTypeId(const std::string& id) con
     return nullptr;
 }
 
+bool FwDocManager::IsSameFile(const std::string& a, const std::string& b)
+{
+    struct stat sa, sb;
+    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0) return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    auto clean = [](const std::string& path) {
+        return QDir::cleanPath(QFileInfo(plat::PathToQString(path)).absoluteFilePath());
+    };
+    return clean(a) == clean(b);
+}
+
+FwDocument* FwDocManager::FindOpenDocument(const std::string& path) const
+{
+    if (path.empty()) return nullptr;
+    for (const auto& t : templates_) {
+        FwDocument* open = nullptr;
+        if (t->MatchDocType(path, open) == FwDocTemplate::Match::AlreadyOpen) return open;
+    }
+    return nullptr;
+}
+
+void FwDocManager::ActivateDocument(FwDocument* document)
+{
+    if (!document) return;
+    const auto frames = document->Frames();
+    if (!frames.empty()) frames.front()->ActivateFrame();
+}
+
 FwDocument* FwDocManager::OpenDocumentFile(const std::string& path)
 {
     if (path.empty()) return nullptr;
+    if (FwDocument* open = FindOpenDocument(path)) {
+        ActivateDocument(open);
+        return open;
+    }
     FwDocTemplate* best = nullptr;
     FwDocTemplate::Match bestMatch = FwDocTemplate::Match::No;
     for (const auto& t : templates_) {
         FwDocument* open = nullptr;
         const FwDocTemplate::Match m = t->MatchDocType(path, open);
-        if (m == FwDocTemplate::Match::AlreadyOpen) {
-            const auto frames = open->Frames();
-            if (!frames.empty()) frames.front()->ActivateFrame();
-            return open;
-        }
         if (m > bestMatch) {
             bestMatch = m;
             best = t.get();

@@ -23,6 +23,14 @@ public:
     // Opens the file with the template that takes its extension (the first template when none
     // does); a file already open is brought to the front instead. Null when it failed.
     FwDocument* OpenDocumentFile(const std::string& path);
+    // The open document of any template that holds this file (the same file also under another
+    // name: a relative path, "..", a link), or null.
+    FwDocument* FindOpenDocument(const std::string& path) const;
+    // True when both names lead to the same file; names of files that do not exist compare as
+    // clean absolute paths.
+    static bool IsSameFile(const std::string& a, const std::string& b);
+    // Brings the document's first frame to the front.
+    static void ActivateDocument(FwDocument* document);
     int GetOpenDocumentCount() const;
     std::vector<FwDocument*> Documents() const;
     bool SaveAllModified();

@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 #include "platform/framework/FwAccel.h"
 #include "platform/framework/FwApp.h"
+#include "platform/framework/FwDocManager.h"
 #include "platform/framework/FwDocument.h"
 #include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwMdiFrame.h"
@@ -60,7 +61,7 @@ FwDocTemplate::Match FwDocTemplate::MatchDocType(const std::string& path, FwDocu
     open = nullptr;
     const QString full = QFileInfo(plat::PathToQString(path)).absoluteFilePath();
     for (FwDocument* d : documents_) {
-        if (!d->PathName().empty() && plat::PathToQString(d->PathName()) == full) {
+        if (!d->PathName().empty() && FwDocManager::IsSameFile(d->PathName(), path)) {
             open = d;
             return Match::AlreadyOpen;
         }
@@ -114,6 +115,17 @@ void FwDocTemplate::SetDefaultTitle(FwDocument* document)
 
 FwDocument* FwDocTemplate::OpenDocumentFile(const std::string& path, bool makeVisible)
 {
+    // A file that is open already, in any template, is brought to the front: a second document
+    // of it could only fail on the first one's lock.
+    if (!path.empty()) {
+        FwDocument* open = nullptr;
+        if (FwApp::Get()) open = FwApp::Get()->DocManager().FindOpenDocument(path);
+        else if (MatchDocType(path, open) != Match::AlreadyOpen) open = nullptr;
+        if (open) {
+            FwDocManager::ActivateDocument(open);
+            return open;
+        }
+    }
     FwDocument* doc = CreateNewDocument();
     if (!doc) return nullptr;
     // Nothing may delete the document behind our back while it is being built.

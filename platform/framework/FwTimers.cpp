@@ -1,5 +1,6 @@
 #include "platform/framework/FwTimers.h"
 
+#include "platform/framework/FwInputGuard.h"
 #include "platform/framework/FwTrackSession.h"
 
 #include <QTimer>
@@ -44,8 +45,9 @@ uint32 FwSetThreadTimer(uint32 milliseconds, FwTimerProc proc)
         auto& all = Timers();
         auto it = all.find(id);
         if (it == all.end()) return;
-        // Nothing else of the program runs during a drag: the tick comes once the drag ends.
-        if (FwTrackSession::IsActive()) {
+        // Nothing else of the program runs during a drag or a long loop: the tick comes once it
+        // ends.
+        if (FwTrackSession::IsActive() || FwInputGuard::IsActive()) {
             it->second.heldBack = true;
             it->second.timer->setInterval(std::min(it->second.timer->interval(), 20));
             return;

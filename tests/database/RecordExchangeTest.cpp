@@ -200,8 +200,9 @@ TEST(VCardExchange, HostileRecordComesBackWhole)
     EXPECT_EQ(memo.BlockOf(copy, kFieldNotes)->kind, kMemoKindText);
 
     ReadVCardNames(reader, header);
-    for (int32 id : {kFieldUserField1, kFieldUserField2})
-        EXPECT_STREQ(header.fieldNames[id - 1], original.header.fieldNames[id - 1]) << id;
+    EXPECT_STREQ(header.fieldNames[kFieldUserField1 - 1], original.header.fieldNames[kFieldUserField1 - 1]);
+    // vCard 3.0 cannot quote a double quote inside a parameter: it travels as '.
+    EXPECT_STREQ(header.fieldNames[kFieldUserField2 - 1], " lead; 'q'");
     EXPECT_STREQ(header.fieldNames[kFieldUserField3 - 1], "");
     for (int32 i = 0; i < kDbCategoryCount; ++i) EXPECT_STREQ(header.categoryNames[i], original.header.categoryNames[i]) << i;
 }
@@ -274,7 +275,8 @@ for card in vobject.readComponents(open(sys.argv[1], encoding='utf-8', newline='
         elif key != 'photo':
             v = h(v)
         c[key] = v
-    c['userfield1-name'] = h(card.contents['userfield1'][0].params['X-PELLMORA-NAME'][0]) if 'userfield1' in card.contents else ''
+    for n in ('userfield1', 'userfield2'):
+        c[n + '-name'] = h(card.contents[n][0].params['X-PELLMORA-NAME'][0]) if n in card.contents else ''
     cards.append(c)
 print(json.dumps(cards))
 )PY",
@@ -314,6 +316,7 @@ print(json.dumps(cards))
     EXPECT_EQ(Str(c["categories"]), Utf8Hex("Friends & Family,Work: \xC9quipe,Last\\;one"));
     EXPECT_EQ(Str(c["x-pellmora-categories"]), xtest::Hex("10100000000001"));
     EXPECT_EQ(Str(c["userfield1-name"]), Utf8Hex("My Name: \xE9t\xE9"));
+    EXPECT_EQ(Str(c["userfield2-name"]), Utf8Hex(" lead; 'q'"));
     EXPECT_EQ(Str(c["date"]), xtest::Hex("20240229"));
 
     const QJsonObject second = cards[1].toObject();
@@ -500,6 +503,44 @@ TEST(LdifExchange, EntriesOfEarlierVersionsAndPictures)
     // An entry without attributes makes no record.
     CLDIF none;
     EXPECT_FALSE(StoreLdifEntry(none, record, header, &memo));
+}
+
+// NUL bytes in imported text values are dropped, not stored inside a field; a picture keeps its
+// bytes. An LDIF entry that sets no field (only its dn: line) makes no record.
+TEST(Exchange, ImportDropsNulBytesAndEntriesWithoutFields)
+{
+    // The codec hands back its own buffer: each text is copied before the next.
+    CBase64 codec;
+    auto base64 = [&](std::string_view bytes) { return std::string(codec.Encode(bytes.data(), int32(bytes.size()), 0)); };
+    const std::string nulName = std::string("Le\0e", 4);
+    const std::string photo = xtest::SmallJpeg() + std::string("\0\0", 2);
+    const std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nN;ENCODING=QUOTED-PRINTABLE:Le=00e;Ann\r\n"
+                             "NOTE;ENCODING=b:" + base64(std::string("a\0b", 3)) +
+                             "\r\nPHOTO;ENCODING=b;TYPE=JPEG:" + base64(photo) + "\r\nEND:VCARD\r\n";
+    VCardReader reader = VCardReader::FromText(card);
+    ASSERT_EQ(reader.ParseCard(0), 0);
+    ASSERT_EQ(reader.GetFieldText(kFieldLastName), nulName);
+    DbRecordBuffer record;
+    DbFileHeader header{};
+    xtest::MemoryMemo memo;
+    ASSERT_TRUE(StoreVCardCard(reader, record, header, &memo));
+    EXPECT_EQ(FieldText(record, kFieldLastName), "Lee");
+    EXPECT_EQ(memo.ReadMemo(record, kFieldNotes), "ab");
+    EXPECT_EQ(memo.ReadMemo(record, kFieldImage), photo);
+
+    CatalogueNames restore;
+    const std::string text = "version: 1\r\n\r\ndn: cn=Empty\r\n\r\ndn: cn=Lee\r\nsn:: " + base64(nulName) +
+                             "\r\n\r\ndn: cn=Nul\r\nsn:: " + base64(std::string(1, '\0')) + "\r\n\r\n";
+    xtest::BytesFile in(text);
+    CLDIF ldif;
+    ASSERT_EQ(ldif.AttachFile(in.Handle()), 0);
+    ASSERT_TRUE(ldif.ReadHeader());
+    const bool stored[] = {false, true, false};
+    for (bool expected : stored) {
+        ASSERT_EQ(ldif.ReadRecord(), 0);
+        EXPECT_EQ(StoreLdifEntry(ldif, record, header, &memo), expected);
+        EXPECT_EQ(FieldText(record, kFieldLastName), expected ? "Lee" : "");
+    }
 }
 
 TEST(DelimitedExchange, WritesFieldsInTheExportOrder)

@@ -194,33 +194,66 @@ TEST(VCardReader, ForeignCardsLeaveTheNamesAlone)
     EXPECT_STREQ(categories[0], "Family");
 
     // User field names from whichever card names them; the unnamed mark is no name.
+    // Carets are escapes in vCard 4.0 parameters only.
     VCardReader named = VCardReader::FromText("BEGIN:VCARD\r\nVERSION:3.0\r\nUSERFIELD1;X-PELLMORA-NAME=\"..........\":x\r\n"
-                                              "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\nuserfield1;x-pellmora-name="
+                                              "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nuserfield1;x-pellmora-name="
                                               "\"Size: L; XL\":x\r\nUSERFIELD4;X-PELLMORA-NAME=\"Say ^'hi^' ^^\":y\r\n"
-                                              "END:VCARD\r\n");
+                                              "END:VCARD\r\nBEGIN:VCARD\r\nVERSION:3.0\r\n"
+                                              "USERFIELD2;X-PELLMORA-NAME=\"Key:Value, ^'q^'\":z\r\nEND:VCARD\r\n");
     char fieldNames[kDbFieldCount][kFieldNameSize] = {};
     named.ReadUserFieldNames(fieldNames);
     EXPECT_STREQ(fieldNames[kFieldUserField1 - 1], "Size: L; XL");
     EXPECT_STREQ(fieldNames[kFieldUserField4 - 1], "Say \"hi\" ^");
-    EXPECT_STREQ(fieldNames[kFieldUserField2 - 1], "");
+    EXPECT_STREQ(fieldNames[kFieldUserField2 - 1], "Key:Value, ^'q^'");
+    EXPECT_STREQ(fieldNames[kFieldUserField3 - 1], "");
+
+    // Written as vCard 3.0 quotes a parameter: a double quote becomes ', a caret stays.
+    VCardEntry entry;
+    char rows[kDbFieldCount][kFieldNameSize] = {};
+    std::strcpy(rows[kFieldUserField1 - 1], "Key:Value, \"q\" ^");
+    entry.SetFieldNames(rows);
+    entry.SetField(kFieldUserField1, "v");
+    std::string card;
+    entry.WriteCard(card);
+    EXPECT_NE(card.find("USERFIELD1;X-PELLMORA-NAME=\"Key:Value, 'q' ^\":v\r\n"), std::string::npos) << card;
+    char back[kDbFieldCount][kFieldNameSize] = {};
+    VCardReader::FromText(card).ReadUserFieldNames(back);
+    EXPECT_STREQ(back[kFieldUserField1 - 1], "Key:Value, 'q' ^");
 }
 
 TEST(VCardReader, FindsCardsAndTheirEnds)
 {
-    // A card without END ends where the next one begins; names compare in any case.
+    // Only cards with their END line are returned: one that the next BEGIN interrupts and one
+    // that the end of the file cuts off are not; names compare in any case.
     VCardReader reader = VCardReader::FromText("junk\r\nBEGIN:VCARD\r\nN:One;A\r\nbegin:vcard\r\nN:Two;B\r\nEnd:VCard\r\n"
-                                               "BEGIN:VCARD\nN:Three;C");
-    ASSERT_EQ(reader.CountCards(), 3);
-    EXPECT_EQ(reader.GetCardText(0), "BEGIN:VCARD\r\nN:One;A\r\n");
-    EXPECT_EQ(reader.GetCardText(1), "begin:vcard\r\nN:Two;B\r\nEnd:VCard\r\n");
-    EXPECT_EQ(reader.GetCardText(2), "BEGIN:VCARD\nN:Three;C");
-    EXPECT_EQ(reader.GetCardText(3), "");
-    const char* last[] = {"One", "Two", "Three"};
-    for (int32 i = 0; i < 3; ++i) {
+                                               "BEGIN:VCARD\nN:Three;C\nEND:VCARD\nBEGIN:VCARD\nN:Four;D");
+    ASSERT_EQ(reader.CountCards(), 2);
+    EXPECT_EQ(reader.GetCardText(0), "begin:vcard\r\nN:Two;B\r\nEnd:VCard\r\n");
+    EXPECT_EQ(reader.GetCardText(1), "BEGIN:VCARD\nN:Three;C\nEND:VCARD\n");
+    EXPECT_EQ(reader.GetCardText(2), "");
+    const char* last[] = {"Two", "Three"};
+    for (int32 i = 0; i < 2; ++i) {
         ASSERT_EQ(reader.ParseCard(i), 0);
         EXPECT_EQ(reader.GetFieldText(kFieldLastName), last[i]);
     }
+    EXPECT_EQ(reader.ParseCard(2), 1);
     EXPECT_EQ(reader.ParseCard(-1), 1);
+
+    // An export cut off inside a card's picture gives the cards before it, and not that one.
+    VCardEntry entry;
+    entry.SetField(kFieldLastName, "Lee");
+    entry.SetField(kFieldImage, std::string(774, '\x5A'));
+    std::string whole;
+    entry.WriteCard(whole);
+    whole += whole;
+    for (size_t cut : {whole.size() / 2 + 20, whole.size() - 12}) {
+        SCOPED_TRACE(cut);
+        VCardReader cutOff = VCardReader::FromText(whole.substr(0, cut));
+        ASSERT_EQ(cutOff.CountCards(), 1);
+        ASSERT_EQ(cutOff.ParseCard(0), 0);
+        EXPECT_EQ(cutOff.GetFieldText(kFieldImage).size(), 774u);
+        EXPECT_EQ(cutOff.ParseCard(1), 1);
+    }
 
     // A property name is followed by ';' or ':'; "N" does not match NOTE or NICKNAME.
     VCardReader names = VCardReader::FromText("BEGIN:VCARD\r\nVERSION:3.0\r\nNOTE:x\\nN:Wrong;Name\r\nNICKNAME:Nick\r\n"
@@ -308,7 +341,7 @@ TEST(VCardEntry, WritesStandardPropertiesInTheirPlaces)
                                "TEL;TYPE=FAX:555-0109",
                                "ADR;TYPE=HOME:;;1 Main St;Springfield;;62701;",
                                "URL;ENCODING=b:YmVsbAc=",
-                               "USERFIELD1;X-PELLMORA-NAME=\"Size: ^'L^'\":M",
+                               "USERFIELD1;X-PELLMORA-NAME=\"Size: 'L'\":M",
                                "USERFIELD2:x",
                                "CATEGORIES:Friends,Caf\xC3\xA9\\, Bar",
                                "X-PELLMORA-CATEGORIES:10100000000000",

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <map>
@@ -283,6 +285,42 @@ TEST_F(Catalogue, DeleteSaveLoadReadsTheNewCount)
     ASSERT_EQ(again.OpenFile(&spec), 0);
     ASSERT_EQ(again.Load(), 0);
     EXPECT_EQ(again.Count(), 837);
+}
+
+// Save keeps the handle it wrote the new catalogue with, now under the catalogue's name, rather
+// than closing the store and opening the file again by name (which could fail and leave the
+// store closed). The process's descriptors show it: the one open on the catalogue is the one
+// that wrote it, its position at the end.
+TEST_F(Catalogue, SaveKeepsTheHandleOfTheRenamedFile)
+{
+    auto descriptorsOn = [&] {
+        std::vector<std::string> positions;
+        const QDir fds(QStringLiteral("/proc/self/fd"));
+        for (const QString& fd : fds.entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System)) {
+            if (QFile::symLinkTarget(fds.filePath(fd)) != QString::fromStdString(path)) continue;
+            QFile info(QStringLiteral("/proc/self/fdinfo/") + fd);
+            if (!info.open(QIODevice::ReadOnly)) continue;
+            positions.push_back(info.readLine().trimmed().toStdString());
+        }
+        return positions;
+    };
+    CDBLabel2 store;
+    LoadBuiltIn(store);
+    store.Add(MakeLabel("9999", "New"));
+    ASSERT_EQ(store.Save(), 0);
+    EXPECT_TRUE(store.IsFileOpen());
+    const std::vector<std::string> positions = descriptorsOn();
+    ASSERT_EQ(positions.size(), 1u);
+    EXPECT_EQ(positions[0], "pos:\t" + std::to_string(Bytes().size()));
+    CDBLabel2 other;
+    EXPECT_EQ(other.OpenFile(&spec), plat::kErrSharingViolation);
+    // The kept handle reads and writes the catalogue as before.
+    store.Add(MakeLabel("9998", "Newer"));
+    ASSERT_EQ(store.Save(), 0);
+    store.CloseFile();
+    ASSERT_EQ(other.OpenFile(&spec), 0);
+    ASSERT_EQ(other.Load(), 0);
+    EXPECT_EQ(other.Count(), 841);
 }
 
 TEST_F(Catalogue, FailedSaveKeepsTheFileAndTheChanges)

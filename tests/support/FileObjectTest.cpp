@@ -75,6 +75,21 @@ TEST_F(FileObject, ShortWritesGive39)
     EXPECT_EQ(file.LastError(), plat::kErrHandleDiskFull);
 }
 
+TEST_F(FileObject, NegativeWriteChangesNothing)
+{
+    PathSpec spec = Spec("negative.dat");
+    H_CFile file(&spec);
+    ASSERT_EQ(file.Create(2), 0);
+    ASSERT_EQ(file.Write("abcd", 4), 0);
+    EXPECT_EQ(file.Write("efgh", -3), plat::kErrInvalidParameter);
+    EXPECT_EQ(file.TotalWritten(), 4u);
+    EXPECT_EQ(file.LastWritten(), 4u);
+    EXPECT_EQ(file.LastError(), 0);
+    EXPECT_EQ(file.GetPosition(), 4);
+    file.Close();
+    EXPECT_EQ(Get("negative.dat"), "abcd");
+}
+
 TEST_F(FileObject, ThrowFlagTurnsErrorsIntoExceptions)
 {
     PathSpec missing = Spec("missing.lbl");

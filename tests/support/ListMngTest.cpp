@@ -378,14 +378,41 @@ TEST_F(ListMng, DamagedStoredLengthsAreRefused)
     EXPECT_EQ(table.ReadTable(f, 0), kStoreFileReadFailed);
     EXPECT_EQ(table.Count(), 0);
 
-    // Deleting entries whose stored extents the swap file does not hold gives back only real space.
-    CListMng claims(20, &swap);
-    OpenTable(claims, TableBytes({Stored(1, 0, 40), Stored(2, 10, 1 << 30), Stored(3, -5, 10)}), 0, 60);
-    claims.DeleteAll();
-    ASSERT_EQ(swap.Count(), 1);
-    EXPECT_EQ(swap.ExtentAt(0).offset, 0);
-    EXPECT_EQ(swap.ExtentAt(0).size, 40);
     list.DeleteAll();
+}
+
+// A damaged table whose entries' extents overlap or run past the file is refused: a later
+// write of one entry would overwrite another's bytes.
+TEST_F(ListMng, TableWithOverlappingOrOutsideExtentsIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::vector<StoreEntry> entries; // the document file is these 60 bytes
+        int32 result;
+    };
+    const Case cases[] = {
+        {"apart", {Stored(1, 0, 20), Stored(2, 20, 20), Stored(3, 50, 10)}, 0},
+        {"empty entries hold no bytes", {Stored(1, 0, 30), Stored(2, 10, 0), Stored(3, 999, 0)}, 0},
+        {"up to the last byte", {Stored(1, 0, 60), Stored(2, 0, 0), Stored(3, 0, 0)}, 0},
+        {"overlapping", {Stored(1, 0, 40), Stored(2, 30, 20), Stored(3, 50, 10)}, kStoreFileReadFailed},
+        {"overlapping, out of order", {Stored(1, 30, 20), Stored(2, 0, 10), Stored(3, 5, 30)}, kStoreFileReadFailed},
+        {"the same extent twice", {Stored(1, 10, 10), Stored(2, 10, 10), Stored(3, 0, 0)}, kStoreFileReadFailed},
+        {"past the end", {Stored(1, 0, 20), Stored(2, 50, 11), Stored(3, 0, 0)}, kStoreFileReadFailed},
+        {"far past the end", {Stored(1, 0, 40), Stored(2, 10, 1 << 30), Stored(3, 0, 0)}, kStoreFileReadFailed},
+        {"negative offset", {Stored(1, 0, 10), Stored(2, -5, 10), Stored(3, 0, 0)}, kStoreFileReadFailed},
+        {"negative size", {Stored(1, 0, 10), Stored(2, 20, -1), Stored(3, 0, 0)}, kStoreFileReadFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes document = TableBytes(c.entries);
+        ASSERT_EQ(swap.WriteAt(0, int32(document.size()), document.data()), 0);
+        FileHandle f = Document("damaged.lbl", document);
+        CListMng table(20, &swap);
+        table.DescribeTable(60);
+        EXPECT_EQ(table.ReadTable(f, 0), c.result);
+        EXPECT_EQ(table.Count(), c.result == 0 ? 3 : 0);
+        table.DeleteAll();
+    }
 }
 
 TEST_F(ListMng, TableWrittenAndReadBack)

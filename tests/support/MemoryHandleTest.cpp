@@ -1,7 +1,11 @@
 #include "support/MemoryHandle.h"
 
+#include "platform/Types.h"
+
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 
 TEST(MemoryHandle, CreationZeroFillsAndNumbersSerially)
@@ -98,6 +102,30 @@ TEST(MemoryHandle, CloneAndAppend)
     EXPECT_EQ(GetHandleSize(src), 3);
     DisposeHandle(&src);
     DisposeHandle(&holder);
+}
+
+// Appending past the largest handle is memory full and leaves the handle alone; the sizes are
+// never added in 32 bits (which wrapped to a small size and copied past the block).
+TEST(MemoryHandle, AppendBeyondTheLimitFails)
+{
+    // A record that claims nearly the largest size over a small real block.
+    void* block = std::malloc(16);
+    MemoryHandleRecord big{block, plat::FourCC("HNDL"), INT32_MAX - 1, 0};
+    MemoryHandle two = NewHandle(2);
+    EXPECT_EQ(AppendBytesToHandle("de", &big, 2), kMemErrFull);
+    EXPECT_EQ(GetMemoryError(), kMemErrFull);
+    EXPECT_EQ(AppendHandle(two, &big), kMemErrFull);
+    EXPECT_EQ(big.size, INT32_MAX - 1);
+    EXPECT_EQ(big.data, block);
+    std::free(big.data);
+
+    // A handle appended to itself doubles.
+    ASSERT_EQ(AppendBytesToHandle("xy", two, 2), 0);
+    ASSERT_EQ(AppendHandle(two, two), 0);
+    EXPECT_EQ(GetHandleSize(two), 8);
+    EXPECT_EQ(std::memcmp(two->data, "\0\0xy\0\0xy", 8), 0);
+    EXPECT_EQ(AppendBytesToHandle("zz", nullptr, 2), kMemErrNullHandle);
+    DisposeHandle(&two);
 }
 
 TEST(MemoryHandle, ByteHelpers)

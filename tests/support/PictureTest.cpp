@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <sys/resource.h>
 #include <string>
 #include <vector>
 
@@ -132,6 +134,45 @@ TEST_F(PictureStorage, EmptyAndOversizedStoredPictures)
     PictureHandle none = nullptr;
     EXPECT_EQ(WritePictureToSwap(swap, &none, &offset, &stored), 0);
     EXPECT_EQ(offset, -1);
+}
+
+// A picture whose write at the end of the swap file fails gives back no space that the file does
+// not hold: otherwise the next allocations hand the same bytes out twice.
+TEST_F(PictureStorage, FailedSwapWriteGivesBackOnlyWrittenSpace)
+{
+    PathSpec folder = Spec("");
+    CTFileMng swap;
+    ASSERT_EQ(swap.CreateSwapFile(&folder), 0);
+    const std::vector<uint8> head(100, 0x33);
+    ASSERT_EQ(swap.WriteAt(0, 100, head.data()), 0);
+    Pict p;
+    ASSERT_EQ(AllocatePicture(p, 30, 2, 24), 0); // a block of a few hundred bytes
+    PictureHandle h = p.h;
+    int32 offset = 0, stored = 0;
+    {
+        // The file may not grow: every write past its 100 bytes fails.
+        struct rlimit old{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+        void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit cap = old;
+        cap.rlim_cur = 100;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &cap), 0);
+        const int32 rc = WritePictureToSwap(swap, &h, &offset, &stored);
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+        EXPECT_NE(rc, 0);
+    }
+    EXPECT_EQ(offset, -1);
+    EXPECT_EQ(swap.GetLength(), 100);
+    EXPECT_EQ(swap.Count(), 0);
+    // Every new allocation comes from the end of the file and is written there in turn.
+    for (int32 n : {10, 1000, 20}) {
+        const int32 at = swap.AllocExtent(n);
+        EXPECT_EQ(at, swap.GetLength());
+        const std::vector<uint8> bytes(size_t(n), 0x44);
+        ASSERT_EQ(swap.WriteAt(at, n, bytes.data()), 0);
+    }
+    EXPECT_EQ(swap.GetLength(), 1130);
 }
 
 // Blocks from outside are checked before use: each of these is refused and leaves the picture
@@ -328,18 +369,20 @@ TEST(PicturePixels, DepthsAddressTheirBytes)
     EXPECT_EQ(AllocatePicture(p, 0, 4, 8), 1);
 }
 
-// A palette picture uses the colour's entry when it has one; otherwise the entry of the pixel's
-// own index takes the colour, and every pixel of that index changes with it.
+// A palette picture whose table is full uses the colour's entry when it has one; otherwise the
+// entry of the pixel's own index takes the colour, and every pixel of that index changes with it.
 TEST(PicturePixels, SetPixelColorKeepsThePalette)
 {
+    // A 1-bit picture whose table holds white and black: a mask (entry 0 white, entry 1 black).
+    Pict source;
+    ASSERT_EQ(AllocatePicture(source, 3, 1, 24), 0);
     Pict p;
-    ASSERT_EQ(AllocatePicture(p, 3, 1, 1), 0);
-    uint8* table = GetPictureFields(p)->block + 40;
-    std::memset(table, 0xFF, 3); // entry 0 white, entry 1 black
+    ASSERT_EQ(MakeColorMask(source, p, kBlack), 0);
     SetPicturePixelColor(p, 0, 0, kBlack);
     SetPicturePixelColor(p, 1, 0, kWhite);
     EXPECT_EQ(GetPicturePixel(p, 0, 0), 1u);
     EXPECT_EQ(GetPicturePixel(p, 1, 0), 0u);
+    EXPECT_EQ(GetPicturePixel(p, 2, 0), 0u);
     SetPicturePixelColor(p, 1, 0, kRed);
     EXPECT_EQ(GetPicturePixel(p, 1, 0), 0u);
     EXPECT_EQ(GetPicturePixelColor(p, 1, 0), kRed);
@@ -350,6 +393,32 @@ TEST(PicturePixels, SetPixelColorKeepsThePalette)
     ASSERT_EQ(AllocatePicture(rgb, 1, 1, 24), 0);
     SetPicturePixelColor(rgb, 0, 0, kGreen);
     EXPECT_EQ(GetPicturePixel(rgb, 0, 0), kGreen);
+}
+
+// A new colour goes into the next unused table entry while there is room, so no pixel already
+// drawn changes colour; only a full table gives up the entry of the pixel's own index.
+TEST(PicturePixels, NewColoursTakeUnusedEntriesUntilTheTableIsFull)
+{
+    for (int16 bits : {1, 4, 8}) {
+        SCOPED_TRACE(bits);
+        const int32 capacity = 1 << bits;
+        Pict p;
+        ASSERT_EQ(AllocatePicture(p, capacity + 1, 1, bits), 0);
+        auto colour = [](int32 i) { return Rgb(uint8(i), uint8(255 - i), uint8(i * 7)); };
+        for (int32 x = 0; x < capacity; ++x) SetPicturePixelColor(p, x, 0, colour(x));
+        for (int32 x = 0; x < capacity; ++x) {
+            EXPECT_EQ(GetPicturePixelColor(p, x, 0), colour(x)) << x;
+            EXPECT_EQ(GetPicturePixel(p, x, 0), uint32(x));
+        }
+        // A colour already there is found again.
+        SetPicturePixelColor(p, capacity, 0, colour(capacity - 1));
+        EXPECT_EQ(GetPicturePixel(p, capacity, 0), uint32(capacity - 1));
+        // The table is full: the pixel's own entry takes the colour, with every pixel of it.
+        SetPicturePixelColor(p, capacity, 0, kBlue);
+        EXPECT_EQ(GetPicturePixelColor(p, capacity, 0), kBlue);
+        EXPECT_EQ(GetPicturePixelColor(p, capacity - 1, 0), kBlue);
+        EXPECT_EQ(GetPicturePixelColor(p, 0, 0), colour(0));
+    }
 }
 
 TEST(PicturePixels, ColorMaskIsWhiteWhereTheColourIs)

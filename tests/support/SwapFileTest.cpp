@@ -48,6 +48,19 @@ QStringList Entries(const QString& folder)
 double gFreeBytes = 0;
 double ProbeFreeBytes(const char*) { return gFreeBytes; }
 
+// A swap file in its own folder, n bytes long.
+struct SizedSwap {
+    explicit SizedSwap(int32 n)
+    {
+        PathSpec folder = FolderSpec(dir.PathStd());
+        EXPECT_EQ(swap.CreateSwapFile(&folder), 0);
+        const std::vector<uint8> bytes(size_t(n), 0x11);
+        if (n > 0) EXPECT_EQ(swap.WriteAt(0, n, bytes.data()), 0);
+    }
+    pmltest::TempDir dir;
+    CTFileMng swap;
+};
+
 } // namespace
 
 // Allocation, return and merging of swap space, each case from a given free list.
@@ -67,7 +80,7 @@ TEST(SwapFile, AllocatesBestFitAndMergesReturnedExtents)
         {"smaller request keeps the back part", {{0, 100}, {300, 50}}, 'a', 0, 40, 300, {{0, 100}, {340, 10}}},
         {"smallest fitting extent wins", {{0, 100}, {200, 60}, {400, 80}}, 'a', 0, 55, 200, {{0, 100}, {255, 5}, {400, 80}}},
         {"equal sizes: the lower offset", {{10, 50}, {200, 50}}, 'a', 0, 50, 10, {{200, 50}}},
-        {"nothing fits: the end of the file", {{0, 10}}, 'a', 0, 11, 0, {{0, 10}}},
+        {"nothing fits: the end of the file", {{0, 10}}, 'a', 0, 11, 1000, {{0, 10}}},
         {"return joins both neighbours", {{0, 100}, {300, 50}}, 'f', 100, 200, 0, {{0, 350}}},
         {"return in front", {{300, 50}}, 'f', 0, 10, 0, {{0, 10}, {300, 50}}},
         {"return at the end joins the last", {{0, 10}}, 'f', 10, 5, 0, {{0, 15}}},
@@ -75,10 +88,16 @@ TEST(SwapFile, AllocatesBestFitAndMergesReturnedExtents)
         {"negative size changes nothing", {{0, 100}}, 'f', 100, -4, 0, {{0, 100}}},
         {"an overlapping return becomes the union", {{0, 100}, {300, 50}}, 'f', 50, 260, 0, {{0, 350}}},
         {"space past 32-bit offsets is not taken", {{0, 100}}, 'f', INT32_MAX - 5, 10, 0, {{0, 100}}},
+        // The file is 1000 bytes long: the end of the file is handed out without the list.
+        {"a return running past the end keeps its part inside", {{0, 100}}, 'f', 990, 20, 0, {{0, 100}, {990, 10}}},
+        {"a return at the end is dropped", {{0, 100}}, 'f', 1000, 5, 0, {{0, 100}}},
+        {"a return past the end is dropped", {{0, 100}}, 'f', 1100, 364, 0, {{0, 100}}},
+        {"a negative request is refused", {{0, 100}}, 'a', 0, -8, -1, {{0, 100}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CTFileMng swap;
+        SizedSwap sized(1000);
+        CTFileMng& swap = sized.swap;
         swap.SetFreeSpaceProbe([](const char*) { return 1e12; });
         SetFreeList(swap, c.before);
         if (c.op == 'a') EXPECT_EQ(swap.AllocExtent(c.n), c.result);
@@ -131,7 +150,8 @@ TEST(SwapFile, GrowsAtTheEndOnlyWhenWritten)
 TEST(SwapFile, DiskFullAlertOnceUntilTheNextSuccess)
 {
     plat::ScopedAlertRecorder alerts;
-    CTFileMng swap;
+    SizedSwap sized(0);
+    CTFileMng& swap = sized.swap;
     swap.SetFreeSpaceProbe(&ProbeFreeBytes);
     gFreeBytes = 10;
     EXPECT_EQ(swap.AllocExtent(100), -1);
@@ -142,12 +162,14 @@ TEST(SwapFile, DiskFullAlertOnceUntilTheNextSuccess)
     EXPECT_EQ(alerts.recorder.Last().icon, plat::AlertIcon::Error);
 
     // A free extent that fits needs no disk space and does not re-arm the warning.
+    const std::vector<uint8> bytes(200, 0);
+    ASSERT_EQ(swap.WriteAt(0, 200, bytes.data()), 0);
     swap.FreeExtent(0, 200);
     EXPECT_EQ(swap.AllocExtent(100), 0);
     EXPECT_FALSE(swap.DiskWarningArmed());
 
     gFreeBytes = 1e9;
-    EXPECT_EQ(swap.AllocExtent(500), 0); // the end of an empty file
+    EXPECT_EQ(swap.AllocExtent(500), 200); // the end of the file
     EXPECT_TRUE(swap.DiskWarningArmed());
     gFreeBytes = 10;
     EXPECT_EQ(swap.AllocExtent(500), -1);

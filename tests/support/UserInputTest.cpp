@@ -3,9 +3,11 @@
 #include "platform/KeyState.h"
 #include "platform/PointerWait.h"
 #include "platform/VirtualKeys.h"
+#include "platform/framework/FwInputGuard.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
@@ -73,6 +75,39 @@ TEST(UserInput, KeyEventsFeedTheTable)
     QApplication::sendEvent(&target, &keypadDot);
     EXPECT_TRUE(IsKeyDown(plat::kVkDecimal));
     EXPECT_FALSE(IsKeyDown(plat::kVkOemPeriod));
+}
+
+// A long loop that polls IsUserAbort stops at a posted Esc (the event is delivered to the key
+// table through the input guard), while a click posted on another window never arrives.
+TEST(UserInput, AbortArrivesWhileALoopPollsAndNothingElseDoes)
+{
+    KeysUp up;
+    struct Window : QWidget {
+        int clicks = 0;
+        int keys = 0;
+        void mousePressEvent(QMouseEvent*) override { ++clicks; }
+        void keyPressEvent(QKeyEvent*) override { ++keys; }
+    } other;
+    other.resize(40, 30);
+    other.show();
+    QCoreApplication::processEvents();
+    const int interval = FwInputGuard::SetPumpIntervalMs(0);
+    for (bool control : {false, true}) {
+        SCOPED_TRACE(control);
+        QCoreApplication::postEvent(&other, new QMouseEvent(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5),
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        const int key = control ? Qt::Key_Period : Qt::Key_Escape;
+        const Qt::KeyboardModifiers modifiers = control ? Qt::ControlModifier : Qt::NoModifier;
+        QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyPress, key, modifiers));
+        QCoreApplication::postEvent(&other, new QKeyEvent(QEvent::KeyRelease, key, modifiers));
+        int polls = 0;
+        while (polls < 1000 && !IsUserAbort()) ++polls;
+        EXPECT_LT(polls, 1000);
+        EXPECT_EQ(other.clicks, 0);
+        EXPECT_EQ(other.keys, 0);
+        EXPECT_FALSE(IsUserAbort()); // the press counted once
+    }
+    FwInputGuard::SetPumpIntervalMs(interval);
 }
 
 TEST(UserInput, KeysOfKeysAndCharacters)

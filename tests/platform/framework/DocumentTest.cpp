@@ -1,11 +1,14 @@
 #include "FwTestKit.h"
 
 #include "platform/Alerts.h"
+#include "platform/framework/FwDocManager.h"
 #include "platform/framework/FwIds.h"
 #include "platform/FileDialog.h"
 #include "platform/framework/FwRecentFileList.h"
 #include "tests/common/TestUtil.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QSplitter>
 #include <QSettings>
@@ -157,6 +160,34 @@ TEST_F(DocumentTest, FailedOpenLeavesNothingAndOpenTwiceActivates)
     EXPECT_EQ(app->OpenDocumentFile(Path("one.alp")), first) << "an open file is not opened twice";
     EXPECT_EQ(app->Frame()->ActiveDocument(), first);
     EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+}
+
+// The same file under another name, or opened through its template's own Open (as a kind's Open
+// command does), activates the document that has it instead of making a second one.
+TEST_F(DocumentTest, AnOpenFileUnderAnyNameActivatesItsDocument)
+{
+    ASSERT_TRUE(pmltest::WriteAll(dir.File("one.alp"), {'x'}));
+    ASSERT_TRUE(QDir(dir.Path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(dir.File("one.alp"), dir.File("link.alp")));
+    FwDocument* first = app->OpenDocumentFile(Path("one.alp"));
+    ASSERT_NE(first, nullptr);
+    FwDocument* other = app->OpenDocumentFile(Path("two.alp"));
+    ASSERT_NE(other, nullptr);
+    const std::string names[] = {Path("sub/../one.alp"), dir.PathStd() + "//one.alp", Path("link.alp")};
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        FwDocManager::ActivateDocument(other);
+        Settle();
+        EXPECT_EQ(app->OpenDocumentFile(name), first);
+        EXPECT_EQ(app->Frame()->ActiveDocument(), first);
+        FwDocManager::ActivateDocument(other);
+        Settle();
+        EXPECT_EQ(app->Kind(1)->OpenDocumentFile(name, true), first) << "through another template";
+        EXPECT_EQ(app->Frame()->ActiveDocument(), first);
+        EXPECT_EQ(app->GetOpenDocumentCount(), 2);
+    }
+    EXPECT_FALSE(FwDocManager::IsSameFile(Path("one.alp"), Path("two.alp")));
+    EXPECT_TRUE(FwDocManager::IsSameFile(Path("gone/../none.alp"), Path("none.alp")));
 }
 
 TEST_F(DocumentTest, RecentFilesSurviveARestartAndFillTheMenu)
