@@ -62,6 +62,8 @@ public:
     // The figure of each benchmark function: the median of its repetitions (the slowest of its
     // argument variants).
     std::map<std::string, double> byName;
+    // The figure of each benchmark run by its full name (with its arguments): its median.
+    std::map<std::string, double> byRun;
     bool failed = false;
 
 private:
@@ -75,8 +77,10 @@ private:
     {
         milliseconds = 0;
         byName.clear();
+        byRun.clear();
         for (const auto& [run, times] : timesByRun_) {
             const double median = Median(times);
+            byRun[run] = median;
             double& figure = byName[functionOf_[run]];
             figure = std::max(figure, median);
             milliseconds = std::max(milliseconds, median);

@@ -1,5 +1,6 @@
 // Dashed and dotted borders at printer resolution: every dash is one polygon region, so these
 // measure the device context's polygon-region paint on a raster surface and on a vector device.
+#include "bench/BenchTarget.h"
 #include "platform/Dc.h"
 #include "support/LineRender.h"
 
@@ -76,25 +77,17 @@ void BM_VectorBorder(benchmark::State& state)
 BENCHMARK(BM_RasterBorder)->Arg(7)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_VectorBorder)->Arg(7)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
-// Collects the mean time of each run.
-class Collect : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs) ms[r.benchmark_name()] = r.GetAdjustedRealTime();
-    }
-    std::map<std::string, double> ms;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Collect reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    pmlbench::TargetReporter reporter;
+    pmlbench::RunRepeated(argc, argv, reporter);
+    if (reporter.failed) {
+        std::printf("TARGET FAILED: a benchmark reported an error\n");
+        return pmlbench::kExitFailed;
+    }
 
     // A sheet of thirty labels with dashed borders must print without a wait that shows:
     // a dashed border within 1 ms on an image and 2 ms on a printer, a dotted one within 10 ms.
@@ -102,14 +95,11 @@ int main(int argc, char** argv)
         {"BM_RasterBorder/7", 1.0}, {"BM_RasterBorder/8", 1.0}, {"BM_RasterBorder/9", 10.0},
         {"BM_VectorBorder/7", 2.0}, {"BM_VectorBorder/8", 2.0}, {"BM_VectorBorder/9", 10.0},
     };
-    int missed = 0;
+    int result = pmlbench::kExitMet;
     for (const auto& [name, limit] : targets) {
-        auto it = reporter.ms.find(name);
-        if (it == reporter.ms.end()) continue; // filtered out
-        if (it->second > limit) {
-            std::fprintf(stderr, "%s: %.3f ms, target %.1f ms\n", name.c_str(), it->second, limit);
-            ++missed;
-        }
+        auto it = reporter.byRun.find(name);
+        if (it == reporter.byRun.end()) continue; // filtered out
+        result = pmlbench::WorseOf(result, pmlbench::CheckFigure(name, it->second, limit));
     }
-    return missed ? 1 : 0;
+    return result;
 }

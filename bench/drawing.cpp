@@ -1,6 +1,7 @@
 // Drawing speed of the device context on a view-sized surface: a sheet of thirty labels with
 // pattern fills, borders, ovals and text, and the exclusive-or outline a drag redraws on every
 // mouse move. Targets: a sheet under 60 ms, a drag step under 2 ms.
+#include "bench/BenchTarget.h"
 #include "platform/Dc.h"
 #include "support/DcSavers.h"
 #include "support/FillPatterns.h"
@@ -118,7 +119,7 @@ int main(int argc, char** argv)
     auto& f = TheFixture();
     const double sheet = MedianMs(9, [&](int) { DrawSheet(f.dc, f.font); });
     const double drag = MedianMs(51, [&](int i) { DragStep(f.dc, i); });
-    std::printf("sheet of 30 labels: %.2f ms (target 60 ms); drag step: %.3f ms (target 2 ms)\n", sheet, drag);
     FreePatternBitmaps();
-    return sheet <= 60.0 && drag <= 2.0 ? 0 : 1;
+    return pmlbench::WorseOf(pmlbench::CheckFigure("sheet of 30 labels", sheet, 60.0),
+                             pmlbench::CheckFigure("drag step", drag, 2.0));
 }
