@@ -172,7 +172,8 @@ int32 CPages::FindPageByNumber(int16 number, int32* id) const
 int32 CPages::GetPageRecord(int32 index, PageRecord* record) const
 {
     if (index < 0 || index >= Count()) {
-        *record = PageRecord{};
+        static const PageRecord kBlank;
+        *record = kBlank;
         record->stateFlag = 0;
         record->number = kNoPageNumber;
         record->id = kNoPageId;
