@@ -2,11 +2,13 @@
 // handles, the screen state and regions at a zoom, cell mode, shifting and copying.
 #include "document/FUndef.h"
 
+#include "app/LabelsView.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "platform/Region.h"
 #include "support/RectUtils.h"
 
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -472,6 +474,37 @@ TEST(FrameTest, AlignLinks)
     EXPECT_EQ(h, 0);
     EXPECT_EQ(v, 0);
     EXPECT_FALSE(f.IsChanging()) << "no change begins";
+}
+
+} // namespace
+
+namespace {
+
+// Outline regions come back in view coordinates whatever the view's current context maps them
+// to on its device.
+TEST(FrameTest, OutlineIsInViewCoordinatesOnAPushedContext)
+{
+    CLabelsDoc doc;
+    CLabelsView view;
+    view.resize(200, 200);
+    doc.SetView(&view);
+    QImage image(64, 64, QImage::Format_RGB32);
+    plat::Dc dc(&image);
+    dc.SetWindowOrg(5, 7);
+    dc.SetViewportOrg(3, 4);
+    view.PushDC(&dc, 1);
+    CFUndef f;
+    f.SetDocument(&doc);
+    Place(f, 10, 20, 30, 40);
+    plat::Rect box;
+    plat::GetRgnBox(f.CachedOutline(), box);
+    EXPECT_EQ(box, (plat::Rect{10, 20, 40, 60}));
+    f.SetGeometryValue(4, 90);
+    EXPECT_TRUE(f.HitTest({f.ScreenBounds().left + 1, f.ScreenBounds().top + 1}));
+    EXPECT_FALSE(f.HitTest({f.ScreenBounds().left - 1, f.ScreenBounds().top + 1}));
+    EXPECT_FALSE(dc.InPath()) << "no path is left open";
+    view.PopDC();
+    doc.SetView(nullptr);
 }
 
 } // namespace
