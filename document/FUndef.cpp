@@ -488,30 +488,29 @@ void CFUndef::PushGroupId(int32 id)
         groupIds_ = list;
     } else {
         // Whole ids only: a stored list with a partial id loses the partial bytes first.
-        const int32 whole = CountGroupIds() * 4;
+        const int32 whole = WholeGroupIds() * 4;
         if (SetHandleSize(groupIds_, whole + 4) != kMemErrNone) return;
         std::memcpy(HandleBytes(groupIds_) + whole, bytes, 4);
     }
     dirty_ = 1;
 }
 
-int16 CFUndef::CountGroupIds() const
-{
-    return groupIds_ ? int16(std::min<int32>(GetHandleSize(groupIds_) / 4, 32767)) : 0;
-}
+int32 CFUndef::WholeGroupIds() const { return GetHandleSize(groupIds_) / 4; }
+
+int16 CFUndef::CountGroupIds() const { return int16(std::min<int32>(WholeGroupIds(), 32767)); }
 
 int32 CFUndef::GetGroupId(int16 index) const
 {
-    const int16 count = CountGroupIds();
+    const int32 count = WholeGroupIds();
     if (count == 0) return 0;
-    if (index < 0 || index >= count) index = int16(count - 1);
-    return int32(plat::LoadU32LE(HandleBytes(groupIds_) + 4 * index));
+    const int32 at = index < 0 || index >= count ? count - 1 : index;
+    return int32(plat::LoadU32LE(HandleBytes(groupIds_) + 4 * size_t(at)));
 }
 
 void CFUndef::PopGroupId()
 {
     if (!groupIds_) return;
-    const int16 count = CountGroupIds();
+    const int32 count = WholeGroupIds();
     if (count <= 1)
         DisposeHandle(&groupIds_);
     else
@@ -523,16 +522,16 @@ bool CFUndef::ReplaceGroupId(int32 oldId, int32 newId)
 {
     if (!groupIds_) return false;
     dirty_ = 1;
-    const int16 count = CountGroupIds();
+    const int32 count = WholeGroupIds();
     uint8* ids = HandleBytes(groupIds_);
-    for (int16 i = 0; i < count; ++i) {
+    for (int32 i = 0; i < count; ++i) {
         if (int32(plat::LoadU32LE(ids + 4 * i)) != oldId) continue;
         if (newId != 0) {
             plat::StoreU32LE(ids + 4 * i, uint32(newId));
         } else if (count == 1) {
             DisposeHandle(&groupIds_);
         } else {
-            std::memmove(ids + 4 * i, ids + 4 * (i + 1), size_t(4 * (count - 1 - i)));
+            std::memmove(ids + 4 * size_t(i), ids + 4 * size_t(i + 1), 4 * size_t(count - 1 - i));
             SetHandleSize(groupIds_, (count - 1) * 4);
         }
         return true;

@@ -415,6 +415,8 @@ protected:
     // The record's stored part before the subclass data: attributes, placement, polygon,
     // group ids, outline text (layout 12). Subclasses append their own bytes after it.
     void EncodeBaseRecord(plat::ByteWriter& out) const;
+    // The number of whole ids in the group-id list.
+    int32 WholeGroupIds() const;
     // Clamps x + dx the way every move does (positions stay in 32 bits).
     static int32 AddClamped(int32 a, int32 b);
 

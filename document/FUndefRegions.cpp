@@ -8,6 +8,7 @@
 #include "platform/Dc.h"
 #include "support/RectUtils.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -246,7 +247,9 @@ void CFUndef::GetHandleRect(int32 x, int32 y, plat::Rect* r) const { *r = {x - 2
 int16 CFUndef::FindHandleAt(plat::Point p) const
 {
     if (attr_.locked || !place_.resizable || !place_.selectable || CountGroupIds() > 0) return 0;
-    for (int16 n = 1; n <= place_.handleCount; ++n) {
+    // Handles are numbered 1 to 8; a larger count read from a file finds no more.
+    const int16 count = std::min<int16>(place_.handleCount, 8);
+    for (int16 n = 1; n <= count; ++n) {
         plat::Point h;
         GetHandlePoint(&h, n);
         plat::Rect r;

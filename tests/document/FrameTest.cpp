@@ -284,6 +284,10 @@ TEST(FrameTest, HandlesAreFoundWithinTwoUnitsOfTheirSquare)
     f.Attributes().locked = 0;
     f.Placement().resizable = 0;
     EXPECT_EQ(f.FindHandleAt({160, 140}), 0) << "not resizable";
+    f.Placement().resizable = 1;
+    f.Placement().handleCount = 20;
+    EXPECT_EQ(f.FindHandleAt({0, 0}), 0) << "there are no handles past 8";
+    EXPECT_EQ(f.FindHandleAt({160, 140}), 3);
 }
 
 TEST(FrameTest, RecomputeAtThreeQuartersAndItsRegions)
