@@ -210,6 +210,14 @@ TEST(FrameTest, MovesRespectTheLock)
     f.MoveBy({100, 0}, 2, true);
     EXPECT_EQ(f.DragCopy().x, 115);
     EXPECT_EQ(f.Attributes().geometry.x, 15);
+    f.MarkChanged(false, false);
+    f.Attributes().geometry.sides = kSideTop;
+    f.RestoreDragCopy(false);
+    EXPECT_EQ(f.Attributes().geometry.x, 115);
+    EXPECT_EQ(f.Attributes().geometry.sides, kSideTop) << "the live side byte stays";
+    EXPECT_TRUE(f.IsChanging());
+    EXPECT_EQ(f.UndoCopy().geometry.x, 15);
+    EXPECT_EQ(f.ScreenBounds().left, 115);
 
     // The pasteboard's edges.
     const plat::Rect board{0, 0, 100, 100};
