@@ -520,3 +520,49 @@ TEST(FrameTest, OutlineIsInViewCoordinatesOnAPushedContext)
 }
 
 } // namespace
+
+namespace {
+
+// Every setter of the attribute record takes the undo copy before it writes; the three plain
+// writers take none.
+TEST(FrameTest, SettersBeginAChangeBeforeTheyWrite)
+{
+    struct Case {
+        const char* name;
+        void (*set)(CFUndef&);
+        bool begins;
+    } cases[] = {
+        {"geometry", [](CFUndef& f) { f.SetGeometry(FrameGeometry{1, 2, 3, 4, 0.0f, 0.0f, 1, 1, 255}); }, true},
+        {"corners", [](CFUndef& f) { FrameQuad q; QuadFromRect({0, 0, 9, 9}, q); f.SetCorners(q); }, true},
+        {"bounds", [](CFUndef& f) { f.SetBounds({9, 9, 0, 0}); }, true},
+        {"pattern", [](CFUndef& f) { f.SetPattern(4, 1); }, true},
+        {"line style", [](CFUndef& f) { f.SetLineStyle(3); }, true},
+        {"line width", [](CFUndef& f) { f.SetLineWidth(3); }, true},
+        {"font", [](CFUndef& f) { f.SetFont(2); }, true},
+        {"field", [](CFUndef& f) { f.SetFieldId(2); }, true},
+        {"fit mode", [](CFUndef& f) { f.SetFitMode(3); }, true},
+        {"show data", [](CFUndef& f) { f.SetShowData(true); }, true},
+        {"as barcode", [](CFUndef& f) { f.SetAsBarcode(true); }, true},
+        {"attributes", [](CFUndef& f) { FrameAttributes a; a.fillColor = 3; f.SetAttributes(a); }, false},
+        {"align links", [](CFUndef& f) { f.SetAlignLinks(1, 2, 1, 1); }, false},
+        {"units", [](CFUndef& f) { f.SetUnits(4); }, false},
+    };
+    for (const Case& c : cases) {
+        CFUndef f;
+        Place(f, 20, 30, 40, 50);
+        f.SetDirty(false);
+        const FrameAttributes before = f.Attributes();
+        c.set(f);
+        EXPECT_EQ(f.IsChanging(), c.begins) << c.name;
+        if (!c.begins) continue;
+        EXPECT_EQ(f.UndoCopy(), before) << c.name;
+        EXPECT_TRUE(f.IsDirty()) << c.name;
+        EXPECT_EQ(f.RedrawState(), 2) << c.name;
+    }
+    CFUndef f;
+    f.SetBounds({50, 40, 10, 20});
+    EXPECT_EQ(f.Attributes().geometry.x, 10) << "the rectangle is put in order";
+    EXPECT_EQ(f.Attributes().geometry.width, 40);
+}
+
+} // namespace
