@@ -1,0 +1,286 @@
+// The base frame's regions, polygons and paths, its hit test and handles, and the runaround
+// outline. Outline regions are recorded as paths on the drawing context and brought back into
+// view coordinates; inner regions are made from the corners directly.
+#include "document/FUndef.h"
+
+#include "app/LabelsView.h"
+#include "document/LabelsDoc.h"
+#include "platform/Dc.h"
+#include "support/RectUtils.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Appends one point of two int32s to a runaround buffer (count at the start, points from the
+// fifth byte).
+void AppendWrapPoint(uint8* outline, const plat::Point& p)
+{
+    const uint16 count = plat::LoadU16LE(outline);
+    uint8* at = outline + 4 + 8 * size_t(count);
+    plat::StoreU32LE(at, uint32(p.x));
+    plat::StoreU32LE(at + 4, uint32(p.y));
+    plat::StoreU16LE(outline, uint16(count + 1));
+}
+
+void AppendQuadEdges(uint8* outline, const FrameQuad& q)
+{
+    for (int i = 0; i < 4; ++i) {
+        AppendWrapPoint(outline, q.corner[i]);
+        AppendWrapPoint(outline, q.corner[(i + 1) % 4]);
+    }
+}
+
+bool WrapRoomFor8(const uint8* outline, int32 capacity)
+{
+    return int32(plat::LoadU16LE(outline)) + 8 < capacity;
+}
+
+// Runs a path recorder on the context and gives its region in view coordinates, or null when
+// the path could not be begun or ended.
+template <typename Record>
+plat::HRgn RegionFromPath(CFUndef& frame, Record record)
+{
+    plat::Dc& dc = frame.DrawingDc();
+    const plat::Point pen = dc.GetCurrentPosition();
+    if (!dc.BeginPath()) return {};
+    record(dc);
+    if (!dc.EndPath()) {
+        dc.AbortPath();
+        dc.MoveTo(pen.x, pen.y);
+        return {};
+    }
+    dc.MoveTo(pen.x, pen.y);
+    const plat::HRgn region = dc.PathToRegion();
+    if (region && frame.Document() && frame.Document()->View())
+        frame.Document()->View()->RegionToLogical(region);
+    return region;
+}
+
+} // namespace
+
+plat::Dc& CFUndef::DrawingDc() const
+{
+    if (doc_ && doc_->View()) return doc_->View()->CurrentDc();
+    // Frames without a view (reading, tests) record their paths on a context of their own. It
+    // is never deleted, so it outlives every frame.
+    static plat::Dc* const own = plat::Dc::CreateCompatible().release();
+    return *own;
+}
+
+// ---------------------------------------------------------------- outline regions
+
+namespace {
+
+plat::HRgn OutlineOf(CFUndef& frame, bool documentGeometry, uint8 sides)
+{
+    return RegionFromPath(frame, [&](plat::Dc& dc) {
+        const FrameGeometry& g = documentGeometry ? frame.Attributes().geometry : frame.ScreenGeometry();
+        if (frame.Attributes().geometry.angle != 0.0f) {
+            FrameGeometry shape = g;
+            shape.lineStyle = 1;
+            shape.sides = sides;
+            frame.DrawShapePath(dc, shape);
+        } else {
+            plat::Rect r = frame.ScreenBounds();
+            if (documentGeometry) GetGeometryRect(g, r);
+            frame.DrawRectPath(dc, r);
+        }
+    });
+}
+
+} // namespace
+
+bool CFUndef::BuildOutlineRegion(plat::HRgn region, bool documentGeometry)
+{
+    const plat::HRgn outline = OutlineOf(*this, documentGeometry, kSidesAll);
+    if (!outline) {
+        if (region) plat::SetRectRgn(region, 0, 0, 0, 0);
+        return false;
+    }
+    if (region) CopyRegion(outline, region);
+    DeleteGdiObject(outline);
+    return true;
+}
+
+plat::HRgn CFUndef::CreateOutlineRegion(bool documentGeometry)
+{
+    return OutlineOf(*this, documentGeometry, 15);
+}
+
+bool CFUndef::GetOutlineRegion(plat::HRgn out)
+{
+    bool ok = true;
+    if (!outlineValid_) {
+        ok = BuildOutlineRegion(outline_, false);
+        outlineValid_ = 1;
+    }
+    if (out) CopyRegion(outline_, out);
+    return ok;
+}
+
+// ---------------------------------------------------------------- polygons and paths
+
+int16 CFUndef::PolygonFromCorners(const FrameQuad& q, MemoryHandle* polygon) const
+{
+    plat::Point points[5] = {q.corner[0], q.corner[1], q.corner[2], q.corner[3], q.corner[0]};
+    *polygon = NewHandleFromBytes(points, sizeof points);
+    return *polygon ? 5 : 0;
+}
+
+int16 CFUndef::PolygonFromGeometry(const FrameGeometry& g, MemoryHandle* polygon) const
+{
+    FrameQuad q;
+    GeometryToQuad(g, q);
+    return PolygonFromCorners(q, polygon);
+}
+
+int16 CFUndef::PolygonFromRect(const plat::Rect& r, MemoryHandle* polygon) const
+{
+    FrameQuad q;
+    QuadFromRect(r, q);
+    return PolygonFromCorners(q, polygon);
+}
+
+void CFUndef::DrawQuadPath(plat::Dc& dc, const FrameQuad& q)
+{
+    dc.MoveTo(q.corner[0].x, q.corner[0].y);
+    for (int i = 1; i <= 4; ++i) dc.LineTo(q.corner[i % 4].x, q.corner[i % 4].y);
+}
+
+void CFUndef::DrawRectPath(plat::Dc& dc, const plat::Rect& r)
+{
+    FrameQuad q;
+    QuadFromRect(r, q);
+    DrawQuadPath(dc, q);
+}
+
+void CFUndef::DrawShapePath(plat::Dc& dc, const FrameGeometry& g)
+{
+    FrameQuad q;
+    GeometryToQuad(g, q);
+    DrawQuadPath(dc, q);
+}
+
+// ---------------------------------------------------------------- inner regions
+
+plat::HRgn CFUndef::CreateGeometryRegion(const FrameGeometry& g)
+{
+    FrameGeometry inner = g;
+    InsetRotatedGeometrySides(inner, inner.lineWidth, inner.sides);
+    FrameQuad q;
+    GeometryToQuad(inner, q);
+    if (g.angle != 0.0f) return plat::CreatePolygonRgn(q.corner, 4, plat::ALTERNATE);
+    plat::Rect r;
+    GetQuadBounds(q, r);
+    return plat::CreateRectRgnIndirect(r);
+}
+
+plat::HRgn CFUndef::GetScreenRegion() { return CreateGeometryRegion(screenGeometry_); }
+
+void CFUndef::GetInnerRect(plat::Rect* r) const
+{
+    *r = screenBounds_;
+    int32 w = screenGeometry_.lineWidth;
+    if (2 * w > r->Width() + 1) w = r->Width() / 2;
+    if (2 * w > r->Height() + 1) w = r->Height() / 2;
+    const uint8 sides = screenGeometry_.sides;
+    if (sides & kSideTop) r->top += w;
+    if (sides & kSideRight) r->right -= w;
+    if (sides & kSideBottom) r->bottom -= w;
+    if (sides & kSideLeft) r->left += w;
+}
+
+// ---------------------------------------------------------------- runaround outline
+
+bool CFUndef::AppendWrapOutline(plat::Dc& dc, uint8* outline, int32 capacity)
+{
+    if (place_.runaroundMode == 1)
+        AppendWrapRectPoints(dc, outline, capacity);
+    else if (place_.runaroundMode == 2)
+        AppendWrapShapePoints(dc, outline, capacity);
+    return plat::LoadU16LE(outline) != 0;
+}
+
+bool CFUndef::AppendWrapRectPoints(plat::Dc& dc, uint8* outline, int32 capacity)
+{
+    (void)dc;
+    if (!WrapRoomFor8(outline, capacity)) return false;
+    plat::Rect r;
+    GetGeometryBounds(attr_.geometry, r);
+    InsetRect(r, -place_.runaroundStandoff, -place_.runaroundStandoff);
+    FrameQuad q;
+    QuadFromRect(r, q);
+    AppendQuadEdges(outline, q);
+    return true;
+}
+
+bool CFUndef::AppendWrapShapePoints(plat::Dc& dc, uint8* outline, int32 capacity)
+{
+    (void)dc;
+    if (!WrapRoomFor8(outline, capacity)) return false;
+    FrameQuad q;
+    GeometryToQuad(attr_.geometry, q);
+    InsetQuad(q, -place_.runaroundStandoff, -place_.runaroundStandoff);
+    AppendQuadEdges(outline, q);
+    return true;
+}
+
+// ---------------------------------------------------------------- hit testing and handles
+
+bool CFUndef::HitTest(plat::Point p)
+{
+    if (!place_.selectable) return false;
+    if (attr_.geometry.angle == 0.0f) return screenBounds_.Contains(p);
+    GetOutlineRegion(plat::HRgn{});
+    return plat::PtInRegion(outline_, p.x, p.y);
+}
+
+void CFUndef::GetHandlePoint(plat::Point* p, int16 handle) const
+{
+    GetQuadHandlePoint(screenCorners_, handle, *p);
+}
+
+void CFUndef::GetHandleRect(int32 x, int32 y, plat::Rect* r) const { *r = {x - 2, y - 2, x + 2, y + 2}; }
+
+int16 CFUndef::FindHandleAt(plat::Point p) const
+{
+    if (attr_.locked || !place_.resizable || !place_.selectable || CountGroupIds() > 0) return 0;
+    // Handles are numbered 1 to 8; a larger count read from a file finds no more.
+    const int16 count = std::min<int16>(place_.handleCount, 8);
+    for (int16 n = 1; n <= count; ++n) {
+        plat::Point h;
+        GetHandlePoint(&h, n);
+        plat::Rect r;
+        GetHandleRect(h.x, h.y, &r);
+        InsetRect(r, -2, -2);
+        if (r.Contains(p)) return n;
+    }
+    return 0;
+}
+
+// ---------------------------------------------------------------- drawing defaults
+
+void CFUndef::DrawParts(plat::Dc& dc)
+{
+    DrawFill(dc);
+    DrawContent(dc);
+    DrawBorder(dc);
+}
+
+void CFUndef::Draw(plat::Dc& dc, bool clip)
+{
+    clipRequested_ = clip ? 1 : 0;
+    if (!shown_ || !attr_.visible) return;
+    if (cellMode_ && !attr_.printable) return;
+    DrawParts(dc);
+    DrawHighlight(dc, highlighted_ != 0, false, false);
+}
+
+bool CFUndef::SetDrawClip(plat::Dc& dc, plat::HRgn* savedClip)
+{
+    (void)dc;
+    *savedClip = plat::HRgn{};
+    return false;
+}

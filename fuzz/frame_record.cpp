@@ -1,0 +1,99 @@
+// The frame record reader on arbitrary bytes. The first byte chooses the layout (10, 11 or 12);
+// the rest is the file. A record that reads must write, read
+// back as layout 12 and write again to the same bytes; then its screen state, regions, handles
+// and wrap polygon are computed at 1:1 and at 3:4.
+#include "fuzz/FuzzGuiApp.h"
+#include "fuzz/FuzzScratch.h"
+
+#include "document/CurrPageMng.h"
+#include "document/FUndef.h"
+#include "document/LabelsDoc.h"
+#include "support/RectUtils.h"
+
+#include <vector>
+
+using pmlfuzz::Check;
+using pmlfuzz::MemoryFile;
+
+namespace {
+
+CLabelsDoc& Document()
+{
+    static CLabelsDoc* doc = [] {
+        pmlfuzz::EnsureGuiApp("fuzz_frame_record");
+        const std::string& file = pmlfuzz::ScratchFile("scratch");
+        setenv("PML_PROGRAM_FOLDER", file.substr(0, file.rfind('/') + 1).c_str(), 1);
+        return new CLabelsDoc;
+    }();
+    return *doc;
+}
+
+std::vector<uint8> FileBytes(int handle)
+{
+    int32 length = 0;
+    Check(GetFileLength(handle, &length) == 0);
+    std::vector<uint8> out(static_cast<size_t>(length));
+    if (length > 0) Check(ReadFileAt(handle, 0, out.data(), length) == 0);
+    return out;
+}
+
+void Exercise(CFUndef& f)
+{
+    f.Recompute(true);
+    plat::Rect r;
+    f.GetInnerRect(&r);
+    const plat::HRgn inner = f.GetScreenRegion();
+    DeleteGdiObject(inner);
+    for (bool documentGeometry : {false, true}) DeleteGdiObject(f.CreateOutlineRegion(documentGeometry));
+    const plat::Rect& b = f.ScreenBounds();
+    for (plat::Point p : {plat::Point{b.left, b.top}, plat::Point{b.right - 1, b.bottom - 1},
+                          f.ScreenCorners().corner[2]}) {
+        f.HitTest(p);
+        f.FindHandleAt(p);
+    }
+    // Every point a reader may take lies inside the block.
+    const int32 points = f.WrapPolygonPointCount();
+    Check(points == 0 || 4 + 8 * points <= GetHandleSize(f.WrapPolygon()));
+    int64 sum = 0;
+    for (int32 i = 0; i < points; ++i) sum += plat::LoadU32LE(HandleBytes(f.WrapPolygon()) + 4 + 8 * i);
+    (void)sum;
+    for (int16 i = -1; i <= f.CountGroupIds(); ++i) f.GetGroupId(i);
+    uint8 outline[4 + 8 * 16] = {};
+    f.AppendWrapOutline(f.DrawingDc(), outline, 16);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    plat::RecordingAlertService& alerts = pmlfuzz::QuietAlerts();
+    plat::RecordingBeepService& beeps = pmlfuzz::QuietBeeps();
+    CLabelsDoc& doc = Document();
+    const int32 layout = 10 + data[0] % 3;
+    doc.CurrPageMng()->SetZoom(1, 1, 4, false);
+
+    MemoryFile in(data + 1, size - 1);
+    CFUndef f;
+    f.SetDocument(&doc);
+    if (f.ReadRecord(in.Handle(), 0, layout) == 0) {
+        MemoryFile first(nullptr, 0);
+        Check(f.WriteRecord(first.Handle(), 0) == 0);
+        const std::vector<uint8> written = FileBytes(first.Handle());
+        Check(written.size() == size_t(f.RecordSize()));
+
+        CFUndef back;
+        back.SetDocument(&doc);
+        Check(back.ReadRecord(first.Handle(), 0, 12) == 0);
+        MemoryFile second(nullptr, 0);
+        Check(back.WriteRecord(second.Handle(), 0) == 0);
+        Check(FileBytes(second.Handle()) == written);
+
+        Exercise(f);
+        doc.CurrPageMng()->SetZoom(3, 4, 5, false);
+        Exercise(f);
+    }
+    alerts.Clear();
+    beeps.beeps.clear();
+    return 0;
+}
