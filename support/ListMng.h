@@ -86,7 +86,7 @@ public:
     virtual bool CopyEntriesFrom(CListMng* source, int32 first, int32 last, int32 destination);
 
     // The table in a document file; the owner first describes it in the current entry
-    // (DescribeTable). Reading leaves every entry with only its swap copy.
+    // (DescribeTable). Reading leaves every entry with only its swap copy and the owner's flags.
     int32 ReadTable(FileHandle file, int32 position) override;
     int32 WriteTable(FileHandle file, int32 position) override;
 
