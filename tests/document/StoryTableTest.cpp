@@ -38,6 +38,8 @@ protected:
     void TearDown() override
     {
         stories.reset();
+        reopened.reset();
+        reopenedSwap.reset();
         SetAllocationFailureCountdown(-1);
         for (FileHandle h : opened)
             if (h != kInvalidFileHandle) CloseFileHandle(h);
@@ -127,6 +129,20 @@ protected:
         return pmltest::ReadAll(dir.File(QString::fromStdString(names.back())));
     }
 
+    // Opens saved document bytes the way a document opens: they become a fresh swap file, and the
+    // story table is read from them. Null when the table cannot be read.
+    CGTxtMng* Reopen(const Bytes& saved, const StoreEntry& table)
+    {
+        reopenedSwap = std::make_unique<CTFileMng>();
+        if (reopenedSwap->CreateSwapFile(Folder()) != 0 ||
+            reopenedSwap->WriteAt(0, int32(saved.size()), saved.data()) != 0)
+            return nullptr;
+        reopened = std::make_unique<CGTxtMng>(nullptr, reopenedSwap.get());
+        FileHandle g = Document("doc.lbl", saved);
+        reopened->DescribeTable(table.size);
+        return reopened->ReadTable(g, table.offset) == 0 ? reopened.get() : nullptr;
+    }
+
     // A paragraph of the current story made of raw bytes, stored in the swap file the way a
     // document's records come in.
     void AddRawParagraph(const Bytes& bytes, uint8 flags)
@@ -143,6 +159,8 @@ protected:
     PathSpec folderSpec;
     CTFileMng swap;
     std::unique_ptr<CGTxtMng> stories;
+    std::unique_ptr<CTFileMng> reopenedSwap;
+    std::unique_ptr<CGTxtMng> reopened;
     plat::ScopedAlertRecorder alerts;
     std::vector<FileHandle> opened;
     std::vector<std::string> names;
@@ -214,23 +232,16 @@ TEST_F(StoryTable, SavedSectionIsRecordsThenTablesThenTheStoryTable)
     EXPECT_EQ(CloseAndRead(), saved);
 
     // Opened the way a document opens: its bytes become a fresh swap file, the table is read.
-    CTFileMng otherSwap;
-    ASSERT_EQ(otherSwap.CreateSwapFile(Folder()), 0);
-    ASSERT_EQ(otherSwap.WriteAt(0, int32(saved.size()), saved.data()), 0);
-    {
-        CGTxtMng reopened(nullptr, &otherSwap);
-        FileHandle g = Document("doc.lbl", saved);
-        reopened.DescribeTable(40);
-        ASSERT_EQ(reopened.ReadTable(g, tableRecord.offset), 0);
-        ASSERT_EQ(reopened.Count(), 2);
-        EXPECT_EQ(TextsOf(reopened, one), (Texts{"one"}));
-        EXPECT_FALSE(reopened.IsStorySelected());
-        EXPECT_EQ(TextsOf(reopened, three), (Texts{"a", "bb", "ccc"}));
-        EXPECT_TRUE(reopened.IsStorySelected());
-        reopened.SetStorySelected(false);
-        EXPECT_FALSE(reopened.IsStorySelected());
-        EXPECT_EQ(reopened.AppendEntry(false), three + 1);
-    }
+    CGTxtMng* doc = Reopen(saved, tableRecord);
+    ASSERT_NE(doc, nullptr);
+    ASSERT_EQ(doc->Count(), 2);
+    EXPECT_EQ(TextsOf(*doc, one), (Texts{"one"}));
+    EXPECT_FALSE(doc->IsStorySelected());
+    EXPECT_EQ(TextsOf(*doc, three), (Texts{"a", "bb", "ccc"}));
+    EXPECT_TRUE(doc->IsStorySelected());
+    doc->SetStorySelected(false);
+    EXPECT_FALSE(doc->IsStorySelected());
+    EXPECT_EQ(doc->AppendEntry(false), three + 1);
     EXPECT_TRUE(alerts.recorder.shown.empty());
 }
 
@@ -264,15 +275,13 @@ TEST_F(StoryTable, AStoryThatCannotBeLoadedIsSavedEmptyAndTheSaveReportsIt)
     EXPECT_EQ(TextsOf(last), (Texts{"last"}));
 
     // Opened, the story saved empty holds one empty paragraph.
-    CTFileMng otherSwap;
-    ASSERT_EQ(otherSwap.CreateSwapFile(Folder()), 0);
-    ASSERT_EQ(otherSwap.WriteAt(0, int32(saved.size()), saved.data()), 0);
-    CGTxtMng reopened(nullptr, &otherSwap);
-    FileHandle g = Document("doc.lbl", saved);
-    reopened.DescribeTable(60);
-    ASSERT_EQ(reopened.ReadTable(g, 67), 0);
-    EXPECT_EQ(TextsOf(reopened, lost), (Texts{""}));
-    EXPECT_EQ(TextsOf(reopened, last), (Texts{"last"}));
+    StoreEntry table;
+    table.offset = 67;
+    table.size = 60;
+    CGTxtMng* doc = Reopen(saved, table);
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(TextsOf(*doc, lost), (Texts{""}));
+    EXPECT_EQ(TextsOf(*doc, last), (Texts{"last"}));
 }
 
 TEST_F(StoryTable, AParagraphRepairedWhileSavingLeavesNoReferenceInTheFile)
@@ -292,15 +301,10 @@ TEST_F(StoryTable, AParagraphRepairedWhileSavingLeavesNoReferenceInTheFile)
     const StoreEntry story = EntryAt(saved, size_t(table.offset));
     for (int32 i = 0; i < story.size / 20; ++i) EXPECT_EQ(EntryAt(saved, size_t(story.offset + i * 20)).data, 0u);
 
-    CTFileMng otherSwap;
-    ASSERT_EQ(otherSwap.CreateSwapFile(Folder()), 0);
-    ASSERT_EQ(otherSwap.WriteAt(0, int32(saved.size()), saved.data()), 0);
-    CGTxtMng reopened(nullptr, &otherSwap);
-    FileHandle g = Document("doc.lbl", saved);
-    reopened.DescribeTable(table.size);
-    ASSERT_EQ(reopened.ReadTable(g, table.offset), 0);
+    CGTxtMng* doc = Reopen(saved, table);
+    ASSERT_NE(doc, nullptr);
     const Texts repaired = TextsOf(id);
-    EXPECT_EQ(TextsOf(reopened, id), repaired);
+    EXPECT_EQ(TextsOf(*doc, id), repaired);
     EXPECT_EQ(repaired.size(), 2u);
 }
 
