@@ -378,11 +378,12 @@ int32 CListMng::ReadTable(FileHandle file, int32 position)
         rc = kStoreFileReadFailed;
     }
     mIdCounter = GetMaxId();
-    // Every entry now has only its stored copy, which the swap file holds at the same offset.
+    // Every entry now has only its stored copy, which the swap file holds at the same offset; the
+    // owner's flags stay with it.
     for (int32 i = 0; i < mCount; ++i) {
         uint8* element = ElementAt(i);
         plat::StoreU32LE(element, 0);
-        element[kFlagsOffset] = kEntryInSwap;
+        element[kFlagsOffset] = uint8(kEntryInSwap | (element[kFlagsOffset] & kEntryOwnerFlags));
     }
     return rc;
 }

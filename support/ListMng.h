@@ -86,8 +86,9 @@ public:
     virtual bool CopyEntriesFrom(CListMng* source, int32 first, int32 last, int32 destination);
 
     // The table in a document file; the owner first describes it in the current entry
-    // (DescribeTable). Reading leaves every entry with only its swap copy. A table whose entries'
-    // extents overlap or run past the file is refused (106) and leaves the list empty.
+    // (DescribeTable). Reading leaves every entry with only its swap copy and the owner's flags.
+    // A table whose entries' extents overlap or run past the file is refused (106) and leaves the
+    // list empty.
     int32 ReadTable(FileHandle file, int32 position) override;
     int32 WriteTable(FileHandle file, int32 position) override;
 

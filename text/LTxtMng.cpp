@@ -10,12 +10,6 @@
 #include <cstring>
 #include <vector>
 
-namespace {
-
-constexpr int32 kFlagsOffset = 16;
-
-} // namespace
-
 CLTxtMng::CLTxtMng(CTFileMng* swap) : CListMng(swap) {}
 
 CLTxtMng::~CLTxtMng()
@@ -196,24 +190,6 @@ int32 CLTxtMng::WriteTable(FileHandle file, int32 position)
     }
     mCurrent = StoreEntry();
     return errors;
-}
-
-int32 CLTxtMng::ReadTable(FileHandle file, int32 position)
-{
-    // As the list reads its table, but the record layout flags of every entry are kept.
-    if (!mBlock || mCurrent.Handle() != mBlock) return kStoreFileReadFailed;
-    if (position != -1 && SetFilePos(file, kFromStart, position) != 0) return kStoreFileReadFailed;
-    const int32 rc = WithDescriptor(&mCurrent, [&] { return ReadFromFile(file); });
-    CountElements();
-    mIdCounter = GetMaxId();
-    for (int32 i = 0; i < mCount; ++i) {
-        uint8* element = ElementAt(i);
-        std::memset(element, 0, 4);
-        element[kFlagsOffset] = uint8(kEntryInSwap | (element[kFlagsOffset] & kParaBlockFlags));
-    }
-    mCurrentIndex = -1;
-    mCurrent = StoreEntry();
-    return rc;
 }
 
 int32 CLTxtMng::LoadParagraph(int32 index) { return LoadAt(index, 0) == 0 ? 0 : 1; }

@@ -108,9 +108,6 @@ public:
     // The story in a document file: its records in table order, then its table. The table's
     // place goes into the parent entry; the entries keep their swap copies.
     int32 WriteTable(FileHandle file, int32 position) override;
-    // The table in a document file (described in the current entry first, DescribeTable); the
-    // entries keep the engine's block flags.
-    int32 ReadTable(FileHandle file, int32 position) override;
 
     // 0, or 1 when the paragraph cannot be loaded.
     int32 LoadParagraph(int32 index);

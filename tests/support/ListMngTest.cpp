@@ -422,6 +422,10 @@ TEST_F(ListMng, TableWrittenAndReadBack)
     const uint16 b = list.AppendEntry(true);
     SetData(list, a, Pattern(12, 1));
     SetData(list, b, Pattern(4, 2));
+    // The owner's flags travel with the table; the mark and the memory state do not.
+    list.FindById(a);
+    list.Current().flags |= 0xA0;
+    list.PutEntry(list.CurrentIndex(), list.Current());
     ASSERT_EQ(list.UnloadAll(0), 0);
 
     // A document made the way a save makes it: the swap bytes, then the table.
@@ -451,6 +455,7 @@ TEST_F(ListMng, TableWrittenAndReadBack)
     ASSERT_EQ(reopened.ReadTable(g, length), 0);
     ASSERT_EQ(reopened.Count(), 2);
     EXPECT_EQ(EntryOf(reopened, b).flags, kEntryInSwap); // the mark is not kept
+    EXPECT_EQ(EntryOf(reopened, a).flags, kEntryInSwap | 0xA0);
     EXPECT_EQ(Data(reopened, a), Pattern(12, 1));
     EXPECT_EQ(Data(reopened, b), Pattern(4, 2));
     reopened.DeleteAll();
