@@ -108,8 +108,9 @@ void MeasureInterleaved2of5(BarcodeContext& ctx, const BarcodeSpec& work, double
         return;
     }
     const double m = ctx.metrics.meanModule;
-    // Lead-in m, start 4m, 9m a digit, stop 5m; the last bar ends a (or -a) from there.
-    w = 9.0 * m * double(digits.size()) + 10.0 * m + std::fabs(LinearSpaceExcess(work));
+    // Lead-in m, start 4m, 9m a digit, stop 5m; the last bar ends a short of that when spaces
+    // are wider than bars, a past it otherwise.
+    w = 9.0 * m * double(digits.size()) + 10.0 * m + std::max(-LinearSpaceExcess(work), 0.0);
     h = work.barHeight;
     if (work.bearerBars) {
         const Bearers b = BearerBars(ctx, work, digits.size());
