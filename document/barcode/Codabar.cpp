@@ -5,7 +5,6 @@
 
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 using namespace plat;
 
@@ -28,12 +27,7 @@ constexpr double kWide = 3.0;
 
 char Fold(char c) { return c >= 'a' && c <= 'd' ? char(c - 'a' + 'A') : c; }
 
-int ValueOf(char c)
-{
-    if (c == '\0') return -1;
-    const char* p = std::strchr(kCharacters, Fold(c));
-    return p ? int(p - kCharacters) : -1;
-}
+int ValueOf(char c) { return IndexInSet(kCharacters, Fold(c)); }
 
 bool IsStartStop(char c) { return ValueOf(c) >= 16; }
 
@@ -71,14 +65,7 @@ bool DrawCodabar(BarcodeContext& ctx, BarcodeSpec& work)
     for (size_t i = 0; i < data.size(); ++i) {
         const int value = ValueOf(data[i]);
         assert(value >= 0 && value < kCharacterCount);
-        const char* pattern = kPatterns[value];
-        for (int k = 0; k < 7; ++k) {
-            const double modules = pattern[k] == 'W' ? kWide : 1.0;
-            if (k % 2 == 0)
-                cursor.Bar(modules);
-            else
-                cursor.Space(modules);
-        }
+        cursor.Elements(kPatterns[value], kWide);
         if (i + 1 < data.size()) cursor.Space(1);
     }
     return true;

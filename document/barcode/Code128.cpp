@@ -170,14 +170,7 @@ bool DrawCode128(BarcodeContext& ctx, BarcodeSpec& work)
     LinearCursor cursor(ctx, work, work.origin.x);
     for (int value : values) {
         assert(value >= 0 && value <= kStop);
-        const char* pattern = kPatterns[std::clamp(value, 0, int(kStop))];
-        for (int k = 0; k < 6; ++k) {
-            const double modules = pattern[k] - '0';
-            if (k % 2 == 0)
-                cursor.Bar(modules);
-            else
-                cursor.Space(modules);
-        }
+        cursor.Elements(kPatterns[std::clamp(value, 0, int(kStop))]);
     }
     cursor.Bar(2); // STOP's closing bar
     return true;

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <cstring>
 
 using namespace plat;
 
@@ -33,12 +32,7 @@ constexpr const char* kPatterns[kCharacterCount] = {
 constexpr const char* kStartStop = "NWNNWNWNN";
 
 // The check value of a character of the set, -1 for anything else.
-int CheckValue(char c)
-{
-    if (c == '\0') return -1;
-    const char* p = std::strchr(kCharacters, c);
-    return p ? int(p - kCharacters) : -1;
-}
+int CheckValue(char c) { return IndexInSet(kCharacters, c); }
 
 // The gap between characters: a record's gap g of 1-5 gives 1, 1.5, ... 3 modules, that is
 // (1 + (g - 1) / 2) m; the working copy already holds g m.
@@ -82,14 +76,7 @@ bool DrawCode39(BarcodeContext& ctx, BarcodeSpec& work)
         const bool ends = i == 0 || i + 1 == drawn.size();
         const int value = CheckValue(drawn[i]);
         assert(ends || value >= 0);
-        const char* pattern = ends ? kStartStop : kPatterns[value];
-        for (int k = 0; k < 9; ++k) {
-            const double modules = pattern[k] == 'W' ? 2.0 : 1.0;
-            if (k % 2 == 0)
-                cursor.Bar(modules);
-            else
-                cursor.Space(modules);
-        }
+        cursor.Elements(ends ? kStartStop : kPatterns[value]);
         // The gap is a space: it keeps the width adjustment, so characters stay 12m + gap apart.
         if (i + 1 < drawn.size()) cursor.Advance(gap + LinearSpaceExcess(work));
     }

@@ -15,6 +15,8 @@ public:
     void Bar(double k);
     // A space of k modules (k m + a wide).
     void Space(double k);
+    // Bar, space, bar, ... from a pattern: 'N' one module, 'W' `wide` modules, a digit that many.
+    void Elements(const char* pattern, double wide = 2.0);
     // Moves x on by a width given in units.
     void Advance(double width) { x_ += width; }
     double X() const { return x_; }
@@ -26,6 +28,9 @@ private:
     int32 top_;
     int32 height_;
 };
+
+// The position of c in a character set, -1 when it is not there (or is the terminating zero).
+int IndexInSet(const char* set, char c);
 
 // Bar height: h, or h - t with show text (the whole part, never below 0).
 int32 LinearBarHeight(const BarcodeContext& ctx, const BarcodeSpec& work);

@@ -1,6 +1,7 @@
 #include "document/barcode/LinearElements.h"
 
 #include <algorithm>
+#include <cstring>
 
 using namespace plat;
 
@@ -17,6 +18,25 @@ void LinearCursor::Bar(double k)
 }
 
 void LinearCursor::Space(double k) { x_ += ctx_.SpaceModules(work_, k); }
+
+void LinearCursor::Elements(const char* pattern, double wide)
+{
+    for (int k = 0; pattern[k]; ++k) {
+        const char c = pattern[k];
+        const double modules = c == 'W' ? wide : c == 'N' ? 1.0 : double(c - '0');
+        if (k % 2 == 0)
+            Bar(modules);
+        else
+            Space(modules);
+    }
+}
+
+int IndexInSet(const char* set, char c)
+{
+    if (c == '\0') return -1;
+    const char* p = std::strchr(set, c);
+    return p ? int(p - set) : -1;
+}
 
 int32 LinearBarHeight(const BarcodeContext& ctx, const BarcodeSpec& work)
 {

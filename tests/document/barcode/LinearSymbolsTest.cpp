@@ -177,7 +177,9 @@ TEST(LinearSymbols, ElementListsOfTheExamples)
         {"code39 without start and stop", Record(kBarcodeCode39, "abc", false, false), "ABC", 25},
         {"code39 typed asterisks", Record(kBarcodeCode39, "*abc*", false, true), "*ABC*", 25},
         {"code128 AB", Record(kBarcodeCode128, "AB", false, false), "AB", 16},
-        {"code128 AB check printed", Record(kBarcodeCode128, "AB", true, true), "AB", 16},
+        // "A" has the check value 34, printed as "B" in a slot of its own.
+        {"code128 check printed", Record(kBarcodeCode128, "A", true, true), "AB", 13},
+        {"code128 check not printed", Record(kBarcodeCode128, "A", true, false), "A", 13},
         {"codabar A123B", Record(kBarcodeCodabar, "A123B", false, true), "A123B", 20},
         {"codabar without start and stop", Record(kBarcodeCodabar, "a123b", true, false), "123", 20},
     };
