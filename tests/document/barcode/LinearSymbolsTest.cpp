@@ -239,7 +239,9 @@ TEST(LinearSymbols, Code128EncodesByTheValueDrawn)
         SCOPED_TRACE(c.name);
         std::vector<int> values;
         EXPECT_EQ(EncodeCode128(c.data, values), !c.values.empty());
-        if (!c.values.empty()) EXPECT_EQ(values, c.values);
+        if (!c.values.empty()) {
+            EXPECT_EQ(values, c.values);
+        }
     }
 }
 
