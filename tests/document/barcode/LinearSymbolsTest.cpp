@@ -279,6 +279,38 @@ TEST(LinearSymbols, RefusedDataShowsItsPlaceholder)
     }
 }
 
+TEST(LinearSymbols, MeasuringRules)
+{
+    // Bars and spaces 1 wide at 1:1: m = 1, the quiet margin 4 on each side.
+    auto gap = [](double g) {
+        BarcodeSpec s = BarcodeRecord(kBarcodeCode39, "A");
+        s.addCheckChar = 0;
+        s.charGap = g;
+        return s;
+    };
+    const struct {
+        const char* name;
+        BarcodeSpec spec;
+        int32 width; // without the quiet margin
+    } cases[] = {
+        {"i2of5: lead-in, start, 9 a digit, stop", BarcodeRecord(kBarcodeInterleaved2of5, "123456"), 64},
+        {"code39 gap 1 is one module", gap(1), 38},
+        {"code39 gap 5 is three modules", gap(5), 42},
+        {"code128: 11 a symbol and the closing bar", BarcodeRecord(kBarcodeCode128, "AB"), 57},
+        {"codabar: A-D and :/.+ take 14, the rest 12", BarcodeRecord(kBarcodeCodabar, "A40:56B"), 90},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(8, 8, QImage::Format_RGB32);
+        Dc dc(&image);
+        BarcodeSpec s = c.spec;
+        Rect r;
+        MeasureBarcode(dc, s, &r, 1, 1);
+        EXPECT_EQ(r.Width() - 8, c.width);
+        EXPECT_EQ(r.Height() - 8, 36);
+    }
+}
+
 // Every bar (bearer bars included) and every text reference point lies inside the rectangle
 // MeasureBarcode gives, whatever the data, widths, zoom and options; and the rectangle ends
 // close after the last bar.
