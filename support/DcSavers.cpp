@@ -273,6 +273,7 @@ bool CFontSaver::SetSizeAndAngle(int32 height, double angle)
     if (!GetObject(dc_.CurrentFont(), lf)) return false;
     lf.height = -height;
     lf.width = 0;
-    lf.escapement = lf.orientation = int32(angle) * 10;
+    // Tenths of a degree; a stored angle may be anything, so the product stays in range.
+    lf.escapement = lf.orientation = plat::ClampToInt32(int64(plat::TruncToInt32(angle)) * 10);
     return Change(lf);
 }

@@ -1,5 +1,6 @@
 #include "document/barcode/Barcode.h"
 
+#include "document/barcode/LinearSymbols.h"
 #include "document/barcode/PostalSymbols.h"
 #include "platform/GdiObjects.h"
 #include "support/FrameGeometry.h"
@@ -28,6 +29,14 @@ bool DrawSymbol(BarcodeContext& ctx, BarcodeSpec& work, int16 type)
         return DrawFim(ctx, work);
     case kBarcodeHorBars:
         return DrawHorBars(ctx, work);
+    case kBarcodeInterleaved2of5:
+        return DrawInterleaved2of5(ctx, work);
+    case kBarcodeCode39:
+        return DrawCode39(ctx, work);
+    case kBarcodeCode128:
+        return !IsCounterData(work) && DrawCode128(ctx, work);
+    case kBarcodeCodabar:
+        return DrawCodabar(ctx, work);
     default:
         return false;
     }
@@ -48,12 +57,25 @@ bool MeasureSymbol(BarcodeContext& ctx, const BarcodeSpec& work, double& w, doub
     case kBarcodeHorBars:
         MeasureHorBars(ctx, work, w, h);
         return true;
+    case kBarcodeInterleaved2of5:
+        MeasureInterleaved2of5(ctx, work, w, h);
+        return true;
+    case kBarcodeCode39:
+        MeasureCode39(ctx, work, w, h);
+        return true;
+    case kBarcodeCode128:
+        MeasureCode128(ctx, work, w, h);
+        return true;
+    case kBarcodeCodabar:
+        MeasureCodabar(ctx, work, w, h);
+        return true;
     default:
         return false;
     }
 }
 
-// The angle within one turn: the same rotation, and whole degrees of it fit any integer.
+// The angle within one turn: the same rotation, in which the bars (turned by sine and cosine)
+// and the text (turned in whole tenths of a degree) agree for any stored angle.
 double OneTurn(double angle) { return std::fmod(angle, 360.0); }
 
 // The quiet margin at a zoom, for records refused before any scaling (1:1 for a bad zoom).
@@ -203,7 +225,7 @@ void DrawBar(Dc& dc, int32 x, int32 y, int32 width, int32 height, double angle, 
     const int32 right = ClampToInt32(int64(x) + width);
     const int32 bottom = ClampToInt32(int64(y) + height);
     Point p[5] = {{x, y}, {x, bottom}, {right, bottom}, {right, y}, {x, y}};
-    angle = std::isfinite(angle) ? OneTurn(angle) : 0.0;
+    if (!std::isfinite(angle)) angle = 0.0;
     if (angle != 0.0) RotatePoints(p, 5, centre.x, centre.y, angle);
     if (width >= 2) {
         HRgn region = dc.CreatePolygonRgn(p, 5, WINDING);
@@ -221,7 +243,7 @@ void DrawBar(Dc& dc, int32 x, int32 y, int32 width, int32 height, double angle, 
 void ReplayBarcodeElements(Dc& dc, const BarcodeElements& list)
 {
     CFontSaver font(dc);
-    const double angle = std::isfinite(list.angle) ? OneTurn(list.angle) : 0.0;
+    const double angle = std::isfinite(list.angle) ? list.angle : 0.0;
     int32 fontSize = 0;
     for (const BarcodeElement& e : list.items) {
         switch (e.kind) {

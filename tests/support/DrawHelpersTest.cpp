@@ -197,6 +197,28 @@ TEST(DcSaversTest, PenFontAndMixSaversRestore)
     DeleteObject(thick);
 }
 
+TEST(DcSaversTest, FontAngleOfAnyMagnitudeStaysInRange)
+{
+    // Stored records carry any angle: tenths of a degree must not overflow on the way.
+    QImage img = Blank(8, 8);
+    Dc dc(&img);
+    CFontSaver fonts(dc);
+    const struct {
+        double angle;
+        int32 tenths;
+    } cases[] = {{-90.5, -900},          {359.9, 3590},         {3.0e8, INT32_MAX},
+                 {-3.0e8, INT32_MIN},    {1.0e300, INT32_MAX},  {-1.0e300, INT32_MIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.angle);
+        ASSERT_TRUE(fonts.SetSizeAndAngle(12, c.angle));
+        LogFont lf;
+        GetObject(dc.CurrentFont(), lf);
+        EXPECT_EQ(lf.escapement, c.tenths);
+        EXPECT_EQ(lf.orientation, c.tenths);
+        EXPECT_EQ(lf.height, -12);
+    }
+}
+
 TEST_F(FillPatternTest, NumberingFollowsTheHatchingSwitch)
 {
     EXPECT_EQ(GetPatternBitmapCount(), 20);
