@@ -3,6 +3,7 @@
 // descent of s / 4, and the paragraph mark is 0 wide.
 #include "tests/text/StoryTestKit.h"
 #include "text/Runaround.h"
+#include "support/FontText.h"
 #include "text/TextLine.h"
 
 #include <functional>
@@ -581,6 +582,54 @@ TEST_F(LayoutTest, MetricsCacheKeysOnTheStyleBitsAndIsFilledOnce)
     m.ascent = 7;
     cache.Put(3, 9, 2, m);
     EXPECT_EQ(cache.Select(3, 9, 0x4002).ascent, 7);
+}
+
+} // namespace
+} // namespace pmltest
+
+namespace pmltest {
+namespace {
+
+// One layout through a real memory context with Liberation Sans: the cache's widths are the
+// context's own, so a line's width is the sum of MeasureChar over its characters.
+TEST_F(StoryTest, LayoutThroughARealContext)
+{
+    TheWrapOutlineBuffer().count = 0;
+    host.fonts[0] = "Liberation Sans";
+    FakeTextBox* box = host.AddBox({0, 0, 100, 200});
+    host.active = box;
+    AddParagraph("Hello world, wrapped text");
+    StoryPosition end;
+    engine.FlowIntoBox(0, 0, &end, box);
+    ASSERT_GE(box->table.Count(), 2);
+
+    auto dc = plat::Dc::CreateCompatible();
+    ASSERT_TRUE(SelectFontName("Liberation Sans", *dc));
+    ASSERT_TRUE(SetFontHeight(12, *dc));
+    ASSERT_TRUE(SetFontStyle(0, *dc));
+    FontMetrics fm;
+    GetFontMetrics(fm, *dc);
+    const TextLine& first = box->table.Line(1);
+    int32 expected = 0;
+    engine.LoadParagraph(0);
+    // The line ends after a space that does not count.
+    for (int32 i = first.first; i < first.End() - 1; ++i) expected += MeasureChar(char(engine.Text()[i]), *dc);
+    EXPECT_EQ(first.width, expected);
+    EXPECT_EQ(first.ascent, 12);
+    EXPECT_EQ(first.descent, fm.descent);
+    EXPECT_GT(expected, 0);
+    EXPECT_LT(expected, 100);
+    EXPECT_EQ(engine.Text()[first.End() - 1], ' ');
+    const CharMetrics& cached = engine.Metrics().Select(0, 12, 0);
+    for (int c = 32; c < 256; ++c) EXPECT_EQ(cached.widths[c], MeasureChar(char(c), *dc)) << c;
+
+    // A changed font table empties the cache; bold is measured apart.
+    const int32 entries = engine.Metrics().EntryCount();
+    EXPECT_GE(entries, 1);
+    host.fontStamp++;
+    engine.LoadParagraph(0);
+    engine.PrepareParagraph();
+    EXPECT_EQ(engine.Metrics().EntryCount(), 0);
 }
 
 } // namespace
