@@ -32,6 +32,10 @@ bool IsWordPunctuation(uint8 c)
 
 int16 Clamp16(int32 v) { return int16(std::clamp<int32>(v, INT16_MIN, INT16_MAX)); }
 
+// The default tab width from the preferences; a width of 0 or less would never step past a
+// position, so it counts as the default 20.
+int32 TabWidth(const TextSettings& settings) { return settings.tabWidth > 0 ? settings.tabWidth : 20; }
+
 } // namespace
 
 void CLTxtMng::EnsureMetricsSource()
@@ -132,7 +136,7 @@ int32 CLTxtMng::DefaultTabGap(int32 position) const
             break;
         }
     }
-    return mSettings.tabWidth;
+    return TabWidth(mSettings);
 }
 
 bool CLTxtMng::MeasureWith(int32 position, bool useCache, int16* height, int16* width, int16* descent)
@@ -198,8 +202,7 @@ int32 CLTxtMng::NextTabStop(int32 x, const TabTable& table)
 
 int32 CLTxtMng::NextDefaultTab(int32 x) const
 {
-    // A width of 0 or less would never step past x; it counts as the default 20.
-    const int32 w = mSettings.tabWidth > 0 ? mSettings.tabWidth : 20;
+    const int32 w = TabWidth(mSettings);
     const int32 left = mTextArea.left, right = mTextArea.right;
     if (x + w >= right) return right - left - 1;
     int32 p = left;
