@@ -64,6 +64,7 @@ void CLTxtMng::ClearRunCache()
     mCacheFirst = -1;
     mCacheEnd = -1;
     mLastLookupField = false;
+    mMeasure.metrics = nullptr;
 }
 
 void CLTxtMng::PrepareParagraph()

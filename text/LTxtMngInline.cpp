@@ -127,8 +127,8 @@ void CLTxtMng::RefreshFieldText(int32 character)
     if (mActiveBox->ShowsRecordData() || mActiveBox->InCellMode()) GetCurrentFieldText(mRun.fieldId, value);
     else GetFieldDisplayName(mRun.fieldId, value, true, true);
     if (value.empty()) value = " ";
-    // The field's old characters, never past the mark.
-    const int32 oldLength = std::min<int32>(mRun.fieldLength, CharCount() - 1 - character);
+    // The field's old characters, never past the mark; its run always covers the first one.
+    const int32 oldLength = std::clamp<int32>(mRun.fieldLength, 1, CharCount() - 1 - character);
     // A paragraph never grows past what typing allows.
     const int32 room = kMaxParagraphChars - (CharCount() - oldLength);
     if (int32(value.size()) > room) value.resize(size_t(std::max(room, 1)));

@@ -337,6 +337,20 @@ TEST_F(LineBreakCases, EdgeCases)
              EXPECT_EQ(c.LineText(l), "a hyphen"); // hy-phen-ation: "hyphena" would overflow
              EXPECT_EQ(l.width, 80);
          }},
+        {"tracking is dropped on a line's first character; small caps measure at their size", 1000, 100,
+         [](LayoutTest& t) {
+             auto& c = static_cast<LineBreakCases&>(t);
+             c.AddParagraph("abcdef");
+             c.Run(0, 0, 3, kRunTracking, {2});
+             c.Run(0, 3, 6, kRunSmallCaps, {1});
+         },
+         [](LayoutTest& t) {
+             auto& c = static_cast<LineBreakCases&>(t);
+             ASSERT_EQ(c.Lines(0), 1);
+             // 10 + 12 + 12, then three characters at 85% of 12 (10 points: 8 wide).
+             EXPECT_EQ(c.L(0, 1).width, 34 + 3 * 8);
+             EXPECT_EQ(c.L(0, 1).ascent, 12);
+         }},
         {"with neither word wrap nor hyphenation a line breaks before the overflow", 45, 100,
          [](LayoutTest& t) {
              auto& c = static_cast<LineBreakCases&>(t);
