@@ -648,3 +648,42 @@ TEST_F(StoryTest, LayoutThroughARealContext)
 
 } // namespace
 } // namespace pmltest
+
+namespace pmltest {
+namespace {
+
+// Lines flow around a frame above the box: the span of each line it meets starts right of it;
+// a box whose flow option is not 0 ignores it.
+TEST_F(LayoutTest, LinesFlowAroundOutlines)
+{
+    for (uint8 option : {uint8(0), uint8(1)}) {
+        SCOPED_TRACE(int(option));
+        host.boxes.clear();
+        host.active = nullptr;
+        engine.DeleteAll();
+        WrapOutlineBuffer& buffer = TheWrapOutlineBuffer();
+        buffer.count = 0;
+        auto edge = [&](plat::Point a, plat::Point b) {
+            buffer.points[buffer.count++] = a;
+            buffer.points[buffer.count++] = b;
+        };
+        edge({0, 0}, {50, 0});
+        edge({50, 0}, {50, 30});
+        edge({50, 30}, {0, 30});
+        edge({0, 30}, {0, 0});
+        FakeTextBox* box = Box(200, 200);
+        box->flowOption = option;
+        AddParagraph("aaaa bbbb cccc dddd eeee ffff gggg hhhh iiii jjjj kkkk llll");
+        FlowChain();
+        ASSERT_GE(Lines(0), 3);
+        for (int32 i = 1; i <= Lines(0); ++i) {
+            const TextLine& l = L(0, i);
+            const bool meets = l.top - 15 < 30; // the band of a line reaches from its baseline up
+            EXPECT_EQ(l.left, option == 0 && meets ? 50 : 0) << "line " << i << " at " << l.top;
+        }
+        buffer.count = 0;
+    }
+}
+
+} // namespace
+} // namespace pmltest
