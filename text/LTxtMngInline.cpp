@@ -126,7 +126,7 @@ void CLTxtMng::RefreshFieldText(int32 character)
     std::string value;
     if (mActiveBox->ShowsRecordData() || mActiveBox->InCellMode()) GetCurrentFieldText(mRun.fieldId, value);
     else GetFieldDisplayName(mRun.fieldId, value, true, true);
-    if (value.empty()) value = " ";
+    if (value.empty()) value.assign(1, ' ');
     // The field's old characters, never past the mark; its run always covers the first one.
     const int32 oldLength = std::clamp<int32>(mRun.fieldLength, 1, CharCount() - 1 - character);
     // A paragraph never grows past what typing allows.

@@ -390,7 +390,7 @@ TEST_F(LayoutTest, TabStopsAndDefaultTabs)
     }
 }
 
-TEST_F(LayoutTest, ChainOfThreeBoxes)
+TEST_F(LayoutTest, ParagraphSpacingTakesTheLargerOfSpaceAndRule)
 {
     // Spacing: the larger of space after and the rule below, plus the larger of space before
     // and the rule above (both rules weigh 10).
