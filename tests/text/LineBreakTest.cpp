@@ -64,7 +64,9 @@ protected:
     void Local(int32 paragraph, const std::function<void(LocalParagraphAttributes&)>& set)
     {
         ASSERT_EQ(engine.LoadParagraph(paragraph), 0);
-        if (!(engine.BlockFlags() & kParaHasLocal)) ASSERT_TRUE(engine.AddLocalAttributes());
+        if (!(engine.BlockFlags() & kParaHasLocal)) {
+            ASSERT_TRUE(engine.AddLocalAttributes());
+        }
         LocalParagraphAttributes a = engine.GetLocalAttributes();
         set(a);
         engine.SetLocalAttributes(a);
@@ -487,8 +489,11 @@ TEST_F(LayoutTest, EndPositionsChainAndEveryCharacterShowsOnce)
             const TextLine& last = t.Line(t.Count());
             EXPECT_EQ(host.boxes[b]->textEnd, (StoryPosition{last.paragraph, last.first + last.count - 1}));
             const TextLine& next = host.boxes[b + 1]->table.Line(1);
-            if (next.paragraph == last.paragraph) EXPECT_GE(next.first, last.End());
-            else EXPECT_EQ(next.first, 0);
+            if (next.paragraph == last.paragraph) {
+                EXPECT_GE(next.first, last.End());
+            } else {
+                EXPECT_EQ(next.first, 0);
+            }
         }
     }
     for (size_t p = 0; p < texts.size(); ++p) EXPECT_EQ(shown[p], texts[p] + "\r");
