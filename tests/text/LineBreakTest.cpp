@@ -692,3 +692,70 @@ TEST_F(LayoutTest, LinesFlowAroundOutlines)
 
 } // namespace
 } // namespace pmltest
+
+namespace pmltest {
+namespace {
+
+// Random paragraph and document settings, as damaged files and preferences may bring them:
+// every flow ends, lines move down, and every line lies inside its paragraph.
+TEST_F(LayoutTest, RandomSettingsAlwaysEnd)
+{
+    uint32 seed = 12345;
+    auto next = [&](int32 lo, int32 hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + int32((seed >> 8) % uint32(hi - lo + 1));
+    };
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        host.boxes.clear();
+        host.active = nullptr;
+        engine.DeleteAll();
+        host.settings.tabWidth = next(-5, 40);
+        host.settings.hyphenation = next(0, 1);
+        host.settings.wordWrap = next(0, 1);
+        host.settings.smallCapsPercent = next(-10, 300);
+        Box(next(-10, 200), next(-10, 200));
+        Box(next(-10, 200), next(-10, 200));
+        for (int p = 0; p < 3; ++p) {
+            std::string text;
+            const int32 n = next(0, 60);
+            for (int32 k = 0; k < n; ++k) {
+                const int32 r = next(0, 12);
+                text += r == 0 ? '\t' : r == 1 ? ' ' : r == 2 ? '\0' : char('a' + next(0, 25));
+            }
+            AddParagraph(text);
+            Local(p, [&](LocalParagraphAttributes& a) {
+                a.overrides = uint16(next(0, 0x7FF));
+                a.leading = int16(next(-40, 40));
+                a.leadingDelta = int16(next(-40, 40));
+                a.lineSpacing = int16(next(-1, 5));
+                a.leftIndent = int16(next(-50, 50));
+                a.rightIndent = int16(next(-50, 50));
+                a.firstIndent = int16(next(-50, 50));
+                a.spaceBefore = int16(next(-30, 30));
+                a.spaceAfter = int16(next(-30, 30));
+                a.keepWithNext = uint8(next(0, 1));
+                a.keepTogether = uint8(next(0, 1));
+            });
+            if (n > 4) {
+                Run(p, 1, 3, kRunSize | kRunTracking | kRunSmallCaps, {int16(next(0, 1)), int16(next(-5, 60)), int16(next(-600, 50))});
+                Tabs(p, {{int16(next(-5, 300)), uint8(next(0, 3))}, {int16(next(-5, 300)), uint8(next(0, 3))}});
+            }
+        }
+        FlowChain();
+        for (auto& b : host.boxes) {
+            const TextLineTable& t = b->table;
+            for (int32 i = 1; i <= t.Count(); ++i) {
+                const TextLine& l = t.Line(i);
+                if (i > 1) {
+                    EXPECT_GT(l.top, t.Line(i - 1).top);
+                }
+                ASSERT_EQ(engine.LoadParagraph(l.paragraph), 0);
+                EXPECT_LE(l.End(), engine.CharCount());
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace pmltest
