@@ -116,7 +116,9 @@ void CLTxtMng::UpdatePageNumber(int32 position)
         number = PString(buffer);
         if (mRun.pageStyle == 3 || mRun.pageStyle == 5) LowerCaseBuffer(number.data(), int32(number.size()));
     }
-    RewriteAt(position, number, true);
+    // A number with no text (Roman numerals end at 4999) would delete the page number and its
+    // run for good: it is left as it stands.
+    if (!number.empty()) RewriteAt(position, number, true);
 }
 
 void CLTxtMng::RefreshFieldText(int32 character)

@@ -80,6 +80,7 @@ TEST_F(InlineRefreshTest, NumberingStylesAndLettersTypedAfterTheNumber)
         {"Page 1 x", 5, 3, "Page c x\r"},
         {"Page 9abc x", 1, 12, "Page 12 x\r"},
         {"Page 1", 1, 123, "Page 123\r"},
+        {"Page 7 x", 2, 6000, "Page 7 x\r"}, // no Roman numeral: the number stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
