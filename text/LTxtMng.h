@@ -344,6 +344,5 @@ private:
     int32 mCacheFirst = -1; // the cached run [first, end); -1 when empty
     int32 mCacheEnd = -1;
     bool mLastLookupField = false;
-    StoryPosition mBoxStart;
     bool mMatchSelected = false;
 };

@@ -297,7 +297,9 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
     const bool firstLine = start == 0;
     const int32 firstShift = firstLine ? mPara.firstIndent - mPara.leftIndent : 0;
     // A line beginning where the box's text begins takes its first growth unscaled.
-    bool unscaledGrowth = StoryPosition{CurrentIndex(), start} == mBoxStart;
+    StoryPosition boxStart, boxEnd;
+    if (mHost && mActiveBox) mHost->GetBoxTextRange(mActiveBox, &boxStart, &boxEnd);
+    bool unscaledGrowth = StoryPosition{CurrentIndex(), start} == boxStart;
 
     // Step 2: leading spaces after a break go; the span for the line's present height.
     int32 lineStart = start;

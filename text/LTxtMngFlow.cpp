@@ -96,8 +96,6 @@ void CLTxtMng::FlowIntoBox(int32 startPara, int32 startChar, StoryPosition* end,
     ClearRunCache();
     mActiveBox = box;
     SetTextRect(box->GetTextArea());
-    StoryPosition boxEnd;
-    mHost->GetBoxTextRange(box, &mBoxStart, &boxEnd);
 
     int32 lineIndex = -1;
     int32 keepWithNext = -1, keepTogether = -1;

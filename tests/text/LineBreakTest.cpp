@@ -759,3 +759,28 @@ TEST_F(LayoutTest, RandomSettingsAlwaysEnd)
 
 } // namespace
 } // namespace pmltest
+
+namespace pmltest {
+namespace {
+
+// With one and a half spacing only the chain's first box takes its first growth unscaled; a box
+// that continues the story scales it like any other.
+TEST_F(LayoutTest, OneAndAHalfSpacingInTheNextBox)
+{
+    Box(60, 20);
+    Box(60, 100);
+    AddParagraph("aaaa bbbb");
+    Local(0, [](LocalParagraphAttributes& a) {
+        a.overrides |= kLocalLineSpacing;
+        a.lineSpacing = 3;
+    });
+    FlowChain();
+    ASSERT_EQ(Lines(0), 1);
+    EXPECT_EQ(L(0, 1).top, 12);
+    ASSERT_EQ(Lines(1), 1);
+    EXPECT_EQ(L(1, 1).first, 5);
+    EXPECT_EQ(L(1, 1).top, 1000 + 18);
+}
+
+} // namespace
+} // namespace pmltest
