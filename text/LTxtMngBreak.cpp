@@ -388,8 +388,11 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
             if (i == lineStart) w = Clamp16(w - mMeasure.tracking - mMeasure.kerning);
         }
 
-        // Step 6: overflow, else placing.
-        bool overflow = x + w >= S.right || c == kForcedEnd;
+        // Step 6: overflow, else placing. A forced line end is placed with no width (so that a
+        // line of only it keeps its font's height) and then ends the line.
+        const bool forced = c == kForcedEnd && !tab;
+        if (forced) w = 0;
+        bool overflow = !forced && x + w >= S.right;
         if (overflow && tab) {
             // A tab that reaches the span's end is not resolved on this line.
             --tabCount;
@@ -401,7 +404,7 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
         if (overflow && !tab && pendingTab >= 0) {
             // Step 7: a pending right or centre tab may absorb the character.
             alignPending(x + w);
-            if (c != kForcedEnd && x + w < S.right) {
+            if (x + w < S.right) {
                 if (MeasureTextChar(i, &h, &w, &runningDescent)) mLine.runs = 1;
                 if (i == lineStart) w = Clamp16(w - mMeasure.tracking - mMeasure.kerning);
                 overflow = x + w >= S.right;
@@ -410,7 +413,7 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
         if (overflow) {
             placedAll = false;
             breakAt = i;
-            if (c != kForcedEnd && haveBreak) {
+            if (haveBreak) {
                 // Step 8, word wrap: end after the remembered space.
                 const int32 grownA = A;
                 breakAt = brk.at;
@@ -437,11 +440,6 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
                         S = brk.span;
                     }
                 }
-            } else if (c == kForcedEnd) {
-                // The forced line end stays on its line.
-                if (h > A) A = h;
-                D = runningDescent;
-                breakAt = i + 1;
             } else if (hyphenate && c != kSpace) {
                 char word[256];
                 const int32 wordStart = GetWordAt(i, word);
@@ -490,9 +488,17 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
             ++trailingSpaces;
             spaceRun += w;
         } else if (!tab) {
-            if (c == kParagraphMark) x -= spaceRun; // spaces before the mark do not count
+            // Spaces before the mark or a forced line end do not count.
+            if (c == kParagraphMark || forced) x -= spaceRun;
             else trailingSpaces = 0;
             spaceRun = 0;
+        }
+        if (forced) {
+            // The forced line end stays on its line; a tab before it aligns against its text.
+            alignPending(x);
+            placedAll = false;
+            breakAt = i + 1;
+            break;
         }
         if (wordWrap && c == kSpace) {
             haveBreak = true;

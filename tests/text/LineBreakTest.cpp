@@ -225,6 +225,18 @@ TEST_F(LineBreakCases, EdgeCases)
              EXPECT_EQ(c.L(0, 2).first, 3);
              EXPECT_EQ(c.LineText(c.L(0, 2)), "cd\r");
          }},
+        {"a line of only a forced end keeps its font's height; spaces before it do not count", 1000, 100,
+         [](LayoutTest& t) { static_cast<LineBreakCases&>(t).AddParagraph(std::string("ab \0\0cd", 7)); },
+         [](LayoutTest& t) {
+             auto& c = static_cast<LineBreakCases&>(t);
+             ASSERT_EQ(c.Lines(0), 3);
+             EXPECT_EQ(c.L(0, 1).width, 20);
+             EXPECT_EQ(c.L(0, 1).spaces, 0);
+             EXPECT_EQ(c.L(0, 2).count, 1);
+             EXPECT_EQ(c.L(0, 2).ascent, 12);
+             EXPECT_EQ(c.L(0, 2).top, 12 + 3 + 12);
+             EXPECT_EQ(c.L(0, 3).top, 27 + 3 + 12);
+         }},
         {"an unset or normal vertical position adds no rise in a superscript style", 1000, 100,
          [](LayoutTest& t) {
              auto& c = static_cast<LineBreakCases&>(t);
