@@ -796,3 +796,32 @@ TEST_F(LayoutTest, OneAndAHalfSpacingInTheNextBox)
 
 } // namespace
 } // namespace pmltest
+
+namespace pmltest {
+namespace {
+
+// A tab measured as a character takes the gap its box's line gave it, else the default width.
+TEST_F(LayoutTest, MeasuringATabTakesItsLinesGap)
+{
+    FakeTextBox* box = Box(1000, 100);
+    AddParagraph("ab\tx" + std::string(17, '\t'));
+    FlowChain();
+    ASSERT_EQ(Lines(0), 1);
+    EXPECT_EQ(L(0, 1).tabs[0].gap, 20); // from 20 to the default stop at 40
+    engine.SetActiveBox(box);
+    engine.SetTextRect(box->GetTextArea());
+    engine.LoadParagraph(0);
+    engine.PrepareParagraph();
+    host.settings.tabWidth = 33;
+    engine.PrepareParagraph();
+    int16 h = 0, w = 0, d = 0;
+    engine.MeasureTextChar(2, &h, &w, &d);
+    EXPECT_EQ(w, L(0, 1).tabs[0].gap);
+    engine.MeasureTextChar(20, &h, &w, &d); // the 18th tab: not resolved on its line
+    EXPECT_EQ(w, 33);
+    EXPECT_EQ(h, 12);
+    EXPECT_EQ(d, 3);
+}
+
+} // namespace
+} // namespace pmltest
