@@ -178,4 +178,25 @@ inline int RunWithTargets(int& argc, char** argv, const std::map<std::string, do
     return result;
 }
 
+// Runs the registered benchmarks and checks one against another timed in the same run: 0 when
+// ours took at most maxRatio times the peer's time, else 1 (also when either did not run).
+inline int RunWithRatio(int& argc, char** argv, const std::string& ours, const std::string& peer, double maxRatio)
+{
+    benchmark::Initialize(&argc, argv);
+    TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    const auto a = reporter.byName.find(ours);
+    const auto b = reporter.byName.find(peer);
+    if (reporter.failed || a == reporter.byName.end() || b == reporter.byName.end() || b->second <= 0) {
+        std::fprintf(stderr, "target missed: %s or %s did not run\n", ours.c_str(), peer.c_str());
+        return 1;
+    }
+    const double ratio = a->second / b->second;
+    const bool met = ratio <= maxRatio;
+    std::fprintf(met ? stdout : stderr, "target %s: %s took %.3f ms, %s %.3f ms, ratio %.2f (target %.2f)\n",
+                 met ? "met" : "missed", ours.c_str(), a->second, peer.c_str(), b->second, ratio, maxRatio);
+    return met ? 0 : 1;
+}
+
 } // namespace pmlbench

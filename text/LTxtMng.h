@@ -27,7 +27,13 @@
 #include "text/Sheet.h"
 #include "text/TabTable.h"
 #include "text/TextBoxLink.h"
+#include "text/Runaround.h"
+#include "text/TextEngineHost.h"
+#include "text/TextLine.h"
+#include "text/TextMetricsCache.h"
 
+#include <memory>
+#include <string>
 #include <vector>
 
 class CTFileMng;
@@ -236,4 +242,104 @@ protected:
     uint8 mPendingAttributes = 0;
     StoryRange mSelection;
     StoryRange mRemembered[2];
+
+    // ===== Line breaking, flow into boxes, page numbers and inline fields ====================
+    // LTxtMngBreak.cpp (measuring, tabs, one line), LTxtMngFlow.cpp (start positions, a story
+    // into one box, line-table upkeep), LTxtMngInline.cpp (page numbers, inline fields).
+public:
+    // The cache measuring goes through. Without a filler of its own it measures on a 1:1 memory
+    // context with the faces of the host's font table; it is emptied when that table changes.
+    TextMetricsCache& Metrics() { return mMetrics; }
+    // Fills the working copies for the current paragraph (its effective attributes, tab stops
+    // and style, the document's text settings, its runs) and clears the run cache.
+    void PrepareParagraph();
+    void ClearRunCache();
+    // One line of the current paragraph from the start character. line comes in as {left,
+    // baseline, right, baseline} of the line's start and goes out as the start of the next line.
+    // False (nothing stored) when the line does not fit or start is the character count.
+    bool BreakLine(int32 start, plat::Rect& line);
+    // The line BreakLine built last (its paragraph is the caller's to set).
+    const TextLine& BuiltLine() const { return mLine; }
+    // One character of the current paragraph: height (size plus rise), advance; descent is raised
+    // to the character's. True when an attribute run applied. The At form bypasses the cache.
+    bool MeasureTextChar(int32 position, int16* height, int16* width, int16* descent);
+    bool MeasureTextCharAt(int32 position, int16* height, int16* width, int16* descent);
+    // The index of the nearest stop right of x (0 < p < 32000), or -1.
+    static int32 NextTabStop(int32 x, const TabTable& table);
+    // The next default tab stop right of x, measured from the text area's left edge.
+    int32 NextDefaultTab(int32 x) const;
+    // Aligns the text after a right or centre tab (see the .cpp).
+    void AlignTabRun(int32* gap, int32 tabStart, int32 tabIndex, int32* x, int32 runEnd, int32 stopGap);
+    // The start of the word around a position and the word (at most 252 characters) in word.
+    int32 GetWordAt(int32 position, char (&word)[256]) const;
+    // The word with a "-" after each character that a hyphenation point follows.
+    static void MarkHyphens(const char* word, char (&out)[512]);
+    // The characters in front of the last hyphen before the break, less 1; 0 for none.
+    static int32 HyphenBreakOffset(const char* hyphenated, int32 wordStart, int32 breakAt);
+    // The free span of a line around the loaded outlines (the active box's flow option).
+    void GetLineExtent(int32 height, plat::Rect& line, plat::Rect& span);
+
+    // The start {left, baseline, right, baseline} of a paragraph's first line after the box's
+    // line lineIndex (-1: the box has none yet; its table is emptied). Makes the paragraph
+    // current; false when it cannot be loaded.
+    bool GetParagraphStartRect(bool continuing, int32 paragraph, int32* lineIndex, plat::Rect* out);
+    // The start of line lineIndex of the box when it is rebuilt (the paragraph is current).
+    void GetLineStartRect(bool continuing, int32 paragraph, int32 lineIndex, plat::Rect* out);
+    // Lays the story out into the box (the host's active box when null) from the character
+    // after startChar (0 when it is 0); end gets the last character placed.
+    void FlowIntoBox(int32 startPara, int32 startChar, StoryPosition* end, TextBoxLink* box = nullptr);
+    // Line-table upkeep for the active box: first characters of the current paragraph's lines
+    // from line `from` on (direction 2 adds delta), and every line from `from` moved down.
+    void ShiftLineStarts(int32 delta, int32 from, int32 direction);
+    void ShiftLinesDown(int32 delta, int32 from);
+    // The active box's line table, or null.
+    TextLineTable* ActiveLines() const;
+    bool MatchSelected() const { return mMatchSelected; }
+    void SetMatchSelected(bool on) { mMatchSelected = on; }
+
+    // Rewrites the page number that begins at a position (the current run looked up there).
+    void UpdatePageNumber(int32 position);
+    // Rewrites the inline field whose run is current, at a position.
+    void RefreshFieldText(int32 character);
+    // Page numbers and fields of the current paragraph from a character on.
+    void RefreshInlineCharacters(int32 first);
+
+private:
+    struct MeasureState {
+        const CharMetrics* metrics = nullptr;
+        int32 size = 0;      // the height before the rise
+        int32 rise = 0;
+        int32 drop = 0;
+        int32 kerning = 0;
+        int32 tracking = 0;
+        bool smallCaps = false;
+        bool inRun = false;
+    };
+    // Looks up the run over a position in the working runs (null for none).
+    const AttributeRun* WorkingRunAt(int32 position) const;
+    void SelectMeasureState(int32 lookup, MeasureState* state);
+    bool MeasureWith(int32 position, bool useCache, int16* height, int16* width, int16* descent);
+    int32 SpanHeight(int32 ascent, int32 descent) const;
+    int32 DefaultTabGap(int32 position) const;
+    void EnsureMetricsSource();
+    // Writes text over or into the paragraph from position i on, as page numbers and fields do.
+    void RewriteAt(int32 position, const std::string& text, bool numberOnly);
+    void InsertLikePrevious(int32 i, uint8 character);
+
+    TextMetricsCache mMetrics;
+    std::unique_ptr<plat::Dc> mMeasureDc;
+    bool mOwnFiller = false;
+    uint32 mFontStamp = 0;
+    CRunaround mRunaround;
+    TextLine mLine;
+    ParagraphAttributes mPara;
+    TabTable mTabs;
+    CharAttributes mStyleChars;
+    TextSettings mSettings;
+    std::vector<AttributeRun> mWorkRuns;
+    MeasureState mMeasure;
+    int32 mCacheFirst = -1; // the cached run [first, end); -1 when empty
+    int32 mCacheEnd = -1;
+    bool mLastLookupField = false;
+    bool mMatchSelected = false;
 };

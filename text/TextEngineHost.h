@@ -4,10 +4,31 @@
 // settings, fonts and colours). The document implements it and hands it to its text engine with
 // CLTxtMng::SetHost; an engine without a host works on its story alone (style "Normal", no
 // boxes, no selection). Later parts of the engine add what they need here.
+#include "platform/GdiTypes.h"
+#include "platform/Rect.h"
 #include "platform/Types.h"
 
 class CSheet;
 class TextBoxLink;
+class TextLineTable;
+
+// The text settings of the document's label defaults (the preferences record).
+struct TextSettings {
+    int32 smallCapsPercent = 85;
+    int32 superscriptPercent = 70;
+    int32 subscriptPercent = 70;
+    int32 justification = 1; // 0 "Force justify alignment", 1 "Justify alignment "
+    int32 wordWrap = 1;      // 1 - hyphenation
+    int32 hyphenation = 0;   // the line-end choice: 0 "Text Wrap", 1 "Hyphenation"
+    int32 tabWidth = 20;     // default tab width in points
+};
+
+// A position in a story: paragraph and character.
+struct StoryPosition {
+    int32 paragraph = 0;
+    int32 character = 0;
+    bool operator==(const StoryPosition&) const = default;
+};
 
 class TextEngineHost {
 public:
@@ -21,4 +42,50 @@ public:
     virtual bool JustifiesAllButLastLine() const = 0;
     // The text tool's active box, or null.
     virtual TextBoxLink* ActiveTextBox() const = 0;
+
+    // --- Layout (line breaking and flow) -------------------------------------------------
+    // The text settings of the document's label defaults.
+    virtual TextSettings GetTextSettings() const { return TextSettings(); }
+    // Where a box's text begins (the end position of the previous box of its chain, (0, 0) for
+    // the first) and ends.
+    virtual void GetBoxTextRange(const TextBoxLink* box, StoryPosition* start, StoryPosition* end) const
+    {
+        (void)box;
+        *start = StoryPosition();
+        *end = StoryPosition();
+    }
+    // The box's line table (owned by the box), or null.
+    virtual TextLineTable* LineTableOf(const TextBoxLink* box) const
+    {
+        (void)box;
+        return nullptr;
+    }
+    // The flow option of the box's placement record: runaround only with 0.
+    virtual uint8 FlowOptionOf(const TextBoxLink* box) const
+    {
+        (void)box;
+        return 0;
+    }
+    // The box's bounds on the page.
+    virtual plat::Rect BoxBounds(const TextBoxLink* box) const
+    {
+        (void)box;
+        return plat::Rect();
+    }
+    // The shown page side that a rectangle meets, or -1 (the pasteboard), and its page number.
+    virtual int32 PageAtRect(const plat::Rect& bounds) const
+    {
+        (void)bounds;
+        return -1;
+    }
+    virtual int32 GetPageNumberOfPage(int32 page) const { return page + 1; }
+    // The font table: the face of a font id (false when the table has no such id), and a stamp
+    // that changes whenever the table does.
+    virtual bool GetLogFont(int16 fontId, plat::LogFont* out) const
+    {
+        (void)fontId;
+        (void)out;
+        return false;
+    }
+    virtual uint32 FontTableStamp() const { return 0; }
 };

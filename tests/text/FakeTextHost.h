@@ -4,8 +4,12 @@
 #include "text/Sheet.h"
 #include "text/TextBoxLink.h"
 #include "text/TextEngineHost.h"
+#include "text/TextLine.h"
 
+#include <cstring>
+#include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace pmltest {
@@ -24,6 +28,13 @@ public:
     int32 lines = 0;
     bool showsData = false;
     bool cellMode = false;
+    // What the layout asks of a box: its line table, where its text begins and ends in the
+    // story, its flow option and its bounds on the page.
+    TextLineTable table;
+    StoryPosition textStart;
+    StoryPosition textEnd;
+    uint8 flowOption = 0;
+    plat::Rect bounds;
 
 private:
     friend class FakeTextHost;
@@ -39,6 +50,47 @@ public:
     bool IsStorySelected() const override { return storySelected; }
     bool JustifiesAllButLastLine() const override { return justifyAllButLast; }
     TextBoxLink* ActiveTextBox() const override { return active; }
+    TextSettings GetTextSettings() const override { return settings; }
+    void GetBoxTextRange(const TextBoxLink* box, StoryPosition* start, StoryPosition* end) const override
+    {
+        const FakeTextBox* b = static_cast<const FakeTextBox*>(box);
+        *start = b ? b->textStart : StoryPosition();
+        *end = b ? b->textEnd : StoryPosition();
+    }
+    TextLineTable* LineTableOf(const TextBoxLink* box) const override
+    {
+        return box ? &const_cast<FakeTextBox*>(static_cast<const FakeTextBox*>(box))->table : nullptr;
+    }
+    uint8 FlowOptionOf(const TextBoxLink* box) const override
+    {
+        return box ? static_cast<const FakeTextBox*>(box)->flowOption : 0;
+    }
+    plat::Rect BoxBounds(const TextBoxLink* box) const override
+    {
+        return box ? static_cast<const FakeTextBox*>(box)->bounds : plat::Rect();
+    }
+    // Page sides are the rectangles of `pages`; their numbers are pageNumbers (index + 1 without).
+    int32 PageAtRect(const plat::Rect& r) const override
+    {
+        for (size_t i = 0; i < pages.size(); ++i) {
+            const plat::Rect& p = pages[i];
+            if (r.left < p.right && p.left < r.right && r.top < p.bottom && p.top < r.bottom) return int32(i);
+        }
+        return -1;
+    }
+    int32 GetPageNumberOfPage(int32 page) const override
+    {
+        return page < int32(pageNumbers.size()) ? pageNumbers[size_t(page)] : page + 1;
+    }
+    bool GetLogFont(int16 fontId, plat::LogFont* out) const override
+    {
+        const auto it = fonts.find(fontId);
+        if (it == fonts.end()) return false;
+        *out = plat::LogFont();
+        std::strncpy(out->faceName, it->second.c_str(), sizeof out->faceName - 1);
+        return true;
+    }
+    uint32 FontTableStamp() const override { return fontStamp; }
 
     // Appends a box to the chain (linked after the last one) and returns it.
     FakeTextBox* AddBox(TextArea area)
@@ -57,6 +109,11 @@ public:
     bool storySelected = false;
     bool justifyAllButLast = false;
     FakeTextBox* active = nullptr;
+    TextSettings settings;
+    std::vector<plat::Rect> pages;
+    std::vector<int32> pageNumbers;
+    std::map<int16, std::string> fonts; // font id to face name
+    uint32 fontStamp = 0;
     std::vector<std::unique_ptr<FakeTextBox>> boxes;
 };
 
