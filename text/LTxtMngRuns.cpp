@@ -137,12 +137,16 @@ void CLTxtMng::ShiftRuns(int32 character, int32 count)
     std::vector<AttributeRun> runs = GetRuns();
     if (count == 0 || runs.empty()) return;
     const int32 c = character;
+    // A kerning run at the position keeps it, so the run ending there cannot stretch over it.
+    const bool kerningHeld =
+        std::ranges::any_of(runs, [c](const AttributeRun& run) { return run.IsKerning() && run.first == c; });
     for (AttributeRun& run : runs) {
         if (run.end < c) continue;
         if (run.first < c) {
             // Characters typed inside a run or right after it take its attributes; a field and
             // a kerning position do not stretch.
-            if (!run.Has(kRunField) && !run.IsKerning()) run.end = ClampChar(run.end + count);
+            if (!run.Has(kRunField) && !run.IsKerning() && !(run.end == c && kerningHeld))
+                run.end = ClampChar(run.end + count);
         } else if (!(run.IsKerning() && run.first == c)) {
             run.first = ClampChar(run.first + count);
             run.end = ClampChar(run.end + count);
