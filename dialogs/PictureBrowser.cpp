@@ -142,6 +142,15 @@ bool LoadRasterThumbnail(const std::string& path, plat::Size area, PictureThumbn
     return true;
 }
 
+// Splits a chosen path into a PathSpec that every file operation can take: false for a path
+// longer than the last path holds or than a PathSpec joins back to.
+bool SplitChosenPath(const std::string& path, PathSpec& spec)
+{
+    char joined[kFullPathBufferSize];
+    return !path.empty() && path.size() <= size_t(kLastPicturePathLimit) && MakePathSpec(path.c_str(), &spec) == 0 &&
+           MakeFullPath(&spec, joined) == 0 && path == joined;
+}
+
 // Shows the wait cursor from the first decode of a paint to its end.
 class WaitCursor {
 public:
@@ -708,7 +717,7 @@ void CPictBrowserDlg::OnOK()
     const std::string path = pictures_->GetSelectedFile();
     if (path.empty()) return; // nothing chosen yet
     PathSpec spec;
-    if (path.size() > size_t(kLastPicturePathLimit) || MakePathSpec(path.c_str(), &spec) != 0) {
+    if (!SplitChosenPath(path, spec)) {
         // A path the program's fields cannot hold is never cut to fit.
         ShowAlert(kAlertError, plat::ResString(kStrPathTooLong).c_str(), path.c_str(), nullptr, nullptr);
         return;
@@ -733,8 +742,7 @@ bool BrowseForPicture(QWidget*, PathSpec* spec)
     if (dialog.DoModal() != FwDialog::IdOk) return false;
     const std::string& path = dialog.ResultPath();
     PathSpec result;
-    if (path.empty() || path.size() > size_t(kLastPicturePathLimit) || MakePathSpec(path.c_str(), &result) != 0)
-        return false;
+    if (!SplitChosenPath(path, result)) return false;
     g_lastPath = path;
     if (spec) *spec = result;
     return true;
