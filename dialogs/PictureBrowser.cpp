@@ -60,6 +60,16 @@ std::vector<std::string> ListEntries(const std::string& folder, QDir::Filters fi
     return names;
 }
 
+// A 24-bit kit bitmap holding a thumbnail drawn on white.
+void SetThumbnailImage(plat::KitBitmap& bitmap, const QImage& image)
+{
+    bitmap.image = image;
+    bitmap.width = image.width();
+    bitmap.height = image.height();
+    bitmap.bitsPerPixel = 24;
+    bitmap.allocated = true;
+}
+
 // A thumbnail bitmap of the kit made from a decoded image, laid over white.
 bool AdoptThumbnail(plat::KitBitmap& bitmap, const QImage& decoded)
 {
@@ -72,11 +82,7 @@ bool AdoptThumbnail(plat::KitBitmap& bitmap, const QImage& decoded)
         QPainter painter(&image);
         painter.drawImage(0, 0, decoded);
     }
-    bitmap.image = image;
-    bitmap.width = image.width();
-    bitmap.height = image.height();
-    bitmap.bitsPerPixel = 24;
-    bitmap.allocated = true;
+    SetThumbnailImage(bitmap, image);
     return true;
 }
 
@@ -102,11 +108,7 @@ bool LoadMetafileThumbnail(const std::string& path, plat::Size area, PictureThum
                 plat::Dc dc(&image);
                 plat::PlayEnhMetaFile(dc, emf, {0, 0, image.width(), image.height()});
             }
-            out.bitmap.image = image;
-            out.bitmap.width = image.width();
-            out.bitmap.height = image.height();
-            out.bitmap.bitsPerPixel = 24;
-            out.bitmap.allocated = true;
+            SetThumbnailImage(out.bitmap, image);
         }
     }
     plat::DeleteEnhMetaFile(emf);
@@ -407,7 +409,8 @@ void CPictWnd::SetFolder(const std::string& folder)
 {
     selected_ = -1;
     if (!listed_ || folder != folder_) {
-        names_ = ListPictureNames(WithSlash(folder));
+        // "Drives" and the empty placeholder items name no folder: nothing is shown for them.
+        names_ = folder.empty() ? std::vector<std::string>() : ListPictureNames(WithSlash(folder));
         folder_ = folder;
         listed_ = true;
     }

@@ -184,7 +184,6 @@ class CPictBrowserDlg : public FwDialog {
 public:
     static constexpr int IdResource = 558;
     static constexpr int IdTree = 1000;
-    static constexpr int IdPlaceholder = 1003;
 
     explicit CPictBrowserDlg(QWidget* parent = nullptr);
 

@@ -258,12 +258,19 @@ TEST(PictureThumbnails, CacheFollowsTheFile)
     EXPECT_EQ(cache.Find(other, {112, 88}), nullptr);
 }
 
+// A picture of one colour written in a format and decoded as a thumbnail of a 112 x 88 area.
+PictureThumbnail WrittenThumbnail(const pmltest::TempDir& dir, const char* name, int w, int h, QColor color,
+                                  const char* format)
+{
+    const std::string path = dir.FileStd(name);
+    WriteImage(QString::fromStdString(path), w, h, color, format);
+    return LoadPictureThumbnail(path, {112, 88});
+}
+
 TEST(PictureThumbnails, RedPngFillsItsArea)
 {
     pmltest::TempDir dir;
-    const std::string path = dir.FileStd("red.png");
-    WriteImage(QString::fromStdString(path), 40, 40, Qt::red, "PNG");
-    const PictureThumbnail thumb = LoadPictureThumbnail(path, {112, 88});
+    const PictureThumbnail thumb = WrittenThumbnail(dir, "red.png", 40, 40, Qt::red, "PNG");
     ASSERT_TRUE(thumb.bitmap.allocated);
     EXPECT_EQ(thumb.placement, (plat::Rect{0, 0, 112, 88}));
     QImage area(112, 88, QImage::Format_RGB32);
@@ -297,9 +304,7 @@ TEST(PictureThumbnails, MetafilesKeepTheirProportions)
 TEST(PictureThumbnails, JpegDecodesAtTheAreaSize)
 {
     pmltest::TempDir dir;
-    const std::string path = dir.FileStd("big.jpg");
-    WriteImage(QString::fromStdString(path), 1600, 1200, Qt::red, "JPEG");
-    const PictureThumbnail thumb = LoadPictureThumbnail(path, {112, 88});
+    const PictureThumbnail thumb = WrittenThumbnail(dir, "big.jpg", 1600, 1200, Qt::red, "JPEG");
     ASSERT_TRUE(thumb.bitmap.allocated);
     EXPECT_EQ(thumb.placement, (plat::Rect{0, 2, 112, 86}));
     EXPECT_EQ(thumb.bitmap.image.size(), QSize(112, 84));
@@ -358,6 +363,10 @@ TEST_F(Browser, OkReturnsThePictureAndTheNextBrowseOpensThere)
         EXPECT_EQ(dlg.PictureWindow().Names(), (std::vector<std::string>{"z.jpg"}));
         EXPECT_EQ(dlg.PictureWindow().SelectedIndex(), -1);
         EXPECT_FALSE(dlg.OkButton()->isEnabled());
+        // "Drives" is no folder.
+        dlg.Tree().setCurrentItem(dlg.Tree().DrivesItem());
+        EXPECT_EQ(dlg.PictureWindow().Count(), 0);
+        EXPECT_EQ(dlg.windowTitle(), QString());
         return FwDialog::IdCancel;
     });
     EXPECT_FALSE(BrowseForPicture(nullptr, &spec));
