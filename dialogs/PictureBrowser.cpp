@@ -132,6 +132,7 @@ bool LoadRasterThumbnail(const std::string& path, plat::Size area, PictureThumbn
         buffer.open(QIODevice::ReadOnly);
         QImageReader reader(&buffer, "jpeg");
         reader.setScaledSize(target);
+        reader.setQuality(25); // the fast transform: the difference does not show at this size
         return AdoptThumbnail(out.bitmap, reader.read());
     }
     plat::KitBitmap full;
