@@ -106,6 +106,13 @@ struct PictureWindow : ::testing::Test {
 struct Browser : ::testing::Test {
     void SetUp() override { SetLastPicturePath(""); }
     void TearDown() override { SetLastPicturePath(""); }
+    // The browse the script answers ends without a picture, the last path still empty.
+    void ExpectNoPicture()
+    {
+        PathSpec spec;
+        EXPECT_FALSE(BrowseForPicture(nullptr, &spec));
+        EXPECT_EQ(LastPicturePath(), "");
+    }
     PictureFolder pictures;
     FwScopedModalScript script;
 };
@@ -385,9 +392,7 @@ TEST_F(Browser, DoubleClickOnEmptySpaceEndsNothing)
         EXPECT_FALSE(dlg.Ended());
         return FwDialog::IdCancel;
     });
-    PathSpec spec;
-    EXPECT_FALSE(BrowseForPicture(nullptr, &spec));
-    EXPECT_EQ(LastPicturePath(), "");
+    ExpectNoPicture();
 }
 
 TEST_F(Browser, DoubleClickOnAThumbnailConfirms)
@@ -425,9 +430,7 @@ TEST_F(Browser, PathsTooLongAreRefusedNotCut)
         EXPECT_FALSE(dlg.Ended());
         return FwDialog::IdCancel;
     });
-    PathSpec spec;
-    EXPECT_FALSE(BrowseForPicture(nullptr, &spec));
-    EXPECT_EQ(LastPicturePath(), "");
+    ExpectNoPicture();
     ASSERT_EQ(alerts.recorder.shown.size(), 1u);
     EXPECT_NE(alerts.recorder.Last().text.find("too long"), std::string::npos);
 }
