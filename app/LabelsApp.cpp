@@ -4,6 +4,7 @@
 #include "app/LabelDocTemplate.h"
 #include "app/MainFrame.h"
 #include "database/ReturnAddress.h"
+#include "dialogs/FontArray.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
@@ -46,6 +47,7 @@ AppServices& Services()
     static AppServices services = [] {
         AppServices s;
         s.addDocTemplates = AddLabelDocTemplate;
+        s.enumerateFonts = EnumerateInstalledFonts;
         return s;
     }();
     return services;
