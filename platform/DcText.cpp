@@ -128,9 +128,14 @@ bool Dc::GetTextMetrics(TextMetric& tm)
     tm.underlined = real->desc.underline ? 1 : 0;
     tm.struckOut = real->desc.strikeOut ? 1 : 0;
     // The face drawn with, not the one asked for: callers compare the two to find replacements.
-    const RealizedFace face = RealizedFaceOf(QFontInfo(real->font).family(), real->desc.charSet);
-    tm.pitchAndFamily = face.pitchAndFamily;
-    tm.charSet = face.charSet;
+    if (!real->faceKnown) {
+        const RealizedFace face = RealizedFaceOf(QFontInfo(real->font).family(), real->desc.charSet);
+        real->facePitchAndFamily = face.pitchAndFamily;
+        real->faceCharSet = face.charSet;
+        real->faceKnown = true;
+    }
+    tm.pitchAndFamily = real->facePitchAndFamily;
+    tm.charSet = real->faceCharSet;
     return true;
 }
 
