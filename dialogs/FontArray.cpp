@@ -22,7 +22,7 @@ int32 TypeFromBits(int32 bits)
 bool CFontArray::Enumerate(const plat::LogFont& filter)
 {
     filter_ = filter;
-    printer_ = CLabelsApp::GetPrinterDC(nullptr);
+    printerKnown_ = false; // asked for when read: opening a printer would slow start-up
     faces_.clear();
 
     std::vector<plat::FontReport> reports;
@@ -65,6 +65,15 @@ bool CFontArray::Enumerate(const plat::LogFont& filter)
         return std::strncmp(a.faceName, b.faceName, sizeof a.faceName) < 0;
     });
     return true;
+}
+
+bool CFontArray::PrinterFlag() const
+{
+    if (!printerKnown_) {
+        printer_ = CLabelsApp::GetPrinterDC(nullptr);
+        printerKnown_ = true;
+    }
+    return printer_;
 }
 
 int32 CFontArray::FindFace(std::string_view name, int32 fontType) const

@@ -47,7 +47,6 @@ public:
 
     // Rebuilds the list from the enumerator; the filter is kept (an empty face name and
     // DEFAULT_CHARSET take every face). False, with an empty list, when the enumeration failed.
-    // The printer flag says whether a printer answered.
     bool Enumerate(const plat::LogFont& filter);
     // The enumerator of later rebuilds; an empty one puts back the system's.
     void SetEnumerator(plat::FontEnumerator enumerator) { enumerator_ = std::move(enumerator); }
@@ -70,7 +69,10 @@ public:
     bool IsValidIndex(int32 index) const { return index >= 0 && index < GetSize(); }
     // The face with its details read; index must be valid.
     const FontFaceInfo& Face(int32 index);
-    bool PrinterFlag() const { return printer_; }
+    // Whether a printer answers. Fontconfig gives every device the same faces, so the list is
+    // built without a printer context; the printer is asked the first time the flag is read
+    // after a rebuild (opening it at start-up would cost more than the whole list).
+    bool PrinterFlag() const;
     const plat::LogFont& Filter() const { return filter_; }
 
 private:
@@ -78,7 +80,8 @@ private:
 
     std::vector<FontFaceInfo> faces_;
     plat::LogFont filter_{};
-    bool printer_ = true;
+    mutable bool printer_ = true;
+    mutable bool printerKnown_ = true;
     plat::FontEnumerator enumerator_;
 };
 
