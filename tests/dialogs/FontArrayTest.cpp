@@ -1,5 +1,7 @@
 #include "dialogs/FontArray.h"
 
+#include "app/AppServices.h"
+
 #include "platform/GdiTypes.h"
 #include "platform/SlotText.h"
 
@@ -223,9 +225,12 @@ TEST(FontArray, AnAddedFaceAppearsAfterTheRebuild)
     EXPECT_EQ(InstalledFonts().FindFace("Pml Test Face", kFontTypeTrueType), -1);
     const int id = QFontDatabase::addApplicationFont(path);
     ASSERT_GE(id, 0);
-    EnumerateInstalledFonts();
+    // The rebuild the main frame runs on a font change.
+    ASSERT_TRUE(Services().enumerateFonts);
+    Services().enumerateFonts();
     const int32 index = InstalledFonts().FindFace("Pml Test Face", kFontTypeTrueType);
     ASSERT_GE(index, 0);
+    EXPECT_GE(InstalledFonts().FindFace("Arial", kFontTypeTrueType), 0);
     FontRecord rec;
     ASSERT_TRUE(InstalledFonts().GetFontRecord(index, 0, rec));
     EXPECT_EQ(rec.pitchAndFamily, 0x22);
