@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "database/ReturnAddress.h"
+#include "dialogs/FontArray.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
@@ -47,6 +48,7 @@ AppServices& Services()
     static AppServices services = [] {
         AppServices s;
         s.addDocTemplates = AddLabelDocTemplate;
+        s.enumerateFonts = EnumerateInstalledFonts;
         return s;
     }();
     return services;

@@ -47,6 +47,9 @@ struct Dc::RealFont {
     double angle = 0; // degrees, counter-clockwise
     LogFont desc;
     std::array<int32, 256> advances{}; // device pixels per 1252 character, -1 unknown
+    bool faceKnown = false; // the realised face's text metric bits, worked out on first use
+    uint8 facePitchAndFamily = 0;
+    uint8 faceCharSet = 0;
 
     int32 Advance(uint8 c);
 };

@@ -1,6 +1,7 @@
 // Text output and measuring of the device context.
 #include "platform/Cp1252.h"
 #include "platform/DcPaint.h"
+#include "platform/FontFaces.h"
 #include "platform/SlotText.h"
 
 #include <QFontInfo>
@@ -126,8 +127,15 @@ bool Dc::GetTextMetrics(TextMetric& tm)
     tm.italic = real->desc.italic ? 1 : 0;
     tm.underlined = real->desc.underline ? 1 : 0;
     tm.struckOut = real->desc.strikeOut ? 1 : 0;
-    tm.pitchAndFamily = real->desc.pitchAndFamily;
-    tm.charSet = real->desc.charSet;
+    // The face drawn with, not the one asked for: callers compare the two to find replacements.
+    if (!real->faceKnown) {
+        const RealizedFace face = RealizedFaceOf(QFontInfo(real->font).family(), real->desc.charSet);
+        real->facePitchAndFamily = face.pitchAndFamily;
+        real->faceCharSet = face.charSet;
+        real->faceKnown = true;
+    }
+    tm.pitchAndFamily = real->facePitchAndFamily;
+    tm.charSet = real->faceCharSet;
     return true;
 }
 
