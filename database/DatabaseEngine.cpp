@@ -47,6 +47,9 @@ DatabaseEngine::DatabaseEngine()
     for (DbRecordBuffer* b : {&current_, &original_, &work_, &bookmark_}) {
         b->SetOwner(this);
         b->SetMemoFile(&memo_);
+        // A stored image may point at a block until its new image is written (SaveCurrentRecord
+        // frees what it no longer references).
+        b->SetKeepReplacedBlocks(true);
     }
     cache_.assign(size_t(kRecordCacheSlots) * size_t(maxSize_), 0);
     cacheEnabled_ = true;
@@ -655,13 +658,15 @@ void DatabaseEngine::ForgetCache()
     slotUsed_ = kRecordCacheSlots - 1;
 }
 
-void DatabaseEngine::EnableCache(bool on)
+bool DatabaseEngine::EnableCache(bool on)
 {
     if (!on && cacheEnabled_) {
-        FlushCache();
+        // Changed images that cannot be written stay in the cache, which stays on with them.
+        if (!FlushCache()) return false;
         ForgetCache();
     }
     cacheEnabled_ = on && !cache_.empty();
+    return true;
 }
 
 int32 DatabaseEngine::PreloadRecords(int32 first, int32 last)
@@ -802,17 +807,19 @@ int32 DatabaseEngine::SaveCurrentRecord(bool computeNumber, bool keep)
     }
     if (saveClass == kSaveUnchanged) return kSaveUnchanged;
 
+    // The memo blocks the stored image points at stay until the new image is in the file.
+    int32 stored[2] = {0, 0};
+    const bool storedKnown = StoredMemoOffsets(currentOffset_, stored);
     bool written = false;
     if (saveClass >= kSaveMoved) {
         // A record that outgrew its place always moves (unless it ends the file).
         written = SaveGrown(saveClass, computeNumber);
     } else {
-        // A new key goes into the index only with the record in the file behind it; an edit that
-        // leaves the key alone may wait in the cache.
-        const bool newKey = saveClass == kSaveNewKey;
+        // The image is in the file when the save returns; a new key goes into the index only
+        // with the record in the file behind it.
         int32 slot = -1;
-        written = PrepareSlot(currentOffset_, &slot) && WriteThroughCache(currentOffset_, currentNumber_, newKey, slot);
-        if (written && newKey) ChangeKey(computeNumber);
+        written = PrepareSlot(currentOffset_, &slot) && WriteThroughCache(currentOffset_, currentNumber_, true, slot);
+        if (written && saveClass == kSaveNewKey) ChangeKey(computeNumber);
     }
     if (!written) {
         current_.SetFlags(flags);
@@ -820,7 +827,31 @@ int32 DatabaseEngine::SaveCurrentRecord(bool computeNumber, bool keep)
     }
     if (wasBlank && blankCount_ > 0) --blankCount_;
     KeepIfAsked(keep);
+    if (storedKnown) FreeReplacedBlocks(stored);
     return saveClass;
+}
+
+bool DatabaseEngine::StoredMemoOffsets(int32 offset, int32 stored[2])
+{
+    if (!ReadImage(offset, work_)) return false;
+    stored[0] = work_.GetMemoOffset(kFieldNotes);
+    stored[1] = work_.GetMemoOffset(kFieldImage);
+    return true;
+}
+
+void DatabaseEngine::FreeReplacedBlocks(const int32 stored[2])
+{
+    for (int32 i = 0; i < 2; ++i) {
+        const int32 block = stored[i];
+        if (block == 0) continue;
+        // A block a buffer still holds may be written back (a revert, the bookmark): it stays,
+        // for compaction to collect when no record keeps it.
+        bool held = false;
+        for (const DbRecordBuffer* b : {&current_, &original_, &bookmark_}) {
+            if (b->GetMemoOffset(kFieldNotes) == block || b->GetMemoOffset(kFieldImage) == block) held = true;
+        }
+        if (!held) memo_.FreeBlock(block);
+    }
 }
 
 void DatabaseEngine::ChangeKey(bool computeNumber)
@@ -858,19 +889,34 @@ bool DatabaseEngine::SaveGrown(int32 saveClass, bool computeNumber)
     }
     const int32 newOffset = fileSize;
     if (!PrepareSlot(newOffset, &slot)) return false;
-    if (!WriteImage(newOffset, current_)) {
+    // The move takes several writes. Both images carry the moving mark while the old one is
+    // still live, so that opening after a crash keeps exactly one of them (RebuildIndex).
+    if (!ReadImage(oldOffset, work_)) return false;
+    const uint8 oldFlags = work_.Flags();
+    if (!WriteFlags(oldOffset, uint8(oldFlags | kRecordMustMove))) return false;
+    current_.SetFlag(kRecordMustMove, true);
+    const bool copied = WriteImage(newOffset, current_);
+    current_.SetFlag(kRecordMustMove, false);
+    if (!copied || !MarkOldImageDeleted(oldOffset)) {
         TakeBackAppend(fileSize);
+        WriteFlags(oldOffset, oldFlags);
         return false;
     }
-    if (!MarkOldImageDeleted(oldOffset)) {
-        TakeBackAppend(fileSize);
-        return false;
-    }
+    // Should this last write fail, the next opening takes the mark off.
+    WriteFlags(newOffset, current_.Flags());
     currentOffset_ = newOffset;
     FillSlot(slot, newOffset, currentNumber_);
     if (newKey) ChangeKey(computeNumber);
     else UpdateCurrentKeyOffset();
     return true;
+}
+
+bool DatabaseEngine::WriteFlags(int32 offset, uint8 flags)
+{
+    const uint8 head[2] = {kRecordStartByte, flags};
+    const int32 rc = WriteRecordFileAt(file_, offset, head, 2);
+    if (rc != plat::kErrNone) ShowIoErrorAlert(rc);
+    return rc == plat::kErrNone;
 }
 
 bool DatabaseEngine::MarkOldImageDeleted(int32 offset)
@@ -950,27 +996,27 @@ int32 DatabaseEngine::DeleteCurrentRecord(bool keep)
 bool DatabaseEngine::UndeleteRecord(int32 offset)
 {
     if (!open_ || offset < firstRecordOffset_) return false;
-    if (!ReadImage(offset, current_) || !current_.HasFlag(kRecordDeleted)) return false;
-    DbRecordBuffer& r = current_;
+    // The image is checked in the work buffer: the current record stays as it is unless the
+    // undelete succeeds.
+    DbRecordBuffer& r = work_;
+    if (!ReadImage(offset, r) || !r.HasFlag(kRecordDeleted)) return false;
     const uint8 deletedFlags = r.Flags();
     r.SetFlag(kRecordDeleted, false);
-    work_.CopyFrom(r);
+    const std::vector<uint8> asStored(r.Image(), r.Image() + maxSize_);
     ComputeDeliveryPointField(r);
     // A delivery point that no longer fits the record's place stays as it was stored.
-    if (r.HasFlag(kRecordMustMove)) r.CopyFrom(work_);
+    if (r.HasFlag(kRecordMustMove)) std::memcpy(r.Image(), asStored.data(), asStored.size());
     const int32 memoBytes = r.GetMemoSize(kFieldImage) + r.GetMemoSize(kFieldNotes);
     r.SetFlag(kRecordMustMove, false);
     r.SetFlag(kRecordChanged, true);
     int32 slot = -1;
-    if (!PrepareSlot(offset, &slot) || !WriteImage(offset, r)) {
-        r.SetFlags(deletedFlags);
-        return false;
-    }
+    if (!PrepareSlot(offset, &slot) || !WriteImage(offset, r)) return false;
     if (!InsertKeyAt(r, offset)) {
         r.SetFlags(deletedFlags);
         WriteImage(offset, r);
         return false;
     }
+    current_.CopyFrom(r);
     if (deletedMemoBytes_ >= 0) deletedMemoBytes_ = std::max(0, deletedMemoBytes_ - memoBytes);
     ++liveCount_;
     if (deletedCount_ > 0) --deletedCount_;

@@ -22,9 +22,11 @@
 #include "support/FileLayer.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 class DbDocumentLink;
+struct PendingKey;
 
 inline constexpr int32 kRecordCacheSlots = 46;
 inline constexpr int32 kMaxLiveRecords = 32000;
@@ -184,8 +186,9 @@ public:
     void ForgetCachedOffset(int32 offset);
     void ForgetCache();
     bool IsCacheEnabled() const { return cacheEnabled_; }
-    // Switching the cache off writes it back and empties it first.
-    void EnableCache(bool on);
+    // Switching the cache off writes it back and empties it first; when a changed image cannot
+    // be written (reported) the cache stays on, keeping it, and false results.
+    bool EnableCache(bool on);
 
     // ---- Access ----
     bool IsOpen() const { return open_; }
@@ -276,6 +279,10 @@ private:
     // The key of a saved record changed: the key goes to its new place, the cache's numbers
     // follow.
     void ChangeKey(bool computeNumber);
+    // The memo offsets (Notes, Image) of the image stored at the offset; false when unreadable.
+    bool StoredMemoOffsets(int32 offset, int32 stored[2]);
+    // Frees the blocks a saved record's old image pointed at and no buffer holds any more.
+    void FreeReplacedBlocks(const int32 stored[2]);
     int32 SeekRecordNumber(int32 n, bool useCache);
     // Steps the cursor count keys (negative: back); a step that fails is taken back and ends the
     // walk. The steps made; onKey tells whether the cursor stands on a key (in key_).
@@ -292,6 +299,8 @@ private:
     // deleted, the key following. False when a write failed (nothing changed).
     bool SaveGrown(int32 saveClass, bool computeNumber);
     bool MarkOldImageDeleted(int32 offset);
+    // Writes the start byte and the flags of the image at the offset: false (reported) on failure.
+    bool WriteFlags(int32 offset, uint8 flags);
     bool RecordMatches(int32 kind, const DbFileHeader& block) const;
     // The ids of the fields fast fill compares, in the document's fast-fill order.
     std::vector<int32> FastFillFields() const;
@@ -301,6 +310,11 @@ private:
     // follow: an offset that is updated when its record moves.
     template <typename Edit>
     int32 EditEveryRecord(uint32 text, Edit edit, int32* follow);
+
+    // Deletes the old image of a move that a crash interrupted after its copy was written, and
+    // takes the moving mark off the images that still carry it (RebuildIndex).
+    void FinishInterruptedMove(const std::vector<std::pair<int32, uint8>>& moving, int32 lastOffset,
+                               std::vector<PendingKey>& keys);
 
     // Compaction at close (DatabaseCompaction.cpp).
     void Compact();

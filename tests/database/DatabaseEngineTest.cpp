@@ -53,7 +53,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { db.Create(); }
     // Ames (Ann, at the offset returned) and Bell; Ames's first name then saved as Amy, in place,
-    // which leaves the change in the cache.
+    // with the record in the cache.
     int32 SaveAnEditInTheCache()
     {
         const int32 a = db.Add({"Ames", "Ann"});
@@ -210,10 +210,10 @@ TEST_F(EngineTest, AnEditedThenDeletedRecordStaysDeleted)
     }
 }
 
-TEST_F(EngineTest, ChangesWaitingInTheCacheReachTheFileAfterTheDatabaseWasMarkedDamaged)
+TEST_F(EngineTest, ASavedEditIsInTheFileAtOnceAndStaysThereWhenTheDatabaseIsMarkedDamaged)
 {
     const int32 a = SaveAnEditInTheCache();
-    EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Ann"); // still in the cache only
+    EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Amy"); // written through, not left in the cache
 
     DbRecordBuffer r;
     EXPECT_EQ(db.engine.ReadRecordAt(a + 1, r), db.FileSize()); // not a record head
@@ -311,17 +311,50 @@ TEST(EngineFailureTest, AFailedWriteFailsTheOperationAndLeavesFileAndIndexAsThey
     }
 }
 
-TEST_F(EngineTest, AFailedWriteBackKeepsTheChangeForTheNextFlush)
+TEST_F(EngineTest, AFailedSaveKeepsTheEditForTheNextSave)
 {
-    const int32 a = SaveAnEditInTheCache();
+    const int32 a = db.Add({"Ames", "Ann"});
+    db.Add({"Bell", "Bob"});
+    GoTo(db, "Ames");
+    db.engine.Current().SetFieldText(kFieldFirstName, "Amy");
     {
         WriteFailures failures([&](int32 offset, int32) { return offset == a; });
-        EXPECT_FALSE(db.engine.FlushCache());
+        EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveFailed);
     }
     EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]");
     EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Ann");
-    EXPECT_TRUE(db.engine.FlushCache());
+    EXPECT_EQ(db.CurrentText(kFieldFirstName), "Amy");
+    EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveWritten);
     EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Amy");
+}
+
+TEST_F(EngineTest, SwitchingTheCacheOffWhileWritesFailLosesNoSavedEdit)
+{
+    const int32 a = SaveAnEditInTheCache();
+    {
+        WriteFailures failures([](int32, int32) { return true; });
+        EXPECT_TRUE(db.engine.EnableCache(false)); // nothing was waiting to be written
+    }
+    db.engine.EnableCache(true);
+    db.Reopen();
+    EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Amy");
+}
+
+TEST_F(EngineTest, UndeletingARecordThatIsNotDeletedLeavesTheCurrentRecordAlone)
+{
+    // Ames, Bell, Cole; Bell current; undeleting Cole (not deleted) is refused, and Bell edited
+    // and saved stays Bell's.
+    db.Add({"Ames"});
+    db.Add({"Bell"});
+    const int32 c = db.Add({"Cole"});
+    GoTo(db, "Bell");
+    EXPECT_FALSE(db.engine.UndeleteRecord(c));
+    EXPECT_EQ(db.CurrentText(), "Bell");
+    db.engine.Current().SetFieldText(kFieldFirstName, "Bob");
+    EXPECT_EQ(db.engine.SaveCurrentRecord(true, true) % kSaveMoved, kSaveWritten);
+    db.Reopen();
+    EXPECT_EQ(db.Walk(), (Strings{"Ames", "Bell", "Cole"}));
+    EXPECT_EQ(db.Walk(kFieldFirstName), (Strings{"", "Bob", ""}));
 }
 
 TEST_F(EngineTest, MovingThroughTheIndex)

@@ -79,6 +79,30 @@ public:
         Close();
         Open();
     }
+    // Opens as the document does after the program ended without closing: the header as the
+    // file holds it, then a new index.
+    void OpenFromFile()
+    {
+        ASSERT_EQ(engine.Open(&spec, kDefaultAccessValue, kIndexLeaveAlone), 0);
+        ASSERT_EQ(ReadHeader(engine.RecordFile(), header, false, false), kFirstRecordOffset);
+        engine.SetFirstRecordOffset(kFirstRecordOffset);
+        engine.SyncHeader(true, header);
+        ASSERT_EQ(engine.CreateIndexFile(&spec), 0);
+        engine.SetSortOrder(header.sortSpec);
+        engine.SetMarkBlankRecordsDeleted(true);
+        engine.RebuildIndex(header.categoryView, &header);
+        engine.SetMarkBlankRecordsDeleted(false);
+    }
+    // The files as they stand (what a killed process leaves) copied into another database's
+    // place, which is then opened from them.
+    void CopyFilesTo(TestDatabase& other) const
+    {
+        for (const char* extension : {".dbl", ".mbl"}) {
+            const std::string from = path.substr(0, path.size() - 4) + extension;
+            const std::string to = other.path.substr(0, other.path.size() - 4) + extension;
+            ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(to), pmltest::ReadAll(QString::fromStdString(from))));
+        }
+    }
 
     // A new record made current and saved: its offset, or -1.
     int32 Add(const Fields& f)
