@@ -29,6 +29,9 @@ constexpr int32 kMsgTooManyRecords = 10;
 // Working texts of the busy and progress windows.
 constexpr uint32 kTextClosing = 259;
 
+constexpr const char* kMemoDamaged = "The ( %.255s.mbl )  database file was damaged: %d notes or pictures could not be read "
+                                     "and are left empty. ";
+
 constexpr const char* kMemoQuestion = "The ( %.255s.mbl )  database file not found or incorrect. Create a new one? \n"
                                       "( In this case some database data will be lost ). ";
 
@@ -94,10 +97,15 @@ int32 DatabaseEngine::Open(const PathSpec* spec, int32 access, int32 indexMode)
         return 1;
     }
     const PathSpec memoSpec = WithExtension(*spec, ".mbl");
+    SettleInterruptedCompaction(*spec, memoSpec);
     if (memo_.Open(&memoSpec) != 0) {
         char question[600];
         std::snprintf(question, sizeof question, kMemoQuestion, spec->name);
         if (ShowOkCancelAlert(question, 0) == 1) memo_.Create(&memoSpec);
+    } else if (memo_.DamagedBlocks() > 0) {
+        char report[600];
+        std::snprintf(report, sizeof report, kMemoDamaged, spec->name, memo_.DamagedBlocks());
+        ShowErrorAlert(report, 0);
     }
     return plat::kErrNone;
 }

@@ -318,6 +318,9 @@ private:
 
     // Compaction at close (DatabaseCompaction.cpp).
     void Compact();
+    // A compaction that a crash cut short between replacing the memo file and the record file is
+    // finished or taken back, whichever the files on disk allow.
+    static void SettleInterruptedCompaction(const PathSpec& recordSpec, const PathSpec& memoSpec);
 
     bool open_ = false;
     int32 currentNumber_ = -1;

@@ -170,6 +170,11 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
         if (busy && seen % step == 0) busy->Step();
     }
     if (sumMemo) deletedMemoBytes_ = plat::ClampToInt32(memoBytes);
+    if (scanned && recordsInFile_ < images) {
+        // Fewer images than the head counts: the file was cut, at a record's end or not.
+        MarkDamaged();
+        return true;
+    }
     if (scanned) FinishInterruptedMove(moving, lastOffset, keys);
 
     // The keys go in in index order, so that the tree fills page by page. Each still receives the

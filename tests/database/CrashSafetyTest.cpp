@@ -3,6 +3,7 @@
 #include "database/DatabaseEngine.h"
 
 #include "database/DbHeaderFile.h"
+#include "database/Recovery.h"
 #include "platform/Alerts.h"
 #include "tests/database/EngineTestUtil.h"
 
@@ -150,6 +151,67 @@ TEST_F(NotesSafetyTest, ABulkNotesChangeStoppedByAFailedSaveLeavesEveryRecordVal
     EXPECT_EQ(NotesAfterKill(db), expected);
     db.Reopen();
     EXPECT_EQ(NotesByName(db), expected);
+}
+
+TEST_F(NotesSafetyTest, AMoveCutShortByACrashLeavesTheRecordOnce)
+{
+    // Ames grows past its place: the copy goes to the end of the file, then the old image is
+    // marked deleted, then the copy loses its moving mark. A crash before each of these writes
+    // leaves Ames once, as before the save or as after it.
+    GoTo(0);
+    const int32 a = db.engine.CurrentOffset();
+    const int32 end = db.FileSize();
+    db.engine.Current().SetFieldText(kFieldStreet, std::string(30, 's'));
+    std::vector<std::map<std::string, std::string>> seen;
+    std::vector<std::string> streets;
+    bool inside = false; // the copies' own writes pass the same seam
+    {
+        WriteFailures watch([&](int32 offset, int32) {
+            if (!inside && (offset == a || offset == end)) {
+                inside = true;
+                TestDatabase copy("copy");
+                db.CopyFilesTo(copy);
+                copy.OpenFromFile();
+                EXPECT_FALSE(copy.engine.IsDamaged());
+                seen.push_back(NotesByName(copy));
+                const std::vector<std::string> s = copy.Walk(kFieldStreet);
+                streets.push_back(s.empty() ? "?" : s[0]);
+                copy.engine.Close(true, false);
+                // Opening the copy settled it as a crash there would: both images now agree.
+                TestDatabase again("again");
+                copy.CopyFilesTo(again);
+                again.OpenFromFile();
+                EXPECT_EQ(again.Walk(kFieldStreet), s);
+                inside = false;
+            }
+            return false;
+        });
+        EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveWritten + kSaveMoved);
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    for (const auto& notes : seen) EXPECT_EQ(notes, Saved());
+    EXPECT_EQ(streets, (std::vector<std::string>{"", "", std::string(30, 's'), std::string(30, 's')}));
+    db.Reopen();
+    EXPECT_EQ(db.Walk(kFieldStreet), (std::vector<std::string>{std::string(30, 's'), ""}));
+}
+
+TEST_F(NotesSafetyTest, NotesWhoseBlockIsDamagedReadAsNothingAndAreReported)
+{
+    // Ames's block header damaged: Ames's Notes read as nothing, Bell's stay Bell's, and a new
+    // record's Notes do not take Ames's place.
+    GoTo(0);
+    const int32 block = db.engine.Current().GetMemoOffset(kFieldNotes);
+    db.Close();
+    const QString memoPath = QString::fromStdString(db.path.substr(0, db.path.size() - 4) + ".mbl");
+    std::vector<unsigned char> memo = pmltest::ReadAll(memoPath);
+    memo[size_t(block) + 1] = 'X';
+    ASSERT_TRUE(pmltest::WriteAll(memoPath, memo));
+    db.Open();
+    EXPECT_EQ(dbtest::LastBox(alerts.recorder),
+              "The ( addr.mbl )  database file was damaged: 1 notes or pictures could not be read and are left empty.");
+    AddWithNotes("Cole", std::string(249, 'c'));
+    db.Reopen();
+    EXPECT_EQ(NotesByName(db), (Notes{{"Ames", ""}, {"Bell", std::string(249, 'b')}, {"Cole", std::string(249, 'c')}}));
 }
 
 // ---- The kill test ----
@@ -334,6 +396,7 @@ TEST(KillTest, EveryReturnedSaveSurvivesTheProcessBeingKilled)
     std::printf("kill test: PML_KILL_SEED=%u\n", base);
     std::mt19937 timing(base);
     int32 inFlightHits[6] = {};
+    int32 recoveries = 0;
     for (int32 round = 0; round < kRounds; ++round) {
         const uint32 seed = base + uint32(round);
         SCOPED_TRACE("round seed " + std::to_string(seed));
@@ -365,7 +428,15 @@ TEST(KillTest, EveryReturnedSaveSurvivesTheProcessBeingKilled)
         if (done < kOps) ++inFlightHits[ops[size_t(done)].kind];
 
         db.OpenFromFile();
-        ASSERT_FALSE(db.engine.IsDamaged());
+        if (db.engine.IsDamaged()) {
+            // A write the kill cut short at the end of the file (the system may stop a write
+            // between pages): the document recovers the file and opens it again.
+            ++recoveries;
+            db.engine.Close(true, false);
+            ASSERT_EQ(RecoverDatabase(&db.spec, kFirstRecordOffset, 0), 0);
+            db.OpenFromFile();
+            ASSERT_FALSE(db.engine.IsDamaged());
+        }
         std::string problem;
         EXPECT_TRUE(db.engine.Memo().CheckChain(&problem)) << problem;
         const Model got = ReadBack(db, &problem);
@@ -377,8 +448,9 @@ TEST(KillTest, EveryReturnedSaveSurvivesTheProcessBeingKilled)
         db.engine.Close(true, false);
     }
     std::printf("kill test: calls in flight when killed: add %d, same length %d, growing %d, new key %d, "
-                "notes %d, delete %d\n",
-                inFlightHits[0], inFlightHits[1], inFlightHits[2], inFlightHits[3], inFlightHits[4], inFlightHits[5]);
+                "notes %d, delete %d; recovered %d\n",
+                inFlightHits[0], inFlightHits[1], inFlightHits[2], inFlightHits[3], inFlightHits[4], inFlightHits[5],
+                recoveries);
 }
 
 } // namespace
