@@ -1134,6 +1134,9 @@ int32 DatabaseEngine::ComputeRecordNumber(bool locate)
 {
     if (!index_.IsOpen()) return -1;
     if (locate && !LocateCurrentKey(false)) return -1;
+    // The index counts the keys before the cursor from the key counts of its pages.
+    const int32 before = index_.KeysBefore();
+    if (before >= 0) return before;
     const DbIndexKey here = key_;
     int32 count = 0;
     DbIndexKey k;
