@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -96,9 +97,10 @@ public:
     // As an import: each record built in the current image and appended without its number.
     bool Fill()
     {
-        for (const Person& p : g_people) {
-            DbRecordBuffer& r = engine.Current();
-            r.Clear();
+        size_t i = 0;
+        const int32 added = engine.AddRecords([&i](DbRecordBuffer& r) {
+            if (i == g_people.size()) return false;
+            const Person& p = g_people[i++];
             r.SetFieldText(kFieldLastName, p.last);
             r.SetFieldText(kFieldFirstName, p.first);
             r.SetFieldText(kFieldStreet, p.street);
@@ -108,9 +110,9 @@ public:
             r.SetFieldText(kFieldPhone1, p.phone);
             if (p.categories) r.SetCategoryBits(p.categories);
             r.SetFlag(kRecordBlank, false);
-            if (engine.AddRecord(false, false) == -1) return false;
-        }
-        return true;
+            return true;
+        });
+        return added == int32(g_people.size());
     }
     void Close()
     {
@@ -395,12 +397,13 @@ std::vector<Lookup> MakeLookups()
 
 bool g_comparisonMissed = false;
 
-void PrintRatio(const char* step, double engine, double sqlite)
+// A step with a goal of 1.0 fails the program beyond twice that (the figures are noisy).
+void PrintRatio(const char* step, double engine, double sqlite, bool hasGoal = true)
 {
     const double ratio = sqlite > 0 ? engine / sqlite : 0;
-    std::printf("%-34s engine %9.2f ms   SQLite %9.2f ms   engine/SQLite %5.2f  %s\n", step, engine, sqlite, ratio,
-                ratio <= 1.0 ? "(goal met)" : "(goal 1.0 missed)");
-    if (ratio > 2.0) g_comparisonMissed = true;
+    std::printf("%-34s engine %9.2f ms   SQLite %9.2f ms   engine/SQLite %6.2f  %s\n", step, engine, sqlite, ratio,
+                !hasGoal ? "(no goal: the index is rebuilt by design)" : ratio <= 1.0 ? "(goal met)" : "(goal 1.0 missed)");
+    if (hasGoal && ratio > 2.0) g_comparisonMissed = true;
 }
 
 // The five steps side by side. The engine's database is the benchmarks' own (g_db), its copy in
@@ -408,9 +411,12 @@ void PrintRatio(const char* step, double engine, double sqlite)
 void CompareWithSqlite()
 {
     SqliteDatabase lite(g_folder + "/people.sqlite");
-    std::printf("SQLite %s: journal_mode=%s, synchronous=%s (FULL) for the bulk steps, each in one transaction;\n",
-                sqlite3_libversion(), (lite.Open() ? lite.Pragma("journal_mode") : std::string("?")).c_str(),
-                lite.Pragma("synchronous").c_str());
+    if (!lite.Open()) return;
+    const std::string journal = lite.Pragma("journal_mode");
+    const std::string synchronous = lite.Pragma("synchronous");
+    std::printf("SQLite %s: journal_mode=%s, synchronous=%s (2 is FULL) for the bulk steps, each in one "
+                "transaction;\n",
+                sqlite3_libversion(), journal.c_str(), synchronous.c_str());
     std::printf("the per-record saves: synchronous=OFF, each record committed on its own.\n");
 
     // Adding every record (as an import).
@@ -438,19 +444,22 @@ void CompareWithSqlite()
         sqlite3_step(ready);
         sqlite3_finalize(ready);
     });
-    PrintRatio("close, reopen, index ready", engineReopen, sqliteReopen);
+    PrintRatio("close, reopen, index ready", engineReopen, sqliteReopen, false);
     std::printf("%-34s engine %9.2f ms   (target 60 ms)\n", "reopen", engineReopen);
     if (engineReopen > 120) g_comparisonMissed = true;
 
-    // Walking in last-name order, reading every field.
+    // Walking in last-name order, reading every field the SQLite table has.
     size_t engineBytes = 0;
     size_t sqliteBytes = 0;
     const double engineWalk = Median(5, nullptr, [&] {
         engineBytes = 0;
         std::string text;
+        static constexpr int32 fields[] = {kFieldLastName, kFieldFirstName, kFieldStreet, kFieldCity, kFieldState,
+                                           kFieldZipCode,  kFieldPhone1,    kFieldCategories, kFieldNotes};
         for (int32 offset = g_db->engine.GotoFirstRecord(false); offset != -1;
              offset = g_db->engine.MoveRelative(false, 1, true, false)) {
-            for (int32 field = 1; field <= kRecordFieldCount; ++field) {
+            engineBytes += std::to_string(offset).size();
+            for (int32 field : fields) {
                 g_db->engine.Current().GetFieldText(field, text);
                 engineBytes += text.size();
             }
@@ -551,7 +560,8 @@ int main(int argc, char** argv)
     db.Close();
     db.Open();
     g_db = &db;
-    CompareWithSqlite();
+    // PML_BENCH_NO_SQLITE=1 leaves the side-by-side steps out (for profiling the engine alone).
+    if (!std::getenv("PML_BENCH_NO_SQLITE")) CompareWithSqlite();
     int result = pmlbench::RunWithTargets(argc, argv,
                                                 {{"BM_ReopenWithIndexRebuild", 60},
                                                  {"BM_WalkInIndexOrder", 50},

@@ -761,6 +761,77 @@ int32 DatabaseEngine::AddRecord(bool computeNumber, bool keep)
     return offset;
 }
 
+int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& next)
+{
+    if (!open_ || !IndexReady()) return 0;
+    std::vector<uint8> piece;
+    piece.reserve(size_t(kBulkAddPiece + maxSize_));
+    int32 pieceStart = FileSize();
+    // What the records of the piece not yet written added, to be taken back if its write fails.
+    std::vector<DbIndexKey> pieceKeys;
+    int32 pieceBlank = 0;
+    int32 added = 0;
+    auto write = [&]() {
+        if (piece.empty()) return true;
+        const int32 rc = WriteRecordFileAt(file_, pieceStart, piece.data(), int32(piece.size()));
+        if (rc == plat::kErrNone) {
+            pieceStart += int32(piece.size());
+            piece.clear();
+            pieceKeys.clear();
+            pieceBlank = 0;
+            return true;
+        }
+        ShowIoErrorAlert(rc);
+        TakeBackAppend(pieceStart);
+        for (const DbIndexKey& k : pieceKeys) index_.Remove(k);
+        const int32 lost = int32(pieceKeys.size());
+        liveCount_ -= lost;
+        recordsInFile_ -= lost;
+        blankCount_ -= pieceBlank;
+        added -= lost;
+        currentOffset_ = -1;
+        return false;
+    };
+    bool written = true;
+    for (;;) {
+        if (liveCount_ + hiddenCount_ >= kMaxLiveRecords) {
+            ShowDbMessage(nullptr, kMsgTooManyRecords);
+            break;
+        }
+        current_.Clear();
+        if (!next(current_)) break;
+        ComputeDeliveryPointField(current_);
+        current_.SetFlag(kRecordMustMove, false);
+        current_.SetFlag(kRecordChanged, false);
+        const int32 offset = pieceStart + int32(piece.size());
+        if (int64(offset) + maxSize_ > INT32_MAX) break;
+        BuildKey(current_, key_);
+        key_.recordOffset = offset;
+        if (index_.Insert(&key_) != 1) {
+            IndexFailure("[2]");
+            break;
+        }
+        pieceKeys.push_back(key_);
+        const size_t at = piece.size();
+        const int32 size = std::clamp(current_.GetImageSize(), 1, maxSize_);
+        piece.insert(piece.end(), current_.Image(), current_.Image() + size);
+        if (size >= 8) RecordHeadToFileOrder(piece.data() + at);
+        if (current_.HasFlag(kRecordBlank)) {
+            ++blankCount_;
+            ++pieceBlank;
+        }
+        ++liveCount_;
+        recordsInFile_ = std::max(recordsInFile_, 0) + 1;
+        ++added;
+        currentOffset_ = offset;
+        if (int32(piece.size()) >= kBulkAddPiece && !(written = write())) break;
+    }
+    if (written) write();
+    currentNumber_ = -1;
+    RenumberCache(-1, true);
+    return added;
+}
+
 int32 DatabaseEngine::AddRecordAsNew(bool computeNumber, bool keep)
 {
     // The copy gets blocks of its own: the original's stay the original's.

@@ -21,6 +21,7 @@
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,15 @@ public:
     // kSaveUnchanged, kSaveWritten, kSaveNewKey, plus kSaveMoved when it had to move, kSaveAdded
     // for a new record; kSaveFailed when a write failed (or adding failed).
     int32 SaveCurrentRecord(bool computeNumber, bool keep);
+    // Adds records as an import does, in one call: next fills the current record (cleared
+    // before each) and answers false when there are no more; each gets its delivery point and
+    // its key and is appended without a number, as AddRecord(false, false) does. The images are
+    // gathered and written in pieces of kBulkAddPiece bytes, every one of them before the call
+    // returns. A piece whose write fails is taken back with its keys (reported) and ends the
+    // import, as does a record refused (32,000 live records, an index failure). The number of
+    // records added; the last one is the current record.
+    int32 AddRecords(const std::function<bool(DbRecordBuffer&)>& next);
+    static constexpr int32 kBulkAddPiece = 64 * 1024;
     // Adds the current record as a copy with memo blocks of its own.
     int32 AddRecordAsNew(bool computeNumber, bool keep);
     // 1 done; 0 nothing to delete, the key could not be removed, or the write failed.

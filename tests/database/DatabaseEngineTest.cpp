@@ -340,6 +340,42 @@ TEST_F(EngineTest, SwitchingTheCacheOffWhileWritesFailLosesNoSavedEdit)
     EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Amy");
 }
 
+TEST_F(EngineTest, AnImportAddsItsRecordsInPiecesAndTakesBackAPieceThatCannotBeWritten)
+{
+    // 3,000 records of one size: three pieces of 64 KB. The second piece's write fails: the
+    // first piece stays, the rest is gone from the file and the index.
+    const int32 first = db.FileSize();
+    int32 n = 0;
+    auto next = [&n](DbRecordBuffer& r) {
+        if (n == 3000) return false;
+        r.SetFieldText(kFieldLastName, "N" + std::to_string(10000 + n++));
+        r.SetFlag(kRecordBlank, false);
+        return true;
+    };
+    {
+        WriteFailures failures([first](int32 offset, int32) { return offset > first; });
+        const int32 added = db.engine.AddRecords(next);
+        EXPECT_EQ(failures.writes, 2);
+        ASSERT_GT(added, 0);
+        const int32 size = (db.FileSize() - first) / added;
+        EXPECT_EQ(db.FileSize(), first + added * size);
+        EXPECT_TRUE(added * size >= DatabaseEngine::kBulkAddPiece && (added - 1) * size < DatabaseEngine::kBulkAddPiece);
+        EXPECT_EQ(db.engine.GetRecordCount(), added);
+        EXPECT_EQ(db.engine.GetRecordsInFile(), added);
+        EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]");
+        EXPECT_EQ(int32(db.Walk().size()), added);
+    }
+    const int32 kept = db.engine.GetRecordCount();
+    n = 0;
+    EXPECT_EQ(db.engine.AddRecords(next), 3000);
+    db.Reopen();
+    const Strings names = db.Walk();
+    ASSERT_EQ(int32(names.size()), kept + 3000);
+    EXPECT_EQ(names.front(), "N10000");
+    EXPECT_EQ(names.back(), "N12999");
+    EXPECT_EQ(db.engine.GetRecordsInFile(), kept + 3000);
+}
+
 TEST_F(EngineTest, UndeletingARecordThatIsNotDeletedLeavesTheCurrentRecordAlone)
 {
     // Ames, Bell, Cole; Bell current; undeleting Cole (not deleted) is refused, and Bell edited
