@@ -141,6 +141,7 @@ void DatabaseEngine::Compact()
     }
     CloseFileHandle(file_);
     file_ = rewrite.Release();
+    ForgetReadBlocks(0);
     memo_.FinishCompact();
     memo_.FreeUnmappedBlocks();
 

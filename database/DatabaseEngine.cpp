@@ -122,6 +122,7 @@ int32 DatabaseEngine::Create(const PathSpec* spec)
 
 void DatabaseEngine::ResetSession()
 {
+    ForgetReadBlocks(0);
     ForgetCache();
     ForgetCurrentRecord();
     bookmark_.Clear();
@@ -147,6 +148,7 @@ void DatabaseEngine::Close(bool deleteIndex, bool busyWindow)
     // file whose cache could not be written is not compacted on top of it.
     if (FlushCache() && recordsInFile_ > 0) Compact();
     ForgetCache();
+    ForgetReadBlocks(0);
     CloseFileHandle(file_);
     file_ = kInvalidFileHandle;
     index_.SetDeleteOnClose(deleteIndex);
@@ -265,14 +267,93 @@ int32 DatabaseEngine::FileSize()
     return length;
 }
 
+int32 DatabaseEngine::ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done)
+{
+    *done = 0;
+    if (offset < 0 || want < 0) return plat::kErrInvalidParameter;
+    if (readBlocks_.empty()) readBlocks_.resize(size_t(kReadBlockCount));
+    while (*done < want) {
+        const int64 at = int64(offset) + *done;
+        if (at > INT32_MAX) break;
+        const int32 start = int32(at - at % kReadBlockSize);
+        ReadBlock* block = nullptr;
+        ReadBlock* oldest = &readBlocks_[0];
+        if (readBlocks_[size_t(lastBlock_)].start == start) {
+            block = &readBlocks_[size_t(lastBlock_)];
+        } else {
+            for (ReadBlock& b : readBlocks_) {
+                if (b.start == start) block = &b;
+                if (b.used < oldest->used) oldest = &b;
+            }
+        }
+        if (!block) {
+            block = oldest;
+            block->start = -1;
+            block->bytes.resize(size_t(kReadBlockSize));
+            int32 got = 0;
+            int32 rc = plat::SeekFile(file_, start, plat::SeekFrom::Start);
+            if (rc == plat::kErrNone) rc = plat::ReadFile(file_, block->bytes.data(), kReadBlockSize, got);
+            if (rc != plat::kErrNone) return rc;
+            block->start = start;
+            block->length = got;
+        }
+        block->used = ++readClock_;
+        lastBlock_ = int32(block - readBlocks_.data());
+        const int32 inside = int32(at - start);
+        const int32 n = std::min(want - *done, block->length - inside);
+        if (n <= 0) break; // the end of the file
+        std::memcpy(out + *done, block->bytes.data() + inside, size_t(n));
+        *done += n;
+        if (block->length < kReadBlockSize) break;
+    }
+    return plat::kErrNone;
+}
+
+int32 DatabaseEngine::WriteFileBytes(int32 offset, const void* data, int32 size)
+{
+    const int32 rc = WriteRecordFileAt(file_, offset, data, size);
+    // The blocks the bytes reach take them in as written; a failed write may have written part
+    // of them, so those blocks are read again.
+    for (ReadBlock& b : readBlocks_) {
+        if (b.start < 0 || int64(offset) + size <= b.start || offset >= int64(b.start) + kReadBlockSize) continue;
+        const int32 from = std::max(offset, b.start);
+        const int32 to = int32(std::min<int64>(int64(offset) + size, int64(b.start) + kReadBlockSize));
+        if (rc != plat::kErrNone || from - b.start > b.length) {
+            b.start = -1;
+            continue;
+        }
+        std::memcpy(b.bytes.data() + (from - b.start), static_cast<const uint8*>(data) + (from - offset), size_t(to - from));
+        b.length = std::max(b.length, to - b.start);
+    }
+    return rc;
+}
+
+void DatabaseEngine::ForgetReadBlocks(int32 from)
+{
+    for (ReadBlock& b : readBlocks_) {
+        if (b.start >= 0 && int64(b.start) + kReadBlockSize > from) b.start = -1;
+    }
+}
+
 bool DatabaseEngine::ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size, int32* end)
 {
     uint8* image = buffer.Image();
     const int32 capacity = buffer.MaxSize();
-    int32 want = size < 0 ? capacity : std::min(size, capacity);
+    // A whole record: its head first, then the rest of the size it gives.
+    int32 want = size < 0 ? std::min(kRecordFixedSize, capacity) : std::min(size, capacity);
     int32 done = 0;
-    int32 rc = plat::SeekFile(file_, offset, plat::SeekFrom::Start);
-    if (rc == plat::kErrNone) rc = plat::ReadFile(file_, image, want, done);
+    int32 rc = ReadFileBytes(offset, image, want, &done);
+    if (rc == plat::kErrNone && size < 0 && done == want) {
+        uint8 head[kRecordFixedSize];
+        std::memcpy(head, image, sizeof head);
+        RecordHeadToMemoryOrder(head);
+        const int32 recordSize = GetRecordSize(head);
+        if (IsValidRecordHead(head, capacity) && recordSize > done && recordSize <= capacity) {
+            int32 more = 0;
+            rc = ReadFileBytes(offset + done, image + done, recordSize - done, &more);
+            done += more;
+        }
+    }
     auto refuse = [&](bool damage) {
         buffer.Clear();
         buffer.SetFlags(0xFF);
@@ -313,7 +394,11 @@ int32 DatabaseEngine::ReadRecordAt(int32 offset, DbRecordBuffer& buffer, int32 s
 int32 DatabaseEngine::WriteRecordAt(int32 offset, const uint8* image, int32 size)
 {
     if (offset < 0) return plat::kErrNone;
-    const int32 rc = WriteRecordImage(file_, offset, image, std::clamp(size, 1, maxSize_));
+    const int32 n = std::clamp(size, 1, maxSize_);
+    uint8 copy[kMaxRecordSize];
+    std::memcpy(copy, image, size_t(n));
+    if (n >= 8) RecordHeadToFileOrder(copy);
+    const int32 rc = WriteFileBytes(offset, copy, n);
     if (rc != plat::kErrNone) ShowIoErrorAlert(rc);
     return rc;
 }
@@ -327,7 +412,7 @@ bool DatabaseEngine::ReadImage(int32 offset, DbRecordBuffer& buffer)
 {
     const int32 slot = FindSlot(offset);
     if (slot >= 0) {
-        std::memcpy(buffer.Image(), SlotImage(slot), size_t(maxSize_));
+        CopyImage(buffer.Image(), SlotImage(slot));
         return true;
     }
     int32 end = 0;
@@ -338,6 +423,7 @@ void DatabaseEngine::TakeBackAppend(int32 oldSize)
 {
     // Whatever a failed append left behind the old end goes again.
     SetFileLength(file_, oldSize);
+    ForgetReadBlocks(oldSize);
     for (int32 s = 0; s < kRecordCacheSlots; ++s) {
         if (slots_[s].offset >= oldSize) FreeSlot(s);
     }
@@ -546,6 +632,14 @@ int32 DatabaseEngine::FindSlot(int32 offset) const
     return -1;
 }
 
+void DatabaseEngine::CopyImage(uint8* to, const uint8* from) const
+{
+    // The bytes after a record are zero in every buffer and slot: only the record is copied.
+    const int32 n = std::clamp(GetRecordSize(from), kRecordFixedSize, maxSize_);
+    std::memcpy(to, from, size_t(n));
+    std::memset(to + n, 0, size_t(maxSize_ - n));
+}
+
 bool DatabaseEngine::WriteBackSlot(int32 slot)
 {
     CacheSlot& s = slots_[slot];
@@ -569,7 +663,7 @@ void DatabaseEngine::FreeSlot(int32 slot) { slots_[slot] = CacheSlot{}; }
 void DatabaseEngine::FillSlot(int32 slot, int32 offset, int32 number)
 {
     if (slot < 0) return;
-    std::memcpy(SlotImage(slot), current_.Image(), size_t(maxSize_));
+    CopyImage(SlotImage(slot), current_.Image());
     slots_[slot] = CacheSlot{false, number, offset};
 }
 
@@ -596,7 +690,7 @@ void DatabaseEngine::LoadThroughCache(int32 offset, int32 number)
     int32 slot = FindSlot(offset);
     if (slot >= 0) {
         if (number >= 0) slots_[slot].number = number;
-        std::memcpy(current_.Image(), SlotImage(slot), size_t(maxSize_));
+        CopyImage(current_.Image(), SlotImage(slot));
         return;
     }
     int32 end = 0;
@@ -614,7 +708,7 @@ bool DatabaseEngine::WriteThroughCache(int32 offset, int32 number, bool writeThr
     const int32 slot = FindSlot(offset);
     if (slot >= 0) {
         if (writeThrough && !WriteImage(offset, current_)) return false;
-        std::memcpy(SlotImage(slot), current_.Image(), size_t(maxSize_));
+        CopyImage(SlotImage(slot), current_.Image());
         slots_[slot].changed = !writeThrough;
         slots_[slot].number = number;
         return true;
@@ -649,7 +743,7 @@ void DatabaseEngine::RefreshCache()
     for (int32 s = 0; s < kRecordCacheSlots; ++s) {
         if (slots_[s].offset < 0 || slots_[s].changed) continue;
         int32 end = 0;
-        if (ReadRecord(slots_[s].offset, work_, -1, &end)) std::memcpy(SlotImage(s), work_.Image(), size_t(maxSize_));
+        if (ReadRecord(slots_[s].offset, work_, -1, &end)) CopyImage(SlotImage(s), work_.Image());
         else FreeSlot(s);
     }
 }
@@ -714,7 +808,7 @@ int32 DatabaseEngine::PreloadRecords(int32 first, int32 last)
             FreeSlot(slot);
             break;
         }
-        std::memcpy(SlotImage(slot), work_.Image(), size_t(maxSize_));
+        CopyImage(SlotImage(slot), work_.Image());
         slots_[slot] = CacheSlot{false, n, offset};
     }
     if (wait) plat::ShowSystemCursor(cursor);
@@ -773,7 +867,7 @@ int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& nex
     int32 added = 0;
     auto write = [&]() {
         if (piece.empty()) return true;
-        const int32 rc = WriteRecordFileAt(file_, pieceStart, piece.data(), int32(piece.size()));
+        const int32 rc = WriteFileBytes(pieceStart, piece.data(), int32(piece.size()));
         if (rc == plat::kErrNone) {
             pieceStart += int32(piece.size());
             piece.clear();
@@ -960,7 +1054,7 @@ bool DatabaseEngine::SaveGrown(int32 saveClass, bool computeNumber)
     if (int64(oldOffset) + place >= fileSize) {
         // The last record of the file grows where it is.
         if (!PrepareSlot(oldOffset, &slot) || !WriteThroughCache(oldOffset, currentNumber_, true, slot)) {
-            if (FileSize() > fileSize) SetFileLength(file_, fileSize);
+            if (FileSize() > fileSize) TakeBackAppend(fileSize);
             return false;
         }
         if (newKey) ChangeKey(computeNumber);
@@ -993,7 +1087,7 @@ bool DatabaseEngine::SaveGrown(int32 saveClass, bool computeNumber)
 bool DatabaseEngine::WriteFlags(int32 offset, uint8 flags)
 {
     const uint8 head[2] = {kRecordStartByte, flags};
-    const int32 rc = WriteRecordFileAt(file_, offset, head, 2);
+    const int32 rc = WriteFileBytes(offset, head, 2);
     if (rc != plat::kErrNone) ShowIoErrorAlert(rc);
     return rc == plat::kErrNone;
 }
@@ -1154,7 +1248,7 @@ int32 DatabaseEngine::SeekRecordNumber(int32 n, bool useCache)
             }
         }
         if (best >= 0) {
-            std::memcpy(work_.Image(), SlotImage(best), size_t(maxSize_));
+            CopyImage(work_.Image(), SlotImage(best));
             if (!FindKeyOf(work_, slots_[best].offset)) {
                 if (reportIndexErrors_) IndexFailure("[1]");
                 return -1;

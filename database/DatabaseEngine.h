@@ -243,6 +243,8 @@ private:
     int32 OpenRecordFile(const PathSpec* spec, bool create, int32 access);
     void ResetSession();
     uint8* SlotImage(int32 slot) { return cache_.data() + size_t(slot) * size_t(maxSize_); }
+    // Copies a record image between buffers and slots (maxSize_ bytes each).
+    void CopyImage(uint8* to, const uint8* from) const;
     int32 FindSlot(int32 offset) const;
     // The slot after the one used last, its changed image written back first: the slot, or -1
     // when that write failed (reported; the slot keeps its image).
@@ -269,6 +271,14 @@ private:
     bool ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size, int32* end);
 
     int32 FileSize();
+    // Reads bytes of the record file at an offset through the read cache: 0 or the error, done
+    // the bytes there were (fewer at the end of the file).
+    int32 ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done);
+    // Writes bytes of the record file (WriteRecordFileAt), keeping the read cache true: 0 or
+    // the error.
+    int32 WriteFileBytes(int32 offset, const void* data, int32 size);
+    // Drops the read cache's blocks that reach at or past the offset (a file cut or replaced).
+    void ForgetReadBlocks(int32 from);
     // Writes the buffer's image at the offset: false (reported) when the write failed.
     bool WriteImage(int32 offset, const DbRecordBuffer& buffer);
     // Cuts off what a failed append left behind the old end of the file.
@@ -374,4 +384,19 @@ private:
     int32 deletedMemoBytes_ = -1;
     int32 maxSize_ = kMaxRecordSize;
     FreeSpaceProbe freeSpace_ = &GetFreeDiskBytes;
+
+    // The read cache of the record file: blocks of the file as last read or written through the
+    // engine, the least recently used one given up for a new one. Every write of the engine
+    // passes through it, so it never holds bytes the file lacks.
+    struct ReadBlock {
+        int32 start = -1;
+        int32 length = 0;
+        uint64 used = 0;
+        std::vector<uint8> bytes;
+    };
+    static constexpr int32 kReadBlockSize = 64 * 1024;
+    static constexpr int32 kReadBlockCount = 64;
+    std::vector<ReadBlock> readBlocks_;
+    uint64 readClock_ = 0;
+    int32 lastBlock_ = 0;
 };

@@ -151,7 +151,7 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
         } else if (work_.HasFlag(kRecordBlank) && markBlankDeleted_) {
             // Only the start byte and the flags change.
             const uint8 mark[2] = {kRecordStartByte, uint8(work_.Flags() | kRecordDeleted)};
-            const int32 rc = WriteRecordFileAt(file_, offset, mark, 2);
+            const int32 rc = WriteFileBytes(offset, mark, 2);
             if (rc == plat::kErrNone) deleted = true;
             else ShowIoErrorAlert(rc);
         }
