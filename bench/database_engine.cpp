@@ -32,6 +32,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -420,13 +421,18 @@ void CompareWithSqlite()
     std::printf("the per-record saves: synchronous=OFF, each record committed on its own.\n");
 
     // Adding every record (as an import).
+    // Each side times the additions alone: the engine's records are in the file when the call
+    // returns, SQLite's when its transaction is committed.
+    std::optional<BenchDatabase> fresh;
     const double engineAdd = Median(
-        3, nullptr, [] {
-            BenchDatabase db("compare");
-            db.Create();
-            db.Fill();
-            db.engine.Close(true, false);
-        });
+        3,
+        [&] {
+            fresh.reset();
+            fresh.emplace("compare");
+            fresh->Create();
+        },
+        [&] { fresh->Fill(); });
+    fresh.reset();
     const double sqliteAdd = Median(3, [&] { lite.Create(); }, [&] { lite.Fill(); });
     PrintRatio("add 32,000 records", engineAdd, sqliteAdd);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -561,7 +562,7 @@ int32 DbIndexFile::Find(DbIndexKey* key)
 {
     if (!open_ || !key) return 0;
     if (!locatorComplete_) return FindByWalking(key);
-    const auto [begin, end] = locator_.equal_range(key->recordOffset);
+    const auto [begin, end] = LocatedRange(key->recordOffset);
     for (auto it = begin; it != end; ++it) {
         DbIndexKey probe = *key;
         probe.tieBreak = it->second;
@@ -605,24 +606,32 @@ int32 DbIndexFile::FindByWalking(DbIndexKey* key)
 
 // ---- The key locator ----
 
+std::pair<DbIndexFile::Located::const_iterator, DbIndexFile::Located::const_iterator>
+DbIndexFile::LocatedRange(int32 recordOffset) const
+{
+    const auto begin = std::lower_bound(locator_.begin(), locator_.end(), std::pair<int32, int32>{recordOffset, INT32_MIN});
+    auto end = begin;
+    while (end != locator_.end() && end->first == recordOffset) ++end;
+    return {begin, end};
+}
+
 void DbIndexFile::Locate(int32 recordOffset, int32 tieBreak)
 {
-    const auto [begin, end] = locator_.equal_range(recordOffset);
-    for (auto it = begin; it != end; ++it) {
-        if (it->second == tieBreak) return;
+    // Records are appended at the end of their file: most keys come with the largest offset yet.
+    const std::pair<int32, int32> entry{recordOffset, tieBreak};
+    if (locator_.empty() || locator_.back() < entry) {
+        locator_.push_back(entry);
+        return;
     }
-    locator_.emplace(recordOffset, tieBreak);
+    const auto at = std::lower_bound(locator_.begin(), locator_.end(), entry);
+    if (at == locator_.end() || *at != entry) locator_.insert(at, entry);
 }
 
 void DbIndexFile::Forget(int32 recordOffset, int32 tieBreak)
 {
-    const auto [begin, end] = locator_.equal_range(recordOffset);
-    for (auto it = begin; it != end; ++it) {
-        if (it->second == tieBreak) {
-            locator_.erase(it);
-            return;
-        }
-    }
+    const std::pair<int32, int32> entry{recordOffset, tieBreak};
+    const auto at = std::lower_bound(locator_.begin(), locator_.end(), entry);
+    if (at != locator_.end() && *at == entry) locator_.erase(at);
 }
 
 void DbIndexFile::BuildLocator()
@@ -634,7 +643,9 @@ void DbIndexFile::BuildLocator()
     DbIndexKey k;
     int32 r = First();
     int64 count = 0;
-    while ((r = Next(&k)) == 1 && ++count <= most) Locate(k.recordOffset, k.tieBreak);
+    while ((r = Next(&k)) == 1 && ++count <= most) locator_.emplace_back(k.recordOffset, k.tieBreak);
+    std::sort(locator_.begin(), locator_.end());
+    locator_.erase(std::unique(locator_.begin(), locator_.end()), locator_.end());
     locatorComplete_ = r == kNoMoreKeys;
     First();
 }
@@ -811,12 +822,27 @@ int32 DbIndexFile::Insert(DbIndexKey* key)
     // rather than split past the cursor's path.
     if (height_ >= kMaxHeight) return 0;
     if (SearchDown(*key, false) != 0) return 0;
-    // Listed before the tree changes: a failure part-way may still have put the entry in.
+    // Listed before the tree changes: a failure part-way may still have put the entry in. The
+    // insertion number is new, so the pair is not listed yet.
     Locate(key->recordOffset, key->tieBreak);
     DbIndexKey entry = *key;
     entry.childPage = kIndexNoChild;
     const int32 d = cursor_.depth;
-    if (InsertEntry(d, cursor_.path[d].position + 1, entry) != 0) return 0;
+    const int32 index = cursor_.path[d].position + 1;
+    const int32 end = fileEnd_;
+    const int32 firstFree = firstFree_;
+    const int32 height = height_;
+    if (InsertEntry(d, index, entry) != 0) return 0;
+    if (fileEnd_ == end && firstFree_ == firstFree && height_ == height) {
+        // No page was split: the cursor's path still holds, and the entry stands at the index.
+        Page* page = GetPage(cursor_.path[d].page, d);
+        if (page && index < page->Count() && page->entries[size_t(index)].tieBreak == key->tieBreak &&
+            page->entries[size_t(index)].recordOffset == key->recordOffset) {
+            cursor_.path[d].position = index;
+            cursor_.onEntry = true;
+            return 1;
+        }
+    }
     return SearchDown(*key, false) == 1 ? 1 : 0;
 }
 
@@ -927,7 +953,7 @@ bool DbIndexFile::CheckStructure(std::string* problem)
                 previous = e;
                 havePrevious = true;
                 if (locatorComplete_) {
-                    const auto [lo, hi] = locator_.equal_range(e.recordOffset);
+                    const auto [lo, hi] = LocatedRange(e.recordOffset);
                     if (std::none_of(lo, hi, [&](const auto& p) { return p.second == e.tieBreak; })) {
                         why = "key of record " + std::to_string(e.recordOffset) + " unknown to the locator";
                         return false;

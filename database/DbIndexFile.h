@@ -29,6 +29,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DbIndexFile {
@@ -193,7 +194,10 @@ private:
     // key is not (or no longer) in the tree only costs a descent; every key in the tree is listed
     // while locatorComplete_ is set (a file whose keys could not all be read on opening is
     // searched by walking the keys of equal text instead).
+    // {record offset, tie-break number}, sorted.
+    using Located = std::vector<std::pair<int32, int32>>;
     void Locate(int32 recordOffset, int32 tieBreak);
+    std::pair<Located::const_iterator, Located::const_iterator> LocatedRange(int32 recordOffset) const;
     void Forget(int32 recordOffset, int32 tieBreak);
     void BuildLocator();
     int32 FindByWalking(DbIndexKey* key);
@@ -217,6 +221,6 @@ private:
     bool deleteOnClose_ = false;
     bool textOnly_ = false;
     bool descending_ = false;
-    std::unordered_multimap<int32, int32> locator_;
+    Located locator_;
     bool locatorComplete_ = true;
 };
