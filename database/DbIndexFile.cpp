@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -49,6 +50,8 @@ void DbIndexFile::Reset()
     pages_.clear();
     cursor_ = Cursor{};
     locator_.clear();
+    recent_.clear();
+    forgotten_.clear();
     locatorComplete_ = true;
 }
 
@@ -562,10 +565,9 @@ int32 DbIndexFile::Find(DbIndexKey* key)
 {
     if (!open_ || !key) return 0;
     if (!locatorComplete_) return FindByWalking(key);
-    const auto [begin, end] = LocatedRange(key->recordOffset);
-    for (auto it = begin; it != end; ++it) {
+    for (int32 tie : LocatedTies(key->recordOffset)) {
         DbIndexKey probe = *key;
-        probe.tieBreak = it->second;
+        probe.tieBreak = tie;
         DbIndexKey e;
         if (SearchDown(probe, false) == 1 && CurrentEntry(&e) && e.recordOffset == key->recordOffset) {
             *key = e;
@@ -606,45 +608,79 @@ int32 DbIndexFile::FindByWalking(DbIndexKey* key)
 
 // ---- The key locator ----
 
-std::pair<DbIndexFile::Located::const_iterator, DbIndexFile::Located::const_iterator>
-DbIndexFile::LocatedRange(int32 recordOffset) const
+std::vector<int32> DbIndexFile::LocatedTies(int32 recordOffset) const
 {
-    const auto begin = std::lower_bound(locator_.begin(), locator_.end(), std::pair<int32, int32>{recordOffset, INT32_MIN});
-    auto end = begin;
-    while (end != locator_.end() && end->first == recordOffset) ++end;
-    return {begin, end};
+    std::vector<int32> ties;
+    auto at = std::lower_bound(locator_.begin(), locator_.end(), std::pair<int32, int32>{recordOffset, INT32_MIN});
+    for (; at != locator_.end() && at->first == recordOffset; ++at) ties.push_back(at->second);
+    for (const auto& [offset, tie] : recent_) {
+        if (offset == recordOffset) ties.push_back(tie);
+    }
+    return ties;
+}
+
+void DbIndexFile::MergeLocator()
+{
+    // The recent pairs join the sorted list, and the forgotten ones leave it, in one pass each.
+    std::sort(recent_.begin(), recent_.end());
+    Located merged;
+    merged.reserve(locator_.size() + recent_.size());
+    std::merge(locator_.begin(), locator_.end(), recent_.begin(), recent_.end(), std::back_inserter(merged));
+    recent_.clear();
+    if (!forgotten_.empty()) {
+        std::sort(forgotten_.begin(), forgotten_.end());
+        Located kept;
+        kept.reserve(merged.size());
+        std::set_difference(merged.begin(), merged.end(), forgotten_.begin(), forgotten_.end(), std::back_inserter(kept));
+        merged.swap(kept);
+        forgotten_.clear();
+    }
+    locator_.swap(merged);
 }
 
 void DbIndexFile::Locate(int32 recordOffset, int32 tieBreak)
 {
-    // Records are appended at the end of their file: most keys come with the largest offset yet.
+    // Insertion numbers are new, so a pair is listed once, unless it was forgotten before.
     const std::pair<int32, int32> entry{recordOffset, tieBreak};
-    if (locator_.empty() || locator_.back() < entry) {
+    if (!forgotten_.empty()) {
+        const auto again = std::find(forgotten_.begin(), forgotten_.end(), entry);
+        if (again != forgotten_.end()) {
+            forgotten_.erase(again);
+            return;
+        }
+    }
+    // Records are appended at the end of their file: most keys come with the largest offset
+    // yet. Others wait unsorted until enough of them are merged in at once (a rebuild inserts
+    // its keys in text order).
+    if (recent_.empty() && (locator_.empty() || locator_.back() < entry)) {
         locator_.push_back(entry);
         return;
     }
-    const auto at = std::lower_bound(locator_.begin(), locator_.end(), entry);
-    if (at == locator_.end() || *at != entry) locator_.insert(at, entry);
+    recent_.push_back(entry);
+    if (recent_.size() > std::max<size_t>(256, locator_.size() / 8)) MergeLocator();
 }
 
 void DbIndexFile::Forget(int32 recordOffset, int32 tieBreak)
 {
-    const std::pair<int32, int32> entry{recordOffset, tieBreak};
-    const auto at = std::lower_bound(locator_.begin(), locator_.end(), entry);
-    if (at != locator_.end() && *at == entry) locator_.erase(at);
+    // The pair stays listed (a lookup costs a descent more) until a good share of the list is
+    // forgotten: then the list is rebuilt without them, so that removals cost no move each.
+    forgotten_.emplace_back(recordOffset, tieBreak);
+    if (forgotten_.size() * 4 >= locator_.size() + recent_.size() + 64) MergeLocator();
 }
 
 void DbIndexFile::BuildLocator()
 {
     locator_.clear();
+    recent_.clear();
+    forgotten_.clear();
     locatorComplete_ = false;
     // A damaged tree may lead back into itself: no sound tree of this file holds more entries.
     const int64 most = int64(PageCount() + 1) * (kPageCapacity / kIndexEntryFixedSize);
     DbIndexKey k;
     int32 r = First();
     int64 count = 0;
-    while ((r = Next(&k)) == 1 && ++count <= most) locator_.emplace_back(k.recordOffset, k.tieBreak);
-    std::sort(locator_.begin(), locator_.end());
+    while ((r = Next(&k)) == 1 && ++count <= most) recent_.emplace_back(k.recordOffset, k.tieBreak);
+    MergeLocator();
     locator_.erase(std::unique(locator_.begin(), locator_.end()), locator_.end());
     locatorComplete_ = r == kNoMoreKeys;
     First();
@@ -865,9 +901,19 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
         successor = page->entries.front();
         page->entries.erase(page->entries.begin());
     } else {
+        page->used -= page->entries[size_t(pos)].EntrySize();
         page->entries.erase(page->entries.begin() + pos);
+        Touch(page, d);
+        if (page->used >= kHalfCapacity) {
+            // Nothing else changes: the cursor stays at the removed key's place in this leaf.
+            Forget(removed.recordOffset, removed.tieBreak);
+            cursor_.depth = d;
+            cursor_.path[d].position = pos - 1;
+            cursor_.onEntry = false;
+            return 1;
+        }
     }
-    page->Recount();
+    if (inner) page->Recount();
     Touch(page, d);
     if (Rebalance(d) != 0) return 0;
 
@@ -953,8 +999,8 @@ bool DbIndexFile::CheckStructure(std::string* problem)
                 previous = e;
                 havePrevious = true;
                 if (locatorComplete_) {
-                    const auto [lo, hi] = LocatedRange(e.recordOffset);
-                    if (std::none_of(lo, hi, [&](const auto& p) { return p.second == e.tieBreak; })) {
+                    const std::vector<int32> ties = LocatedTies(e.recordOffset);
+                    if (std::find(ties.begin(), ties.end(), e.tieBreak) == ties.end()) {
                         why = "key of record " + std::to_string(e.recordOffset) + " unknown to the locator";
                         return false;
                     }

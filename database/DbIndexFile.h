@@ -197,7 +197,9 @@ private:
     // {record offset, tie-break number}, sorted.
     using Located = std::vector<std::pair<int32, int32>>;
     void Locate(int32 recordOffset, int32 tieBreak);
-    std::pair<Located::const_iterator, Located::const_iterator> LocatedRange(int32 recordOffset) const;
+    // The tie-break numbers listed for a record offset (some may be forgotten ones).
+    std::vector<int32> LocatedTies(int32 recordOffset) const;
+    void MergeLocator();
     void Forget(int32 recordOffset, int32 tieBreak);
     void BuildLocator();
     int32 FindByWalking(DbIndexKey* key);
@@ -222,5 +224,8 @@ private:
     bool textOnly_ = false;
     bool descending_ = false;
     Located locator_;
+    // Pairs listed since the last merge, unsorted, and pairs whose keys are gone (still listed).
+    Located recent_;
+    Located forgotten_;
     bool locatorComplete_ = true;
 };
