@@ -219,7 +219,8 @@ void DatabaseEngine::FinishInterruptedMove(const std::vector<std::pair<int32, ui
     // is deleted, as the move would have done; without it the old image simply stays.
     size_t done = moving.size();
     if (moving.size() >= 2 && moving.back().first == lastOffset) {
-        const auto [old, flags] = moving[moving.size() - 2];
+        const int32 old = moving[moving.size() - 2].first;
+        const uint8 flags = moving[moving.size() - 2].second;
         if (WriteFlags(old, uint8((flags | kRecordDeleted) & ~kRecordMustMove & ~kRecordBlank))) {
             done = moving.size() - 2;
             ++deletedCount_;

@@ -217,9 +217,9 @@ int32 H_CFileMemo::Scan()
     if (rc != plat::kErrNone) return rc;
     fileSize_ = length;
 
-    // A stretch whose blocks cannot be told apart becomes one damaged block: it reads as nothing
-    // and is never handed out again, since a record may still point into it. Compaction lets it
-    // go when no record does.
+    // A stretch whose blocks cannot be told apart becomes one damaged block: no field takes it as
+    // its own, and it is never handed out again, since a record may still point into it.
+    // Compaction lets it go when no record does.
     auto damage = [&](int32 at, int32 to) {
         BlockHeader h;
         h.kind = kMemoKindDamaged;
@@ -301,7 +301,6 @@ int32 H_CFileMemo::ReadBlock(int32 offset, void* destination, int32* kind, int32
     if (ReadHeader(offset, &h) != plat::kErrNone || !IsSound(offset, h)) return 0;
     if (kind) *kind = h.kind;
     if (extra) *extra = h.extra;
-    if (h.kind == kMemoKindDamaged) return 0;
     if (destination && h.size > 0 &&
         ReadFileAt(handle_, offset + kMemoBlockHeaderSize, destination, h.size) != plat::kErrNone)
         return 0;

@@ -11,8 +11,9 @@
 // The object is an H_CArray of the free blocks {offset, total size}, sorted by offset, with
 // touching neighbours merged; new blocks go to the best-fitting free block. Opening a file walks
 // its blocks and repairs a broken chain: a bad stretch, or a block whose length does not lead to
-// the next sound header, becomes a damaged block that reads as nothing and is never handed out
-// again (a record may still point into it); the file never grows while it is walked.
+// the next sound header, becomes a damaged block, which no record field takes as its own and
+// which is never handed out again (a record may still point into it); the file never grows
+// while it is walked.
 // Compaction copies the used blocks into a new file beside the old one, which takes the old
 // one's place only when it is complete, and keeps a map of old to new offsets for the caller.
 #include "platform/Types.h"
@@ -25,8 +26,8 @@
 inline constexpr int32 kMemoKindPicture = 1;
 inline constexpr int32 kMemoKindText = 2;
 inline constexpr int32 kMemoKindFree = -1;
-// A stretch the walk at opening could not read as blocks: it reads as nothing and stays out of
-// the free list.
+// A stretch the walk at opening could not read as blocks: a block of this kind, which no field
+// takes as its own (a record's Notes or Image read as nothing), kept out of the free list.
 inline constexpr int32 kMemoKindDamaged = -2;
 inline constexpr int32 kMemoHeaderSize = 16;
 inline constexpr int32 kMemoBlockHeaderSize = 16;

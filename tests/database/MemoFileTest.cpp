@@ -338,9 +338,9 @@ TEST_F(MemoFileTest, OpeningRepairsABrokenChain)
     trailing.insert(trailing.end(), 7, 'z');
 
     // A damaged stretch is never freed nor cut off, since a record may still point at it: it
-    // reads as nothing. A block whose length does not lead to the next sound header is given back
+    // becomes a damaged block, which no record field takes as its own. A block whose length does not lead to the next sound header is given back
     // empty, never stitched from the bytes of its neighbours.
-    const std::string none = "<none>";
+    const std::string none = "<damaged>";
     const std::vector<Case> cases = {
         {"sound", with(a, b, c), 99, {}, {{16, a.data}, {42, b.data}, {78, c.data}}, 0},
         {"last block cut short", cut, 95, {}, {{16, a.data}, {42, b.data}, {78, none}}, 1},
@@ -357,7 +357,12 @@ TEST_F(MemoFileTest, OpeningRepairsABrokenChain)
         EXPECT_EQ(memo_.FileSize(), t.length) << t.what;
         EXPECT_EQ(FreeList(), t.free) << t.what;
         EXPECT_EQ(memo_.DamagedBlocks(), t.damaged) << t.what;
-        for (const auto& [offset, data] : t.blocks) EXPECT_EQ(Read(offset), data) << t.what << " at " << offset;
+        for (const auto& [offset, data] : t.blocks) {
+            int32 kind = 0;
+            const std::string read = Read(offset, &kind);
+            if (data == none) EXPECT_EQ(kind, kMemoKindDamaged) << t.what << " at " << offset;
+            else EXPECT_EQ(read, data) << t.what << " at " << offset;
+        }
         ExpectSound();
         // New blocks never go into a damaged stretch.
         const int32 added = Write(std::string(3, 'n'));
