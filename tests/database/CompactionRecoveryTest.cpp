@@ -265,14 +265,9 @@ protected:
     static Strings NamesAndNotes(TestDatabase& d)
     {
         Strings out;
-        DbRecordBuffer r;
-        r.SetMemoFile(&d.engine.Memo());
-        DbIndexKey k;
-        d.engine.Index().First();
-        while (d.engine.Index().Next(&k) == 1) {
-            d.engine.ReadRecordAt(k.recordOffset, r);
+        d.ForEachIndexed([&out](DbRecordBuffer& r) {
             out.push_back(Text(r, kFieldLastName) + ":" + r.GetFieldValueBytes(kFieldNotes, false, nullptr, nullptr));
-        }
+        });
         return out;
     }
     Strings Expected() const

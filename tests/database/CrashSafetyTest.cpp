@@ -37,16 +37,11 @@ bool SetNotes(DbRecordBuffer& r, const std::string& text)
 std::map<std::string, std::string> NotesByName(TestDatabase& db)
 {
     std::map<std::string, std::string> out;
-    DbRecordBuffer r;
-    r.SetMemoFile(&db.engine.Memo());
-    DbIndexKey k;
-    db.engine.Index().First();
-    while (db.engine.Index().Next(&k) == 1) {
-        db.engine.ReadRecordAt(k.recordOffset, r);
+    db.ForEachIndexed([&out](DbRecordBuffer& r) {
         std::string last;
         r.GetFieldText(kFieldLastName, last);
         out[last] = NotesOf(r);
-    }
+    });
     return out;
 }
 
@@ -350,12 +345,7 @@ void PutRecord(DbRecordBuffer& r, int32 id, const Rec& rec)
 Model ReadBack(TestDatabase& db, std::string* problem)
 {
     Model out;
-    DbRecordBuffer r;
-    r.SetMemoFile(&db.engine.Memo());
-    DbIndexKey k;
-    db.engine.Index().First();
-    while (db.engine.Index().Next(&k) == 1) {
-        db.engine.ReadRecordAt(k.recordOffset, r);
+    db.ForEachIndexed([&](DbRecordBuffer& r) {
         std::string phone;
         Rec rec;
         r.GetFieldText(kFieldPhone1, phone);
@@ -366,7 +356,7 @@ Model ReadBack(TestDatabase& db, std::string* problem)
         const int32 id = phone.size() > 1 ? std::atoi(phone.c_str() + 1) : -1;
         if (out.count(id)) *problem += "record #" + std::to_string(id) + " twice; ";
         out[id] = rec;
-    }
+    });
     return out;
 }
 

@@ -144,6 +144,19 @@ public:
         }
         return out;
     }
+    // Every record of the index in index order, read apart from the engine's buffers with the
+    // database's memo file, handed to the function.
+    void ForEachIndexed(const std::function<void(DbRecordBuffer&)>& visit)
+    {
+        DbRecordBuffer r;
+        r.SetMemoFile(&engine.Memo());
+        DbIndexKey k;
+        engine.Index().First();
+        while (engine.Index().Next(&k) == 1) {
+            engine.ReadRecordAt(k.recordOffset, r);
+            visit(r);
+        }
+    }
     std::string CurrentText(int32 field = kFieldLastName) const
     {
         std::string text;
