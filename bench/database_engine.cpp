@@ -3,10 +3,20 @@
 // file), walking every record in index order, finding by last name, saving an edit that makes a
 // record grow (it moves to the end of the file), sorting by city and last name, a query over
 // every record, rebuilding with a category view and with a stored Find One filter, the
-// bulk-mail presort, and setting one field of every record. Targets: reopen under 150 ms, the
+// bulk-mail presort, and setting one field of every record. Targets: reopen under 60 ms, the
 // walk under 50 ms, the 32,000 additions under 2 s, the sort, query, filtered rebuilds and
 // presort each under 300 ms, the bulk field change under 2 s; find and the grown save have none
 // of their own.
+//
+// Before those, five steps are timed side by side with SQLite on the same records in the same
+// run (each the median of a few repetitions) and printed as engine/SQLite: adding every record
+// (as an import), closing and reopening with the index ready, walking in last-name order reading
+// every field, 1,000 last-name prefix lookups giving the record number, and one field changed in
+// 1,000 records, each saved on its own. SQLite keeps its defaults (rollback journal,
+// synchronous=FULL) with each bulk step in one transaction; the per-record saves commit each
+// record with synchronous=OFF, which survives a killed process as the engine's save does. The
+// goal is a ratio of at most 1.0 for each step (reopening, where the index is rebuilt by design,
+// has the 60 ms target instead); a ratio over twice that fails the program.
 #include "bench/BenchTarget.h"
 #include "database/DatabaseEngine.h"
 #include "database/DbHeaderFile.h"
@@ -15,8 +25,14 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -82,9 +98,10 @@ public:
     // As an import: each record built in the current image and appended without its number.
     bool Fill()
     {
-        for (const Person& p : g_people) {
-            DbRecordBuffer& r = engine.Current();
-            r.Clear();
+        size_t i = 0;
+        const int32 added = engine.AddRecords([&i](DbRecordBuffer& r) {
+            if (i == g_people.size()) return false;
+            const Person& p = g_people[i++];
             r.SetFieldText(kFieldLastName, p.last);
             r.SetFieldText(kFieldFirstName, p.first);
             r.SetFieldText(kFieldStreet, p.street);
@@ -94,9 +111,9 @@ public:
             r.SetFieldText(kFieldPhone1, p.phone);
             if (p.categories) r.SetCategoryBits(p.categories);
             r.SetFlag(kRecordBlank, false);
-            if (engine.AddRecord(false, false) == -1) return false;
-        }
-        return true;
+            return true;
+        });
+        return added == int32(g_people.size());
     }
     void Close()
     {
@@ -279,6 +296,258 @@ void BM_SetOneFieldInEveryRecord(benchmark::State& state)
 }
 BENCHMARK(BM_SetOneFieldInEveryRecord)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- Side by side with SQLite ----
+
+class SqliteDatabase {
+public:
+    explicit SqliteDatabase(std::string file) : path(std::move(file)) {}
+    ~SqliteDatabase() { Close(); }
+    bool Open() { return sqlite3_open(path.c_str(), &db) == SQLITE_OK; }
+    void Close()
+    {
+        if (db) sqlite3_close(db);
+        db = nullptr;
+    }
+    bool Exec(const char* sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+    sqlite3_stmt* Prepare(const char* sql)
+    {
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        return statement;
+    }
+    std::string Pragma(const char* name)
+    {
+        sqlite3_stmt* statement = Prepare((std::string("PRAGMA ") + name).c_str());
+        std::string value = "?";
+        if (statement && sqlite3_step(statement) == SQLITE_ROW)
+            value = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+        sqlite3_finalize(statement);
+        return value;
+    }
+    // A new file with the table and its last-name index.
+    bool Create()
+    {
+        Close();
+        std::remove(path.c_str());
+        return Open() && Exec("CREATE TABLE people(id INTEGER PRIMARY KEY, last TEXT, first TEXT, street TEXT, "
+                              "city TEXT, state TEXT, zip TEXT, phone TEXT, categories INTEGER, notes TEXT)") &&
+               Exec("CREATE INDEX people_last ON people(last)");
+    }
+    // Every person in one transaction.
+    bool Fill()
+    {
+        sqlite3_stmt* insert = Prepare("INSERT INTO people(last, first, street, city, state, zip, phone, categories) "
+                                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        bool ok = insert && Exec("BEGIN");
+        for (const Person& p : g_people) {
+            if (!ok) break;
+            int column = 1;
+            for (const std::string* text : {&p.last, &p.first, &p.street, &p.city, &p.state, &p.zip, &p.phone})
+                sqlite3_bind_text(insert, column++, text->data(), int(text->size()), SQLITE_STATIC);
+            sqlite3_bind_int64(insert, column, p.categories);
+            ok = sqlite3_step(insert) == SQLITE_DONE;
+            sqlite3_reset(insert);
+        }
+        sqlite3_finalize(insert);
+        return ok && Exec("COMMIT");
+    }
+
+    std::string path;
+    sqlite3* db = nullptr;
+};
+
+double Milliseconds(const std::function<void()>& run)
+{
+    const auto start = std::chrono::steady_clock::now();
+    run();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median of the repetitions of a step; prepare runs untimed before each.
+double Median(int repetitions, const std::function<void()>& prepare, const std::function<void()>& run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < repetitions; ++i) {
+        if (prepare) prepare();
+        times.push_back(Milliseconds(run));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+// The last-name prefixes the lookups seek, as the engine's key holds them (first letter lowered)
+// and as stored.
+struct Lookup {
+    std::string key;
+    std::string text;
+};
+std::vector<Lookup> MakeLookups()
+{
+    std::mt19937 rng(5);
+    std::vector<Lookup> lookups;
+    while (lookups.size() < 1000) {
+        const Person& p = g_people[rng() % g_people.size()];
+        if (p.last.size() < 3) continue;
+        const std::string prefix = p.last.substr(0, 3);
+        std::string key = prefix;
+        key[0] = char(std::tolower(uint8(key[0])));
+        lookups.push_back({key, prefix});
+    }
+    return lookups;
+}
+
+bool g_comparisonMissed = false;
+
+// A step with a goal of 1.0 fails the program beyond twice that (the figures are noisy).
+void PrintRatio(const char* step, double engine, double sqlite, bool hasGoal = true)
+{
+    const double ratio = sqlite > 0 ? engine / sqlite : 0;
+    std::printf("%-34s engine %9.2f ms   SQLite %9.2f ms   engine/SQLite %6.2f  %s\n", step, engine, sqlite, ratio,
+                !hasGoal ? "(no goal: the index is rebuilt by design)" : ratio <= 1.0 ? "(goal met)" : "(goal 1.0 missed)");
+    if (hasGoal && ratio > 2.0) g_comparisonMissed = true;
+}
+
+// The five steps side by side. The engine's database is the benchmarks' own (g_db), its copy in
+// SQLite is made by the first step.
+void CompareWithSqlite()
+{
+    SqliteDatabase lite(g_folder + "/people.sqlite");
+    if (!lite.Open()) return;
+    const std::string journal = lite.Pragma("journal_mode");
+    const std::string synchronous = lite.Pragma("synchronous");
+    std::printf("SQLite %s: journal_mode=%s, synchronous=%s (2 is FULL) for the bulk steps, each in one "
+                "transaction;\n",
+                sqlite3_libversion(), journal.c_str(), synchronous.c_str());
+    std::printf("the per-record saves: synchronous=OFF, each record committed on its own.\n");
+
+    // Adding every record (as an import).
+    // Each side times the additions alone: the engine's records are in the file when the call
+    // returns, SQLite's when its transaction is committed.
+    std::optional<BenchDatabase> fresh;
+    const double engineAdd = Median(
+        3,
+        [&] {
+            fresh.reset();
+            fresh.emplace("compare");
+            fresh->Create();
+        },
+        [&] { fresh->Fill(); });
+    fresh.reset();
+    const double sqliteAdd = Median(3, [&] { lite.Create(); }, [&] { lite.Fill(); });
+    PrintRatio("add 32,000 records", engineAdd, sqliteAdd);
+
+    // Closing, reopening and having the index ready.
+    sqlite3_stmt* ready = nullptr;
+    const double engineReopen = Median(5, nullptr, [] {
+        g_db->Close();
+        g_db->Open();
+    });
+    const double sqliteReopen = Median(5, nullptr, [&] {
+        lite.Close();
+        lite.Open();
+        ready = lite.Prepare("SELECT id FROM people WHERE last >= ?1 ORDER BY last LIMIT 1");
+        sqlite3_bind_text(ready, 1, "M", 1, SQLITE_STATIC);
+        sqlite3_step(ready);
+        sqlite3_finalize(ready);
+    });
+    PrintRatio("close, reopen, index ready", engineReopen, sqliteReopen, false);
+    std::printf("%-34s engine %9.2f ms   (target 60 ms)\n", "reopen", engineReopen);
+    if (engineReopen > 120) g_comparisonMissed = true;
+
+    // Walking in last-name order, reading every field the SQLite table has.
+    size_t engineBytes = 0;
+    size_t sqliteBytes = 0;
+    const double engineWalk = Median(5, nullptr, [&] {
+        engineBytes = 0;
+        std::string text;
+        static constexpr int32 fields[] = {kFieldLastName, kFieldFirstName, kFieldStreet, kFieldCity, kFieldState,
+                                           kFieldZipCode,  kFieldPhone1,    kFieldCategories, kFieldNotes};
+        for (int32 offset = g_db->engine.GotoFirstRecord(false); offset != -1;
+             offset = g_db->engine.MoveRelative(false, 1, true, false)) {
+            engineBytes += std::to_string(offset).size();
+            for (int32 field : fields) {
+                g_db->engine.Current().GetFieldText(field, text);
+                engineBytes += text.size();
+            }
+        }
+    });
+    const double sqliteWalk = Median(5, nullptr, [&] {
+        sqliteBytes = 0;
+        sqlite3_stmt* walk = lite.Prepare("SELECT id, last, first, street, city, state, zip, phone, categories, notes "
+                                          "FROM people ORDER BY last");
+        while (sqlite3_step(walk) == SQLITE_ROW) {
+            for (int column = 0; column < 10; ++column) {
+                const unsigned char* text = sqlite3_column_text(walk, column);
+                if (text) sqliteBytes += size_t(sqlite3_column_bytes(walk, column));
+            }
+        }
+        sqlite3_finalize(walk);
+    });
+    PrintRatio("walk in last-name order", engineWalk, sqliteWalk);
+
+    // 1,000 last-name prefix lookups, each giving the record number.
+    const std::vector<Lookup> lookups = MakeLookups();
+    int64 engineSum = 0;
+    int64 sqliteSum = 0;
+    const double engineFind = Median(3, nullptr, [&] {
+        engineSum = 0;
+        for (const Lookup& l : lookups) {
+            std::snprintf(g_db->header.seekText, sizeof g_db->header.seekText, "%s", l.key.c_str());
+            engineSum += g_db->engine.FindRecord(kFindFromStart, kFindSeek, g_db->header);
+        }
+    });
+    const double sqliteFind = Median(3, nullptr, [&] {
+        sqliteSum = 0;
+        sqlite3_stmt* first = lite.Prepare("SELECT id FROM people WHERE last >= ?1 ORDER BY last LIMIT 1");
+        sqlite3_stmt* number = lite.Prepare("SELECT count(*) FROM people WHERE last < ?1");
+        for (const Lookup& l : lookups) {
+            sqlite3_bind_text(first, 1, l.text.data(), int(l.text.size()), SQLITE_STATIC);
+            sqlite3_bind_text(number, 1, l.text.data(), int(l.text.size()), SQLITE_STATIC);
+            if (sqlite3_step(first) == SQLITE_ROW && sqlite3_step(number) == SQLITE_ROW)
+                sqliteSum += sqlite3_column_int64(number, 0);
+            sqlite3_reset(first);
+            sqlite3_reset(number);
+        }
+        sqlite3_finalize(first);
+        sqlite3_finalize(number);
+    });
+    PrintRatio("1,000 last-name lookups", engineFind, sqliteFind);
+
+    // One field changed in 1,000 records, each saved on its own.
+    std::vector<int32> offsets;
+    for (int32 offset = g_db->engine.GotoFirstRecord(false); offset != -1;
+         offset = g_db->engine.MoveRelative(false, 1, false, false))
+        offsets.push_back(offset);
+    std::mt19937 rng(9);
+    std::vector<int32> chosen;
+    for (int32 i = 0; i < 1000; ++i) chosen.push_back(int32(rng() % offsets.size()));
+    int round = 0;
+    const double engineSave = Median(3, nullptr, [&] {
+        const char* phone = round++ % 2 ? "555-1111" : "555-2222";
+        for (int32 i : chosen) {
+            g_db->engine.LoadRecordAt(offsets[size_t(i)], -1, false, true);
+            g_db->engine.Current().SetFieldText(kFieldPhone1, phone);
+            g_db->engine.SaveCurrentRecord(false, true);
+        }
+    });
+    lite.Exec("PRAGMA synchronous=OFF");
+    const double sqliteSave = Median(3, nullptr, [&] {
+        const char* phone = round++ % 2 ? "555-1111" : "555-2222";
+        sqlite3_stmt* update = lite.Prepare("UPDATE people SET phone = ?1 WHERE id = ?2");
+        for (int32 i : chosen) {
+            sqlite3_bind_text(update, 1, phone, -1, SQLITE_STATIC);
+            sqlite3_bind_int64(update, 2, i + 1);
+            sqlite3_step(update);
+            sqlite3_reset(update);
+        }
+        sqlite3_finalize(update);
+    });
+    PrintRatio("1,000 records saved one by one", engineSave, sqliteSave);
+    std::printf("(checks: walked %zu / %zu field bytes, record numbers summed %lld / %lld)\n", engineBytes, sqliteBytes,
+                static_cast<long long>(engineSum), static_cast<long long>(sqliteSum));
+    lite.Close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -297,8 +566,10 @@ int main(int argc, char** argv)
     db.Close();
     db.Open();
     g_db = &db;
-    const int result = pmlbench::RunWithTargets(argc, argv,
-                                                {{"BM_ReopenWithIndexRebuild", 150},
+    // PML_BENCH_NO_SQLITE=1 leaves the side-by-side steps out (for profiling the engine alone).
+    if (!std::getenv("PML_BENCH_NO_SQLITE")) CompareWithSqlite();
+    int result = pmlbench::RunWithTargets(argc, argv,
+                                                {{"BM_ReopenWithIndexRebuild", 60},
                                                  {"BM_WalkInIndexOrder", 50},
                                                  {"BM_AddAsImport", 2000},
                                                  {"BM_SortByCityThenLastName", 300},
@@ -308,5 +579,9 @@ int main(int argc, char** argv)
                                                  {"BM_BulkMailPresort", 300},
                                                  {"BM_SetOneFieldInEveryRecord", 2000}});
     g_db = nullptr;
+    if (g_comparisonMissed) {
+        std::fprintf(stderr, "target missed: a step took more than twice SQLite's time (or reopening 120 ms)\n");
+        result = 1;
+    }
     return result;
 }

@@ -1,7 +1,9 @@
 // Opening or re-sorting a database fills a new index with a key per record and then reads it in
 // order; deleting records removes keys. Target: 32,000 keys of name-like texts inserted into a new
-// index file and walked in order in under 300 ms, and all of them removed again in under 300 ms
-// (measured about 110 ms and 130 ms on an idle machine).
+// index file and walked in order in under 300 ms, and all of them removed again in under 300 ms.
+// Beside them, the keys inserted one by one in record order and then removed one by one are timed
+// against the sorted rebuild of the same keys (as the engine fills a new index), and the ratio
+// printed: the work of single edits should stay near the rebuild's.
 #include "bench/BenchTarget.h"
 #include "database/DbIndexFile.h"
 #include "platform/Alerts.h"
@@ -9,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -92,6 +95,44 @@ void BM_RemoveAll(benchmark::State& state)
 }
 BENCHMARK(BM_RemoveAll)->Unit(benchmark::kMillisecond);
 
+double Milliseconds(void (*run)())
+{
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::sort(times.begin(), times.end());
+    return times[2];
+}
+
+void SortedRebuild()
+{
+    std::vector<DbIndexKey> sorted = g_keys;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const DbIndexKey& a, const DbIndexKey& b) {
+        return CompareIndexKeys(a, b, true, false) < 0;
+    });
+    DbIndexFile index;
+    PathSpec spec;
+    MakePathSpec(g_path.c_str(), &spec);
+    index.Create(&spec, true);
+    for (DbIndexKey k : sorted) index.Insert(&k);
+    index.SetDeleteOnClose(true);
+    index.Close();
+}
+
+void OneByOne()
+{
+    DbIndexFile index;
+    Fill(index);
+    std::vector<DbIndexKey> order = g_keys;
+    std::shuffle(order.begin(), order.end(), std::mt19937(9));
+    for (const DbIndexKey& k : order) index.Remove(k);
+    index.SetDeleteOnClose(true);
+    index.Close();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -101,5 +142,9 @@ int main(int argc, char** argv)
     QTemporaryDir dir;
     g_path = (dir.path() + "/Bench.ibl").toStdString();
     MakeKeys();
+    const double rebuild = Milliseconds(SortedRebuild);
+    const double single = Milliseconds(OneByOne);
+    std::printf("32,000 keys: sorted rebuild %.2f ms, inserted and removed one by one %.2f ms: %.2f times the rebuild\n",
+                rebuild, single, single / rebuild);
     return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "the slowest index run");
 }

@@ -1,15 +1,20 @@
 // Compaction at close: deleted and blank record images and free memo space are removed once
 // enough has piled up. The memo file and the record file are both written anew beside the old
-// ones; the record file takes the old one's place first, then the memo file, so a failure before
-// that leaves both files as they were.
+// ones and synced; then the memo file takes the old one's place (which stays aside as
+// "<name>.mbl.old") and the record file takes its own. Should the record file's rename fail, the
+// old memo file goes back: both files are replaced or neither. A crash between the two renames
+// is settled at the next opening (SettleInterruptedCompaction).
 #include "database/DatabaseEngine.h"
 
+#include "database/DbFileHeader.h"
 #include "database/DbUiServices.h"
 #include "database/RecordFileIo.h"
+#include "platform/FileIo.h"
 #include "platform/StringTable.h"
 #include "support/AlertMessages.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -20,6 +25,23 @@ constexpr int32 kMemoThreshold = 100000;
 constexpr int32 kStepRecords = 200;
 
 } // namespace
+
+void DatabaseEngine::SettleInterruptedCompaction(const PathSpec& recordSpec, const PathSpec& memoSpec)
+{
+    char records[kFullPathBufferSize];
+    char memo[kFullPathBufferSize];
+    if (MakeFullPath(&recordSpec, records) != 0 || MakeFullPath(&memoSpec, memo) != 0) return;
+    const std::string oldMemo = std::string(memo) + ".old";
+    const std::string newRecords = std::string(records) + ".new";
+    plat::PathStatus status{};
+    if (plat::StatPath(oldMemo, status) != plat::kErrNone) return;
+    if (plat::StatPath(newRecords, status) == plat::kErrNone) {
+        // The record file was not replaced: the memo file it points into goes back.
+        if (RenameDatabaseFile(oldMemo, memo) == plat::kErrNone) plat::DeletePath(newRecords);
+    } else {
+        plat::DeletePath(oldMemo);
+    }
+}
 
 void DatabaseEngine::Compact()
 {
@@ -37,7 +59,9 @@ void DatabaseEngine::Compact()
     };
     const int32 fileSize = FileSize();
 
-    // Deleted and blank images let go of their memo blocks, in place.
+    // Deleted and blank images let go of their memo blocks, in place; the rest are counted for
+    // the head of the new file.
+    int32 kept = 0;
     {
         RecordScanner scanner(file_, firstRecordOffset_, fileSize);
         std::vector<uint8> before(static_cast<size_t>(maxSize_));
@@ -51,7 +75,10 @@ void DatabaseEngine::Compact()
                 return;
             }
             step();
-            if (!work_.HasFlag(kRecordDeleted) && !work_.HasFlag(kRecordBlank)) continue;
+            if (!work_.HasFlag(kRecordDeleted) && !work_.HasFlag(kRecordBlank)) {
+                ++kept;
+                continue;
+            }
             std::copy(work_.Image(), work_.Image() + maxSize_, before.begin());
             work_.SetFlag(kRecordMustMove, false);
             work_.SetFlag(kRecordChanged, false);
@@ -67,8 +94,18 @@ void DatabaseEngine::Compact()
     int32 rc = rewrite.Begin(spec_);
     std::vector<uint8> head(size_t(std::min(firstRecordOffset_, fileSize)));
     if (rc == 0 && !head.empty()) rc = ReadFileAt(file_, 0, head.data(), int32(head.size()));
+    if (rc == 0 && head.size() >= size_t(kDbHeaderSize)) {
+        // The counters of the head describe the new file, whose next opening compares them with
+        // the images it finds.
+        DbFileHeader header{};
+        DecodeDbFileHeader(head.data(), header);
+        header.recordsInFile = kept;
+        header.deletedCount = 0;
+        header.blankCount = 0;
+        EncodeDbFileHeader(header, head.data());
+    }
     if (rc == 0 && !head.empty()) rc = rewrite.Append(head.data(), int32(head.size()));
-    int32 kept = 0;
+    int32 written = 0;
     RecordScanner scanner(file_, firstRecordOffset_, fileSize);
     while (rc == 0) {
         int32 offset = 0;
@@ -88,9 +125,15 @@ void DatabaseEngine::Compact()
         const int32 size = work_.GetImageSize();
         RecordHeadToFileOrder(work_.Image());
         rc = rewrite.Append(work_.Image(), size);
-        ++kept;
+        ++written;
     }
-    if (rc == 0) rc = rewrite.Commit();
+    if (rc == 0 && written != kept) rc = plat::kErrReadFault; // the file changed under the walk
+    if (rc == 0) rc = rewrite.Complete();
+    if (rc == 0 && (rc = memo_.CommitCompact()) == 0 && (rc = rewrite.Commit()) != 0) {
+        // The record file stays: so does the memo file it points into.
+        const int32 back = memo_.RevertCompact();
+        if (back != 0) ShowIoErrorAlert(back);
+    }
     if (rc != 0) {
         memo_.AbandonCompact();
         ShowIoErrorAlert(rc);
@@ -98,9 +141,9 @@ void DatabaseEngine::Compact()
     }
     CloseFileHandle(file_);
     file_ = rewrite.Release();
-    rc = memo_.CommitCompact();
-    if (rc != 0) ShowIoErrorAlert(rc);
-    else memo_.FreeUnmappedBlocks();
+    ForgetReadBlocks(0);
+    memo_.FinishCompact();
+    memo_.FreeUnmappedBlocks();
 
     recordsInFile_ = kept;
     deletedCount_ = 0;

@@ -29,6 +29,9 @@ constexpr int32 kMsgTooManyRecords = 10;
 // Working texts of the busy and progress windows.
 constexpr uint32 kTextClosing = 259;
 
+constexpr const char* kMemoDamaged = "The ( %.255s.mbl )  database file was damaged: %d notes or pictures could not be read "
+                                     "and are left empty. ";
+
 constexpr const char* kMemoQuestion = "The ( %.255s.mbl )  database file not found or incorrect. Create a new one? \n"
                                       "( In this case some database data will be lost ). ";
 
@@ -47,6 +50,9 @@ DatabaseEngine::DatabaseEngine()
     for (DbRecordBuffer* b : {&current_, &original_, &work_, &bookmark_}) {
         b->SetOwner(this);
         b->SetMemoFile(&memo_);
+        // A stored image may point at a block until its new image is written (SaveCurrentRecord
+        // frees what it no longer references).
+        b->SetKeepReplacedBlocks(true);
     }
     cache_.assign(size_t(kRecordCacheSlots) * size_t(maxSize_), 0);
     cacheEnabled_ = true;
@@ -91,10 +97,15 @@ int32 DatabaseEngine::Open(const PathSpec* spec, int32 access, int32 indexMode)
         return 1;
     }
     const PathSpec memoSpec = WithExtension(*spec, ".mbl");
+    SettleInterruptedCompaction(*spec, memoSpec);
     if (memo_.Open(&memoSpec) != 0) {
         char question[600];
         std::snprintf(question, sizeof question, kMemoQuestion, spec->name);
         if (ShowOkCancelAlert(question, 0) == 1) memo_.Create(&memoSpec);
+    } else if (memo_.DamagedBlocks() > 0) {
+        char report[600];
+        std::snprintf(report, sizeof report, kMemoDamaged, spec->name, memo_.DamagedBlocks());
+        ShowErrorAlert(report, 0);
     }
     return plat::kErrNone;
 }
@@ -111,6 +122,7 @@ int32 DatabaseEngine::Create(const PathSpec* spec)
 
 void DatabaseEngine::ResetSession()
 {
+    ForgetReadBlocks(0);
     ForgetCache();
     ForgetCurrentRecord();
     bookmark_.Clear();
@@ -136,6 +148,7 @@ void DatabaseEngine::Close(bool deleteIndex, bool busyWindow)
     // file whose cache could not be written is not compacted on top of it.
     if (FlushCache() && recordsInFile_ > 0) Compact();
     ForgetCache();
+    ForgetReadBlocks(0);
     CloseFileHandle(file_);
     file_ = kInvalidFileHandle;
     index_.SetDeleteOnClose(deleteIndex);
@@ -254,14 +267,93 @@ int32 DatabaseEngine::FileSize()
     return length;
 }
 
+int32 DatabaseEngine::ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done)
+{
+    *done = 0;
+    if (offset < 0 || want < 0) return plat::kErrInvalidParameter;
+    if (readBlocks_.empty()) readBlocks_.resize(size_t(kReadBlockCount));
+    while (*done < want) {
+        const int64 at = int64(offset) + *done;
+        if (at > INT32_MAX) break;
+        const int32 start = int32(at - at % kReadBlockSize);
+        ReadBlock* block = nullptr;
+        ReadBlock* oldest = &readBlocks_[0];
+        if (readBlocks_[size_t(lastBlock_)].start == start) {
+            block = &readBlocks_[size_t(lastBlock_)];
+        } else {
+            for (ReadBlock& b : readBlocks_) {
+                if (b.start == start) block = &b;
+                if (b.used < oldest->used) oldest = &b;
+            }
+        }
+        if (!block) {
+            block = oldest;
+            block->start = -1;
+            block->bytes.resize(size_t(kReadBlockSize));
+            int32 got = 0;
+            int32 rc = plat::SeekFile(file_, start, plat::SeekFrom::Start);
+            if (rc == plat::kErrNone) rc = plat::ReadFile(file_, block->bytes.data(), kReadBlockSize, got);
+            if (rc != plat::kErrNone) return rc;
+            block->start = start;
+            block->length = got;
+        }
+        block->used = ++readClock_;
+        lastBlock_ = int32(block - readBlocks_.data());
+        const int32 inside = int32(at - start);
+        const int32 n = std::min(want - *done, block->length - inside);
+        if (n <= 0) break; // the end of the file
+        std::memcpy(out + *done, block->bytes.data() + inside, size_t(n));
+        *done += n;
+        if (block->length < kReadBlockSize) break;
+    }
+    return plat::kErrNone;
+}
+
+int32 DatabaseEngine::WriteFileBytes(int32 offset, const void* data, int32 size)
+{
+    const int32 rc = WriteRecordFileAt(file_, offset, data, size);
+    // The blocks the bytes reach take them in as written; a failed write may have written part
+    // of them, so those blocks are read again.
+    for (ReadBlock& b : readBlocks_) {
+        if (b.start < 0 || int64(offset) + size <= b.start || offset >= int64(b.start) + kReadBlockSize) continue;
+        const int32 from = std::max(offset, b.start);
+        const int32 to = int32(std::min<int64>(int64(offset) + size, int64(b.start) + kReadBlockSize));
+        if (rc != plat::kErrNone || from - b.start > b.length) {
+            b.start = -1;
+            continue;
+        }
+        std::memcpy(b.bytes.data() + (from - b.start), static_cast<const uint8*>(data) + (from - offset), size_t(to - from));
+        b.length = std::max(b.length, to - b.start);
+    }
+    return rc;
+}
+
+void DatabaseEngine::ForgetReadBlocks(int32 from)
+{
+    for (ReadBlock& b : readBlocks_) {
+        if (b.start >= 0 && int64(b.start) + kReadBlockSize > from) b.start = -1;
+    }
+}
+
 bool DatabaseEngine::ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size, int32* end)
 {
     uint8* image = buffer.Image();
     const int32 capacity = buffer.MaxSize();
-    int32 want = size < 0 ? capacity : std::min(size, capacity);
+    // A whole record: its head first, then the rest of the size it gives.
+    int32 want = size < 0 ? std::min(kRecordFixedSize, capacity) : std::min(size, capacity);
     int32 done = 0;
-    int32 rc = plat::SeekFile(file_, offset, plat::SeekFrom::Start);
-    if (rc == plat::kErrNone) rc = plat::ReadFile(file_, image, want, done);
+    int32 rc = ReadFileBytes(offset, image, want, &done);
+    if (rc == plat::kErrNone && size < 0 && done == want) {
+        uint8 head[kRecordFixedSize];
+        std::memcpy(head, image, sizeof head);
+        RecordHeadToMemoryOrder(head);
+        const int32 recordSize = GetRecordSize(head);
+        if (IsValidRecordHead(head, capacity) && recordSize > done && recordSize <= capacity) {
+            int32 more = 0;
+            rc = ReadFileBytes(offset + done, image + done, recordSize - done, &more);
+            done += more;
+        }
+    }
     auto refuse = [&](bool damage) {
         buffer.Clear();
         buffer.SetFlags(0xFF);
@@ -302,7 +394,11 @@ int32 DatabaseEngine::ReadRecordAt(int32 offset, DbRecordBuffer& buffer, int32 s
 int32 DatabaseEngine::WriteRecordAt(int32 offset, const uint8* image, int32 size)
 {
     if (offset < 0) return plat::kErrNone;
-    const int32 rc = WriteRecordImage(file_, offset, image, std::clamp(size, 1, maxSize_));
+    const int32 n = std::clamp(size, 1, maxSize_);
+    uint8 copy[kMaxRecordSize];
+    std::memcpy(copy, image, size_t(n));
+    if (n >= 8) RecordHeadToFileOrder(copy);
+    const int32 rc = WriteFileBytes(offset, copy, n);
     if (rc != plat::kErrNone) ShowIoErrorAlert(rc);
     return rc;
 }
@@ -316,7 +412,7 @@ bool DatabaseEngine::ReadImage(int32 offset, DbRecordBuffer& buffer)
 {
     const int32 slot = FindSlot(offset);
     if (slot >= 0) {
-        std::memcpy(buffer.Image(), SlotImage(slot), size_t(maxSize_));
+        CopyImage(buffer.Image(), SlotImage(slot));
         return true;
     }
     int32 end = 0;
@@ -327,6 +423,7 @@ void DatabaseEngine::TakeBackAppend(int32 oldSize)
 {
     // Whatever a failed append left behind the old end goes again.
     SetFileLength(file_, oldSize);
+    ForgetReadBlocks(oldSize);
     for (int32 s = 0; s < kRecordCacheSlots; ++s) {
         if (slots_[s].offset >= oldSize) FreeSlot(s);
     }
@@ -535,6 +632,14 @@ int32 DatabaseEngine::FindSlot(int32 offset) const
     return -1;
 }
 
+void DatabaseEngine::CopyImage(uint8* to, const uint8* from) const
+{
+    // The bytes after a record are zero in every buffer and slot: only the record is copied.
+    const int32 n = std::clamp(GetRecordSize(from), kRecordFixedSize, maxSize_);
+    std::memcpy(to, from, size_t(n));
+    std::memset(to + n, 0, size_t(maxSize_ - n));
+}
+
 bool DatabaseEngine::WriteBackSlot(int32 slot)
 {
     CacheSlot& s = slots_[slot];
@@ -558,7 +663,7 @@ void DatabaseEngine::FreeSlot(int32 slot) { slots_[slot] = CacheSlot{}; }
 void DatabaseEngine::FillSlot(int32 slot, int32 offset, int32 number)
 {
     if (slot < 0) return;
-    std::memcpy(SlotImage(slot), current_.Image(), size_t(maxSize_));
+    CopyImage(SlotImage(slot), current_.Image());
     slots_[slot] = CacheSlot{false, number, offset};
 }
 
@@ -585,7 +690,7 @@ void DatabaseEngine::LoadThroughCache(int32 offset, int32 number)
     int32 slot = FindSlot(offset);
     if (slot >= 0) {
         if (number >= 0) slots_[slot].number = number;
-        std::memcpy(current_.Image(), SlotImage(slot), size_t(maxSize_));
+        CopyImage(current_.Image(), SlotImage(slot));
         return;
     }
     int32 end = 0;
@@ -603,7 +708,7 @@ bool DatabaseEngine::WriteThroughCache(int32 offset, int32 number, bool writeThr
     const int32 slot = FindSlot(offset);
     if (slot >= 0) {
         if (writeThrough && !WriteImage(offset, current_)) return false;
-        std::memcpy(SlotImage(slot), current_.Image(), size_t(maxSize_));
+        CopyImage(SlotImage(slot), current_.Image());
         slots_[slot].changed = !writeThrough;
         slots_[slot].number = number;
         return true;
@@ -638,7 +743,7 @@ void DatabaseEngine::RefreshCache()
     for (int32 s = 0; s < kRecordCacheSlots; ++s) {
         if (slots_[s].offset < 0 || slots_[s].changed) continue;
         int32 end = 0;
-        if (ReadRecord(slots_[s].offset, work_, -1, &end)) std::memcpy(SlotImage(s), work_.Image(), size_t(maxSize_));
+        if (ReadRecord(slots_[s].offset, work_, -1, &end)) CopyImage(SlotImage(s), work_.Image());
         else FreeSlot(s);
     }
 }
@@ -655,13 +760,15 @@ void DatabaseEngine::ForgetCache()
     slotUsed_ = kRecordCacheSlots - 1;
 }
 
-void DatabaseEngine::EnableCache(bool on)
+bool DatabaseEngine::EnableCache(bool on)
 {
     if (!on && cacheEnabled_) {
-        FlushCache();
+        // Changed images that cannot be written stay in the cache, which stays on with them.
+        if (!FlushCache()) return false;
         ForgetCache();
     }
     cacheEnabled_ = on && !cache_.empty();
+    return true;
 }
 
 int32 DatabaseEngine::PreloadRecords(int32 first, int32 last)
@@ -701,7 +808,7 @@ int32 DatabaseEngine::PreloadRecords(int32 first, int32 last)
             FreeSlot(slot);
             break;
         }
-        std::memcpy(SlotImage(slot), work_.Image(), size_t(maxSize_));
+        CopyImage(SlotImage(slot), work_.Image());
         slots_[slot] = CacheSlot{false, n, offset};
     }
     if (wait) plat::ShowSystemCursor(cursor);
@@ -746,6 +853,77 @@ int32 DatabaseEngine::AddRecord(bool computeNumber, bool keep)
     FillSlot(slot, offset, currentNumber_);
     KeepIfAsked(keep);
     return offset;
+}
+
+int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& next)
+{
+    if (!open_ || !IndexReady()) return 0;
+    std::vector<uint8> piece;
+    piece.reserve(size_t(kBulkAddPiece + maxSize_));
+    int32 pieceStart = FileSize();
+    // What the records of the piece not yet written added, to be taken back if its write fails.
+    std::vector<DbIndexKey> pieceKeys;
+    int32 pieceBlank = 0;
+    int32 added = 0;
+    auto write = [&]() {
+        if (piece.empty()) return true;
+        const int32 rc = WriteFileBytes(pieceStart, piece.data(), int32(piece.size()));
+        if (rc == plat::kErrNone) {
+            pieceStart += int32(piece.size());
+            piece.clear();
+            pieceKeys.clear();
+            pieceBlank = 0;
+            return true;
+        }
+        ShowIoErrorAlert(rc);
+        TakeBackAppend(pieceStart);
+        for (const DbIndexKey& k : pieceKeys) index_.Remove(k);
+        const int32 lost = int32(pieceKeys.size());
+        liveCount_ -= lost;
+        recordsInFile_ -= lost;
+        blankCount_ -= pieceBlank;
+        added -= lost;
+        currentOffset_ = -1;
+        return false;
+    };
+    bool written = true;
+    for (;;) {
+        if (liveCount_ + hiddenCount_ >= kMaxLiveRecords) {
+            ShowDbMessage(nullptr, kMsgTooManyRecords);
+            break;
+        }
+        current_.Clear();
+        if (!next(current_)) break;
+        ComputeDeliveryPointField(current_);
+        current_.SetFlag(kRecordMustMove, false);
+        current_.SetFlag(kRecordChanged, false);
+        const int32 offset = pieceStart + int32(piece.size());
+        if (int64(offset) + maxSize_ > INT32_MAX) break;
+        BuildKey(current_, key_);
+        key_.recordOffset = offset;
+        if (index_.Insert(&key_) != 1) {
+            IndexFailure("[2]");
+            break;
+        }
+        pieceKeys.push_back(key_);
+        const size_t at = piece.size();
+        const int32 size = std::clamp(current_.GetImageSize(), 1, maxSize_);
+        piece.insert(piece.end(), current_.Image(), current_.Image() + size);
+        if (size >= 8) RecordHeadToFileOrder(piece.data() + at);
+        if (current_.HasFlag(kRecordBlank)) {
+            ++blankCount_;
+            ++pieceBlank;
+        }
+        ++liveCount_;
+        recordsInFile_ = std::max(recordsInFile_, 0) + 1;
+        ++added;
+        currentOffset_ = offset;
+        if (int32(piece.size()) >= kBulkAddPiece && !(written = write())) break;
+    }
+    if (written) write();
+    currentNumber_ = -1;
+    RenumberCache(-1, true);
+    return added;
 }
 
 int32 DatabaseEngine::AddRecordAsNew(bool computeNumber, bool keep)
@@ -802,17 +980,19 @@ int32 DatabaseEngine::SaveCurrentRecord(bool computeNumber, bool keep)
     }
     if (saveClass == kSaveUnchanged) return kSaveUnchanged;
 
+    // The memo blocks the stored image points at stay until the new image is in the file.
+    int32 stored[2] = {0, 0};
+    const bool storedKnown = StoredMemoOffsets(currentOffset_, stored);
     bool written = false;
     if (saveClass >= kSaveMoved) {
         // A record that outgrew its place always moves (unless it ends the file).
         written = SaveGrown(saveClass, computeNumber);
     } else {
-        // A new key goes into the index only with the record in the file behind it; an edit that
-        // leaves the key alone may wait in the cache.
-        const bool newKey = saveClass == kSaveNewKey;
+        // The image is in the file when the save returns; a new key goes into the index only
+        // with the record in the file behind it.
         int32 slot = -1;
-        written = PrepareSlot(currentOffset_, &slot) && WriteThroughCache(currentOffset_, currentNumber_, newKey, slot);
-        if (written && newKey) ChangeKey(computeNumber);
+        written = PrepareSlot(currentOffset_, &slot) && WriteThroughCache(currentOffset_, currentNumber_, true, slot);
+        if (written && saveClass == kSaveNewKey) ChangeKey(computeNumber);
     }
     if (!written) {
         current_.SetFlags(flags);
@@ -820,7 +1000,31 @@ int32 DatabaseEngine::SaveCurrentRecord(bool computeNumber, bool keep)
     }
     if (wasBlank && blankCount_ > 0) --blankCount_;
     KeepIfAsked(keep);
+    if (storedKnown) FreeReplacedBlocks(stored);
     return saveClass;
+}
+
+bool DatabaseEngine::StoredMemoOffsets(int32 offset, int32 stored[2])
+{
+    if (!ReadImage(offset, work_)) return false;
+    stored[0] = work_.GetMemoOffset(kFieldNotes);
+    stored[1] = work_.GetMemoOffset(kFieldImage);
+    return true;
+}
+
+void DatabaseEngine::FreeReplacedBlocks(const int32 stored[2])
+{
+    for (int32 i = 0; i < 2; ++i) {
+        const int32 block = stored[i];
+        if (block == 0) continue;
+        // A block a buffer still holds may be written back (a revert, the bookmark): it stays,
+        // for compaction to collect when no record keeps it.
+        bool held = false;
+        for (const DbRecordBuffer* b : {&current_, &original_, &bookmark_}) {
+            if (b->GetMemoOffset(kFieldNotes) == block || b->GetMemoOffset(kFieldImage) == block) held = true;
+        }
+        if (!held) memo_.FreeBlock(block);
+    }
 }
 
 void DatabaseEngine::ChangeKey(bool computeNumber)
@@ -850,7 +1054,7 @@ bool DatabaseEngine::SaveGrown(int32 saveClass, bool computeNumber)
     if (int64(oldOffset) + place >= fileSize) {
         // The last record of the file grows where it is.
         if (!PrepareSlot(oldOffset, &slot) || !WriteThroughCache(oldOffset, currentNumber_, true, slot)) {
-            if (FileSize() > fileSize) SetFileLength(file_, fileSize);
+            if (FileSize() > fileSize) TakeBackAppend(fileSize);
             return false;
         }
         if (newKey) ChangeKey(computeNumber);
@@ -858,19 +1062,34 @@ bool DatabaseEngine::SaveGrown(int32 saveClass, bool computeNumber)
     }
     const int32 newOffset = fileSize;
     if (!PrepareSlot(newOffset, &slot)) return false;
-    if (!WriteImage(newOffset, current_)) {
+    // The move takes several writes. Both images carry the moving mark while the old one is
+    // still live, so that opening after a crash keeps exactly one of them (RebuildIndex).
+    if (!ReadImage(oldOffset, work_)) return false;
+    const uint8 oldFlags = work_.Flags();
+    if (!WriteFlags(oldOffset, uint8(oldFlags | kRecordMustMove))) return false;
+    current_.SetFlag(kRecordMustMove, true);
+    const bool copied = WriteImage(newOffset, current_);
+    current_.SetFlag(kRecordMustMove, false);
+    if (!copied || !MarkOldImageDeleted(oldOffset)) {
         TakeBackAppend(fileSize);
+        WriteFlags(oldOffset, oldFlags);
         return false;
     }
-    if (!MarkOldImageDeleted(oldOffset)) {
-        TakeBackAppend(fileSize);
-        return false;
-    }
+    // Should this last write fail, the next opening takes the mark off.
+    WriteFlags(newOffset, current_.Flags());
     currentOffset_ = newOffset;
     FillSlot(slot, newOffset, currentNumber_);
     if (newKey) ChangeKey(computeNumber);
     else UpdateCurrentKeyOffset();
     return true;
+}
+
+bool DatabaseEngine::WriteFlags(int32 offset, uint8 flags)
+{
+    const uint8 head[2] = {kRecordStartByte, flags};
+    const int32 rc = WriteFileBytes(offset, head, 2);
+    if (rc != plat::kErrNone) ShowIoErrorAlert(rc);
+    return rc == plat::kErrNone;
 }
 
 bool DatabaseEngine::MarkOldImageDeleted(int32 offset)
@@ -950,27 +1169,27 @@ int32 DatabaseEngine::DeleteCurrentRecord(bool keep)
 bool DatabaseEngine::UndeleteRecord(int32 offset)
 {
     if (!open_ || offset < firstRecordOffset_) return false;
-    if (!ReadImage(offset, current_) || !current_.HasFlag(kRecordDeleted)) return false;
-    DbRecordBuffer& r = current_;
+    // The image is checked in the work buffer: the current record stays as it is unless the
+    // undelete succeeds.
+    DbRecordBuffer& r = work_;
+    if (!ReadImage(offset, r) || !r.HasFlag(kRecordDeleted)) return false;
     const uint8 deletedFlags = r.Flags();
     r.SetFlag(kRecordDeleted, false);
-    work_.CopyFrom(r);
+    const std::vector<uint8> asStored(r.Image(), r.Image() + maxSize_);
     ComputeDeliveryPointField(r);
     // A delivery point that no longer fits the record's place stays as it was stored.
-    if (r.HasFlag(kRecordMustMove)) r.CopyFrom(work_);
+    if (r.HasFlag(kRecordMustMove)) std::memcpy(r.Image(), asStored.data(), asStored.size());
     const int32 memoBytes = r.GetMemoSize(kFieldImage) + r.GetMemoSize(kFieldNotes);
     r.SetFlag(kRecordMustMove, false);
     r.SetFlag(kRecordChanged, true);
     int32 slot = -1;
-    if (!PrepareSlot(offset, &slot) || !WriteImage(offset, r)) {
-        r.SetFlags(deletedFlags);
-        return false;
-    }
+    if (!PrepareSlot(offset, &slot) || !WriteImage(offset, r)) return false;
     if (!InsertKeyAt(r, offset)) {
         r.SetFlags(deletedFlags);
         WriteImage(offset, r);
         return false;
     }
+    current_.CopyFrom(r);
     if (deletedMemoBytes_ >= 0) deletedMemoBytes_ = std::max(0, deletedMemoBytes_ - memoBytes);
     ++liveCount_;
     if (deletedCount_ > 0) --deletedCount_;
@@ -1029,7 +1248,7 @@ int32 DatabaseEngine::SeekRecordNumber(int32 n, bool useCache)
             }
         }
         if (best >= 0) {
-            std::memcpy(work_.Image(), SlotImage(best), size_t(maxSize_));
+            CopyImage(work_.Image(), SlotImage(best));
             if (!FindKeyOf(work_, slots_[best].offset)) {
                 if (reportIndexErrors_) IndexFailure("[1]");
                 return -1;
@@ -1080,6 +1299,9 @@ int32 DatabaseEngine::ComputeRecordNumber(bool locate)
 {
     if (!index_.IsOpen()) return -1;
     if (locate && !LocateCurrentKey(false)) return -1;
+    // The index counts the keys before the cursor from the key counts of its pages.
+    const int32 before = index_.KeysBefore();
+    if (before >= 0) return before;
     const DbIndexKey here = key_;
     int32 count = 0;
     DbIndexKey k;

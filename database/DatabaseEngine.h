@@ -21,10 +21,13 @@
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 class DbDocumentLink;
+struct PendingKey;
 
 inline constexpr int32 kRecordCacheSlots = 46;
 inline constexpr int32 kMaxLiveRecords = 32000;
@@ -136,6 +139,15 @@ public:
     // kSaveUnchanged, kSaveWritten, kSaveNewKey, plus kSaveMoved when it had to move, kSaveAdded
     // for a new record; kSaveFailed when a write failed (or adding failed).
     int32 SaveCurrentRecord(bool computeNumber, bool keep);
+    // Adds records as an import does, in one call: next fills the current record (cleared
+    // before each) and answers false when there are no more; each gets its delivery point and
+    // its key and is appended without a number, as AddRecord(false, false) does. The images are
+    // gathered and written in pieces of kBulkAddPiece bytes, every one of them before the call
+    // returns. A piece whose write fails is taken back with its keys (reported) and ends the
+    // import, as does a record refused (32,000 live records, an index failure). The number of
+    // records added; the last one is the current record.
+    int32 AddRecords(const std::function<bool(DbRecordBuffer&)>& next);
+    static constexpr int32 kBulkAddPiece = 64 * 1024;
     // Adds the current record as a copy with memo blocks of its own.
     int32 AddRecordAsNew(bool computeNumber, bool keep);
     // 1 done; 0 nothing to delete, the key could not be removed, or the write failed.
@@ -184,8 +196,9 @@ public:
     void ForgetCachedOffset(int32 offset);
     void ForgetCache();
     bool IsCacheEnabled() const { return cacheEnabled_; }
-    // Switching the cache off writes it back and empties it first.
-    void EnableCache(bool on);
+    // Switching the cache off writes it back and empties it first; when a changed image cannot
+    // be written (reported) the cache stays on, keeping it, and false results.
+    bool EnableCache(bool on);
 
     // ---- Access ----
     bool IsOpen() const { return open_; }
@@ -230,6 +243,8 @@ private:
     int32 OpenRecordFile(const PathSpec* spec, bool create, int32 access);
     void ResetSession();
     uint8* SlotImage(int32 slot) { return cache_.data() + size_t(slot) * size_t(maxSize_); }
+    // Copies a record image between buffers and slots (maxSize_ bytes each).
+    void CopyImage(uint8* to, const uint8* from) const;
     int32 FindSlot(int32 offset) const;
     // The slot after the one used last, its changed image written back first: the slot, or -1
     // when that write failed (reported; the slot keeps its image).
@@ -256,6 +271,14 @@ private:
     bool ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size, int32* end);
 
     int32 FileSize();
+    // Reads bytes of the record file at an offset through the read cache: 0 or the error, done
+    // the bytes there were (fewer at the end of the file).
+    int32 ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done);
+    // Writes bytes of the record file (WriteRecordFileAt), keeping the read cache true: 0 or
+    // the error.
+    int32 WriteFileBytes(int32 offset, const void* data, int32 size);
+    // Drops the read cache's blocks that reach at or past the offset (a file cut or replaced).
+    void ForgetReadBlocks(int32 from);
     // Writes the buffer's image at the offset: false (reported) when the write failed.
     bool WriteImage(int32 offset, const DbRecordBuffer& buffer);
     // Cuts off what a failed append left behind the old end of the file.
@@ -276,6 +299,10 @@ private:
     // The key of a saved record changed: the key goes to its new place, the cache's numbers
     // follow.
     void ChangeKey(bool computeNumber);
+    // The memo offsets (Notes, Image) of the image stored at the offset; false when unreadable.
+    bool StoredMemoOffsets(int32 offset, int32 stored[2]);
+    // Frees the blocks a saved record's old image pointed at and no buffer holds any more.
+    void FreeReplacedBlocks(const int32 stored[2]);
     int32 SeekRecordNumber(int32 n, bool useCache);
     // Steps the cursor count keys (negative: back); a step that fails is taken back and ends the
     // walk. The steps made; onKey tells whether the cursor stands on a key (in key_).
@@ -292,6 +319,8 @@ private:
     // deleted, the key following. False when a write failed (nothing changed).
     bool SaveGrown(int32 saveClass, bool computeNumber);
     bool MarkOldImageDeleted(int32 offset);
+    // Writes the start byte and the flags of the image at the offset: false (reported) on failure.
+    bool WriteFlags(int32 offset, uint8 flags);
     bool RecordMatches(int32 kind, const DbFileHeader& block) const;
     // The ids of the fields fast fill compares, in the document's fast-fill order.
     std::vector<int32> FastFillFields() const;
@@ -302,8 +331,16 @@ private:
     template <typename Edit>
     int32 EditEveryRecord(uint32 text, Edit edit, int32* follow);
 
+    // Deletes the old image of a move that a crash interrupted after its copy was written, and
+    // takes the moving mark off the images that still carry it (RebuildIndex).
+    void FinishInterruptedMove(const std::vector<std::pair<int32, uint8>>& moving, int32 lastOffset,
+                               std::vector<PendingKey>& keys);
+
     // Compaction at close (DatabaseCompaction.cpp).
     void Compact();
+    // A compaction that a crash cut short between replacing the memo file and the record file is
+    // finished or taken back, whichever the files on disk allow.
+    static void SettleInterruptedCompaction(const PathSpec& recordSpec, const PathSpec& memoSpec);
 
     bool open_ = false;
     int32 currentNumber_ = -1;
@@ -347,4 +384,19 @@ private:
     int32 deletedMemoBytes_ = -1;
     int32 maxSize_ = kMaxRecordSize;
     FreeSpaceProbe freeSpace_ = &GetFreeDiskBytes;
+
+    // The read cache of the record file: blocks of the file as last read or written through the
+    // engine, the least recently used one given up for a new one. Every write of the engine
+    // passes through it, so it never holds bytes the file lacks.
+    struct ReadBlock {
+        int32 start = -1;
+        int32 length = 0;
+        uint64 used = 0;
+        std::vector<uint8> bytes;
+    };
+    static constexpr int32 kReadBlockSize = 64 * 1024;
+    static constexpr int32 kReadBlockCount = 64;
+    std::vector<ReadBlock> readBlocks_;
+    uint64 readClock_ = 0;
+    int32 lastBlock_ = 0;
 };

@@ -17,6 +17,12 @@
 #include <algorithm>
 #include <optional>
 
+// A key of a rebuild, before it goes into the index.
+struct PendingKey {
+    std::string text;
+    int32 offset;
+};
+
 namespace {
 
 // Database messages (string 200 + n).
@@ -38,10 +44,6 @@ constexpr const char* kDiskFull = "Disk is Full.";
 constexpr int32 kProgressThreshold = 100;
 constexpr int32 kSeekThreshold = 63000;
 
-struct PendingKey {
-    std::string text;
-    int32 offset;
-};
 
 // Index order of the keys of a rebuild. Keys of equal text keep the order of the file in the
 // order they are inserted, which the tree shows reversed when descending.
@@ -117,11 +119,18 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
     std::vector<PendingKey> keys;
     const bool sumMemo = deletedMemoBytes_ < 0;
     int64 memoBytes = 0;
+    // Live images with the moving mark: a move that a crash interrupted.
+    std::vector<std::pair<int32, uint8>> moving;
+    int32 lastOffset = -1;
+    bool scanned = false;
     RecordScanner scanner(file_, firstRecordOffset_, FileSize());
     for (int32 seen = 1;; ++seen) {
         int32 offset = 0;
         const RecordScanner::Result r = scanner.Next(work_.Image(), maxSize_, &offset);
-        if (r == RecordScanner::kEnd) break;
+        if (r == RecordScanner::kEnd) {
+            scanned = true;
+            break;
+        }
         if (r == RecordScanner::kDamaged) {
             MarkDamaged();
             return true;
@@ -131,13 +140,18 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
             break;
         }
         ++recordsInFile_;
+        lastOffset = offset;
         bool deleted = work_.HasFlag(kRecordDeleted);
+        if (!deleted && work_.HasFlag(kRecordMustMove)) {
+            moving.emplace_back(offset, work_.Flags());
+            work_.SetFlag(kRecordMustMove, false);
+        }
         if (deleted) {
             if (sumMemo) memoBytes += work_.GetMemoSize(kFieldImage) + work_.GetMemoSize(kFieldNotes);
         } else if (work_.HasFlag(kRecordBlank) && markBlankDeleted_) {
             // Only the start byte and the flags change.
             const uint8 mark[2] = {kRecordStartByte, uint8(work_.Flags() | kRecordDeleted)};
-            const int32 rc = WriteRecordFileAt(file_, offset, mark, 2);
+            const int32 rc = WriteFileBytes(offset, mark, 2);
             if (rc == plat::kErrNone) deleted = true;
             else ShowIoErrorAlert(rc);
         }
@@ -156,6 +170,12 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
         if (busy && seen % step == 0) busy->Step();
     }
     if (sumMemo) deletedMemoBytes_ = plat::ClampToInt32(memoBytes);
+    if (scanned && recordsInFile_ < images) {
+        // Fewer images than the head counts: the file was cut, at a record's end or not.
+        MarkDamaged();
+        return true;
+    }
+    if (scanned) FinishInterruptedMove(moving, lastOffset, keys);
 
     // The keys go in in index order, so that the tree fills page by page. Each still receives the
     // next insertion number; equal texts keep the order of the file, as when inserted while
@@ -190,6 +210,29 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
     hiddenCount_ += int32(keys.size()) - liveCount_;
     if (liveCount_ > 0) GotoFirstRecord(true);
     return true;
+}
+
+void DatabaseEngine::FinishInterruptedMove(const std::vector<std::pair<int32, uint8>>& moving, int32 lastOffset,
+                                           std::vector<PendingKey>& keys)
+{
+    // A moved record's copy is always the last image of the file: with it in place the old image
+    // is deleted, as the move would have done; without it the old image simply stays.
+    size_t done = moving.size();
+    if (moving.size() >= 2 && moving.back().first == lastOffset) {
+        const int32 old = moving[moving.size() - 2].first;
+        const uint8 flags = moving[moving.size() - 2].second;
+        if (WriteFlags(old, uint8((flags | kRecordDeleted) & ~kRecordMustMove & ~kRecordBlank))) {
+            done = moving.size() - 2;
+            ++deletedCount_;
+            if (flags & kRecordBlank) --blankCount_;
+            const auto at = std::find_if(keys.begin(), keys.end(), [old](const PendingKey& k) { return k.offset == old; });
+            if (at != keys.end()) keys.erase(at);
+            else --hiddenCount_;
+        }
+    }
+    for (size_t i = 0; i < moving.size(); ++i) {
+        if (i != done) WriteFlags(moving[i].first, uint8(moving[i].second & ~kRecordMustMove));
+    }
 }
 
 // ---- Searches ----
@@ -349,7 +392,8 @@ int32 DatabaseEngine::EditEveryRecord(uint32 text, Edit edit, int32* follow)
             currentNumber_ = -1;
             KeepCurrentAsOriginal();
             const bool counted = edit(current_);
-            if (SaveCurrentRecord(false, false) == kSaveFailed) break;
+            // Kept as the unedited copy, so that the blocks the edit replaced are let go.
+            if (SaveCurrentRecord(false, true) == kSaveFailed) break;
             if (follow && *follow == offset) *follow = currentOffset_;
             if (counted) ++count;
             progress.Step();

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 
 namespace {
 
@@ -23,27 +25,6 @@ constexpr const char* kReadText = "Error while reading index file";
 constexpr const char* kWriteText = "Error while writing file";
 
 } // namespace
-
-// Keeps a buffered page in its buffer while an operation works on several pages at once.
-class DbIndexFile::Pin {
-public:
-    explicit Pin(Page* page) : page_(page)
-    {
-        if (page_) ++page_->pins;
-    }
-    ~Pin()
-    {
-        if (page_) --page_->pins;
-    }
-    Pin(const Pin&) = delete;
-    Pin& operator=(const Pin&) = delete;
-    Page* operator->() const { return page_; }
-    Page& operator*() const { return *page_; }
-    explicit operator bool() const { return page_ != nullptr; }
-
-private:
-    Page* page_;
-};
 
 int32 DbIndexFile::Page::ChildAt(int32 position) const
 {
@@ -66,15 +47,11 @@ DbIndexFile::~DbIndexFile()
 
 void DbIndexFile::Reset()
 {
-    for (Buffer& b : buffers_) {
-        b.offset = -1;
-        b.page.dirty = false;
-        b.page.pins = 0;
-        b.page.entries.clear();
-    }
-    lastFilled_ = kPageBufferCount - 1;
+    pages_.clear();
     cursor_ = Cursor{};
     locator_.clear();
+    recent_.clear();
+    forgotten_.clear();
     locatorComplete_ = true;
 }
 
@@ -197,35 +174,62 @@ DbIndexFile::Page* DbIndexFile::GetPage(int32 offset, int32 depth)
     if (depth < 0 || depth >= height_) return nullptr;
     if (depth == 0) return offset == 0 ? &root_ : nullptr;
     if (!IsPageOffset(offset)) return nullptr;
-    for (Buffer& b : buffers_) {
-        if (b.offset == offset) return CheckPageShape(b.page, depth) ? &b.page : nullptr;
-    }
-    int32 slot = -1;
-    for (int32 i = 1; i <= kPageBufferCount && slot < 0; ++i) {
-        const int32 s = (lastFilled_ + i) % kPageBufferCount;
-        if (buffers_[s].page.pins == 0) slot = s;
-    }
-    if (slot < 0) return nullptr;
-    Buffer& b = buffers_[slot];
-    if (b.offset >= 0 && b.page.dirty) {
-        if (WritePage(b.page, b.offset) != 0) return nullptr;
-    }
-    b.offset = -1;
-    b.page.dirty = false;
-    lastFilled_ = slot;
-    if (ReadPage(offset, b.page, depth) != 0) return nullptr;
-    b.offset = offset;
-    return &b.page;
+    const auto held = pages_.find(offset);
+    if (held != pages_.end()) return CheckPageShape(held->second, depth) ? &held->second : nullptr;
+    Page page;
+    if (ReadPage(offset, page, depth) != 0) return nullptr;
+    return &pages_.emplace(offset, std::move(page)).first->second;
 }
 
-void DbIndexFile::DropBuffer(int32 offset)
+void DbIndexFile::Touch(Page* page, int32 depth)
 {
-    for (Buffer& b : buffers_) {
-        if (b.offset == offset) {
-            b.offset = -1;
-            b.page.dirty = false;
+    page->dirty = true;
+    page->subtree = -1;
+    root_.subtree = -1;
+    for (int32 d = 1; d < depth; ++d) {
+        const auto above = pages_.find(cursor_.path[d].page);
+        if (above != pages_.end()) above->second.subtree = -1;
+    }
+}
+
+int32 DbIndexFile::SubtreeCount(Page* page, int32 depth)
+{
+    if (page->subtree >= 0) return page->subtree;
+    int64 n = page->Count();
+    if (!page->IsLeaf()) {
+        for (int32 i = -1; i < page->Count(); ++i) {
+            Page* child = GetPage(page->ChildAt(i), depth + 1);
+            const int32 below = child ? SubtreeCount(child, depth + 1) : -1;
+            if (below < 0) return -1;
+            n += below;
         }
     }
+    page->subtree = int32(std::min<int64>(n, INT32_MAX));
+    return page->subtree;
+}
+
+int32 DbIndexFile::KeysBefore()
+{
+    if (!open_) return kFailed;
+    int64 n = 0;
+    for (int32 d = 0; d <= cursor_.depth; ++d) {
+        Page* page = GetPage(cursor_.path[d].page, d);
+        if (!page) return kFailed;
+        const int32 position = std::clamp(cursor_.path[d].position, -1, page->Count());
+        // Above the cursor's level the path follows the child right of the entry at the position;
+        // at it, the entry at the position itself comes after the count, unless the cursor
+        // stands between it and the next one.
+        const int32 entries = d < cursor_.depth || !cursor_.onEntry ? position + 1 : position;
+        n += std::clamp(entries, 0, page->Count());
+        if (page->IsLeaf()) continue;
+        for (int32 i = -1; i < entries - 1 + (d < cursor_.depth ? 0 : 1) && i < page->Count(); ++i) {
+            Page* child = GetPage(page->ChildAt(i), d + 1);
+            const int32 below = child ? SubtreeCount(child, d + 1) : -1;
+            if (below < 0) return kFailed;
+            n += below;
+        }
+    }
+    return int32(std::min<int64>(n, INT32_MAX));
 }
 
 int32 DbIndexFile::AllocatePage(int32* offset)
@@ -246,16 +250,20 @@ int32 DbIndexFile::AllocatePage(int32* offset)
 
 int32 DbIndexFile::WriteNewPage(Page& page)
 {
+    // The page stays in memory and is written at close with the others.
     int32 offset = 0;
     const int32 rc = AllocatePage(&offset);
     if (rc != 0) return rc;
     page.self = offset;
-    return WritePage(page, offset);
+    page.dirty = true;
+    page.subtree = -1;
+    pages_[offset] = page;
+    return 0;
 }
 
 int32 DbIndexFile::FreePage(int32 offset)
 {
-    DropBuffer(offset);
+    pages_.erase(offset);
     Page free;
     free.self = firstFree_;
     free.leftChild = kFreePageMark;
@@ -366,12 +374,20 @@ int32 DbIndexFile::Close()
     if (!open_) return 1;
     int32 result = 1;
     if (!deleteOnClose_) {
-        // Pages first and the clean byte last: a failure leaves a file that the next Open refuses.
-        for (Buffer& b : buffers_) {
-            if (b.offset >= 0 && b.page.dirty) {
-                if (WritePage(b.page, b.offset) != 0) result = 0;
-                else b.page.dirty = false;
+        // Pages first, in file order, and the clean byte last: a failure leaves a file that the
+        // next Open refuses.
+        std::vector<int32> changed;
+        for (const auto& [offset, page] : pages_) {
+            if (page.dirty) changed.push_back(offset);
+        }
+        std::sort(changed.begin(), changed.end());
+        for (int32 offset : changed) {
+            Page& page = pages_[offset];
+            if (WritePage(page, offset) != 0) {
+                result = 0;
+                break;
             }
+            page.dirty = false;
         }
         if (result == 1) {
             clean_ = 1;
@@ -549,10 +565,9 @@ int32 DbIndexFile::Find(DbIndexKey* key)
 {
     if (!open_ || !key) return 0;
     if (!locatorComplete_) return FindByWalking(key);
-    const auto [begin, end] = locator_.equal_range(key->recordOffset);
-    for (auto it = begin; it != end; ++it) {
+    for (int32 tie : LocatedTies(key->recordOffset)) {
         DbIndexKey probe = *key;
-        probe.tieBreak = it->second;
+        probe.tieBreak = tie;
         DbIndexKey e;
         if (SearchDown(probe, false) == 1 && CurrentEntry(&e) && e.recordOffset == key->recordOffset) {
             *key = e;
@@ -593,36 +608,80 @@ int32 DbIndexFile::FindByWalking(DbIndexKey* key)
 
 // ---- The key locator ----
 
+std::vector<int32> DbIndexFile::LocatedTies(int32 recordOffset) const
+{
+    std::vector<int32> ties;
+    auto at = std::lower_bound(locator_.begin(), locator_.end(), std::pair<int32, int32>{recordOffset, INT32_MIN});
+    for (; at != locator_.end() && at->first == recordOffset; ++at) ties.push_back(at->second);
+    for (const auto& [offset, tie] : recent_) {
+        if (offset == recordOffset) ties.push_back(tie);
+    }
+    return ties;
+}
+
+void DbIndexFile::MergeLocator()
+{
+    // The recent pairs join the sorted list, and the forgotten ones leave it, in one pass each.
+    std::sort(recent_.begin(), recent_.end());
+    Located merged;
+    merged.reserve(locator_.size() + recent_.size());
+    std::merge(locator_.begin(), locator_.end(), recent_.begin(), recent_.end(), std::back_inserter(merged));
+    recent_.clear();
+    if (!forgotten_.empty()) {
+        std::sort(forgotten_.begin(), forgotten_.end());
+        Located kept;
+        kept.reserve(merged.size());
+        std::set_difference(merged.begin(), merged.end(), forgotten_.begin(), forgotten_.end(), std::back_inserter(kept));
+        merged.swap(kept);
+        forgotten_.clear();
+    }
+    locator_.swap(merged);
+}
+
 void DbIndexFile::Locate(int32 recordOffset, int32 tieBreak)
 {
-    const auto [begin, end] = locator_.equal_range(recordOffset);
-    for (auto it = begin; it != end; ++it) {
-        if (it->second == tieBreak) return;
+    // Insertion numbers are new, so a pair is listed once, unless it was forgotten before.
+    const std::pair<int32, int32> entry{recordOffset, tieBreak};
+    if (!forgotten_.empty()) {
+        const auto again = std::find(forgotten_.begin(), forgotten_.end(), entry);
+        if (again != forgotten_.end()) {
+            forgotten_.erase(again);
+            return;
+        }
     }
-    locator_.emplace(recordOffset, tieBreak);
+    // Records are appended at the end of their file: most keys come with the largest offset
+    // yet. Others wait unsorted until enough of them are merged in at once (a rebuild inserts
+    // its keys in text order).
+    if (recent_.empty() && (locator_.empty() || locator_.back() < entry)) {
+        locator_.push_back(entry);
+        return;
+    }
+    recent_.push_back(entry);
+    if (recent_.size() > std::max<size_t>(256, locator_.size() / 8)) MergeLocator();
 }
 
 void DbIndexFile::Forget(int32 recordOffset, int32 tieBreak)
 {
-    const auto [begin, end] = locator_.equal_range(recordOffset);
-    for (auto it = begin; it != end; ++it) {
-        if (it->second == tieBreak) {
-            locator_.erase(it);
-            return;
-        }
-    }
+    // The pair stays listed (a lookup costs a descent more) until a good share of the list is
+    // forgotten: then the list is rebuilt without them, so that removals cost no move each.
+    forgotten_.emplace_back(recordOffset, tieBreak);
+    if (forgotten_.size() * 4 >= locator_.size() + recent_.size() + 64) MergeLocator();
 }
 
 void DbIndexFile::BuildLocator()
 {
     locator_.clear();
+    recent_.clear();
+    forgotten_.clear();
     locatorComplete_ = false;
     // A damaged tree may lead back into itself: no sound tree of this file holds more entries.
     const int64 most = int64(PageCount() + 1) * (kPageCapacity / kIndexEntryFixedSize);
     DbIndexKey k;
     int32 r = First();
     int64 count = 0;
-    while ((r = Next(&k)) == 1 && ++count <= most) Locate(k.recordOffset, k.tieBreak);
+    while ((r = Next(&k)) == 1 && ++count <= most) recent_.emplace_back(k.recordOffset, k.tieBreak);
+    MergeLocator();
+    locator_.erase(std::unique(locator_.begin(), locator_.end()), locator_.end());
     locatorComplete_ = r == kNoMoreKeys;
     First();
 }
@@ -639,7 +698,7 @@ int32 DbIndexFile::InsertEntry(int32 d, int32 index, DbIndexKey entry)
         if (page->used + size <= kPageCapacity) {
             page->entries.insert(page->entries.begin() + index, entry);
             page->used += size;
-            page->dirty = true;
+            Touch(page, d);
             return 0;
         }
 
@@ -684,12 +743,13 @@ int32 DbIndexFile::InsertEntry(int32 d, int32 index, DbIndexKey entry)
             root_.entries.assign(1, up);
             root_.leftChild = lower.self;
             root_.Recount();
+            root_.subtree = -1;
             ++height_;
             return 0;
         }
         page->entries = std::move(left);
         page->Recount();
-        page->dirty = true;
+        Touch(page, d);
         entry = up;
         index = cursor_.path[d - 1].position + 1;
         --d;
@@ -705,6 +765,7 @@ int32 DbIndexFile::CollapseRoot()
     root_.entries = page->entries;
     root_.leftChild = page->leftChild;
     root_.used = page->used;
+    root_.subtree = -1;
     --height_;
     return FreePage(child);
 }
@@ -714,10 +775,10 @@ int32 DbIndexFile::Rebalance(int32 d)
     for (;;) {
         if (d == 0) return CollapseRoot();
         const int32 pageOffset = cursor_.path[d].page;
-        Pin page(GetPage(pageOffset, d));
+        Page* page = GetPage(pageOffset, d);
         if (!page) return kFailed;
         if (page->used >= kHalfCapacity) return 0;
-        Pin parent(GetPage(cursor_.path[d - 1].page, d - 1));
+        Page* parent = GetPage(cursor_.path[d - 1].page, d - 1);
         if (!parent) return kFailed;
         const int32 n = parent->Count();
         if (n == 0) return 0;
@@ -727,7 +788,7 @@ int32 DbIndexFile::Rebalance(int32 d)
         const int32 sepIndex = withNext ? q + 1 : q;
         const int32 neighbourOffset = withNext ? parent->entries[size_t(q + 1)].childPage : parent->ChildAt(q - 1);
         if (neighbourOffset == pageOffset) return kFailed;
-        Pin neighbour(GetPage(neighbourOffset, d));
+        Page* neighbour = GetPage(neighbourOffset, d);
         if (!neighbour) return kFailed;
         const DbIndexKey separator = parent->entries[size_t(sepIndex)];
         const int32 sepSize = separator.EntrySize();
@@ -741,10 +802,10 @@ int32 DbIndexFile::Rebalance(int32 d)
             left.entries.push_back(down);
             left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
             left.Recount();
-            left.dirty = true;
+            Touch(&left, d);
             parent->entries.erase(parent->entries.begin() + sepIndex);
             parent->used -= sepSize;
-            parent->dirty = true;
+            Touch(parent, d - 1);
             const int32 rc = FreePage(withNext ? neighbourOffset : pageOffset);
             if (rc != 0) return rc;
             --d;
@@ -771,17 +832,18 @@ int32 DbIndexFile::Rebalance(int32 d)
         up.childPage = separator.childPage;
         page->Recount();
         neighbour->Recount();
-        page->dirty = neighbour->dirty = true;
+        Touch(page, d);
+        Touch(neighbour, d);
         if (parent->used - sepSize + up.EntrySize() <= kPageCapacity) {
             parent->entries[size_t(sepIndex)] = up;
             parent->Recount();
-            parent->dirty = true;
+            Touch(parent, d - 1);
             continue;
         }
         // A longer entry going up no longer fits the parent: split it.
         parent->entries.erase(parent->entries.begin() + sepIndex);
         parent->used -= sepSize;
-        parent->dirty = true;
+        Touch(parent, d - 1);
         return InsertEntry(d - 1, sepIndex, up);
     }
 }
@@ -796,12 +858,27 @@ int32 DbIndexFile::Insert(DbIndexKey* key)
     // rather than split past the cursor's path.
     if (height_ >= kMaxHeight) return 0;
     if (SearchDown(*key, false) != 0) return 0;
-    // Listed before the tree changes: a failure part-way may still have put the entry in.
+    // Listed before the tree changes: a failure part-way may still have put the entry in. The
+    // insertion number is new, so the pair is not listed yet.
     Locate(key->recordOffset, key->tieBreak);
     DbIndexKey entry = *key;
     entry.childPage = kIndexNoChild;
     const int32 d = cursor_.depth;
-    if (InsertEntry(d, cursor_.path[d].position + 1, entry) != 0) return 0;
+    const int32 index = cursor_.path[d].position + 1;
+    const int32 end = fileEnd_;
+    const int32 firstFree = firstFree_;
+    const int32 height = height_;
+    if (InsertEntry(d, index, entry) != 0) return 0;
+    if (fileEnd_ == end && firstFree_ == firstFree && height_ == height) {
+        // No page was split: the cursor's path still holds, and the entry stands at the index.
+        Page* page = GetPage(cursor_.path[d].page, d);
+        if (page && index < page->Count() && page->entries[size_t(index)].tieBreak == key->tieBreak &&
+            page->entries[size_t(index)].recordOffset == key->recordOffset) {
+            cursor_.path[d].position = index;
+            cursor_.onEntry = true;
+            return 1;
+        }
+    }
     return SearchDown(*key, false) == 1 ? 1 : 0;
 }
 
@@ -824,10 +901,20 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
         successor = page->entries.front();
         page->entries.erase(page->entries.begin());
     } else {
+        page->used -= page->entries[size_t(pos)].EntrySize();
         page->entries.erase(page->entries.begin() + pos);
+        Touch(page, d);
+        if (page->used >= kHalfCapacity) {
+            // Nothing else changes: the cursor stays at the removed key's place in this leaf.
+            Forget(removed.recordOffset, removed.tieBreak);
+            cursor_.depth = d;
+            cursor_.path[d].position = pos - 1;
+            cursor_.onEntry = false;
+            return 1;
+        }
     }
-    page->Recount();
-    page->dirty = true;
+    if (inner) page->Recount();
+    Touch(page, d);
     if (Rebalance(d) != 0) return 0;
 
     if (inner) {
@@ -842,7 +929,7 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
         entry.childPage = holder->entries[size_t(at)].childPage;
         holder->entries.erase(holder->entries.begin() + at);
         holder->Recount();
-        holder->dirty = true;
+        Touch(holder, rd);
         if (InsertEntry(rd, at, entry) != 0) return 0;
     }
     Forget(removed.recordOffset, removed.tieBreak);
@@ -912,8 +999,8 @@ bool DbIndexFile::CheckStructure(std::string* problem)
                 previous = e;
                 havePrevious = true;
                 if (locatorComplete_) {
-                    const auto [lo, hi] = locator_.equal_range(e.recordOffset);
-                    if (std::none_of(lo, hi, [&](const auto& p) { return p.second == e.tieBreak; })) {
+                    const std::vector<int32> ties = LocatedTies(e.recordOffset);
+                    if (std::find(ties.begin(), ties.end(), e.tieBreak) == ties.end()) {
                         why = "key of record " + std::to_string(e.recordOffset) + " unknown to the locator";
                         return false;
                     }

@@ -13,18 +13,23 @@
 //     carried bytes, the height of the tree (1 for a root without children).
 // Other pages follow from offset 2,064, appended at the end or reusing freed pages.
 //
-// Pages are held in eight write-back buffers with round-robin replacement; the root lives in the
-// header block and is written at close. Beside the pages the object keeps, in memory only, the
-// tie-break numbers of the keys of each record offset, so that Find (and with it Remove and
-// SetRecordOffset) goes straight down to an entry instead of walking every key of equal text. Every page read is checked (its own offset, used size,
-// entries, child offsets and whether it is a leaf at its depth): a damaged page or a failed read
-// fails the operation instead of working on stale data.
+// Every page read stays in memory, decoded, until the file is closed; changed and new pages are
+// written at close (the index only has to last while its database is open, and a file not
+// closed properly is deleted on opening). The root lives in the header block. Each page in
+// memory knows how many keys its subtree holds, so that the number of the key under the cursor
+// (KeysBefore) costs one pass down the tree. Beside the pages the object keeps, in memory only,
+// the tie-break numbers of the keys of each record offset, so that Find (and with it Remove and
+// SetRecordOffset) goes straight down to an entry instead of walking every key of equal text.
+// Every page read is checked (its own offset, used size, entries, child offsets and whether it
+// is a leaf at its depth): a damaged page or a failed read fails the operation instead of
+// working on stale data.
 #include "database/DbIndexKey.h"
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class DbIndexFile {
@@ -34,7 +39,6 @@ public:
     static constexpr int32 kHalfCapacity = 1018;
     static constexpr int32 kHeaderBlockSize = 2064;
     static constexpr int32 kMaxHeight = 8;
-    static constexpr int32 kPageBufferCount = 8;
 
     // Results of the cursor operations besides 1 and 0.
     static constexpr int32 kNoMoreKeys = -2;
@@ -90,6 +94,9 @@ public:
     // Finds the entry with the key's text and record offset and gives it the new record offset:
     // 1 (the entry is copied out), else 0.
     int32 SetRecordOffset(DbIndexKey* key, int32 newOffset);
+    // How many keys come before the key the cursor is on (before the gap it stands in when it is
+    // between two): kFailed when a page cannot be had.
+    int32 KeysBefore();
 
     int32 Height() const { return height_; }
     int32 NextInsertionNumber() const { return nextInsertion_; }
@@ -110,7 +117,8 @@ private:
         int32 used = 0;
         std::vector<DbIndexKey> entries;
         bool dirty = false;
-        int32 pins = 0;
+        // Keys in the subtree of this page; -1 while not known.
+        int32 subtree = -1;
 
         bool IsLeaf() const { return leftChild == kIndexNoChild; }
         int32 Count() const { return int32(entries.size()); }
@@ -131,11 +139,6 @@ private:
         // False while the cursor stands between the entry at its position and the next one.
         bool onEntry = false;
     };
-    struct Buffer {
-        int32 offset = -1;
-        Page page;
-    };
-    class Pin;
 
     void Reset();
     // Closes an open file, keeps the PathSpec and flag and opens (or creates) the file; the handle,
@@ -158,7 +161,11 @@ private:
     // Gives the page a place of its own (its self offset) and writes it there: 0 or the failure.
     int32 WriteNewPage(Page& page);
     int32 FreePage(int32 offset);
-    void DropBuffer(int32 offset);
+    // Marks a page at a depth of the cursor's path changed: written at close, its subtree count
+    // and those of the pages above it on the path to be counted again.
+    void Touch(Page* page, int32 depth);
+    // The keys in the subtree of a page at a depth; -1 when a page cannot be had.
+    int32 SubtreeCount(Page* page, int32 depth);
 
     int Compare(const DbIndexKey& a, const DbIndexKey& b, bool textOnly) const
     {
@@ -187,7 +194,12 @@ private:
     // key is not (or no longer) in the tree only costs a descent; every key in the tree is listed
     // while locatorComplete_ is set (a file whose keys could not all be read on opening is
     // searched by walking the keys of equal text instead).
+    // {record offset, tie-break number}, sorted.
+    using Located = std::vector<std::pair<int32, int32>>;
     void Locate(int32 recordOffset, int32 tieBreak);
+    // The tie-break numbers listed for a record offset (some may be forgotten ones).
+    std::vector<int32> LocatedTies(int32 recordOffset) const;
+    void MergeLocator();
     void Forget(int32 recordOffset, int32 tieBreak);
     void BuildLocator();
     int32 FindByWalking(DbIndexKey* key);
@@ -206,11 +218,14 @@ private:
     int32 height_ = 1;
     int32 fileEnd_ = kHeaderBlockSize;
     bool duplicates_ = true;
-    Buffer buffers_[kPageBufferCount];
-    int32 lastFilled_ = kPageBufferCount - 1;
+    // Every page read or made since opening, by offset (the root is root_).
+    std::unordered_map<int32, Page> pages_;
     bool deleteOnClose_ = false;
     bool textOnly_ = false;
     bool descending_ = false;
-    std::unordered_multimap<int32, int32> locator_;
+    Located locator_;
+    // Pairs listed since the last merge, unsorted, and pairs whose keys are gone (still listed).
+    Located recent_;
+    Located forgotten_;
     bool locatorComplete_ = true;
 };

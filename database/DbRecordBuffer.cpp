@@ -351,12 +351,12 @@ bool DbRecordBuffer::WriteMemo(int32 position, MemoryHandle data, int32 kind, in
     if (!memoFile_ || !memoFile_->IsWritable()) return false;
     const int32 offset = GetMemoOffset(position);
     if (!data || GetHandleSize(data) == 0) {
-        if (offset != 0) memoFile_->FreeBlock(offset);
+        if (offset != 0 && !keepReplacedBlocks_) memoFile_->FreeBlock(offset);
         SetMemoOffset(position, 0);
         return true;
     }
     int32 stored = 0;
-    if (offset != 0) stored = memoFile_->RewriteBlockFromHandle(offset, data, kind, extra);
+    if (offset != 0 && !keepReplacedBlocks_) stored = memoFile_->RewriteBlockFromHandle(offset, data, kind, extra);
     if (stored == 0) stored = memoFile_->WriteNewBlockFromHandle(data, kind, extra);
     if (stored == 0) return false;
     SetMemoOffset(position, stored);

@@ -104,6 +104,10 @@ public:
     // rewritten (in place when the size is unchanged), else a new block is written. Null or empty
     // data frees the referenced block and stores 0. False when nothing could be written (no memo
     // file, a read-only one, a failed write): the field then keeps its old reference.
+    // With SetKeepReplacedBlocks the referenced block is never rewritten or freed: the data always
+    // goes into a new block (and empty data only stores 0), because a stored record image may
+    // still point at the old block until the new image is written; whoever writes the image
+    // frees the blocks it no longer references.
     bool WriteMemo(int32 position, MemoryHandle data, int32 kind, int32 extra);
     // Sets a non-empty memo field to 0 (an empty one stays empty), first freeing its block when
     // asked.
@@ -155,6 +159,7 @@ public:
     // The memo file of the owner's database (not owned); null when there is none.
     H_CFileMemo* MemoFile() const { return memoFile_; }
     void SetMemoFile(H_CFileMemo* memoFile) { memoFile_ = memoFile; }
+    void SetKeepReplacedBlocks(bool on) { keepReplacedBlocks_ = on; }
 
 private:
     // The stored length of a field as far as the image really holds it.
@@ -164,6 +169,7 @@ private:
 
     DatabaseEngine* owner_ = nullptr;
     H_CFileMemo* memoFile_ = nullptr;
+    bool keepReplacedBlocks_ = false;
     int32 dateOrder_ = 0;
     DbFieldDescriptor descriptors_[kRecordFieldCount];
     int32 maxSize_ = 0;

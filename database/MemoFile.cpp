@@ -1,5 +1,7 @@
 #include "database/MemoFile.h"
 
+#include "database/RecordFileIo.h"
+
 #include "platform/ByteCodec.h"
 #include "platform/FileIo.h"
 #include "platform/FileRename.h"
@@ -197,6 +199,7 @@ int32 H_CFileMemo::Create(const PathSpec* spec)
 void H_CFileMemo::Close()
 {
     AbandonCompact();
+    FinishCompact();
     if (handle_ != kInvalidFileHandle) CloseFileHandle(handle_);
     handle_ = kInvalidFileHandle;
     writable_ = false;
@@ -208,22 +211,55 @@ void H_CFileMemo::Close()
 int32 H_CFileMemo::Scan()
 {
     RemoveAll();
+    damagedBlocks_ = 0;
     int32 length = 0;
     int32 rc = GetFileLength(handle_, &length);
     if (rc != plat::kErrNone) return rc;
     fileSize_ = length;
 
+    // A stretch whose blocks cannot be told apart becomes one damaged block: no field takes it as
+    // its own, and it is never handed out again, since a record may still point into it.
+    // Compaction lets it go when no record does.
+    auto damage = [&](int32 at, int32 to) {
+        BlockHeader h;
+        h.kind = kMemoKindDamaged;
+        h.size = to - at - kMemoBlockHeaderSize;
+        ++damagedBlocks_;
+        return writable_ ? WriteHeader(at, h) : plat::kErrNone;
+    };
     std::vector<MemoFreeBlock> free;
     int32 pos = kMemoHeaderSize;
     int32 previous = -1;
+    BlockHeader h;
+    bool known = false; // h already holds the header at pos
     while (int64(pos) + kMemoBlockHeaderSize <= fileSize_) {
-        BlockHeader h;
-        rc = ReadHeader(pos, &h);
-        if (rc != plat::kErrNone) return rc;
+        if (!known && (rc = ReadHeader(pos, &h)) != plat::kErrNone) return rc;
+        known = false;
         if (IsSound(pos, h)) {
+            const int32 end = pos + kMemoBlockHeaderSize + h.size;
+            bool chained = int64(end) + kMemoBlockHeaderSize > fileSize_;
+            BlockHeader next;
+            if (!chained) {
+                if ((rc = ReadHeader(end, &next)) != plat::kErrNone) return rc;
+                chained = IsSound(end, next);
+            }
+            int32 inside = -1;
+            // The chain does not go on where the block ends: a sound header inside its data means
+            // its length is wrong, and the block is given back empty rather than swallowing others.
+            if (!chained && !FindSoundHeader(pos + kMemoBlockHeaderSize, &inside)) return kMemoNoHandle;
+            if (inside >= 0 && inside < end) {
+                if ((rc = damage(pos, inside)) != plat::kErrNone) return rc;
+                previous = pos;
+                pos = inside;
+                continue;
+            }
             if (h.kind == kMemoKindFree) free.push_back({pos, h.size + kMemoBlockHeaderSize});
             previous = pos;
-            pos += kMemoBlockHeaderSize + h.size;
+            pos = end;
+            if (chained && int64(end) + kMemoBlockHeaderSize <= fileSize_) {
+                h = next;
+                known = true;
+            }
             continue;
         }
 
@@ -231,30 +267,18 @@ int32 H_CFileMemo::Scan()
         // the next sound header after this one.
         int32 found = -1;
         if (!FindSoundHeader(pos + 1, &found)) return kMemoNoHandle;
-        if (found < 0) {
-            // Nothing sound follows: the file ends here.
-            if (writable_ && (rc = SetFileLength(handle_, pos)) != plat::kErrNone) return rc;
-            fileSize_ = pos;
-            break;
-        }
+        if (found < 0) found = fileSize_;
         if (found - pos >= kMemoBlockHeaderSize) {
-            // The damaged stretch becomes a free block.
-            if (writable_ && (rc = WriteFreeHeader(pos, found - pos)) != plat::kErrNone) return rc;
-            free.push_back({pos, found - pos});
+            if ((rc = damage(pos, found)) != plat::kErrNone) return rc;
             previous = pos;
             pos = found;
             continue;
         }
-        // No room for a header before the next block: the block before takes in the stretch.
-        // (That is the block the walk came from, whose end led here.)
+        // No room for a header before the next block: the block before, whose end led here,
+        // does not match the chain and is given back empty up to the next block.
         if (previous < 0) return kMemoNoHandle;
-        BlockHeader before;
-        rc = ReadHeader(previous, &before);
-        if (rc != plat::kErrNone) return rc;
-        before.size = found - previous - kMemoBlockHeaderSize;
-        if (writable_ && (rc = WriteHeader(previous, before)) != plat::kErrNone) return rc;
-        if (before.kind == kMemoKindFree && !free.empty() && free.back().offset == previous)
-            free.back().size = found - previous;
+        if (!free.empty() && free.back().offset == previous) free.pop_back();
+        if ((rc = damage(previous, found)) != plat::kErrNone) return rc;
         pos = found;
     }
     // Less than a header's worth of bytes after the last block is cut off.
@@ -437,8 +461,10 @@ int32 H_CFileMemo::FreeBlock(int32 offset)
 
 int32 H_CFileMemo::Compact()
 {
-    const int32 rc = BeginCompact();
-    return rc != plat::kErrNone ? rc : CommitCompact();
+    int32 rc = BeginCompact();
+    if (rc == plat::kErrNone) rc = CommitCompact();
+    if (rc == plat::kErrNone) FinishCompact();
+    return rc;
 }
 
 int32 H_CFileMemo::BeginCompact()
@@ -473,7 +499,14 @@ int32 H_CFileMemo::BeginCompact()
         BlockHeader h;
         rc = ReadHeader(read, &h);
         if (rc != plat::kErrNone) return discard(rc);
-        if (!IsSound(read, h)) break;
+        if (!IsSound(read, h)) {
+            // A damaged header: the walk goes on at the next sound one, as the walk at opening.
+            int32 found = -1;
+            if (!FindSoundHeader(read + 1, &found)) return discard(plat::kErrReadFault);
+            if (found < 0) break;
+            read = found;
+            continue;
+        }
         const int32 total = h.size + kMemoBlockHeaderSize;
         if (h.kind != kMemoKindFree) {
             rc = SetFilePos(handle_, kFromStart, read);
@@ -496,20 +529,52 @@ int32 H_CFileMemo::BeginCompact()
 int32 H_CFileMemo::CommitCompact()
 {
     if (pending_ == kInvalidFileHandle) return 1;
+    FinishCompact();
     char target[kFullPathBufferSize];
     int32 rc = MakeFullPath(&spec_, target) != 0 ? plat::kErrFilenameTooLong : plat::kErrNone;
-    if (rc == plat::kErrNone) rc = plat::RenamePath(pendingPath_, target);
+    // The old file steps aside under "<name>.old" until the caller's own file is in place too.
+    const std::string old = std::string(target) + ".old";
+    if (rc == plat::kErrNone) rc = RenameDatabaseFile(target, old);
+    if (rc == plat::kErrNone && (rc = RenameDatabaseFile(pendingPath_, target)) != plat::kErrNone)
+        RenameDatabaseFile(old, target);
     if (rc != plat::kErrNone) {
         AbandonCompact();
         return rc;
     }
-    CloseFileHandle(handle_);
+    previous_ = handle_;
+    previousPath_ = old;
+    previousSize_ = fileSize_;
     handle_ = pending_;
     fileSize_ = pendingSize_;
     pending_ = kInvalidFileHandle;
     pendingPath_.clear();
     RemoveAll();
     return plat::kErrNone;
+}
+
+int32 H_CFileMemo::RevertCompact()
+{
+    if (previous_ == kInvalidFileHandle) return 1;
+    char target[kFullPathBufferSize];
+    int32 rc = MakeFullPath(&spec_, target) != 0 ? plat::kErrFilenameTooLong : plat::kErrNone;
+    if (rc == plat::kErrNone) rc = RenameDatabaseFile(previousPath_, target);
+    if (rc != plat::kErrNone) return rc;
+    CloseFileHandle(handle_);
+    handle_ = previous_;
+    fileSize_ = previousSize_;
+    previous_ = kInvalidFileHandle;
+    previousPath_.clear();
+    map_.RemoveAll();
+    return Scan();
+}
+
+void H_CFileMemo::FinishCompact()
+{
+    if (previous_ == kInvalidFileHandle) return;
+    CloseFileHandle(previous_);
+    plat::DeletePath(previousPath_);
+    previous_ = kInvalidFileHandle;
+    previousPath_.clear();
 }
 
 void H_CFileMemo::AbandonCompact()

@@ -10,8 +10,10 @@
 //
 // The object is an H_CArray of the free blocks {offset, total size}, sorted by offset, with
 // touching neighbours merged; new blocks go to the best-fitting free block. Opening a file walks
-// its blocks and repairs a broken chain silently: a bad stretch becomes a free block, is taken
-// into the block before it, or is cut off at the end; the file never grows while it is walked.
+// its blocks and repairs a broken chain: a bad stretch, or a block whose length does not lead to
+// the next sound header, becomes a damaged block, which no record field takes as its own and
+// which is never handed out again (a record may still point into it); the file never grows
+// while it is walked.
 // Compaction copies the used blocks into a new file beside the old one, which takes the old
 // one's place only when it is complete, and keeps a map of old to new offsets for the caller.
 #include "platform/Types.h"
@@ -24,6 +26,9 @@
 inline constexpr int32 kMemoKindPicture = 1;
 inline constexpr int32 kMemoKindText = 2;
 inline constexpr int32 kMemoKindFree = -1;
+// A stretch the walk at opening could not read as blocks: a block of this kind, which no field
+// takes as its own (a record's Notes or Image read as nothing), kept out of the free list.
+inline constexpr int32 kMemoKindDamaged = -2;
 inline constexpr int32 kMemoHeaderSize = 16;
 inline constexpr int32 kMemoBlockHeaderSize = 16;
 
@@ -84,15 +89,21 @@ public:
 
     // Copies every used block, in file order, into a new file that then replaces this one, and
     // keeps {old offset, new offset} for each: 0, or the error (1 when closed or read-only), in
-    // which case the file is unchanged. The walk ends at the first damaged block header.
+    // which case the file is unchanged. A damaged block header is passed over to the next sound
+    // one.
     int32 Compact();
     // Compact in two steps, for a caller that rewrites its own file with the new offsets in
     // between: BeginCompact writes the new file beside this one and fills the map (0 or the
     // error, the file unchanged); CommitCompact puts the new file in this one's place (0, or the
     // error with the old file kept and the map emptied); AbandonCompact removes the new file and
     // empties the map. Until the commit every other operation works on the old file.
+    // The commit keeps the old file as "<name>.old" until FinishCompact removes it, so that a
+    // caller whose own file cannot take its place can put the old one back (RevertCompact: 0, or
+    // the error of the rename, or of the walk of the old file). Close finishes.
     int32 BeginCompact();
     int32 CommitCompact();
+    int32 RevertCompact();
+    void FinishCompact();
     void AbandonCompact();
     bool CompactPending() const { return pending_ != kInvalidFileHandle; }
     // The new offset of a block after Compact; 0 for 0, for an offset without a block and for
@@ -102,6 +113,8 @@ public:
     int32 FreeUnmappedBlocks();
 
     int32 FileSize() const { return fileSize_; }
+    // How many damaged blocks the last opening made.
+    int32 DamagedBlocks() const { return damagedBlocks_; }
     MemoFreeBlock FreeBlockAt(int32 index) const;
     // Walks the file's blocks: the chain covers the file exactly, every header is sound and the
     // free blocks are exactly the free list. False with a description of the first fault.
@@ -134,8 +147,13 @@ private:
     H_CArray map_;
     int32 header_[4] = {};
     int32 fileSize_ = 0;
+    int32 damagedBlocks_ = 0;
     // The compacted file between BeginCompact and CommitCompact.
     FileHandle pending_ = kInvalidFileHandle;
     std::string pendingPath_;
     int32 pendingSize_ = 0;
+    // The old file between CommitCompact and FinishCompact.
+    FileHandle previous_ = kInvalidFileHandle;
+    std::string previousPath_;
+    int32 previousSize_ = 0;
 };

@@ -17,6 +17,12 @@ RecordWriteFunction& Writer()
     return writer;
 }
 
+RenameFunction& Renamer()
+{
+    static RenameFunction renamer;
+    return renamer;
+}
+
 } // namespace
 
 int32 WriteRecordFileAt(FileHandle file, int32 offset, const void* data, int32 size)
@@ -29,6 +35,19 @@ RecordWriteFunction SetRecordWriteFunction(RecordWriteFunction write)
 {
     RecordWriteFunction previous = std::move(Writer());
     Writer() = std::move(write);
+    return previous;
+}
+
+int32 RenameDatabaseFile(std::string_view from, std::string_view to)
+{
+    const RenameFunction& rename = Renamer();
+    return rename ? rename(from, to) : plat::RenamePath(from, to);
+}
+
+RenameFunction SetRenameFunction(RenameFunction rename)
+{
+    RenameFunction previous = std::move(Renamer());
+    Renamer() = std::move(rename);
     return previous;
 }
 
@@ -103,7 +122,7 @@ int32 FileRewrite::Begin(const PathSpec& spec)
     if (target_.size() + 4 > size_t(kMaxPathLength)) return plat::kErrFilenameTooLong;
     path_ = target_ + ".new";
     written_ = size_ = error_ = 0;
-    committed_ = false;
+    completed_ = committed_ = false;
     pending_.clear();
     const int32 rc = plat::OpenFile(path_, plat::kAccessReadWrite, plat::FileCreation::CreateAlways, file_);
     if (rc != plat::kErrNone) {
@@ -134,12 +153,21 @@ int32 FileRewrite::Append(const void* data, int32 size)
     return pending_.size() >= kRewritePiece ? Flush() : 0;
 }
 
+int32 FileRewrite::Complete()
+{
+    if (file_ == kInvalidFileHandle) return plat::kErrInvalidHandle;
+    if (completed_) return 0;
+    int32 rc = Flush();
+    if (rc == 0) rc = plat::SyncFile(file_);
+    completed_ = rc == 0;
+    return rc;
+}
+
 int32 FileRewrite::Commit()
 {
     if (file_ == kInvalidFileHandle) return plat::kErrInvalidHandle;
-    int32 rc = Flush();
-    if (rc == 0) rc = plat::SyncFile(file_);
-    if (rc == 0) rc = plat::RenamePath(path_, target_);
+    int32 rc = Complete();
+    if (rc == 0) rc = RenameDatabaseFile(path_, target_);
     if (rc != 0) {
         Discard();
         return rc;

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using RecordWriteFunction = std::function<int32(FileHandle file, int32 offset, const void* data, int32 size)>;
@@ -16,6 +17,13 @@ using RecordWriteFunction = std::function<int32(FileHandle file, int32 offset, c
 int32 WriteRecordFileAt(FileHandle file, int32 offset, const void* data, int32 size);
 // Replaces the writer (an empty function restores WriteFileAt); returns the previous one.
 RecordWriteFunction SetRecordWriteFunction(RecordWriteFunction write);
+
+using RenameFunction = std::function<int32(std::string_view from, std::string_view to)>;
+// Renames a database file over another (compaction, recovery): 0 or the error (plat::RenamePath
+// unless replaced).
+int32 RenameDatabaseFile(std::string_view from, std::string_view to);
+// Replaces the renamer (an empty function restores plat::RenamePath); returns the previous one.
+RenameFunction SetRenameFunction(RenameFunction rename);
 
 // Writes an image in memory order at the offset in file order: 0 or the error.
 int32 WriteRecordImage(FileHandle file, int32 offset, const uint8* image, int32 size);
@@ -77,9 +85,13 @@ public:
     int32 Begin(const PathSpec& spec);
     // 0 or the error of a write (the file is then dropped at the end).
     int32 Append(const void* data, int32 size);
+    // Writes what is gathered and syncs: 0 or the error. Commit does it when not done.
+    int32 Complete();
     // Writes what is gathered, syncs and renames the new file over the old one: 0, or the error
     // with the new file removed and the old one untouched. The new file stays open (Release).
     int32 Commit();
+    // The new file's path ("<path>.new").
+    const std::string& NewPath() const { return path_; }
     // Removes the new file unless committed.
     void Discard();
     // The committed file's handle, now the caller's.
@@ -96,5 +108,6 @@ private:
     int32 written_ = 0;
     int32 size_ = 0;
     int32 error_ = 0;
+    bool completed_ = false;
     bool committed_ = false;
 };

@@ -1,6 +1,8 @@
 #include "database/DatabaseEngine.h"
 #include "database/DbUiServices.h"
 #include "database/Recovery.h"
+#include "database/RecordFileIo.h"
+#include "platform/FileRename.h"
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
 #include "tests/database/EngineTestUtil.h"
@@ -9,7 +11,10 @@
 
 #include <QFile>
 
+#include <cstring>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -218,6 +223,172 @@ TEST_F(CompactionTest, AFailedRewriteLeavesBothFilesAsTheyWere)
     db.Open();
     EXPECT_EQ(db.engine.GetRecordCount(), 11);
     EXPECT_EQ(db.engine.GetDeletedCount(), 100);
+}
+
+// Renames of database files fail while it lives: every one for which the test answers true
+// (counted from 1), or the test's own action runs in its place.
+class RenameSeam {
+public:
+    explicit RenameSeam(std::function<int32(int32 n, std::string_view from, std::string_view to)> rename)
+        : previous_(SetRenameFunction([rename, this](std::string_view from, std::string_view to) {
+              return rename(++renames, from, to);
+          }))
+    {
+    }
+    ~RenameSeam() { SetRenameFunction(std::move(previous_)); }
+    RenameSeam(const RenameSeam&) = delete;
+    RenameSeam& operator=(const RenameSeam&) = delete;
+    int32 renames = 0;
+
+private:
+    RenameFunction previous_;
+};
+
+class CompactionCommitTest : public CompactionTest {
+protected:
+    // 110 records, 100 of them deleted, two more with Notes: due for compaction at close.
+    void FillWithNotes()
+    {
+        Fill(110, 100);
+        for (const char* last : {"Memo", "Note"}) {
+            db.engine.ForgetCurrentRecord();
+            db.engine.Current().SetFieldText(kFieldLastName, last);
+            const std::string notes = std::string(last) + "'s own notes";
+            ASSERT_TRUE(db.engine.Current().SetFieldValue(kFieldNotes, notes.c_str(), DbRecordBuffer::kValueText,
+                                                          kMemoKindText, 0));
+            ASSERT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveAdded);
+        }
+        db.engine.SyncHeader(false, db.header);
+        ASSERT_EQ(WriteHeader(db.engine.RecordFile(), db.header, true), kFirstRecordOffset);
+    }
+    // Every record of the index with its Notes.
+    static Strings NamesAndNotes(TestDatabase& d)
+    {
+        Strings out;
+        d.ForEachIndexed([&out](DbRecordBuffer& r) {
+            out.push_back(Text(r, kFieldLastName) + ":" + r.GetFieldValueBytes(kFieldNotes, false, nullptr, nullptr));
+        });
+        return out;
+    }
+    Strings Expected() const
+    {
+        Strings out{"Memo:Memo's own notes"};
+        for (int32 i = 100; i < 110; ++i) out.push_back(Name(i) + ":");
+        out.push_back("Note:Note's own notes");
+        return out;
+    }
+    bool Exists(const char* extension) const
+    {
+        return QFile::exists(QString::fromStdString(db.path.substr(0, db.path.size() - 4) + extension));
+    }
+};
+
+TEST_F(CompactionCommitTest, AFailedRenameReplacesBothFilesOrNeither)
+{
+    // The renames: the old memo file aside, the new one in its place, the new record file in
+    // its place.
+    for (int32 failing = 1; failing <= 4; ++failing) {
+        SCOPED_TRACE("rename " + std::to_string(failing) + " fails");
+        FillWithNotes();
+        int32 renames = 0;
+        {
+            RenameSeam seam([failing](int32 n, std::string_view from, std::string_view to) {
+                return n == failing ? int32(plat::kErrAccessDenied) : plat::RenamePath(from, to);
+            });
+            db.engine.Close(true, false);
+            renames = seam.renames;
+        }
+        EXPECT_EQ(renames, std::min(failing, 3) + (failing == 2 ? 1 : 0) + (failing == 3 ? 1 : 0));
+        EXPECT_FALSE(Exists(".mbl.old"));
+        EXPECT_FALSE(Exists(".dbl.new"));
+        db.Open();
+        EXPECT_FALSE(db.engine.IsDamaged());
+        EXPECT_EQ(NamesAndNotes(db), Expected());
+        EXPECT_EQ(db.engine.GetDeletedCount(), failing <= 3 ? 100 : 0);
+        db.engine.Close(true, false);
+    }
+}
+
+TEST_F(CompactionCommitTest, ACrashBetweenTheRenamesIsSettledAtTheNextOpening)
+{
+    // The process is killed before each rename and after the last one: the files as they stand
+    // then open to the same records with their own Notes.
+    for (int32 killed = 1; killed <= 4; ++killed) {
+        SCOPED_TRACE("killed before rename " + std::to_string(killed));
+        FillWithNotes();
+        TestDatabase copy("copy");
+        {
+            RenameSeam seam([&](int32 n, std::string_view from, std::string_view to) {
+                if (n == killed) db.CopyFilesTo(copy);
+                const int32 rc = plat::RenamePath(from, to);
+                if (n == 3 && killed == 4) db.CopyFilesTo(copy);
+                return rc;
+            });
+            db.engine.Close(true, false);
+        }
+        copy.Open();
+        EXPECT_FALSE(copy.engine.IsDamaged());
+        EXPECT_EQ(NamesAndNotes(copy), Expected());
+        const QString base = QString::fromStdString(copy.path.substr(0, copy.path.size() - 4));
+        EXPECT_FALSE(QFile::exists(base + ".mbl.old"));
+        copy.engine.Close(true, false);
+        db.Open();
+        db.engine.Close(true, false);
+    }
+}
+
+TEST_F(CompactionTest, TheMemoWalkPassesOverADamagedHeader)
+{
+    // Three blocks; the second one's header damaged after opening: the third is still copied.
+    db.Create();
+    H_CFileMemo& memo = db.engine.Memo();
+    const std::string a(40, 'a'), b(40, 'b'), c(40, 'c');
+    const int32 first = memo.WriteNewBlock(a.data(), 40, kMemoKindText, 0);
+    const int32 second = memo.WriteNewBlock(b.data(), 40, kMemoKindText, 0);
+    const int32 third = memo.WriteNewBlock(c.data(), 40, kMemoKindText, 0);
+    db.engine.Close(true, false);
+    const QString memoPath = QString::fromStdString(db.path.substr(0, db.path.size() - 4) + ".mbl");
+    H_CFileMemo m;
+    PathSpec memoSpec = db.spec;
+    std::strcpy(memoSpec.extension, ".mbl");
+    ASSERT_EQ(m.Open(&memoSpec), 0);
+    {
+        QFile f(memoPath);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(second);
+        f.write("XXXX", 4);
+    }
+    ASSERT_EQ(m.BeginCompact(), 0);
+    EXPECT_NE(m.MapOffset(first), 0);
+    EXPECT_EQ(m.MapOffset(second), 0);
+    const int32 moved = m.MapOffset(third);
+    ASSERT_NE(moved, 0);
+    ASSERT_EQ(m.CommitCompact(), 0);
+    m.FinishCompact();
+    MemoryHandle h = m.ReadBlockHandle(moved, nullptr, nullptr);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(HandleBytes(h)), size_t(GetHandleSize(h))), c);
+    DisposeHandle(&h);
+}
+
+TEST_F(CompactionTest, ARecordFileCutAtARecordsEndIsReportedAsDamaged)
+{
+    Fill(5, 0);
+    db.Close();
+    Bytes bytes = db.Bytes();
+    const Scan scan = ScanFile(db.path);
+    ASSERT_EQ(scan.offsets.size(), 5u);
+    bytes.resize(size_t(scan.offsets[3])); // the last two records gone
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(db.path), bytes));
+    db.Open();
+    EXPECT_TRUE(db.engine.IsDamaged());
+    EXPECT_EQ(Trimmed(alerts.recorder.Last().text), "Database is damaged. Please reopen the Database.");
+    // The document stores the counters as damaged, recovers and opens again.
+    db.Close();
+    ASSERT_EQ(RecoverDatabase(&db.spec, kFirstRecordOffset, 0), 0);
+    db.Open();
+    EXPECT_FALSE(db.engine.IsDamaged());
+    EXPECT_EQ(db.Walk(), (Strings{Name(0), Name(1), Name(2)}));
 }
 
 // ---- Recovery ----

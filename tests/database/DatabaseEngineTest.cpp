@@ -53,7 +53,7 @@ class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { db.Create(); }
     // Ames (Ann, at the offset returned) and Bell; Ames's first name then saved as Amy, in place,
-    // which leaves the change in the cache.
+    // with the record in the cache.
     int32 SaveAnEditInTheCache()
     {
         const int32 a = db.Add({"Ames", "Ann"});
@@ -210,10 +210,10 @@ TEST_F(EngineTest, AnEditedThenDeletedRecordStaysDeleted)
     }
 }
 
-TEST_F(EngineTest, ChangesWaitingInTheCacheReachTheFileAfterTheDatabaseWasMarkedDamaged)
+TEST_F(EngineTest, ASavedEditIsInTheFileAtOnceAndStaysThereWhenTheDatabaseIsMarkedDamaged)
 {
     const int32 a = SaveAnEditInTheCache();
-    EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Ann"); // still in the cache only
+    EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Amy"); // written through, not left in the cache
 
     DbRecordBuffer r;
     EXPECT_EQ(db.engine.ReadRecordAt(a + 1, r), db.FileSize()); // not a record head
@@ -311,17 +311,86 @@ TEST(EngineFailureTest, AFailedWriteFailsTheOperationAndLeavesFileAndIndexAsThey
     }
 }
 
-TEST_F(EngineTest, AFailedWriteBackKeepsTheChangeForTheNextFlush)
+TEST_F(EngineTest, AFailedSaveKeepsTheEditForTheNextSave)
 {
-    const int32 a = SaveAnEditInTheCache();
+    const int32 a = db.Add({"Ames", "Ann"});
+    db.Add({"Bell", "Bob"});
+    GoTo(db, "Ames");
+    db.engine.Current().SetFieldText(kFieldFirstName, "Amy");
     {
         WriteFailures failures([&](int32 offset, int32) { return offset == a; });
-        EXPECT_FALSE(db.engine.FlushCache());
+        EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveFailed);
     }
     EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]");
     EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Ann");
-    EXPECT_TRUE(db.engine.FlushCache());
+    EXPECT_EQ(db.CurrentText(kFieldFirstName), "Amy");
+    EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveWritten);
     EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Amy");
+}
+
+TEST_F(EngineTest, SwitchingTheCacheOffWhileWritesFailLosesNoSavedEdit)
+{
+    const int32 a = SaveAnEditInTheCache();
+    {
+        WriteFailures failures([](int32, int32) { return true; });
+        EXPECT_TRUE(db.engine.EnableCache(false)); // nothing was waiting to be written
+    }
+    db.engine.EnableCache(true);
+    db.Reopen();
+    EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Amy");
+}
+
+TEST_F(EngineTest, AnImportAddsItsRecordsInPiecesAndTakesBackAPieceThatCannotBeWritten)
+{
+    // 3,000 records of one size: three pieces of 64 KB. The second piece's write fails: the
+    // first piece stays, the rest is gone from the file and the index.
+    const int32 first = db.FileSize();
+    int32 n = 0;
+    auto next = [&n](DbRecordBuffer& r) {
+        if (n == 3000) return false;
+        r.SetFieldText(kFieldLastName, "N" + std::to_string(10000 + n++));
+        r.SetFlag(kRecordBlank, false);
+        return true;
+    };
+    {
+        WriteFailures failures([first](int32 offset, int32) { return offset > first; });
+        const int32 added = db.engine.AddRecords(next);
+        EXPECT_EQ(failures.writes, 2);
+        ASSERT_GT(added, 0);
+        const int32 size = (db.FileSize() - first) / added;
+        EXPECT_EQ(db.FileSize(), first + added * size);
+        EXPECT_TRUE(added * size >= DatabaseEngine::kBulkAddPiece && (added - 1) * size < DatabaseEngine::kBulkAddPiece);
+        EXPECT_EQ(db.engine.GetRecordCount(), added);
+        EXPECT_EQ(db.engine.GetRecordsInFile(), added);
+        EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]");
+        EXPECT_EQ(int32(db.Walk().size()), added);
+    }
+    const int32 kept = db.engine.GetRecordCount();
+    n = 0;
+    EXPECT_EQ(db.engine.AddRecords(next), 3000);
+    db.Reopen();
+    const Strings names = db.Walk();
+    ASSERT_EQ(int32(names.size()), kept + 3000);
+    EXPECT_EQ(names.front(), "N10000");
+    EXPECT_EQ(names.back(), "N12999");
+    EXPECT_EQ(db.engine.GetRecordsInFile(), kept + 3000);
+}
+
+TEST_F(EngineTest, UndeletingARecordThatIsNotDeletedLeavesTheCurrentRecordAlone)
+{
+    // Ames, Bell, Cole; Bell current; undeleting Cole (not deleted) is refused, and Bell edited
+    // and saved stays Bell's.
+    db.Add({"Ames"});
+    db.Add({"Bell"});
+    const int32 c = db.Add({"Cole"});
+    GoTo(db, "Bell");
+    EXPECT_FALSE(db.engine.UndeleteRecord(c));
+    EXPECT_EQ(db.CurrentText(), "Bell");
+    db.engine.Current().SetFieldText(kFieldFirstName, "Bob");
+    EXPECT_EQ(db.engine.SaveCurrentRecord(true, true) % kSaveMoved, kSaveWritten);
+    db.Reopen();
+    EXPECT_EQ(db.Walk(), (Strings{"Ames", "Bell", "Cole"}));
+    EXPECT_EQ(db.Walk(kFieldFirstName), (Strings{"", "Bob", ""}));
 }
 
 TEST_F(EngineTest, MovingThroughTheIndex)

@@ -159,6 +159,8 @@ TEST_P(IndexModelTest, RandomInsertsRemovesAndWalksMatchAMultiset)
             nextRecord += 37;
             model.insert(m);
             live.push_back(m);
+            // The cursor is on the new key: the keys before it are counted from the pages.
+            ASSERT_EQ(index_.KeysBefore(), int32(std::distance(model.begin(), model.find(m)))) << "step " << step;
             expectNeighbours(m);
         } else {
             const size_t pick = rng() % live.size();
@@ -168,6 +170,7 @@ TEST_P(IndexModelTest, RandomInsertsRemovesAndWalksMatchAMultiset)
             // Removal by text and record offset alone, as the engine asks for it.
             ASSERT_EQ(index_.Remove(Key(m.text, m.record, -5)), 1) << m.text;
             model.erase(m);
+            ASSERT_EQ(index_.KeysBefore(), int32(std::distance(model.begin(), model.lower_bound(m)))) << "step " << step;
             expectNeighbours(m);
             EXPECT_EQ(index_.Remove(Key(m.text, m.record)), 0);
         }
@@ -185,11 +188,18 @@ TEST_P(IndexModelTest, RandomInsertsRemovesAndWalksMatchAMultiset)
     EXPECT_GE(tallest, 3);
     EXPECT_TRUE(alerts_.recorder.shown.empty());
 
-    // Every key found again by text and record offset, even among equal texts.
-    for (const ModelKey& m : live) {
-        DbIndexKey k = Key(m.text, m.record, 12345);
-        ASSERT_EQ(index_.Find(&k), 1) << m.text;
-        EXPECT_EQ(k.tieBreak, m.tie);
+    // Every key found again by text and record offset, even among equal texts, with its number;
+    // also once the pages are read back from the closed file.
+    for (int pass = 0; pass < 2; ++pass) {
+        for (const ModelKey& m : live) {
+            DbIndexKey k = Key(m.text, m.record, 12345);
+            ASSERT_EQ(index_.Find(&k), 1) << m.text;
+            EXPECT_EQ(k.tieBreak, m.tie);
+            EXPECT_EQ(index_.KeysBefore(), int32(std::distance(model.begin(), model.find(m)))) << m.text;
+        }
+        ASSERT_EQ(index_.Close(), 1);
+        index_.SetDescending(descending);
+        ASSERT_EQ(index_.Open(&spec_, true), 1);
     }
 }
 

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -62,10 +64,12 @@ public:
         ASSERT_EQ(WriteHeader(engine.RecordFile(), header, true), kFirstRecordOffset);
         engine.Close(true, false);
     }
-    // Opens again with a new index built from the record file (blank records purged).
+    // Opens again with a new index built from the record file (blank records purged), with the
+    // header as the file holds it.
     void Open()
     {
         ASSERT_EQ(engine.Open(&spec, kDefaultAccessValue, kIndexLeaveAlone), 0);
+        ASSERT_EQ(ReadHeader(engine.RecordFile(), header, false, false), kFirstRecordOffset);
         engine.SetFirstRecordOffset(kFirstRecordOffset);
         engine.SyncHeader(true, header);
         ASSERT_EQ(engine.CreateIndexFile(&spec), 0);
@@ -78,6 +82,22 @@ public:
     {
         Close();
         Open();
+    }
+    // Opens as the document does after the program ended without closing.
+    void OpenFromFile() { Open(); }
+    // The files as they stand (what a killed process leaves) copied into another database's
+    // place, which is then opened from them.
+    void CopyFilesTo(TestDatabase& other) const
+    {
+        // With the files a compaction keeps beside them while it replaces the two.
+        for (const char* extension : {".dbl", ".mbl", ".dbl.new", ".mbl.new", ".mbl.old"}) {
+            const QString from = QString::fromStdString(path.substr(0, path.size() - 4) + extension);
+            const QString to = QString::fromStdString(other.path.substr(0, other.path.size() - 4) + extension);
+            QFile::remove(to);
+            if (QFile::exists(from)) {
+                ASSERT_TRUE(pmltest::WriteAll(to, pmltest::ReadAll(from)));
+            }
+        }
     }
 
     // A new record made current and saved: its offset, or -1.
@@ -123,6 +143,19 @@ public:
             out.push_back(text);
         }
         return out;
+    }
+    // Every record of the index in index order, read apart from the engine's buffers with the
+    // database's memo file, handed to the function.
+    void ForEachIndexed(const std::function<void(DbRecordBuffer&)>& visit)
+    {
+        DbRecordBuffer r;
+        r.SetMemoFile(&engine.Memo());
+        DbIndexKey k;
+        engine.Index().First();
+        while (engine.Index().Next(&k) == 1) {
+            engine.ReadRecordAt(k.recordOffset, r);
+            visit(r);
+        }
     }
     std::string CurrentText(int32 field = kFieldLastName) const
     {

@@ -316,7 +316,8 @@ TEST_F(MemoFileTest, OpeningRepairsABrokenChain)
         std::vector<unsigned char> image;
         int32 length;                                // after the repair
         std::vector<std::pair<int32, int32>> free;   // the free list
-        std::vector<std::pair<int32, std::string>> blocks; // readable afterwards
+        std::vector<std::pair<int32, std::string>> blocks; // read afterwards
+        int32 damaged;                               // damaged blocks made
     };
     auto with = [&](RawBlock first, RawBlock second, RawBlock third) { return MemoImage({first, second, third}); };
     RawBlock badMagic = b;
@@ -327,6 +328,8 @@ TEST_F(MemoFileTest, OpeningRepairsABrokenChain)
     huge.size = 0x7FFFFFF0;
     RawBlock shortA = a;
     shortA.size = 6; // the walk lands 4 bytes before B
+    RawBlock longA = a;
+    longA.size = 30; // the walk lands inside B's data
     RawBlock badC = c;
     badC.magic = 0;
     std::vector<unsigned char> cut = with(a, b, c);
@@ -334,27 +337,42 @@ TEST_F(MemoFileTest, OpeningRepairsABrokenChain)
     std::vector<unsigned char> trailing = with(a, b, c);
     trailing.insert(trailing.end(), 7, 'z');
 
+    // A damaged stretch is never freed nor cut off, since a record may still point at it: it
+    // becomes a damaged block, which no record field takes as its own. A block whose length does not lead to the next sound header is given back
+    // empty, never stitched from the bytes of its neighbours.
+    const std::string none = "<damaged>";
     const std::vector<Case> cases = {
-        {"sound", with(a, b, c), 99, {}, {{16, a.data}, {42, b.data}, {78, c.data}}},
-        {"last block cut short", cut, 78, {}, {{16, a.data}, {42, b.data}}},
-        {"a few bytes after the last block", trailing, 99, {}, {{16, a.data}, {78, c.data}}},
-        {"wrong magic", with(a, badMagic, c), 99, {{42, 36}}, {{16, a.data}, {78, c.data}}},
-        {"negative size", with(a, negative, c), 99, {{42, 36}}, {{16, a.data}, {78, c.data}}},
-        {"size past the end", with(a, huge, c), 99, {{42, 36}}, {{16, a.data}, {78, c.data}}},
-        {"a gap too small for a header", with(shortA, b, c), 99, {}, {{16, a.data}, {42, b.data}, {78, c.data}}},
-        {"nothing sound after the damage", with(a, b, badC), 78, {}, {{16, a.data}, {42, b.data}}},
+        {"sound", with(a, b, c), 99, {}, {{16, a.data}, {42, b.data}, {78, c.data}}, 0},
+        {"last block cut short", cut, 95, {}, {{16, a.data}, {42, b.data}, {78, none}}, 1},
+        {"a few bytes after the last block", trailing, 99, {}, {{16, a.data}, {78, c.data}}, 0},
+        {"wrong magic", with(a, badMagic, c), 99, {}, {{16, a.data}, {42, none}, {78, c.data}}, 1},
+        {"negative size", with(a, negative, c), 99, {}, {{16, a.data}, {42, none}, {78, c.data}}, 1},
+        {"size past the end", with(a, huge, c), 99, {}, {{16, a.data}, {42, none}, {78, c.data}}, 1},
+        {"a gap too small for a header", with(shortA, b, c), 99, {}, {{16, none}, {42, b.data}, {78, c.data}}, 1},
+        {"a length reaching into the next block", with(longA, b, c), 99, {}, {{16, none}, {42, b.data}, {78, c.data}}, 1},
+        {"nothing sound after the damage", with(a, b, badC), 99, {}, {{16, a.data}, {42, b.data}, {78, none}}, 1},
     };
     for (const Case& t : cases) {
         ASSERT_EQ(OpenImage(t.image), 0) << t.what;
         EXPECT_EQ(memo_.FileSize(), t.length) << t.what;
         EXPECT_EQ(FreeList(), t.free) << t.what;
-        for (const auto& [offset, data] : t.blocks) EXPECT_EQ(Read(offset), data) << t.what << " at " << offset;
+        EXPECT_EQ(memo_.DamagedBlocks(), t.damaged) << t.what;
+        for (const auto& [offset, data] : t.blocks) {
+            int32 kind = 0;
+            const std::string read = Read(offset, &kind);
+            if (data == none) EXPECT_EQ(kind, kMemoKindDamaged) << t.what << " at " << offset;
+            else EXPECT_EQ(read, data) << t.what << " at " << offset;
+        }
         ExpectSound();
+        // New blocks never go into a damaged stretch.
+        const int32 added = Write(std::string(3, 'n'));
+        EXPECT_GE(added, t.length) << t.what;
         memo_.Close();
         // The repair is in the file: it opens the same way again.
-        EXPECT_EQ(pmltest::ReadAll(Path()).size(), size_t(t.length)) << t.what;
+        EXPECT_EQ(pmltest::ReadAll(Path()).size(), size_t(t.length + 19)) << t.what;
         ASSERT_EQ(memo_.Open(&spec_), 0);
         EXPECT_EQ(FreeList(), t.free) << t.what;
+        EXPECT_EQ(memo_.DamagedBlocks(), 0) << t.what;
         ExpectSound();
     }
 
