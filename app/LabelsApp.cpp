@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "database/ReturnAddress.h"
+#include "dbui/DatabaseDocTemplate.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
@@ -46,7 +47,10 @@ AppServices& Services()
 {
     static AppServices services = [] {
         AppServices s;
-        s.addDocTemplates = AddLabelDocTemplate;
+        s.addDocTemplates = [](CLabelsApp& app) {
+            AddLabelDocTemplate(app);
+            AddDatabaseDocTemplate(app);
+        };
         return s;
     }();
     return services;
