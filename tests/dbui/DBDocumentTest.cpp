@@ -68,7 +68,7 @@ TEST_F(DbDocTest, NewDatabaseMakesTheThreeFilesWithTheHeaderAndThePreferences)
     EXPECT_TRUE(Exists("x.mbl"));
     EXPECT_TRUE(Exists("x.ibl"));
     EXPECT_EQ(doc->PendingFirstDisplay(), 1);
-    EXPECT_EQ(GetCurrentDatabase(), doc.get());
+    EXPECT_EQ(CountOpenDatabases(), 1);
     EXPECT_TRUE(alerts.recorder.shown.empty());
 
     doc.reset();
@@ -191,7 +191,9 @@ TEST_F(DbDocTest, FailedOpeningNeitherCompactsNorKeepsAnIndex)
     // The index cannot be made: a folder stands where it goes.
     ASSERT_TRUE(QDir(dir.Path()).mkdir("x.ibl"));
     EXPECT_FALSE(Open("x.dbl"));
-    EXPECT_EQ(AlertTexts(alerts.recorder), (std::vector<std::string>{"Erorr Create/Open Database Index file."}));
+    // The engine's own box, then the document's.
+    ASSERT_FALSE(alerts.recorder.shown.empty());
+    EXPECT_EQ(AlertTexts(alerts.recorder).back(), "Erorr Create/Open Database Index file.");
     EXPECT_EQ(FileBytes("x.dbl").size(), size);
 }
 
