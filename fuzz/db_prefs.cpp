@@ -10,26 +10,11 @@
 #include <string>
 #include <sys/stat.h>
 
-namespace {
-
-const std::string& ProgramFolder()
-{
-    static const std::string folder = [] {
-        const std::string& file = pmlfuzz::ScratchFile("scratch");
-        std::string f = file.substr(0, file.rfind('/') + 1);
-        setenv("PML_PROGRAM_FOLDER", f.c_str(), 1);
-        return f;
-    }();
-    return folder;
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     plat::RecordingAlertService& alerts = pmlfuzz::QuietAlerts();
     plat::RecordingBeepService& beeps = pmlfuzz::QuietBeeps();
-    const std::string path = ProgramFolder() + "PMLDBPref";
+    const std::string path = pmlfuzz::ScratchProgramFolder() + "PMLDBPref";
     pmlfuzz::WriteScratch(path, data, size);
 
     ForgetDatabasePreferences();
