@@ -30,6 +30,15 @@ inline void RemovePreferencesFile()
     ForgetDatabasePreferences();
 }
 
+// A new record with this last name, as the form stores one.
+inline void AddRecord(CDBDocument& doc, const std::string& last)
+{
+    DatabaseEngine& e = *doc.Engine();
+    e.ForgetCurrentRecord();
+    e.Current().SetFieldText(kFieldLastName, last);
+    ASSERT_EQ(e.SaveCurrentRecord(true, true), kSaveAdded);
+}
+
 class DbDocTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -75,13 +84,7 @@ protected:
         ASSERT_TRUE(doc);
         for (const std::string& last : lastNames) AddRecord(*doc, last);
     }
-    static void AddRecord(CDBDocument& doc, const std::string& last)
-    {
-        DatabaseEngine& e = *doc.Engine();
-        e.ForgetCurrentRecord();
-        e.Current().SetFieldText(kFieldLastName, last);
-        ASSERT_EQ(e.SaveCurrentRecord(true, true), kSaveAdded);
-    }
+    static void AddRecord(CDBDocument& doc, const std::string& last) { dbuitest::AddRecord(doc, last); }
     static std::vector<std::string> LastNames(CDBDocument& doc)
     {
         std::vector<std::string> out;
