@@ -133,16 +133,24 @@ TEST_F(DbLoopWindowTest, NestedWindowsCallTheHooksOnceEachWay)
 
 TEST_F(DbLoopWindowTest, ClosingAnotherWindowDuringALoopIsIgnored)
 {
-    QWidget frame;
+    // A window that counts the close requests reaching it.
+    struct Frame : QWidget {
+        int closes = 0;
+        void closeEvent(QCloseEvent* e) override
+        {
+            ++closes;
+            e->ignore();
+        }
+    } frame;
     frame.show();
     {
         CDlgDBProgress window(Spec(1000), nullptr); // still hidden: the guard holds all the same
         QCoreApplication::postEvent(&frame, new QCloseEvent);
         for (int i = 0; i < 5; ++i) window.Step();
-        EXPECT_TRUE(frame.isVisible());
+        EXPECT_EQ(frame.closes, 0);
     }
     QCoreApplication::processEvents();
-    EXPECT_TRUE(frame.isVisible());
+    EXPECT_EQ(frame.closes, 0);
     // The busy window keeps its own close request out too: it goes only with its loop.
     DbBusySpec busy;
     CDlgDBWorking working(busy, nullptr);
