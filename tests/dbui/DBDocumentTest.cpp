@@ -203,9 +203,12 @@ TEST_F(DbDocTest, SaveAsKeepsARecordSavedJustBefore)
     auto doc = Open("x.dbl");
     ASSERT_TRUE(doc);
     // An edit that keeps the key waits in the cache; a new record goes through.
-    ASSERT_TRUE(doc->Engine()->GotoRecord(0, false, true));
-    doc->Engine()->Current().SetFieldText(kFieldCity, "Leeds");
-    ASSERT_GE(doc->Engine()->SaveCurrentRecord(true, true), 0);
+    // (A longer text moves the record and is written at once; a shorter one then fits.)
+    for (const char* city : {"Leeds", "York"}) {
+        ASSERT_TRUE(doc->Engine()->GotoRecord(0, false, true));
+        doc->Engine()->Current().SetFieldText(kFieldCity, city);
+        ASSERT_GE(doc->Engine()->SaveCurrentRecord(true, true), 0);
+    }
     AddRecord(*doc, "Clark");
 
     picker.Answer(Path("y.dbl"));
@@ -227,7 +230,7 @@ TEST_F(DbDocTest, SaveAsKeepsARecordSavedJustBefore)
     ASSERT_TRUE(copy->Engine()->GotoRecord(0, false, true));
     std::string city;
     copy->Engine()->Current().GetFieldText(kFieldCity, city);
-    EXPECT_EQ(city, "Leeds");
+    EXPECT_EQ(city, "York");
     copy.reset();
     auto old = Open("x.dbl");
     ASSERT_TRUE(old);
