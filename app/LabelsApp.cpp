@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "database/ReturnAddress.h"
+#include "dbui/DatabaseDocTemplate.h"
 #include "dialogs/FontArray.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
@@ -47,7 +48,10 @@ AppServices& Services()
 {
     static AppServices services = [] {
         AppServices s;
-        s.addDocTemplates = AddLabelDocTemplate;
+        s.addDocTemplates = [](CLabelsApp& app) {
+            AddLabelDocTemplate(app);
+            AddDatabaseDocTemplate(app);
+        };
         s.enumerateFonts = EnumerateInstalledFonts;
         return s;
     }();

@@ -31,6 +31,19 @@ inline const std::string& ScratchFile(const char* name)
     return file;
 }
 
+// The scratch file's folder (with its trailing '/'), made the program folder, so preference
+// files are read and written there.
+inline const std::string& ScratchProgramFolder()
+{
+    static const std::string folder = [] {
+        const std::string& file = ScratchFile("scratch");
+        std::string f = file.substr(0, file.rfind('/') + 1);
+        setenv("PML_PROGRAM_FOLDER", f.c_str(), 1);
+        return f;
+    }();
+    return folder;
+}
+
 inline void WriteScratch(const std::string& path, const uint8_t* data, size_t size)
 {
     FILE* file = fopen(path.c_str(), "wb");

@@ -14,17 +14,6 @@
 
 namespace {
 
-const std::string& ProgramFolder()
-{
-    static const std::string folder = [] {
-        const std::string& file = pmlfuzz::ScratchFile("scratch");
-        std::string f = file.substr(0, file.rfind('/') + 1);
-        setenv("PML_PROGRAM_FOLDER", f.c_str(), 1);
-        return f;
-    }();
-    return folder;
-}
-
 std::vector<uint8_t> ReadBack(const std::string& path)
 {
     std::vector<uint8_t> out;
@@ -42,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     plat::RecordingAlertService& alerts = pmlfuzz::QuietAlerts();
     plat::RecordingBeepService& beeps = pmlfuzz::QuietBeeps();
-    const std::string& folder = ProgramFolder();
+    const std::string& folder = pmlfuzz::ScratchProgramFolder();
 
     // The label defaults file.
     const std::string labelPref = folder + "PMLLBPref";

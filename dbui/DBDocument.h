@@ -1,0 +1,78 @@
+#pragma once
+// CDBDocument: the document of one open address database, the record file "<name>.dbl" with its
+// memo file "<name>.mbl" and the index "<name>.ibl" that exists only while it is open. It owns
+// the database's engine and the in-memory image of the database's header, which it reads at
+// opening and writes back at closing. Records are written as they are edited, so the document
+// has nothing to save as a whole: Save is always disabled and never writes.
+#include "database/DatabaseEngine.h"
+#include "database/DbDocumentLink.h"
+#include "database/DbFileHeader.h"
+#include "platform/framework/FwDocument.h"
+
+#include <memory>
+
+// Commands of the database menu bar (130) that the document handles itself.
+inline constexpr uint32 kCmdDbFilePrint = 57607;
+inline constexpr uint32 kCmdDbLabelTypePane = 34005;
+
+class CDBDocument : public FwDocument, public DbDocumentLink {
+public:
+    CDBDocument();
+    // Writes the header back and closes the database.
+    ~CDBDocument() override;
+
+    // Asks for a new database's file and creates the three files.
+    bool OnNewDocument() override;
+    // Opens the database of a path; a path ending exactly in ".mbl" opens the ".dbl" beside it.
+    bool OnOpenDocument(const std::string& path) override;
+    // Nothing is ever saved as a whole.
+    bool OnSaveDocument(const std::string& path) override;
+    void SetPathName(const std::string& path, bool addToRecentFiles = true) override;
+
+    // Save As: copies both files under a new name and continues with the copy.
+    void OnFileSaveAs();
+
+    // The two views report their initial update; the first display runs once both have.
+    void SetFormViewReady() { formViewReady_ = 1; }
+    void SetListViewReady() { listViewReady_ = 1; }
+    void FirstDisplay();
+
+    DbFileHeader& Header() { return header_; }
+    bool IsDisplayReady() const { return displayReady_ != 0; }
+    // 0 nothing pending, 1 a new database was created, 2 one was opened.
+    int32 PendingFirstDisplay() const { return firstDisplay_; }
+    bool IsRecordChanged() const { return recordChanged_ != 0; }
+    void SetRecordChanged(bool changed) { recordChanged_ = changed ? 1 : 0; }
+    // Fast-fill priority by field id (1-based).
+    int32 FastFillOrder(int32 fieldId) const;
+
+    // DbDocumentLink
+    DatabaseEngine* Engine() override { return engine_.get(); }
+    std::string PathName() const override { return FwDocument::PathName(); }
+    int32 ShownRecordCount() override;
+    int32 Sort(int32 kind, int32 value) override;
+    int32 FindFieldAtEntryPosition(int32 n) override;
+
+    // The filters of the database file dialogs: "Database (*.dbl)|*.dbl|" and, for New, "All
+    // Files (*.*)|*.*|", then "|".
+    static std::string FileFilter(bool withAllFiles);
+
+private:
+    void SetFastFillOrder();
+    // Stores a changed form and makes the first record current.
+    void StoreAndGoFirst();
+    // Writes the header image into the record file; false (reported) when that failed.
+    bool WriteHeaderBack();
+    void Close();
+
+    DbFileHeader header_{};
+    int32 fastFillOrder_[28] = {};
+    std::unique_ptr<DatabaseEngine> engine_;
+    uint8 recordChanged_ = 0;
+    uint8 displayReady_ = 1;
+    uint8 notYetOpened_ = 1;
+    int32 formViewReady_ = 0;
+    int32 listViewReady_ = 0;
+    int32 firstDisplay_ = 0;
+    bool registered_ = false;
+};
