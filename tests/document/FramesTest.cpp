@@ -500,6 +500,57 @@ TEST_F(FrameTable, BoxEndsStartsAndSelections)
     EXPECT_TRUE(frames->HasSelection(two));
 }
 
+TEST_F(FrameTable, AFrameOfAnUnknownKindStaysStoredAndIsWrittenBackUnchanged)
+{
+    CFUndef* f = NewBox(5, 5, 10, 9);
+    const uint16 id = Id(f);
+    frames->UnloadById(id);
+    FrameTableEntry e = EntryOf(id);
+    e.kind = 16; // no class has it
+    frames->SetEntry(id, e);
+    Bytes stored(size_t(e.head.size));
+    ASSERT_EQ(swap.ReadAt(e.head.offset, e.head.size, stored.data()), 0);
+
+    plat::ScopedAlertRecorder alerts;
+    frames->CollectShownFrames(9, -1, {0, 0}, {0, 0}, kFrameOnPage, true);
+    EXPECT_EQ(CFrames::CollectedCount(0), 0);
+    EXPECT_EQ(frames->LoadFrame(id, 0), nullptr);
+    EXPECT_FALSE(EntryOf(id).head.Has(kEntryInMemory));
+
+    FileHandle doc = Document();
+    EXPECT_EQ(frames->WriteAll(doc, 0), 0);
+    const Bytes saved = CloseAndRead();
+    FrameTableEntry w;
+    w.Load(saved.data() + frames->TableRecord().offset);
+    EXPECT_EQ(w.kind, 16);
+    ASSERT_EQ(w.head.size, e.head.size);
+    EXPECT_EQ(Bytes(saved.begin() + w.head.offset, saved.begin() + w.head.offset + w.head.size), stored);
+    EXPECT_TRUE(alerts.recorder.shown.empty());
+}
+
+TEST_F(FrameTable, PasteboardFramesAreLoadedIntoTheListAndStayShown)
+{
+    CPasteboardFrames pasteboard(nullptr);
+    frames->SetPasteboard(&pasteboard);
+    const uint16 onPage = Id(NewBox(1));
+    CFUndef* aside = NewBox(2);
+    frames->SetFramePage(aside, 0, kFrameOnPasteboard);
+    const uint16 asideId = Id(aside);
+    frames->UnloadById(asideId);
+    frames->MarkShownFrames();
+    EXPECT_FALSE(EntryOf(onPage).head.Has(kFrameShown));
+    EXPECT_TRUE(EntryOf(asideId).head.Has(kFrameShown));
+
+    EXPECT_EQ(frames->LoadPasteboardFrames(), 1);
+    ASSERT_EQ(pasteboard.FrameCount(), 1);
+    EXPECT_EQ(pasteboard.FrameAt(0), frames->GetLoadedFrame(asideId));
+    // Frames of pages that are not shown go to the swap file; pasteboard frames stay.
+    EXPECT_EQ(frames->UnloadOtherFrames(), 0);
+    EXPECT_EQ(frames->GetLoadedFrame(onPage), nullptr);
+    EXPECT_NE(frames->GetLoadedFrame(asideId), nullptr);
+    EXPECT_NE(frames->GetFrameById(asideId), nullptr);
+}
+
 TEST(PasteboardFrames, PushesFramesOffTheShownCells)
 {
     const int32 pages[2] = {1, 2};
