@@ -162,6 +162,25 @@ void CFrames::MarkShownFrames()
     }
 }
 
+int32 CFrames::ReadEntry(FileHandle file, uint16* id)
+{
+    (void)file;
+    if (id) *id = 0;
+    return kStoreFileReadFailed;
+}
+
+int32 CFrames::WriteEntry(FileHandle file, uint16 id)
+{
+    (void)file, (void)id;
+    return kStoreFileWriteFailed;
+}
+
+bool CFrames::CopyEntriesFrom(CListMng* source, int32 first, int32 last, int32 destination)
+{
+    (void)source, (void)first, (void)last, (void)destination;
+    return true;
+}
+
 int32 CFrames::GetHandleBytes()
 {
     const CFUndef* frame = mDescriptor ? FrameOf(*mDescriptor) : nullptr;
@@ -530,10 +549,9 @@ void CFrames::UnlinkBox(const CFUndef* frame)
 
 uint16 CFrames::NewStoryForBox(CFUndef* frame, int16 argument)
 {
-    (void)argument;
     if (!mStories || IndexOfFrame(frame) < 0) return 0;
     const uint16 id = frame->Placement().frameId;
-    const uint16 story = mStories->AppendEntry(true);
+    const uint16 story = mStories->AppendEntry(argument != 0);
     if (story == 0 || FindById(id) < 0) return 0;
     mEntry.storyId = int16(story);
     mCurrent.flags |= kFrameNeedsReflow;

@@ -97,6 +97,12 @@ public:
     // The table's mark clearing: flag kFrameShown on pasteboard entries, off on all others.
     void ClearMarks() override { MarkShownFrames(); }
     void MarkShownFrames();
+    // The list's operations on memory blocks do not apply to frame objects: a frame is not a
+    // block to lock, and frames travel in their own transfer form, not as list entries.
+    void LockEntry(uint16 id, bool lock) override { (void)id, (void)lock; }
+    int32 ReadEntry(FileHandle file, uint16* id) override;
+    int32 WriteEntry(FileHandle file, uint16 id) override;
+    bool CopyEntriesFrom(CListMng* source, int32 first, int32 last, int32 destination) override;
     int32 GetHandleBytes() override;
     int32 WriteSwapData(CTFileMng* swap, int32 offset) override;
     // The swap read: a frame of the entry's kind read with CFUndef::ReadSwap; 104 when it cannot
@@ -141,6 +147,7 @@ public:
     // ---- text-box chains
     bool IsLinked(const CFUndef* frame);
     void UnlinkBox(const CFUndef* frame);
+    // The argument is the story table's append argument (its mark).
     uint16 NewStoryForBox(CFUndef* frame, int16 argument);
     void LinkBoxAfter(uint16 after, CFUndef* box);
     void LinkBoxes(CFUndef* box, uint16 before);
