@@ -9,7 +9,7 @@
 #include "support/FileLayer.h"
 #include "support/MemoryHandle.h"
 #include "support/TFileMng.h"
-#include "tests/common/TestUtil.h"
+#include "tests/document/ScratchDocuments.h"
 
 #include <gtest/gtest.h>
 
@@ -32,8 +32,7 @@ class FrameTable : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        MakePathSpec((dir.PathStd() + "/").c_str(), &folderSpec);
-        ASSERT_EQ(swap.CreateSwapFile(&folderSpec), 0);
+        ASSERT_EQ(swap.CreateSwapFile(files.Folder()), 0);
         stories = std::make_unique<CGTxtMng>(nullptr, &swap);
         frames = std::make_unique<CFrames>(nullptr, &swap);
         frames->SetStoryTable(stories.get());
@@ -45,29 +44,10 @@ protected:
         frames.reset();
         reopened.reset();
         stories.reset();
-        for (FileHandle h : opened)
-            if (h != kInvalidFileHandle) CloseFileHandle(h);
     }
 
-    FileHandle Document(const Bytes& content = {})
-    {
-        const std::string name = "doc" + std::to_string(opened.size()) + ".lbl";
-        if (!content.empty()) pmltest::WriteAll(dir.File(QString::fromStdString(name)), content);
-        PathSpec spec;
-        MakePathSpec(dir.FileStd(name).c_str(), &spec);
-        FileHandle h = kInvalidFileHandle;
-        EXPECT_EQ(content.empty() ? CreateFileFromSpec(&spec, 2, &h) : OpenFileFromSpec(&spec, 2, &h), 0);
-        opened.push_back(h);
-        names.push_back(name);
-        return h;
-    }
-
-    Bytes CloseAndRead()
-    {
-        CloseFileHandle(opened.back());
-        opened.back() = kInvalidFileHandle;
-        return pmltest::ReadAll(dir.File(QString::fromStdString(names.back())));
-    }
+    FileHandle Document(const Bytes& content = {}) { return files.Open("doc", content); }
+    Bytes CloseAndRead() { return files.CloseAndRead(); }
 
     // A frame of kind 0 at (x, y), width w, height 20, on the page.
     CFUndef* NewBox(int32 x, int32 y = 0, int16 w = 10, int32 pageId = 0)
@@ -98,15 +78,12 @@ protected:
 
     static uint16 Id(const CFUndef* f) { return f->Placement().frameId; }
 
-    pmltest::TempDir dir;
-    PathSpec folderSpec;
+    ScratchDocuments files;
     CTFileMng swap;
     std::unique_ptr<CGTxtMng> stories;
     std::unique_ptr<CFrames> frames;
     std::unique_ptr<CTFileMng> reopenedSwap;
     std::unique_ptr<CFrames> reopened;
-    std::vector<FileHandle> opened;
-    std::vector<std::string> names;
 };
 
 TEST_F(FrameTable, NewFrameRefusesKindsWithoutAClassAndStartsEntriesOnThePage)
@@ -231,7 +208,7 @@ TEST_F(FrameTable, FramesGoToTheSwapFileAndTheDocumentAndComeBackEqual)
 
     // Opening: the document becomes the swap file and the table is read from it.
     reopenedSwap = std::make_unique<CTFileMng>();
-    ASSERT_EQ(reopenedSwap->CreateSwapFile(&folderSpec), 0);
+    ASSERT_EQ(reopenedSwap->CreateSwapFile(files.Folder()), 0);
     ASSERT_EQ(reopenedSwap->WriteAt(0, int32(saved.size()), saved.data()), 0);
     reopened = std::make_unique<CFrames>(nullptr, reopenedSwap.get());
     FileHandle g = Document(saved);
