@@ -528,6 +528,50 @@ TEST_F(FrameTable, PasteboardFramesAreLoadedIntoTheListAndStayShown)
     EXPECT_NE(frames->GetFrameById(asideId), nullptr);
 }
 
+TEST_F(FrameTable, LookupsOfFramesTheTableDoesNotHold)
+{
+    plat::ScopedAlertRecorder alerts;
+    CFUndef* f = NewBox(1);
+    // A frame of another table with the same id: the entry is found, and the mismatch shown.
+    CFUndef stranger;
+    stranger.Placement().frameId = Id(f);
+    EXPECT_EQ(frames->IndexOfFrame(&stranger), 0);
+    ASSERT_EQ(alerts.recorder.shown.size(), 1u);
+    EXPECT_EQ(alerts.recorder.Last().text.rfind(" Error FindFrame inFrame != FAFRAME", 0), 0u);
+    EXPECT_FALSE(frames->DeleteFrame(&stranger));
+    EXPECT_NE(alerts.recorder.Last().text.find("Frame not found in FRAMES."), std::string::npos);
+    EXPECT_NE(alerts.recorder.Last().text.find("[-12345]"), std::string::npos);
+    EXPECT_EQ(frames->GetLoadedFrame(Id(f)), f);
+    FrameTableEntry e;
+    EXPECT_EQ(frames->GetEntry(uint16(999), &e), -1);
+    EXPECT_EQ(e.head.id, 0);
+    EXPECT_EQ(frames->GetFrameById(0), nullptr);
+}
+
+TEST_F(FrameTable, StoriesAreMarkedAndReplacedOnTheirBoxes)
+{
+    CFUndef* a = NewTextBox();
+    CFUndef* b = NewTextBox();
+    CFUndef* other = NewTextBox();
+    const uint16 story = frames->NewStoryForBox(a, 0);
+    frames->LinkBoxAfter(Id(a), b);
+    frames->NewStoryForBox(other, 0);
+    for (CFUndef* box : {a, b, other}) frames->SetBoxTextEnd(Id(box), {0, 0});
+
+    frames->MarkStoryForReflow(false, int16(story));
+    EXPECT_TRUE(EntryOf(Id(a)).head.Has(kFrameNeedsReflow));
+    EXPECT_TRUE(EntryOf(Id(b)).head.Has(kFrameNeedsReflow));
+    EXPECT_FALSE(EntryOf(Id(other)).head.Has(kFrameNeedsReflow));
+    EXPECT_TRUE(b->IsChanging());
+
+    frames->ReplaceStoryId(int16(story), 77);
+    EXPECT_EQ(EntryOf(Id(a)).storyId, 77);
+    EXPECT_EQ(b->Placement().storyId, 77);
+    EXPECT_NE(EntryOf(Id(other)).storyId, 77);
+    frames->SetBoxStory(Id(other), 78);
+    EXPECT_EQ(other->Placement().storyId, 78);
+}
+
 TEST(PasteboardFrames, PushesFramesOffTheShownCells)
 {
     const int32 pages[2] = {1, 2};
