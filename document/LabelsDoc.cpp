@@ -6,7 +6,9 @@
 #include "app/Ruler.h"
 #include "document/Autosave.h"
 #include "document/CurrPageMng.h"
+#include "document/Frames.h"
 #include "document/Pages.h"
+#include "document/PasteboardFrames.h"
 #include "document/UndoHolder.h"
 #include "support/AlertMessages.h"
 #include "support/TFileMng.h"
@@ -60,6 +62,9 @@ void CLabelsDoc::CreateDocumentParts()
     swap_ = MakePart<CTFileMng>();
     currPage_ = MakePart<CCurrPageMng>(this);
     pages_ = MakePart<CDPages>(this);
+    pasteboard_ = MakePart<CPasteboardFrames>(this);
+    frames_ = MakePart<CFrames>(this, swap_.get());
+    if (frames_) frames_->SetPasteboard(pasteboard_.get());
 }
 
 CLabelsDoc::~CLabelsDoc()
@@ -72,6 +77,10 @@ CLabelsDoc::~CLabelsDoc()
     labelFile_ = kInvalidFileHandle;
     if (view_) view_->DocumentGone();
     view_ = nullptr;
+    // The frame table deletes the frames the other parts list.
+    if (pasteboard_) pasteboard_->Clear();
+    frames_.reset();
+    pasteboard_.reset();
     pages_.reset();
     currPage_.reset();
     swap_.reset(); // closes the swap file, which removes it

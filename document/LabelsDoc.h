@@ -24,6 +24,8 @@
 
 class CCurrPageMng;
 class CDPages;
+class CFrames;
+class CPasteboardFrames;
 class CLabelsView;
 class CTFileMng;
 class UndoHolder;
@@ -128,6 +130,8 @@ public:
     CTFileMng* SwapFile() const { return swap_.get(); }
     CCurrPageMng* CurrPageMng() const { return currPage_.get(); }
     CDPages* Pages() const { return pages_.get(); }
+    CFrames* Frames() const { return frames_.get(); }
+    CPasteboardFrames* PasteboardFrames() const { return pasteboard_.get(); }
     CLabelsView* View() const { return view_; }
     void SetView(CLabelsView* view) { view_ = view; }
 
@@ -154,6 +158,8 @@ private:
     std::unique_ptr<CTFileMng> swap_;
     std::unique_ptr<CCurrPageMng> currPage_;
     std::unique_ptr<CDPages> pages_;
+    std::unique_ptr<CPasteboardFrames> pasteboard_;
+    std::unique_ptr<CFrames> frames_;
     DocViewState viewState_;
     CLabelsView* view_ = nullptr;
 };

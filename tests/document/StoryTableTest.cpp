@@ -6,6 +6,7 @@
 #include "support/FileLayer.h"
 #include "support/TFileMng.h"
 #include "tests/common/TestUtil.h"
+#include "tests/document/ScratchDocuments.h"
 #include "text/LTxtMng.h"
 #include "text/ParagraphRecord.h"
 
@@ -41,14 +42,11 @@ protected:
         reopened.reset();
         reopenedSwap.reset();
         SetAllocationFailureCountdown(-1);
-        for (FileHandle h : opened)
-            if (h != kInvalidFileHandle) CloseFileHandle(h);
     }
 
     const PathSpec* Folder()
     {
-        MakePathSpec((dir.PathStd() + "/").c_str(), &folderSpec);
-        return &folderSpec;
+        return files.Folder();
     }
 
     CLTxtMng& Engine() { return *stories->TextEngine(); }
@@ -108,26 +106,10 @@ protected:
         return e;
     }
 
-    FileHandle Document(const std::string& stem, const Bytes& content = {})
-    {
-        const std::string name = stem + std::to_string(opened.size());
-        if (!content.empty()) pmltest::WriteAll(dir.File(QString::fromStdString(name)), content);
-        PathSpec spec;
-        MakePathSpec(dir.FileStd(name).c_str(), &spec);
-        FileHandle h = kInvalidFileHandle;
-        EXPECT_EQ(content.empty() ? CreateFileFromSpec(&spec, 2, &h) : OpenFileFromSpec(&spec, 2, &h), 0);
-        opened.push_back(h);
-        names.push_back(name);
-        return h;
-    }
+    FileHandle Document(const std::string& stem, const Bytes& content = {}) { return files.Open(stem, content); }
 
     // Closes the last document opened and gives its bytes.
-    Bytes CloseAndRead()
-    {
-        CloseFileHandle(opened.back());
-        opened.back() = kInvalidFileHandle;
-        return pmltest::ReadAll(dir.File(QString::fromStdString(names.back())));
-    }
+    Bytes CloseAndRead() { return files.CloseAndRead(); }
 
     // Opens saved document bytes the way a document opens: they become a fresh swap file, and the
     // story table is read from them. Null when the table cannot be read.
@@ -155,15 +137,12 @@ protected:
         ASSERT_EQ(Engine().UnloadById(id), 0);
     }
 
-    pmltest::TempDir dir;
-    PathSpec folderSpec;
+    ScratchDocuments files;
     CTFileMng swap;
     std::unique_ptr<CGTxtMng> stories;
     std::unique_ptr<CTFileMng> reopenedSwap;
     std::unique_ptr<CGTxtMng> reopened;
     plat::ScopedAlertRecorder alerts;
-    std::vector<FileHandle> opened;
-    std::vector<std::string> names;
 };
 
 } // namespace

@@ -1,0 +1,41 @@
+#include "document/FrameFactory.h"
+
+#include "document/FUndef.h"
+
+#include <iterator>
+#include <new>
+
+namespace {
+
+template <typename T>
+CFUndef* Make()
+{
+    return new (std::nothrow) T();
+}
+
+// Kind code to constructor.
+constexpr FrameFactoryRow kFactory[] = {
+    {kFrameKindUndef, &Make<CFUndef>},
+};
+
+const FrameFactoryRow* FindRow(int16 kind)
+{
+    for (const FrameFactoryRow& row : kFactory)
+        if (row.kind == kind) return &row;
+    return nullptr;
+}
+
+} // namespace
+
+CFUndef* MakeFrameOfKind(int16 kind)
+{
+    const FrameFactoryRow* row = FindRow(kind);
+    if (!row) return nullptr;
+    try {
+        return row->make();
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+bool FrameKindIsKnown(int16 kind) { return FindRow(kind) != nullptr; }
