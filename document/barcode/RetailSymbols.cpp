@@ -216,20 +216,21 @@ bool DrawSymbol(BarcodeContext& ctx, BarcodeSpec& work, int16 type, const Symbol
         cursor.Guard(3);
     }
     const double symbolEnd = cursor.X();
+    if (text) {
+        const int32 baseline = DigitBaseline(ctx, work);
+        if (sym.outsideLeft) {
+            const int32 size = sym.smallLeft ? SmallTextSize(ctx) : ctx.fittedTextSize;
+            AddTextAt(ctx, work.origin.x, baseline, std::string(1, sym.outsideLeft), size);
+        }
+        AddDigitTexts(ctx, printed, baseline);
+        if (sym.outsideRight && addOn.empty())
+            AddTextAt(ctx, TruncToInt32(std::ceil(symbolEnd + 5.0 * ctx.metrics.meanModule)), baseline,
+                      std::string(1, sym.outsideRight), SmallTextSize(ctx));
+    }
     if (!addOn.empty()) {
         EanCursor addOnCursor(ctx, work, symbolEnd + ctx.metrics.addOnGap);
         DrawAddOn(ctx, work, addOnCursor, addOn);
     }
-    if (!text) return true;
-    const int32 baseline = DigitBaseline(ctx, work);
-    AddDigitTexts(ctx, printed, baseline);
-    if (sym.outsideLeft) {
-        const int32 size = sym.smallLeft ? SmallTextSize(ctx) : ctx.fittedTextSize;
-        AddTextAt(ctx, work.origin.x, baseline, std::string(1, sym.outsideLeft), size);
-    }
-    if (sym.outsideRight && addOn.empty())
-        AddTextAt(ctx, TruncToInt32(std::ceil(symbolEnd + 5.0 * ctx.metrics.meanModule)), baseline,
-                  std::string(1, sym.outsideRight), SmallTextSize(ctx));
     return true;
 }
 
@@ -434,8 +435,15 @@ void MeasureRetail(BarcodeContext& ctx, const BarcodeSpec& work, double& w, doub
             w += check;
         }
     }
-    if (addOnLength == 2) w += 32.0 * m;
-    if (addOnLength == 5) w += 57.0 * m;
+    if (addOnLength) {
+        // The add-on's last digit is printed centred over its 7 modules, which end 2 modules
+        // short of the 32 (2 digits) or right at the 57 (5 digits) the rule adds: a digit wider
+        // than its bars widens the measure by what it overhangs.
+        const double addOnEnd = w + (addOnLength == 2 ? 30.0 : 57.0) * m;
+        w += (addOnLength == 2 ? 32.0 : 57.0) * m;
+        if (text && accepted)
+            w = std::max(w, addOnEnd - 3.5 * m + DigitWidth(ctx, addOn.back(), ctx.fittedTextSize) / 2.0 + 1.0);
+    }
     // Bars wider than spaces end past the module grid: by a at the symbol's end and again at
     // the add-on's.
     w += 2.0 * std::max(-LinearSpaceExcess(work), 0.0);
