@@ -123,6 +123,27 @@ ZbarResult DecodeWithZbar(const QImage& image, const std::vector<std::string>& s
     return result;
 }
 
+BarcodeElements LayoutRecord(const BarcodeSpec& spec, bool& drawn, int16 numerator, int16 denominator)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    Dc dc(&image);
+    BarcodeElements list;
+    drawn = LayoutBarcode(dc, spec, numerator, denominator, list);
+    return list;
+}
+
+void ExpectPlaceholder(const BarcodeSpec& spec, const char* text, int32 minWidth)
+{
+    bool drawn = true;
+    const BarcodeElements list = LayoutRecord(spec, drawn);
+    EXPECT_FALSE(drawn);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0].kind, BarcodeElement::kOutline);
+    EXPECT_EQ(list.items[1].text, text);
+    // The frame is the record's measure: wide enough for its text.
+    EXPECT_GT(list.items[0].width, minWidth);
+}
+
 BarcodeSpec ScannableRecord(int16 type, const std::string& data, double mils, double adjust)
 {
     BarcodeSpec s = BarcodeRecord(type, data);

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers for the barcode library and the frames that draw barcodes: render a record into
 // a white image, read its bars back in inches, and decode it with zbarimg.
+#include "document/barcode/BarcodeContext.h"
 #include "document/barcode/BarcodeSpec.h"
 
 #include <QImage>
@@ -48,6 +49,15 @@ struct ZbarResult {
     std::string error;
 };
 ZbarResult DecodeWithZbar(const QImage& image, const std::vector<std::string>& settings = {});
+
+// The element list of a record laid out at the zoom on an 8 x 8 image of the default resolution;
+// `drawn` is LayoutBarcode's result.
+BarcodeElements LayoutRecord(const BarcodeSpec& spec, bool& drawn, int16 numerator = 1,
+                             int16 denominator = 1);
+
+// Expects the record refused and laid out as its placeholder: a frame at least `minWidth`
+// wide and the text.
+void ExpectPlaceholder(const BarcodeSpec& spec, const char* text, int32 minWidth);
 
 // A record as a barcode frame hands it over: widths in mils, the width adjustment added to the
 // bar and taken from the space, converted to points; bar height 36, text size 10, text shown.

@@ -56,11 +56,7 @@ TEST(LinearSymbols, EveryPatternReads)
 
 BarcodeElements Layout(const BarcodeSpec& s, bool& drawn, int16 numerator = 1, int16 denominator = 1)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    Dc dc(&image);
-    BarcodeElements list;
-    drawn = LayoutBarcode(dc, s, numerator, denominator, list);
-    return list;
+    return pmltest::LayoutRecord(s, drawn, numerator, denominator);
 }
 
 // The text items of a list, in order, as one string.
@@ -200,14 +196,7 @@ TEST(LinearSymbols, RefusedDataShowsItsPlaceholder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bool drawn = true;
-        const BarcodeElements list = Layout(c.spec, drawn);
-        EXPECT_FALSE(drawn);
-        ASSERT_EQ(list.items.size(), 2u);
-        EXPECT_EQ(list.items[0].kind, BarcodeElement::kOutline);
-        EXPECT_EQ(list.items[1].text, c.text);
-        // The frame is the placeholder text's measure: wide enough for its text.
-        EXPECT_GT(list.items[0].width, 60);
+        pmltest::ExpectPlaceholder(c.spec, c.text, 60);
     }
 }
 

@@ -19,11 +19,7 @@ using pmltest::BarcodeRecord;
 
 BarcodeElements Layout(const BarcodeSpec& s, bool& drawn, int16 numerator = 1, int16 denominator = 1)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    Dc dc(&image, 72 * numerator / denominator);
-    BarcodeElements list;
-    drawn = LayoutBarcode(dc, s, numerator, denominator, list);
-    return list;
+    return pmltest::LayoutRecord(s, drawn, numerator, denominator);
 }
 
 // The bars of a list at one module a unit, as modules from the first bar: '1' bar, '0' space.
@@ -231,13 +227,7 @@ TEST(RetailSymbols, RefusedDataShowsItsPlaceholder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bool drawn = true;
-        const BarcodeElements list = Layout(c.spec, drawn);
-        EXPECT_FALSE(drawn);
-        ASSERT_EQ(list.items.size(), 2u);
-        EXPECT_EQ(list.items[0].kind, BarcodeElement::kOutline);
-        EXPECT_EQ(list.items[1].text, c.text);
-        EXPECT_GT(list.items[0].width, 50);
+        pmltest::ExpectPlaceholder(c.spec, c.text, 50);
     }
 }
 
