@@ -294,4 +294,33 @@ TEST(RetailSymbols, DrawingStaysInsideTheMeasure)
                         }
 }
 
+// A large system digit pushes UPC-A's bars right; the measure grows with it rather than let
+// the symbol run past its right edge.
+TEST(RetailSymbols, OutsideDigitsWidenTheMeasure)
+{
+    bool widened = false;
+    for (int size = 6; size <= 24; ++size) {
+        SCOPED_TRACE(size);
+        BarcodeSpec s = BarcodeRecord(kBarcodeUpcA, "03600029145");
+        s.printSystemNumber = s.printCheckChar = 1;
+        s.textSize = size;
+        QImage image(8, 8, QImage::Format_RGB32);
+        Dc dc(&image);
+        BarcodeSpec measured = s;
+        Rect r;
+        MeasureBarcode(dc, measured, &r, 1, 1);
+        bool drawn = false;
+        const BarcodeElements list = Layout(s, drawn);
+        ASSERT_TRUE(drawn);
+        const auto bar = std::find_if(list.items.begin(), list.items.end(),
+                                      [](const BarcodeElement& e) { return e.kind == BarcodeElement::kBar; });
+        ASSERT_NE(bar, list.items.end());
+        const int32 offset = bar->x - (s.origin.x + 4); // from the origin after the quiet margin
+        // The symbol's 95 modules and at least 10 for the check digit after the offset.
+        EXPECT_LE(offset + 95 + 10, r.Width() - 8);
+        widened |= offset > 10;
+    }
+    EXPECT_TRUE(widened) << "no size made the system digit wider than its 10 modules";
+}
+
 } // namespace
