@@ -24,11 +24,16 @@ std::vector<BarcodeSpec> SheetRecords()
         int16 type;
         const char* data;
     };
-    // Types not drawn by this build yet draw their placeholder, which measures and fits text.
+    // Every type, the retail ones with add-ons and their text line, and one refused record
+    // (its placeholder measures and fits its text).
     static const Kind kinds[] = {
-        {kBarcodePostnet, "12345"},   {kBarcodePostnet, "123456789"}, {kBarcodePostnet, "12345678901"},
-        {kBarcodeFimA, ""},           {kBarcodeFimB, ""},             {kBarcodeFimC, ""},
-        {kBarcodeHorBars, ""},        {kBarcodeCode39, "PELLMORA-42"}, {kBarcodeEan13, "400638133393"},
+        {kBarcodePostnet, "123456789"},  {kBarcodeFimA, ""},
+        {kBarcodeHorBars, ""},           {kBarcodeInterleaved2of5, "123456"},
+        {kBarcodeCode39, "PELLMORA-42"}, {kBarcodeCode128, "Hello 128"},
+        {kBarcodeCodabar, "A40156B"},    {kBarcodeUpcA, "0360002914512"},
+        {kBarcodeUpcE, "654321"},        {kBarcodeEan13, "40063813339352495"},
+        {kBarcodeEan8, "9638507"},       {kBarcodeIsbn, "030640615"},
+        {kBarcodeIssn, "031784700"},     {kBarcodeEan13, "4006381333"},
         {kBarcodeCode128, "[Counter]"},
     };
     std::vector<BarcodeSpec> records;
@@ -42,6 +47,8 @@ std::vector<BarcodeSpec> SheetRecords()
         s.charGap = 1;
         s.textSize = i % 2 ? 10 : 24;
         s.showText = 1;
+        s.printSystemNumber = s.printCheckChar = 1;
+        s.isbnPrefix = 1;
         s.angle = i % 4 == 3 ? 90 : 0;
         // Ten rows of three, in points.
         s.origin = Point{int32((20 + (i % 3) * 190) * 300 / 72), int32((20 + (i / 3) * 75) * 300 / 72)};

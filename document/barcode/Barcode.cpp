@@ -2,6 +2,7 @@
 
 #include "document/barcode/LinearSymbols.h"
 #include "document/barcode/PostalSymbols.h"
+#include "document/barcode/RetailSymbols.h"
 #include "platform/GdiObjects.h"
 #include "support/FrameGeometry.h"
 
@@ -35,6 +36,17 @@ bool DrawSymbol(BarcodeContext& ctx, BarcodeSpec& work, int16 type)
         return DrawCode39(ctx, work);
     case kBarcodeCode128:
         return !IsCounterData(work) && DrawCode128(ctx, work);
+    case kBarcodeUpcA:
+        return DrawUpcA(ctx, work);
+    case kBarcodeUpcE:
+        return DrawUpcE(ctx, work);
+    case kBarcodeEan13:
+        return DrawEan13(ctx, work);
+    case kBarcodeEan8:
+        return DrawEan8(ctx, work);
+    case kBarcodeIsbn:
+    case kBarcodeIssn:
+        return DrawIsbn(ctx, work);
     case kBarcodeCodabar:
         return DrawCodabar(ctx, work);
     default:
@@ -65,6 +77,14 @@ bool MeasureSymbol(BarcodeContext& ctx, const BarcodeSpec& work, double& w, doub
         return true;
     case kBarcodeCode128:
         MeasureCode128(ctx, work, w, h);
+        return true;
+    case kBarcodeUpcA:
+    case kBarcodeUpcE:
+    case kBarcodeEan13:
+    case kBarcodeEan8:
+    case kBarcodeIsbn:
+    case kBarcodeIssn:
+        MeasureRetail(ctx, work, w, h);
         return true;
     case kBarcodeCodabar:
         MeasureCodabar(ctx, work, w, h);

@@ -7,6 +7,9 @@
 
 #include <QProcess>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cmath>
 
 namespace pmltest {
@@ -118,6 +121,81 @@ ZbarResult DecodeWithZbar(const QImage& image, const std::vector<std::string>& s
         result.text.pop_back();
     result.error = zbar.readAllStandardError().toStdString();
     return result;
+}
+
+BarcodeElements LayoutRecord(const BarcodeSpec& spec, bool& drawn, int16 numerator, int16 denominator)
+{
+    QImage image(8, 8, QImage::Format_RGB32);
+    Dc dc(&image);
+    BarcodeElements list;
+    drawn = LayoutBarcode(dc, spec, numerator, denominator, list);
+    return list;
+}
+
+void ExpectPlaceholder(const BarcodeSpec& spec, const char* text, int32 minWidth)
+{
+    bool drawn = true;
+    const BarcodeElements list = LayoutRecord(spec, drawn);
+    EXPECT_FALSE(drawn);
+    ASSERT_EQ(list.items.size(), 2u);
+    EXPECT_EQ(list.items[0].kind, BarcodeElement::kOutline);
+    EXPECT_EQ(list.items[1].text, text);
+    // The frame is the record's measure: wide enough for its text.
+    EXPECT_GT(list.items[0].width, minWidth);
+}
+
+BarcodeSpec ScannableRecord(int16 type, const std::string& data, double mils, double adjust)
+{
+    BarcodeSpec s = BarcodeRecord(type, data);
+    s.barWidth = (mils + adjust) * 0.072;
+    s.spaceWidth = (mils - adjust) * 0.072;
+    s.barHeight = 36;
+    s.textSize = 10;
+    s.addCheckChar = 0;
+    s.printStartStop = 0;
+    return s;
+}
+
+namespace {
+
+std::vector<std::string> SortedLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t end = std::min(text.find('\n', start), text.size());
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
+} // namespace
+
+void ExpectDecodes(const DecodeRow& row, const std::vector<PrintSetting>& settings)
+{
+    for (const PrintSetting& p : settings) {
+        SCOPED_TRACE(std::string(row.name) + " (type " + std::to_string(row.type) + ") at " +
+                     std::to_string(p.dpi) + " dpi" + (row.angle != 0.0 ? " turned" : ""));
+        BarcodeSpec s = ScannableRecord(row.type, row.data, p.mils);
+        s.addCheckChar = row.addCheck;
+        s.charGap = row.gap;
+        s.angle = row.angle;
+        s.printSystemNumber = row.printSystemNumber;
+        s.printCheckChar = row.printCheckChar;
+        s.isbnPrefix = row.isbnPrefix;
+        // A turned symbol needs room on every side of its rotation centre.
+        const int32 margin = row.angle != 0.0 ? 3 * p.dpi : 100;
+        const auto rendered = RenderBarcode(s, p.dpi, 72, margin);
+        ASSERT_TRUE(rendered.drawn);
+        const ZbarResult result = DecodeWithZbar(rendered.image, row.settings);
+        ASSERT_TRUE(result.ran) << result.error;
+        EXPECT_EQ(result.exitCode, 0) << result.error;
+        // One line a symbol, in whatever order zbarimg found them (it reports an add-on first).
+        EXPECT_EQ(SortedLines(result.text), SortedLines(row.expected))
+            << "zbarimg printed \"" << result.text << "\"";
+    }
 }
 
 } // namespace pmltest

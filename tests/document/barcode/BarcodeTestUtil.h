@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers for the barcode library and the frames that draw barcodes: render a record into
 // a white image, read its bars back in inches, and decode it with zbarimg.
+#include "document/barcode/BarcodeContext.h"
 #include "document/barcode/BarcodeSpec.h"
 
 #include <QImage>
@@ -48,5 +49,45 @@ struct ZbarResult {
     std::string error;
 };
 ZbarResult DecodeWithZbar(const QImage& image, const std::vector<std::string>& settings = {});
+
+// The element list of a record laid out at the zoom on an 8 x 8 image of the default resolution;
+// `drawn` is LayoutBarcode's result.
+BarcodeElements LayoutRecord(const BarcodeSpec& spec, bool& drawn, int16 numerator = 1,
+                             int16 denominator = 1);
+
+// Expects the record refused and laid out as its placeholder: a frame at least `minWidth`
+// wide and the text.
+void ExpectPlaceholder(const BarcodeSpec& spec, const char* text, int32 minWidth);
+
+// A record as a barcode frame hands it over: widths in mils, the width adjustment added to the
+// bar and taken from the space, converted to points; bar height 36, text size 10, text shown.
+BarcodeSpec ScannableRecord(int16 type, const std::string& data, double mils, double adjust = -2.0);
+
+// One symbol a scanner must read, and what it must report.
+struct DecodeRow {
+    const char* name;
+    int16 type;
+    std::string data;
+    std::string expected; // as zbarimg prints it, one line a symbol
+    bool addCheck = false;
+    double gap = 1.0;
+    double angle = 0.0;
+    std::vector<std::string> settings = {};
+    uint8 printSystemNumber = 0;
+    uint8 printCheckChar = 0;
+    uint8 isbnPrefix = 0;
+};
+
+// How a row is printed: bars of `mils` at `dpi`.
+struct PrintSetting {
+    int16 dpi;
+    double mils;
+};
+// 14-mil bars at 300 and 600 dpi, 20-mil bars at 203 dpi.
+inline constexpr PrintSetting kPrintSettings[] = {{300, 14}, {600, 14}, {203, 20}};
+
+// Draws the row at each setting and expects zbarimg to report its text; a failure names the
+// row, the resolution and what zbarimg printed.
+void ExpectDecodes(const DecodeRow& row, const std::vector<PrintSetting>& settings);
 
 } // namespace pmltest

@@ -1,5 +1,6 @@
-// Interleaved 2 of 5, Code 39, Code 128 and Codabar: read back by zbarimg, laid out as the
-// element list shows, refused with their placeholder, and drawn inside their measure.
+// Interleaved 2 of 5, Code 39, Code 128 and Codabar: every pattern read back by zbarimg (the
+// decode table of every symbology is BarcodeDecodeTest.cpp), laid out as the element list
+// shows, refused with their placeholder, and drawn inside their measure.
 #include "document/barcode/Barcode.h"
 #include "document/barcode/LinearSymbols.h"
 #include "tests/document/barcode/BarcodeTestUtil.h"
@@ -15,77 +16,8 @@ namespace {
 using namespace plat;
 
 using pmltest::BarcodeRecord;
-
-// A record as a barcode frame hands it over: widths in mils, the width adjustment added to the
-// bar and taken from the space, converted to points.
-BarcodeSpec Scannable(int16 type, const std::string& data, double mils, double adjust = -2.0)
-{
-    BarcodeSpec s = BarcodeRecord(type, data);
-    s.barWidth = (mils + adjust) * 0.072;
-    s.spaceWidth = (mils - adjust) * 0.072;
-    s.barHeight = 36;
-    s.textSize = 10;
-    s.addCheckChar = 0;
-    s.printStartStop = 0;
-    return s;
-}
-
-struct DecodeRow {
-    const char* name;
-    int16 type;
-    std::string data;
-    std::string expected; // what the scanner reports
-    bool addCheck = false;
-    double gap = 1.0;
-    double angle = 0.0;
-    std::vector<std::string> settings = {};
-};
-
-// The three ways a row is printed: 14-mil bars at 300 and 600 dpi, 20-mil bars at 203 dpi.
-struct PrintSetting {
-    int16 dpi;
-    double mils;
-};
-constexpr PrintSetting kPrintSettings[] = {{300, 14}, {600, 14}, {203, 20}};
-
-void ExpectDecodes(const DecodeRow& row, const std::vector<PrintSetting>& settings)
-{
-    for (const PrintSetting& p : settings) {
-        SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(p.dpi) + " dpi");
-        BarcodeSpec s = Scannable(row.type, row.data, p.mils);
-        s.addCheckChar = row.addCheck;
-        s.charGap = row.gap;
-        s.angle = row.angle;
-        // A turned symbol needs room on every side of its rotation centre.
-        const int32 margin = row.angle != 0.0 ? 3 * p.dpi : 100;
-        const auto rendered = pmltest::RenderBarcode(s, p.dpi, 72, margin);
-        ASSERT_TRUE(rendered.drawn);
-        const pmltest::ZbarResult result = pmltest::DecodeWithZbar(rendered.image, row.settings);
-        ASSERT_TRUE(result.ran) << result.error;
-        EXPECT_EQ(result.exitCode, 0) << result.error;
-        EXPECT_EQ(result.text, row.expected);
-    }
-}
-
-TEST(LinearSymbols, ScannersReadTheTable)
-{
-    const std::string tab(1, '\t');
-    const std::string startA(1, char(135));
-    const DecodeRow rows[] = {
-        {"i2of5", kBarcodeInterleaved2of5, "123456", "123456", false, 1, 0, {"i25.min=2"}},
-        {"i2of5 with check", kBarcodeInterleaved2of5, "123456", "01234565", true, 1, 0,
-         {"i25.min=2"}},
-        {"code39 with check and gap 5", kBarcodeCode39, "ABC-123", "ABC-123W", true, 5},
-        {"code39 typed asterisks", kBarcodeCode39, "*ABC*", "ABC"},
-        {"code39 turned", kBarcodeCode39, "abc", "ABC", false, 3, 90},
-        {"code128", kBarcodeCode128, "Hello 128", "Hello 128"},
-        {"code128 set A control character", kBarcodeCode128, startA + "PML" + tab + "42",
-         "PML" + tab + "42", true},
-        {"codabar", kBarcodeCodabar, "A40156B", "A40156B"},
-    };
-    for (const DecodeRow& row : rows)
-        ExpectDecodes(row, {std::begin(kPrintSettings), std::end(kPrintSettings)});
-}
+using pmltest::DecodeRow;
+using pmltest::ExpectDecodes;
 
 // Every character of each set, so that every row of the pattern tables is read back once.
 TEST(LinearSymbols, EveryPatternReads)
@@ -124,11 +56,7 @@ TEST(LinearSymbols, EveryPatternReads)
 
 BarcodeElements Layout(const BarcodeSpec& s, bool& drawn, int16 numerator = 1, int16 denominator = 1)
 {
-    QImage image(8, 8, QImage::Format_RGB32);
-    Dc dc(&image);
-    BarcodeElements list;
-    drawn = LayoutBarcode(dc, s, numerator, denominator, list);
-    return list;
+    return pmltest::LayoutRecord(s, drawn, numerator, denominator);
 }
 
 // The text items of a list, in order, as one string.
@@ -268,14 +196,7 @@ TEST(LinearSymbols, RefusedDataShowsItsPlaceholder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        bool drawn = true;
-        const BarcodeElements list = Layout(c.spec, drawn);
-        EXPECT_FALSE(drawn);
-        ASSERT_EQ(list.items.size(), 2u);
-        EXPECT_EQ(list.items[0].kind, BarcodeElement::kOutline);
-        EXPECT_EQ(list.items[1].text, c.text);
-        // The frame is the placeholder text's measure: wide enough for its text.
-        EXPECT_GT(list.items[0].width, 60);
+        pmltest::ExpectPlaceholder(c.spec, c.text, 60);
     }
 }
 
