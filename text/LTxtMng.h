@@ -426,7 +426,8 @@ private:
     int32 CaretLineIndex(bool useLast) const;
     void DrawRule(plat::Dc& dc, const ParagraphRule& rule, int32 x1, int32 x2, int32 y);
     void FillWhite(plat::Dc& dc, int32 left, int32 top, int32 right, int32 bottom);
-    void DrawSpaces(plat::Dc& dc, int32 x, int32 y, int32 width);
+    // Spaces of the given width over a gap; nothing when either width is 0 or less.
+    void DrawSpaces(plat::Dc& dc, int32 x, int32 y, int32 width, int32 space);
     void SelectDrawFont(plat::Dc& dc, int16 font, int32 size, uint16 style, int16 color, int16 shade);
 
     // The character state drawing and screen measuring use at a position of the current
@@ -445,6 +446,8 @@ private:
         const AttributeRun* run = nullptr;
     };
     DrawCharState DrawStateAt(int32 position) const;
+    // The advance of a character in the state's font at the converted size (no spacing).
+    int32 ScreenWidthOf(const DrawCharState& d, uint8 c);
     int32 StyleVerticalOffset() const;
 
     JustifyShares mShares;

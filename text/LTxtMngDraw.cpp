@@ -84,12 +84,17 @@ int32 CLTxtMng::MeasureScreenChar(int32 position, int32* spacing)
     if (c == kMark || c == kForcedEnd) return 0;
     if (c == kTabChar) return conv(DefaultTabGap(position));
     const DrawCharState d = DrawStateAt(position);
-    const int32 size = conv(d.size);
-    const int32 height = d.smallCaps ? mSettings.smallCapsPercent * size / 100 : size;
-    const CharMetrics& m = mMetrics.Select(d.font, int16(std::clamp(height, 0, 32767)), d.typeStyle);
     const int32 space = conv(d.tracking + d.kerning);
     if (spacing) *spacing = space;
-    return m.widths[Shown(c, d.smallCaps)] + space;
+    return ScreenWidthOf(d, c) + space;
+}
+
+int32 CLTxtMng::ScreenWidthOf(const DrawCharState& d, uint8 c)
+{
+    EnsureMetricsSource();
+    const int32 size = mHost ? mHost->DocToScreenValue(d.size) : d.size;
+    const int32 height = d.smallCaps ? mSettings.smallCapsPercent * size / 100 : size;
+    return mMetrics.Select(d.font, int16(std::clamp(height, 0, 32767)), d.typeStyle).widths[Shown(c, d.smallCaps)];
 }
 
 void CLTxtMng::SelectFontById(int16 fontId, plat::Dc& dc)
@@ -113,10 +118,9 @@ void CLTxtMng::FillWhite(plat::Dc& dc, int32 left, int32 top, int32 right, int32
     dc.FillRect(r, plat::GetStockBrush(plat::WHITE_BRUSH));
 }
 
-void CLTxtMng::DrawSpaces(plat::Dc& dc, int32 x, int32 y, int32 width)
+void CLTxtMng::DrawSpaces(plat::Dc& dc, int32 x, int32 y, int32 width, int32 space)
 {
     // Spaces over a widened gap carry the underline through it.
-    const int32 space = MeasureChar(' ', dc);
     if (width <= 0 || space <= 0) return;
     const int32 n = width / space + 1;
     if (n > 32766) return;
@@ -229,7 +233,7 @@ void CLTxtMng::DrawLine(TextLine line, bool firstOfParagraph, bool erase, int32 
                     if (!band.IsEmpty()) dc->FillRect(band, plat::GetStockBrush(plat::WHITE_BRUSH));
                 }
                 if (t.leader != ' ' && t.leader != 0 && fromHere) {
-                    const int32 w = MeasureChar(char(t.leader), *dc);
+                    const int32 w = ScreenWidthOf(d, t.leader);
                     const int32 n = w > 0 ? (after - before) / w : 0;
                     if (n > 0 && n <= 32766) {
                         const std::string leader(size_t(n), char(t.leader));
@@ -251,7 +255,7 @@ void CLTxtMng::DrawLine(TextLine line, bool firstOfParagraph, bool erase, int32 
             advance += first ? extent : width;
             const int32 left = origin.x + advance + conv(share) - extent;
             if (!first && c != kMark && left > before && (d.typeStyle & kUnderline))
-                DrawSpaces(*dc, before, y, left - before);
+                DrawSpaces(*dc, before, y, left - before, ScreenWidthOf(d, ' '));
             pen = origin.x + advance + conv(share);
             if (c == kMark || c == kForcedEnd) continue;
             if (hasRuns && (left < area.left || left >= area.right || left < spanLeft || left >= spanRight)) continue;
