@@ -424,6 +424,10 @@ private:
     // The index of the caret's line in the active box, or 0 (the last line when none holds it
     // and useLast is set).
     int32 CaretLineIndex(bool useLast) const;
+    // Whether lines end by hyphenation; the line a reflow after a change at a position must start
+    // from when they do (the line before the one the position's word begins on).
+    bool HyphenationOn() const;
+    int32 HyphenationStartLine(int32 position, int32 holder) const;
     void DrawRule(plat::Dc& dc, const ParagraphRule& rule, int32 x1, int32 x2, int32 y);
     void FillWhite(plat::Dc& dc, int32 left, int32 top, int32 right, int32 bottom);
     // Spaces of the given width over a gap; nothing when either width is 0 or less.

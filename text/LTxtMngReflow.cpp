@@ -20,6 +20,23 @@ bool SameStart(const TextLine& a, const TextLine& b)
 
 } // namespace
 
+bool CLTxtMng::HyphenationOn() const
+{
+    return (mHost ? mHost->GetTextSettings() : TextSettings()).hyphenation != 0;
+}
+
+int32 CLTxtMng::HyphenationStartLine(int32 position, int32 holder) const
+{
+    const TextLineTable* lines = ActiveLines();
+    const int32 paragraph = CurrentIndex();
+    char word[256];
+    const int32 wordStart = GetWordAt(position, word);
+    int32 line = holder;
+    while (line > 1 && lines->Line(line - 1).paragraph == paragraph && lines->Line(line).first > wordStart) --line;
+    if (line > 1 && lines->Line(line - 1).paragraph == paragraph) --line;
+    return line;
+}
+
 bool CLTxtMng::ReflowAfterTyping(int32 position, bool redraw)
 {
     TextBoxLink* box = mHost ? mHost->ActiveTextBox() : nullptr;
@@ -38,12 +55,18 @@ bool CLTxtMng::ReflowAfterTyping(int32 position, bool redraw)
     int32 start = holder;
     bool early = false;
     if (holder > 1 && lines->Line(holder - 1).paragraph == paragraph && lines->Line(holder).first != 0) {
-        const bool spaceAfterWord = text[position] == ' ' && position > 0 && text[position - 1] != ' ';
-        if (spaceAfterWord || lines->Line(holder - 1).hyphenated) {
+        const bool space = text[position] == ' ';
+        const bool spaceAfterWord = space && position > 0 && text[position - 1] != ' ';
+        // A space typed where a line begins joins the spaces that end the line before.
+        const bool spaceAtStart = space && position == lines->Line(holder).first;
+        if (spaceAfterWord || spaceAtStart) {
             start = holder - 1;
             early = true;
         }
     }
+    // With hyphenation every line the changed word touches may break elsewhere, and so may the
+    // line before the one it begins on.
+    if (!early && HyphenationOn()) start = HyphenationStartLine(position, holder);
 
     // The paragraph's old lines in the box: start .. lastOld.
     int32 lastOld = holder;
@@ -65,7 +88,7 @@ bool CLTxtMng::ReflowAfterTyping(int32 position, bool redraw)
     fresh.push_back(mLine);
     fresh.back().paragraph = paragraph;
     bool shifted = false, full = false;
-    if (!early && SameStart(fresh[0], oldHolder) && fresh[0].End() == oldHolder.End() + 1) {
+    if (start == holder && SameStart(fresh[0], oldHolder) && fresh[0].End() == oldHolder.End() + 1) {
         shifted = true;
     } else {
         int32 s = fresh.back().End();
@@ -79,7 +102,7 @@ bool CLTxtMng::ReflowAfterTyping(int32 position, bool redraw)
             fresh.push_back(l);
             s = l.End();
             const int32 oldIndex = start + int32(fresh.size()) - 1;
-            if (!early && oldIndex <= lastOld) {
+            if (!early && oldIndex >= holder && oldIndex <= lastOld) {
                 const TextLine& old = lines->Line(oldIndex);
                 if (SameStart(l, old) && l.first == old.first + 1 && l.End() == old.End() + 1) {
                     shifted = true;
@@ -149,6 +172,8 @@ bool CLTxtMng::ReflowAfterDeletion(int32 position)
     if (index == 0) return false;
     const TextLine old = lines->Line(index);
     if (position == old.first || position == old.End() - 1) return false;
+    // A hyphenated word that begins on an earlier line may now break anywhere.
+    if (HyphenationOn() && HyphenationStartLine(position, index) < index - 1) return false;
 
     const bool continuing = index > 1 && lines->Line(index - 1).paragraph == paragraph;
     PrepareParagraph();
