@@ -154,6 +154,31 @@ TEST_F(LineDrawTest, DotLeaderFillsTheTabGap)
     EXPECT_EQ(outs[4].x, 75);
 }
 
+TEST_F(LineDrawTest, ZeroWidthLeaderOrSpaceDrawsNothing)
+{
+    engine.Metrics().SetFiller([](int16 font, int16 height, uint8 style, CharMetrics* m) {
+        FixedMetrics(font, height, style, m);
+        m->widths[uint8('.')] = 0;
+        m->widths[uint8(' ')] = 0;
+        return true;
+    });
+    Box({0, 0, 200, 100});
+    AddStyled("ab\tc d", AddStyle([](TextStyle& s) {
+                  s.chars.typeStyle = 4; // underlined: spaces go over widened gaps
+                  s.chars.tracking = 3;
+              }));
+    ASSERT_TRUE(engine.AddTabTable());
+    TabTable t;
+    t.hasStops = 1;
+    t.stops[0].position = 65;
+    t.stops[0].leader = '.';
+    engine.SetOwnTabTable(t);
+    FlowChain();
+    DrawAll();
+    for (const TextOutCall& c : TextOuts()) EXPECT_EQ(c.count, 1);
+    EXPECT_EQ(TextOuts().size(), 5u); // a, b, c, the space, d
+}
+
 TEST_F(LineDrawTest, HyphenatedLineEndsInAHyphen)
 {
     Box({0, 0, 200, 100});
