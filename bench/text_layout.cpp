@@ -176,6 +176,20 @@ void BM_FlowStory(benchmark::State& state)
     state.counters["lines"] = lines;
 }
 
+// A fresh QTextLayout of one paragraph in lines 288 wide: its line count.
+int LayOut(const QString& text, const QFont& font)
+{
+    int lines = 0;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kBoxWidth);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
 void BM_QTextLayout(benchmark::State& state)
 {
     std::vector<QString> texts;
@@ -185,15 +199,7 @@ void BM_QTextLayout(benchmark::State& state)
     int lines = 0;
     for (auto _ : state) {
         lines = 0;
-        for (const QString& t : texts) {
-            QTextLayout layout(t, font);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(kBoxWidth);
-                ++lines;
-            }
-            layout.endLayout();
-        }
+        for (const QString& t : texts) lines += LayOut(t, font);
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = lines;
@@ -262,6 +268,11 @@ struct Keystroke {
 
 void Keystrokes(benchmark::State& state, Keystroke& k, int32 rebroken)
 {
+    if (rebroken < 0) {
+        k.Type();
+        rebroken = RebrokenLines(k.saved, k.story.host.boxes[0]->lines);
+        k.Reset();
+    }
     for (auto _ : state) {
         k.Type();
         state.PauseTiming();
@@ -285,10 +296,7 @@ void BM_KeystrokePlain(benchmark::State& state)
     const TextLine middle = k.saved.Line(k.saved.Count() / 2);
     k.position = middle.first + middle.count / 2;
     k.character = 'i';
-    k.Type();
-    const int32 rebroken = RebrokenLines(k.saved, k.story.host.boxes[0]->lines);
-    k.Reset();
-    Keystrokes(state, k, rebroken);
+    Keystrokes(state, k, -1);
 }
 
 // A space after the first word of the second line: the reflow starts a line early and breaks
@@ -297,17 +305,13 @@ void BM_KeystrokeWholeParagraph(benchmark::State& state)
 {
     Keystroke k;
     const TextLine second = k.saved.Line(2);
-    const uint8* text = nullptr;
     k.story.engine.LoadParagraph(0);
-    text = k.story.engine.Text();
+    const uint8* text = k.story.engine.Text();
     int32 p = second.first;
     while (p < second.End() && text[p] != ' ') ++p;
     k.position = std::max<int32>(p - 1, second.first + 1);
     k.character = ' ';
-    k.Type();
-    const int32 rebroken = RebrokenLines(k.saved, k.story.host.boxes[0]->lines);
-    k.Reset();
-    Keystrokes(state, k, rebroken);
+    Keystrokes(state, k, -1);
 }
 
 void BM_QTextLayoutParagraph(benchmark::State& state)
@@ -317,17 +321,7 @@ void BM_QTextLayoutParagraph(benchmark::State& state)
     QFont font("Liberation Sans");
     font.setPixelSize(12);
     int lines = 0;
-    for (auto _ : state) {
-        lines = 0;
-        QTextLayout layout(text, font);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(kBoxWidth);
-            ++lines;
-        }
-        layout.endLayout();
-        benchmark::DoNotOptimize(lines);
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(lines = LayOut(text, font));
     state.counters["lines"] = lines;
 }
 
