@@ -364,7 +364,8 @@ public:
     // Selects the face of a font id of the host's font table; nothing without such an id.
     void SelectFontById(int16 fontId, plat::Dc& dc);
     // The advance of one character of the current paragraph in view units (tracking and kerning
-    // included; *spacing gets their part when given).
+    // included; *spacing gets their part when given), with the working copies PrepareParagraph
+    // filled for it.
     int32 MeasureScreenChar(int32 position, int32* spacing = nullptr);
 
     // The 1-based line of the active box holding a character of a paragraph, 0 for none.

@@ -3,6 +3,8 @@
 // and erasing on small offscreen images.
 #include "tests/text/TextDrawTestKit.h"
 
+#include "platform/Region.h"
+
 #include <QImage>
 
 namespace pmltest {
@@ -364,6 +366,36 @@ TEST_F(LineDrawTest, ErasingRedrawLeavesNoPixelOfTheOldLine)
     FlowChain();
     engine.DrawLines(1, 1, true, 0);
     EXPECT_EQ(inked(), 0);
+}
+
+TEST_F(LineDrawTest, ClipsToTheTextAreaInsideThePresentClip)
+{
+    Box({0, 0, 200, 40});
+    AddStyled("WWWWWWWWW", AddStyle([](TextStyle& s) { s.chars.size = 20; }));
+    FlowChain();
+    Image(200, 40);
+    host.regionState = -1;
+    imageDc->IntersectClipRect(0, 0, 60, 40);
+    engine.DrawBox(nullptr, false);
+    auto inked = [this](int from, int to) {
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = from; x < to; ++x) n += image.pixel(x, y) != qRgb(255, 255, 255);
+        return n;
+    };
+    EXPECT_GT(inked(0, 60), 0);
+    EXPECT_EQ(inked(60, 200), 0);
+    // The context's own clip is back.
+    plat::Rect clip;
+    imageDc->GetClipBox(clip);
+    EXPECT_EQ(clip, (plat::Rect{0, 0, 60, 40}));
+
+    // Without a clip of its own the context is left without one.
+    Image(200, 40);
+    engine.DrawBox(nullptr, false);
+    plat::HRgn region = plat::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(imageDc->GetClipRgn(region), 0);
+    plat::DeleteObject(region);
 }
 
 TEST_F(LineDrawTest, DrawingAGivenBoxCallsTheToolHookOnce)
