@@ -115,6 +115,25 @@ TEST_F(CaretTest, EmptyParagraphTakesTheToolSizeAndHeightIsZeroPastTheLines)
     engine.GetCaretScreenPoint(&p, true);
     EXPECT_EQ(engine.CaretHeight(), 0);
 
+    // A caret beyond the box's last line in a paragraph the box shows in part.
+    host.boxes.clear();
+    host.active = nullptr;
+    engine.DeleteAll();
+    Box({0, 0, 100, 40});
+    AddParagraph("aaaa bbbb cccc dddd eeee ffff gggg");
+    FlowChain();
+    ASSERT_EQ(engine.LoadParagraph(0), 0);
+    const TextLine last = Lines().Line(Lines().Count());
+    ASSERT_LT(last.End(), engine.CharCount() - 1);
+    engine.SetCaretRaw(uint16(last.End() + 2));
+    engine.GetCaretScreenPoint(&p, true);
+    EXPECT_EQ(engine.CaretHeight(), 0);
+    EXPECT_EQ(p.y, last.top + last.descent);
+    engine.SetCaretRaw(uint16(last.End() - 1));
+    engine.GetCaretScreenPoint(&p, true);
+    EXPECT_EQ(engine.CaretHeight(), last.ascent + last.descent);
+    host.calls.clear();
+
     // Another tool, or a box without lines: the caret is hidden at (0, 0).
     host.textToolCurrent = false;
     engine.GetCaretScreenPoint(&p, true);
