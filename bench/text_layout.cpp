@@ -3,6 +3,13 @@
 // wide, page numbers and fields refreshed, measured through the metrics cache on a real context
 // with Liberation Sans. In the same run QTextLayout lays out the same 16 paragraphs (a fresh
 // layout each time, pixel size 12, line width 288). Target: at most 1.0 times QTextLayout.
+//
+// One keystroke: a character typed into a 2,000-character paragraph in a box 288 points wide,
+// then the reflow after typing (no drawing); worst case a character on the first line whose
+// effect runs through every later break, plain case one in the middle of a line. The paragraph
+// is put back outside the timing. Beside it QTextLayout lays that one paragraph out afresh.
+// A space that makes the reflow break every later line of the paragraph again is timed too.
+// Target: the worst cases at most 1.0 times QTextLayout.
 #include "bench/BenchTarget.h"
 #include "support/TFileMng.h"
 #include "text/LTxtMng.h"
@@ -14,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -97,7 +107,8 @@ std::vector<std::string> StoryTexts()
 }
 
 struct Story {
-    Story()
+    // paragraphs paragraphs with runs, or one plain paragraph in one box.
+    explicit Story(bool single = false)
     {
         PathSpec folder;
         MakePathSpec((dir.path().toStdString() + "/").c_str(), &folder);
@@ -105,7 +116,7 @@ struct Story {
         table = NewHandle(0);
         engine.AttachStory(table);
         engine.SetHost(&host);
-        for (int b = 0; b < kBoxes; ++b) {
+        for (int b = 0; b < (single ? 1 : kBoxes); ++b) {
             host.boxes.push_back(std::make_unique<Box>(uint16(b + 1), TextArea{0, 0, kBoxWidth, kBoxHeight}));
             if (b > 0) {
                 host.boxes[size_t(b - 1)]->next = host.boxes[size_t(b)].get();
@@ -113,9 +124,10 @@ struct Story {
             }
         }
         const std::vector<std::string> texts = StoryTexts();
-        for (int p = 0; p < kParagraphs; ++p) {
+        for (int p = 0; p < (single ? 1 : kParagraphs); ++p) {
             engine.AppendEntry(false);
             engine.InsertText(0, reinterpret_cast<const uint8*>(texts[size_t(p)].data()), int32(texts[size_t(p)].size()));
+            if (single) break;
             // Bold and size runs, and a page number at the start.
             for (int k = 100; k + 40 < kParagraphChars; k += 300) {
                 const int16 bold = int16(kTypeStyleAdd | 1);
@@ -164,6 +176,20 @@ void BM_FlowStory(benchmark::State& state)
     state.counters["lines"] = lines;
 }
 
+// A fresh QTextLayout of one paragraph in lines 288 wide: its line count.
+int LayOut(const QString& text, const QFont& font)
+{
+    int lines = 0;
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(kBoxWidth);
+        ++lines;
+    }
+    layout.endLayout();
+    return lines;
+}
+
 void BM_QTextLayout(benchmark::State& state)
 {
     std::vector<QString> texts;
@@ -173,22 +199,154 @@ void BM_QTextLayout(benchmark::State& state)
     int lines = 0;
     for (auto _ : state) {
         lines = 0;
-        for (const QString& t : texts) {
-            QTextLayout layout(t, font);
-            layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(kBoxWidth);
-                ++lines;
-            }
-            layout.endLayout();
-        }
+        for (const QString& t : texts) lines += LayOut(t, font);
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = lines;
 }
 
+// Lines of the box that begin elsewhere than before (neither where they did nor one character
+// later), and lines added or lost.
+int32 RebrokenLines(const TextLineTable& before, const TextLineTable& after)
+{
+    int32 n = std::abs(before.Count() - after.Count());
+    for (int32 i = 2; i <= std::min(before.Count(), after.Count()); ++i) {
+        const int32 was = before.Line(i).first, is = after.Line(i).first;
+        if (is != was && is != was + 1) ++n;
+    }
+    return n;
+}
+
+// One keystroke at a position; the paragraph and its lines put back after it.
+struct Keystroke {
+    Story story{true};
+    TextLineTable saved;
+    int32 position = 0;
+    uint8 character = 'm';
+
+    Keystroke()
+    {
+        story.Flow();
+        saved = story.host.boxes[0]->lines;
+    }
+    void Type()
+    {
+        story.engine.InsertChar(position, character);
+        story.engine.ShiftRuns(position, 1);
+        story.engine.ReflowAfterTyping(position, false);
+    }
+    void Reset()
+    {
+        story.engine.DeleteChars(position, position, false, false);
+        story.engine.ShrinkRuns(position, 1);
+        story.host.boxes[0]->lines = saved;
+    }
+    // The place on the first line (and the character) that moves the most later breaks.
+    int32 ChooseWorst()
+    {
+        int32 best = -1;
+        const TextLine first = saved.Line(1);
+        for (uint8 c : {uint8('m'), uint8('W'), uint8('i')}) {
+            for (int32 p = first.first; p < first.End(); ++p) {
+                position = p;
+                character = c;
+                Type();
+                const int32 n = RebrokenLines(saved, story.host.boxes[0]->lines);
+                Reset();
+                if (n > best) {
+                    best = n;
+                    choice = {p, c};
+                }
+            }
+        }
+        position = choice.first;
+        character = choice.second;
+        return best;
+    }
+    std::pair<int32, uint8> choice{0, 'm'};
+};
+
+void Keystrokes(benchmark::State& state, Keystroke& k, int32 rebroken)
+{
+    if (rebroken < 0) {
+        k.Type();
+        rebroken = RebrokenLines(k.saved, k.story.host.boxes[0]->lines);
+        k.Reset();
+    }
+    for (auto _ : state) {
+        k.Type();
+        state.PauseTiming();
+        k.Reset();
+        state.ResumeTiming();
+    }
+    state.counters["lines"] = k.saved.Count();
+    state.counters["moved"] = rebroken; // lines whose break moved
+}
+
+void BM_KeystrokeWorst(benchmark::State& state)
+{
+    Keystroke k;
+    const int32 rebroken = k.ChooseWorst();
+    Keystrokes(state, k, rebroken);
+}
+
+void BM_KeystrokePlain(benchmark::State& state)
+{
+    Keystroke k;
+    const TextLine middle = k.saved.Line(k.saved.Count() / 2);
+    k.position = middle.first + middle.count / 2;
+    k.character = 'i';
+    Keystrokes(state, k, -1);
+}
+
+// A space after the first word of the second line: the reflow starts a line early and breaks
+// every later line of the paragraph again, the most one keystroke makes it do.
+void BM_KeystrokeWholeParagraph(benchmark::State& state)
+{
+    Keystroke k;
+    const TextLine second = k.saved.Line(2);
+    k.story.engine.LoadParagraph(0);
+    const uint8* text = k.story.engine.Text();
+    int32 p = second.first;
+    while (p < second.End() && text[p] != ' ') ++p;
+    k.position = std::max<int32>(p - 1, second.first + 1);
+    k.character = ' ';
+    Keystrokes(state, k, -1);
+}
+
+void BM_QTextLayoutParagraph(benchmark::State& state)
+{
+    const std::string t = StoryTexts()[0];
+    const QString text = QString::fromLatin1(t.data(), int(t.size()));
+    QFont font("Liberation Sans");
+    font.setPixelSize(12);
+    int lines = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(lines = LayOut(text, font));
+    state.counters["lines"] = lines;
+}
+
 BENCHMARK(BM_FlowStory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextLayout)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeWorst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokePlain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_KeystrokeWholeParagraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_QTextLayoutParagraph)->Unit(benchmark::kMillisecond);
+
+// One ratio of the run against its target: 0 when met, else 1.
+int CheckRatio(const pmlbench::TargetReporter& reporter, const std::string& ours, const std::string& peer, double max)
+{
+    const auto a = reporter.byName.find(ours);
+    const auto b = reporter.byName.find(peer);
+    if (a == reporter.byName.end() || b == reporter.byName.end() || b->second <= 0) {
+        std::fprintf(stderr, "target missed: %s or %s did not run\n", ours.c_str(), peer.c_str());
+        return 1;
+    }
+    const double ratio = a->second / b->second;
+    const bool met = ratio <= max;
+    std::fprintf(met ? stdout : stderr, "target %s: %s took %.3f ms, %s %.3f ms, ratio %.2f (target %.2f)\n",
+                 met ? "met" : "missed", ours.c_str(), a->second, peer.c_str(), b->second, ratio, max);
+    return met ? 0 : 1;
+}
 
 } // namespace
 
@@ -196,5 +354,21 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    return pmlbench::RunWithRatio(argc, argv, "BM_FlowStory", "BM_QTextLayout", 1.0);
+    benchmark::Initialize(&argc, argv);
+    pmlbench::TargetReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    if (reporter.failed) return 1;
+    // A filtered run checks only the pairs it ran.
+    int result = 0;
+    const std::pair<const char*, const char*> pairs[] = {{"BM_FlowStory", "BM_QTextLayout"},
+                                                         {"BM_KeystrokeWorst", "BM_QTextLayoutParagraph"},
+                                                         {"BM_KeystrokeWholeParagraph", "BM_QTextLayoutParagraph"}};
+    for (const auto& [ours, peer] : pairs)
+        if (reporter.byName.count(ours) || reporter.byName.count(peer)) result |= CheckRatio(reporter, ours, peer, 1.0);
+    if (reporter.byName.count("BM_KeystrokePlain")) {
+        const auto plain = reporter.byName.find("BM_KeystrokePlain");
+        std::printf("plain keystroke: %.3f ms\n", plain->second);
+    }
+    return result;
 }

@@ -342,4 +342,120 @@ private:
     int32 mCacheEnd = -1;
     bool mLastLookupField = false;
     bool mMatchSelected = false;
+
+    // ===== Drawing lines, reflow after one keystroke, the caret ==============================
+    // LTxtMngDraw.cpp (lines, rules, boxes, the overflow marker), LTxtMngCaret.cpp (line lookup,
+    // line alignment, the caret point, switching boxes), LTxtMngReflow.cpp (reflow after typing or
+    // deleting one character). Drawing goes to the host's drawing context in view units; every
+    // advance is measured with the metrics cache at the converted size (MeasureScreenChar), so
+    // the drawing, the caret and hit tests agree.
+public:
+    // Lines first..last (1-based) of the active box; erase fills each line's band white first.
+    // fromChar: in paragraphs without runs, tab leaders and tab erasing only from that character.
+    void DrawLines(int32 first, int32 last, bool erase, int32 fromChar);
+    // One line (a copy: its left end takes the alignment offset).
+    void DrawLine(TextLine line, bool firstOfParagraph, bool erase, int32 fromChar);
+    // Every line of the box (the host's active box when null), which becomes the active box;
+    // fillWhite fills the text area first and erases each line.
+    void DrawBox(TextBoxLink* box, bool fillWhite);
+    // Fills the text area below the last line white (mode 1 also below the most negative
+    // baseline shift met while drawing).
+    void EraseBelowText(int32 mode);
+    // Selects the face of a font id of the host's font table; nothing without such an id.
+    void SelectFontById(int16 fontId, plat::Dc& dc);
+    // The advance of one character of the current paragraph in view units (tracking and kerning
+    // included; *spacing gets their part when given), with the working copies PrepareParagraph
+    // filled for it.
+    int32 MeasureScreenChar(int32 position, int32* spacing = nullptr);
+
+    // The 1-based line of the active box holding a character of a paragraph, 0 for none.
+    int32 FindLine(int32 character, int32 paragraph) const;
+    // A character skipped at a line break moves to the next line's start (direction 1) or the
+    // previous line's last character (0); 65535 when no line of the paragraph holds it.
+    int32 ClampToLine(int32 character, int32 paragraph, int16 direction) const;
+    // Fills the justification state for the line and moves its left end for centred and
+    // right-aligned lines.
+    void GetLineAlignment(TextLine& line, int32 alignment);
+    int16 JustifyOffset() const { return mJustifyOffset; }
+    int16 JustifyRemainder() const { return mJustifyRemainder; }
+    bool ShortSpacing() const { return mShortSpacing != 0; }
+    // The caret point in document or view units; with setHeight also the caret height.
+    void GetCaretDocPoint(plat::Point* out, bool setHeight);
+    void GetCaretScreenPoint(plat::Point* out, bool setHeight);
+    int32 CaretHeight() const { return mCaretHeight; }
+    // The caret at a position of the current paragraph (at most before the mark), moved off the
+    // spaces skipped at a line break; kept where it is clamped when no line holds it.
+    uint16 SetCaretOnLines(int32 position, int16 direction);
+    // Switches the text tool to the box of the chain that shows the story position; true when it
+    // switched.
+    bool ActivateBoxAt(TextBoxLink* box, int32 character, int32 paragraph);
+
+    // After one character was typed at a position of the current paragraph: rebuilds the lines
+    // from the one holding it; true when the following lines only had to be shifted. False (or
+    // the box's deferred-reflow byte set) asks the caller to reflow the whole box.
+    bool ReflowAfterTyping(int32 position, bool redraw);
+    // After one character was deleted at a position: rebuilds that line; true when that was
+    // enough.
+    bool ReflowAfterDeletion(int32 position);
+
+private:
+    // How the justification units of a line are handed out, gap by gap from the left.
+    struct JustifyShares {
+        bool active = false;
+        bool perChar = false;
+        int32 amount = 0;
+        int32 extra = 0; // gaps that get one unit more (or, short, the only ones that get one)
+        bool shortSpacing = false;
+        int32 Next()
+        {
+            if (!active) return 0;
+            if (shortSpacing) return extra > 0 ? (--extra, 1) : 0;
+            if (extra > 0) {
+                --extra;
+                return amount + 1;
+            }
+            return amount;
+        }
+    };
+    // The alignment applied to a line as drawing and the caret use it (none for the last line of
+    // an alignment-5 paragraph); the shares of its gaps.
+    JustifyShares AlignForDrawing(TextLine& line, int32 alignment, int32 paragraphCount);
+    // The x of the caret before a character of the line (in view units when screen is set).
+    int32 CaretXOnLine(const TextLine& line, int32 caret, JustifyShares shares, bool screen);
+    // The index of the caret's line in the active box, or 0 (the last line when none holds it
+    // and useLast is set).
+    int32 CaretLineIndex(bool useLast) const;
+    // Whether lines end by hyphenation; the line a reflow after a change at a position must start
+    // from when they do (the line before the one the position's word begins on).
+    bool HyphenationOn() const;
+    int32 HyphenationStartLine(int32 position, int32 holder) const;
+    void DrawRule(plat::Dc& dc, const ParagraphRule& rule, int32 x1, int32 x2, int32 y);
+    void FillWhite(plat::Dc& dc, int32 left, int32 top, int32 right, int32 bottom);
+    // Spaces of the given width over a gap; nothing when either width is 0 or less.
+    void DrawSpaces(plat::Dc& dc, int32 x, int32 y, int32 width, int32 space);
+    void SelectDrawFont(plat::Dc& dc, int16 font, int32 size, uint16 style, int16 color, int16 shade);
+
+    // The character state drawing and screen measuring use at a position of the current
+    // paragraph (document units; the run, when there is one, over the style).
+    struct DrawCharState {
+        int16 font = 0;
+        int32 size = 12;
+        uint16 typeStyle = 0;
+        bool smallCaps = false;
+        int32 tracking = 0;
+        int32 kerning = 0;
+        int32 shift = 0;   // a run's baseline shift (-36 or more), else 0
+        int32 vertical = 0; // the vertical offset (negative is up)
+        int16 color = 15;
+        int16 shade = 100;
+        const AttributeRun* run = nullptr;
+    };
+    DrawCharState DrawStateAt(int32 position) const;
+    // The advance of a character in the state's font at the converted size (no spacing).
+    int32 ScreenWidthOf(const DrawCharState& d, uint8 c);
+    int32 StyleVerticalOffset() const;
+
+    JustifyShares mShares;
+    int32 mCaretHeight = 0;
+    int32 mMostNegativeShift = 0; // doc units, of the lines drawn last
 };

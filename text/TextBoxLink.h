@@ -32,4 +32,11 @@ public:
     // The box shows record data, or is being drawn into a label cell.
     virtual bool ShowsRecordData() const = 0;
     virtual bool InCellMode() const = 0;
+
+    // The box is drawn turned by an angle.
+    virtual bool IsRotated() const { return false; }
+    // The deferred-reflow byte: set when a local reflow cannot be trusted, so that the text tool
+    // reflows and redraws the whole box once no more keys wait.
+    virtual uint8 DeferredReflow() const { return 0; }
+    virtual void SetDeferredReflow(uint8 value) { (void)value; }
 };

@@ -4,9 +4,16 @@
 // settings, fonts and colours). The document implements it and hands it to its text engine with
 // CLTxtMng::SetHost; an engine without a host works on its story alone (style "Normal", no
 // boxes, no selection). Later parts of the engine add what they need here.
+#include "platform/ColorRef.h"
+#include "platform/GdiObjects.h"
 #include "platform/GdiTypes.h"
 #include "platform/Rect.h"
 #include "platform/Types.h"
+#include "text/TextBoxLink.h"
+
+namespace plat {
+class Dc;
+}
 
 class CSheet;
 class TextBoxLink;
@@ -88,4 +95,78 @@ public:
         return false;
     }
     virtual uint32 FontTableStamp() const { return 0; }
+
+    // --- Drawing, the caret and the text tool ---------------------------------------------
+    // The context text is drawn into (the view's retained surface on screen), or null: nothing
+    // is drawn.
+    virtual plat::Dc* DrawingContext() const { return nullptr; }
+    // The view's region state: -1 while drawing clips to what the view repaints, so lines clip
+    // to their text area inside the context's present clip region.
+    virtual int32 RegionState() const { return 0; }
+    // A region between device and logical units of the drawing context.
+    virtual void RegionToLogical(plat::HRgn region, plat::Dc& dc) const
+    {
+        (void)region;
+        (void)dc;
+    }
+    virtual void RegionToDevice(plat::HRgn region, plat::Dc& dc) const
+    {
+        (void)region;
+        (void)dc;
+    }
+    // Document units to view units at the view's zoom.
+    virtual int32 DocToScreenValue(int32 value) const { return value; }
+    virtual plat::Point DocToScreenPoint(plat::Point point) const { return point; }
+    virtual plat::Rect DocToScreenRect(const plat::Rect& rect) const { return rect; }
+    // The view's zoom as a fraction.
+    virtual void GetZoom(int32* numerator, int32* denominator) const
+    {
+        *numerator = 1;
+        *denominator = 1;
+    }
+    // A colour of the document's colour table at a shade percentage (black without one).
+    virtual plat::ColorRef ShadedColor(int16 colorIndex, int16 shade) const
+    {
+        (void)colorIndex;
+        (void)shade;
+        return plat::Rgb(0, 0, 0);
+    }
+    // The text tool: whether it is the document's current tool, its current size in points.
+    virtual bool IsTextToolCurrent() const { return false; }
+    virtual int32 TextToolSize() const { return 12; }
+    // The text tool leaves its active box, or takes a box (mode 1: with the caret shown).
+    virtual void LeaveBox() {}
+    virtual void ActivateBox(TextBoxLink* box, int32 mode)
+    {
+        (void)box;
+        (void)mode;
+    }
+    // Called once after a given box was drawn: the text tool refreshes its caret and points its
+    // engine at its active box again.
+    virtual void AfterDrawBox(TextBoxLink* box) { (void)box; }
+    // Hides the document's caret.
+    virtual void HideCaret() {}
+    // The frame table: a box's new text end (the next box is marked for reflow when it changed).
+    virtual void SetBoxTextEnd(TextBoxLink* box, const StoryPosition& end)
+    {
+        (void)box;
+        (void)end;
+    }
+    // Whether a box belongs to a chain of more than one box; the box of the chain that shows a
+    // story position (null when none); a box's neighbour in its chain; whether it is shown.
+    virtual bool IsLinked(const TextBoxLink* box) const
+    {
+        return box && (box->NextBox() || box->PreviousBox());
+    }
+    virtual TextBoxLink* FindBoxForTextPosition(TextBoxLink* box, int32 character, int32 paragraph) const
+    {
+        (void)character;
+        (void)paragraph;
+        return box;
+    }
+    virtual TextBoxLink* GetNeighbourBox(const TextBoxLink* box, bool next) const
+    {
+        return box ? (next ? box->NextBox() : box->PreviousBox()) : nullptr;
+    }
+    virtual bool IsBoxShown(const TextBoxLink* box) const { return box != nullptr; }
 };

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,10 +25,15 @@ public:
     int32 LineCount() const override { return lines; }
     bool ShowsRecordData() const override { return showsData; }
     bool InCellMode() const override { return cellMode; }
+    bool IsRotated() const override { return rotated; }
+    uint8 DeferredReflow() const override { return deferred; }
+    void SetDeferredReflow(uint8 value) override { deferred = value; }
 
     int32 lines = 0;
     bool showsData = false;
     bool cellMode = false;
+    bool rotated = false;
+    uint8 deferred = 0;
     // What the layout asks of a box: its line table, where its text begins and ends in the
     // story, its flow option and its bounds on the page.
     TextLineTable table;
@@ -92,6 +98,58 @@ public:
     }
     uint32 FontTableStamp() const override { return fontStamp; }
 
+    // Drawing and the text tool: a context, a zoom of zoomNum / zoomDen, calls recorded.
+    plat::Dc* DrawingContext() const override { return dc; }
+    int32 RegionState() const override { return regionState; }
+    int32 DocToScreenValue(int32 v) const override { return int32(int64(v) * zoomNum / zoomDen); }
+    plat::Point DocToScreenPoint(plat::Point p) const override { return {DocToScreenValue(p.x), DocToScreenValue(p.y)}; }
+    plat::Rect DocToScreenRect(const plat::Rect& r) const override
+    {
+        return {DocToScreenValue(r.left), DocToScreenValue(r.top), DocToScreenValue(r.right), DocToScreenValue(r.bottom)};
+    }
+    void GetZoom(int32* num, int32* den) const override
+    {
+        *num = zoomNum;
+        *den = zoomDen;
+    }
+    plat::ColorRef ShadedColor(int16 color, int16 shade) const override
+    {
+        const auto it = colors.find(color);
+        (void)shade;
+        return it == colors.end() ? plat::Rgb(0, 0, 0) : it->second;
+    }
+    bool IsTextToolCurrent() const override { return textToolCurrent; }
+    int32 TextToolSize() const override { return toolSize; }
+    void LeaveBox() override { calls.push_back("LeaveBox"); }
+    void ActivateBox(TextBoxLink* box, int32 mode) override
+    {
+        calls.push_back("ActivateBox " + std::to_string(box ? box->FrameId() : 0) + " " + std::to_string(mode));
+        active = static_cast<FakeTextBox*>(box);
+    }
+    void AfterDrawBox(TextBoxLink* box) override { calls.push_back("AfterDrawBox " + std::to_string(box->FrameId())); }
+    void HideCaret() override { calls.push_back("HideCaret"); }
+    void SetBoxTextEnd(TextBoxLink* box, const StoryPosition& end) override
+    {
+        static_cast<FakeTextBox*>(box)->textEnd = end;
+    }
+    // The box of the chain whose [textStart, textEnd] holds the position.
+    TextBoxLink* FindBoxForTextPosition(TextBoxLink* box, int32 character, int32 paragraph) const override
+    {
+        (void)box;
+        for (const auto& b : boxes) {
+            const StoryPosition p{paragraph, character};
+            auto before = [](const StoryPosition& a, const StoryPosition& c) {
+                return a.paragraph < c.paragraph || (a.paragraph == c.paragraph && a.character <= c.character);
+            };
+            if (before(b->textStart, p) && before(p, b->textEnd)) return b.get();
+        }
+        return nullptr;
+    }
+    bool IsBoxShown(const TextBoxLink* box) const override
+    {
+        return box && !hidden.count(box->FrameId());
+    }
+
     // Appends a box to the chain (linked after the last one) and returns it.
     FakeTextBox* AddBox(TextArea area)
     {
@@ -114,6 +172,15 @@ public:
     std::vector<int32> pageNumbers;
     std::map<int16, std::string> fonts; // font id to face name
     uint32 fontStamp = 0;
+    plat::Dc* dc = nullptr;
+    int32 regionState = 0;
+    int32 zoomNum = 1;
+    int32 zoomDen = 1;
+    std::map<int16, plat::ColorRef> colors;
+    bool textToolCurrent = true;
+    int32 toolSize = 12;
+    std::vector<std::string> calls;
+    std::set<uint16> hidden; // frame ids of boxes not shown
     std::vector<std::unique_ptr<FakeTextBox>> boxes;
 };
 
