@@ -151,7 +151,8 @@ public:
     bool InsertChar(int32 position, uint8 character);
     // Removes from..to (inclusive); the number removed.
     int32 DeleteChars(int32 from, int32 to, bool keepMark, bool moveCaret);
-    // The caret at the position, at most before the mark; the caret.
+    // The caret at a position of the current paragraph (at most before the mark), moved off the
+    // spaces skipped at a line break; kept where it is clamped when no line holds it. The caret.
     uint16 SetCaret(int32 position, int16 direction);
 
     // --- Attribute runs --------------------------------------------------------------------
@@ -383,9 +384,6 @@ public:
     void GetCaretDocPoint(plat::Point* out, bool setHeight);
     void GetCaretScreenPoint(plat::Point* out, bool setHeight);
     int32 CaretHeight() const { return mCaretHeight; }
-    // The caret at a position of the current paragraph (at most before the mark), moved off the
-    // spaces skipped at a line break; kept where it is clamped when no line holds it.
-    uint16 SetCaretOnLines(int32 position, int16 direction);
     // Switches the text tool to the box of the chain that shows the story position; true when it
     // switched.
     bool ActivateBoxAt(TextBoxLink* box, int32 character, int32 paragraph);

@@ -48,7 +48,7 @@ int32 CLTxtMng::ClampToLine(int32 character, int32 paragraph, int16 direction) c
     return kNoLine;
 }
 
-uint16 CLTxtMng::SetCaretOnLines(int32 position, int16 direction)
+uint16 CLTxtMng::SetCaret(int32 position, int16 direction)
 {
     const int32 count = CharCount();
     position = std::clamp(position, 0, std::max(count - 1, 0));

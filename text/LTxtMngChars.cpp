@@ -87,11 +87,3 @@ int32 CLTxtMng::DeleteChars(int32 from, int32 to, bool keepMark, bool moveCaret)
     return n;
 }
 
-uint16 CLTxtMng::SetCaret(int32 position, int16 direction)
-{
-    (void)direction; // which way a caret between two lines goes: the line table's business
-    const int32 count = CharCount();
-    if (position >= count) position = count - 1;
-    mCaret = uint16(std::max(position, 0));
-    return mCaret;
-}

@@ -32,13 +32,13 @@ TEST_F(CaretTest, FindLineAndTheSpacesDroppedAtABreak)
     host.textToolCurrent = true;
 
     ASSERT_EQ(engine.LoadParagraph(0), 0);
-    EXPECT_EQ(engine.SetCaretOnLines(8, 1), 10);
-    EXPECT_EQ(engine.SetCaretOnLines(8, 0), 6);
-    EXPECT_EQ(engine.SetCaretOnLines(99, 1), 12);
+    EXPECT_EQ(engine.SetCaret(8, 1), 10);
+    EXPECT_EQ(engine.SetCaret(8, 0), 6);
+    EXPECT_EQ(engine.SetCaret(99, 1), 12);
     // No line shows the paragraph: the caret stays clamped inside it.
     Lines().Clear();
-    EXPECT_EQ(engine.SetCaretOnLines(5, 1), 5);
-    EXPECT_EQ(engine.SetCaretOnLines(500, 1), 12);
+    EXPECT_EQ(engine.SetCaret(5, 1), 5);
+    EXPECT_EQ(engine.SetCaret(500, 1), 12);
 }
 
 TEST_F(CaretTest, CaretPointFollowsDrawingAndStaysInsideTheArea)
