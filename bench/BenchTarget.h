@@ -90,25 +90,32 @@ private:
     std::map<std::string, std::string> functionOf_;
 };
 
-// The verdict on one figure, printed; kExitMet, kExitWarning or kExitFailed.
-inline int CheckFigure(const std::string& what, double ms, double targetMs)
+// The verdict on one value against its target, printed with its unit ("%.2f ms", "%.2f"):
+// kExitMet, kExitWarning or kExitFailed.
+inline int CheckValue(const std::string& what, double value, double target, const char* unit)
 {
     const bool strict = [] {
         const char* s = std::getenv("PML_BENCH_STRICT");
         return s && std::strcmp(s, "1") == 0;
     }();
-    if (ms <= targetMs) {
-        std::printf("target met: %s took %.2f ms (target %.0f ms)\n", what.c_str(), ms, targetMs);
+    if (value <= target) {
+        std::printf("target met: %s took %.2f%s (target %.2f%s)\n", what.c_str(), value, unit, target, unit);
         return kExitMet;
     }
-    if (ms <= 2 * targetMs && !strict) {
-        std::printf("target missed (warning): %s took %.2f ms (target %.0f ms; a run fails only above %.0f ms)\n",
-                    what.c_str(), ms, targetMs, 2 * targetMs);
+    if (value <= 2 * target && !strict) {
+        std::printf("target missed (warning): %s took %.2f%s (target %.2f%s; a run fails only above %.2f%s)\n",
+                    what.c_str(), value, unit, target, unit, 2 * target, unit);
         return kExitWarning;
     }
-    std::printf("TARGET FAILED: %s took %.2f ms (target %.0f ms%s)\n", what.c_str(), ms, targetMs,
+    std::printf("TARGET FAILED: %s took %.2f%s (target %.2f%s%s)\n", what.c_str(), value, unit, target, unit,
                 strict ? ", strict" : "");
     return kExitFailed;
+}
+
+// The verdict on one figure in milliseconds.
+inline int CheckFigure(const std::string& what, double ms, double targetMs)
+{
+    return CheckValue(what, ms, targetMs, " ms");
 }
 
 // The worse of two verdicts.
@@ -178,25 +185,19 @@ inline int RunWithTargets(int& argc, char** argv, const std::map<std::string, do
     return result;
 }
 
-// Runs the registered benchmarks and checks one against another timed in the same run: 0 when
-// ours took at most maxRatio times the peer's time, else 1 (also when either did not run).
-inline int RunWithRatio(int& argc, char** argv, const std::string& ours, const std::string& peer, double maxRatio)
+// One benchmark against a peer timed in the same run: the ratio of their figures checked against
+// its target as a figure is (met, a warning within twice it, failed beyond); failed when either
+// did not run.
+inline int CheckRatio(const TargetReporter& reporter, const std::string& ours, const std::string& peer, double maxRatio)
 {
-    benchmark::Initialize(&argc, argv);
-    TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
     const auto a = reporter.byName.find(ours);
     const auto b = reporter.byName.find(peer);
-    if (reporter.failed || a == reporter.byName.end() || b == reporter.byName.end() || b->second <= 0) {
-        std::fprintf(stderr, "target missed: %s or %s did not run\n", ours.c_str(), peer.c_str());
-        return 1;
+    if (a == reporter.byName.end() || b == reporter.byName.end() || b->second <= 0) {
+        std::printf("TARGET FAILED: %s or %s did not run\n", ours.c_str(), peer.c_str());
+        return kExitFailed;
     }
-    const double ratio = a->second / b->second;
-    const bool met = ratio <= maxRatio;
-    std::fprintf(met ? stdout : stderr, "target %s: %s took %.3f ms, %s %.3f ms, ratio %.2f (target %.2f)\n",
-                 met ? "met" : "missed", ours.c_str(), a->second, peer.c_str(), b->second, ratio, maxRatio);
-    return met ? 0 : 1;
+    std::printf("ratio: %s took %.3f ms, %s %.3f ms\n", ours.c_str(), a->second, peer.c_str(), b->second);
+    return CheckValue(ours + " against " + peer + " (time ratio)", a->second / b->second, maxRatio, "");
 }
 
 } // namespace pmlbench

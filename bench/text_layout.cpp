@@ -332,40 +332,22 @@ BENCHMARK(BM_KeystrokePlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KeystrokeWholeParagraph)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QTextLayoutParagraph)->Unit(benchmark::kMillisecond);
 
-// One ratio of the run against its target: 0 when met, else 1.
-int CheckRatio(const pmlbench::TargetReporter& reporter, const std::string& ours, const std::string& peer, double max)
-{
-    const auto a = reporter.byName.find(ours);
-    const auto b = reporter.byName.find(peer);
-    if (a == reporter.byName.end() || b == reporter.byName.end() || b->second <= 0) {
-        std::fprintf(stderr, "target missed: %s or %s did not run\n", ours.c_str(), peer.c_str());
-        return 1;
-    }
-    const double ratio = a->second / b->second;
-    const bool met = ratio <= max;
-    std::fprintf(met ? stdout : stderr, "target %s: %s took %.3f ms, %s %.3f ms, ratio %.2f (target %.2f)\n",
-                 met ? "met" : "missed", ours.c_str(), a->second, peer.c_str(), b->second, ratio, max);
-    return met ? 0 : 1;
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     pmlbench::TargetReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (reporter.failed) return 1;
+    pmlbench::RunRepeated(argc, argv, reporter);
+    if (reporter.failed) return pmlbench::kExitFailed;
     // A filtered run checks only the pairs it ran.
-    int result = 0;
+    int result = pmlbench::kExitMet;
     const std::pair<const char*, const char*> pairs[] = {{"BM_FlowStory", "BM_QTextLayout"},
                                                          {"BM_KeystrokeWorst", "BM_QTextLayoutParagraph"},
                                                          {"BM_KeystrokeWholeParagraph", "BM_QTextLayoutParagraph"}};
     for (const auto& [ours, peer] : pairs)
-        if (reporter.byName.count(ours) || reporter.byName.count(peer)) result |= CheckRatio(reporter, ours, peer, 1.0);
+        if (reporter.byName.count(ours) || reporter.byName.count(peer)) result = pmlbench::WorseOf(result, pmlbench::CheckRatio(reporter, ours, peer, 1.0));
     if (reporter.byName.count("BM_KeystrokePlain")) {
         const auto plain = reporter.byName.find("BM_KeystrokePlain");
         std::printf("plain keystroke: %.3f ms\n", plain->second);
