@@ -39,13 +39,13 @@ void BarcodeContext::AddBarEdges(double x, double width, int32 y, int32 height)
     AddBar(left, y, int32(ClampToInt32(int64(right) - left)), height);
 }
 
-void BarcodeContext::AddText(int32 x, int32 y, std::string text)
+void BarcodeContext::AddText(int32 x, int32 y, std::string text, int32 size)
 {
     BarcodeElement e;
     e.kind = BarcodeElement::kText;
     e.x = x;
     e.y = y;
-    e.fontSize = fittedTextSize;
+    e.fontSize = size;
     e.text = std::move(text);
     elements.items.push_back(std::move(e));
 }

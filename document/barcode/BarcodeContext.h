@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct BarcodeMetrics {
@@ -79,7 +80,9 @@ public:
     // bars laid out from a real-valued position do not drift by a pixel per element.
     void AddBarEdges(double x, double width, int32 y, int32 height);
     // A text item at the fitted text size (the record's text size after FitBarcodeTextFont).
-    void AddText(int32 x, int32 y, std::string text);
+    void AddText(int32 x, int32 y, std::string text) { AddText(x, y, std::move(text), fittedTextSize); }
+    // A text item at an em height of its own.
+    void AddText(int32 x, int32 y, std::string text, int32 size);
     void AddOutline(const plat::Rect& r);
 
     // Widths of an element of k modules: a bar is k mean modules less (space − bar) / 2, a

@@ -50,17 +50,9 @@ Bearers BearerBars(const BarcodeContext& ctx, const BarcodeSpec& work, size_t di
 
 bool Interleaved2of5Digits(const std::string& data, bool addCheck, std::string& digits)
 {
-    for (char c : data)
-        if (c < '0' || c > '9') return false;
+    if (!AllDigits(data)) return false;
     digits = data;
-    if (addCheck) {
-        // Weights 3, 1, 3, 1, ... from the last digit.
-        int sum = 0;
-        int weight = 3;
-        for (auto it = digits.rbegin(); it != digits.rend(); ++it, weight = 4 - weight)
-            sum += (*it - '0') * weight;
-        digits += char('0' + (10 - sum % 10) % 10);
-    }
+    if (addCheck) digits += WeightedCheckDigit(digits);
     if (digits.size() % 2) digits.insert(digits.begin(), '0');
     return true;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // What the linear symbologies share: a cursor that lays bars and spaces out from a real-valued
-// position, the bar height, the human-readable text in slots, and the measure of refused data.
-// Internal to LinearSymbols.h's files.
+// position, the bar height, the human-readable text in slots, and the measure of refused data;
+// and, with the retail symbols, the digit check and the 3-1 weighted check digit.
+// Internal to the symbology files of document/barcode/.
 #include "document/barcode/BarcodeContext.h"
 
 #include <string>
@@ -31,6 +32,13 @@ private:
 
 // The position of c in a character set, -1 when it is not there (or is the terminating zero).
 int IndexInSet(const char* set, char c);
+
+// True when every character of s is '0'-'9' (also for an empty s).
+bool AllDigits(const std::string& s);
+
+// The mod 10 check digit with weights 3, 1, 3, ... from the last digit of `digits` (all '0'-'9'):
+// the rule of Interleaved 2 of 5, UPC-A, EAN-8 and EAN-13.
+char WeightedCheckDigit(const std::string& digits);
 
 // Bar height: h, or h - t with show text (the whole part, never below 0).
 int32 LinearBarHeight(const BarcodeContext& ctx, const BarcodeSpec& work);

@@ -46,6 +46,20 @@ int32 LinearBarHeight(const BarcodeContext& ctx, const BarcodeSpec& work)
 
 double LinearSpaceExcess(const BarcodeSpec& work) { return (work.spaceWidth - work.barWidth) / 2.0; }
 
+bool AllDigits(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+char WeightedCheckDigit(const std::string& digits)
+{
+    int sum = 0;
+    int weight = 3;
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it, weight = 4 - weight)
+        sum += (*it - '0') * weight;
+    return char('0' + (10 - sum % 10) % 10);
+}
+
 namespace {
 
 bool HasGlyph(uint8 c) { return c >= 32 && c != 127 && !(c >= 128 && c <= 137); }

@@ -30,21 +30,6 @@ constexpr const char* kAddOn5Parity[10] = {"GGLLL", "GLGLL", "GLLGL", "GLLLG", "
 
 enum class Height { kFull, kShort, kAddOn };
 
-bool AllDigits(const std::string& s)
-{
-    return std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// Weights 3, 1, 3, ... from the last digit: the UPC-A, EAN-8 and EAN-13 rules in one.
-char CheckDigit(const std::string& digits)
-{
-    int sum = 0;
-    int weight = 3;
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it, weight = 4 - weight)
-        sum += (*it - '0') * weight;
-    return char('0' + (10 - sum % 10) % 10);
-}
-
 // Lays out the bars of one symbol from a real-valued x, each at the height of its kind.
 class EanCursor {
 public:
@@ -95,18 +80,6 @@ private:
     double x_;
 };
 
-// A character at a font size of its own, bottom-aligned at (x, y).
-void AddTextAt(BarcodeContext& ctx, int32 x, int32 y, const std::string& text, int32 size)
-{
-    BarcodeElement e;
-    e.kind = BarcodeElement::kText;
-    e.x = x;
-    e.y = y;
-    e.fontSize = size;
-    e.text = text;
-    ctx.elements.items.push_back(std::move(e));
-}
-
 int32 SmallTextSize(const BarcodeContext& ctx) { return std::max(TruncToInt32(0.8 * ctx.fittedTextSize), int32(1)); }
 
 double DigitWidth(BarcodeContext& ctx, char digit, int32 size)
@@ -134,7 +107,7 @@ void AddDigitTexts(BarcodeContext& ctx, const std::vector<std::pair<double, char
     }
 }
 
-// Room left of the symbol for the system digit printed outside: the Part's offset, but at least
+// Room left of the symbol for the system digit printed outside: the usual offset, but at least
 // as wide as the digit so that it never runs into the bars.
 double SystemRoom(BarcodeContext& ctx, int16 type, char digit)
 {
@@ -220,12 +193,12 @@ bool DrawSymbol(BarcodeContext& ctx, BarcodeSpec& work, int16 type, const Symbol
         const int32 baseline = DigitBaseline(ctx, work);
         if (sym.outsideLeft) {
             const int32 size = sym.smallLeft ? SmallTextSize(ctx) : ctx.fittedTextSize;
-            AddTextAt(ctx, work.origin.x, baseline, std::string(1, sym.outsideLeft), size);
+            ctx.AddText(work.origin.x, baseline, std::string(1, sym.outsideLeft), size);
         }
         AddDigitTexts(ctx, printed, baseline);
         if (sym.outsideRight && addOn.empty())
-            AddTextAt(ctx, TruncToInt32(std::ceil(symbolEnd + 5.0 * ctx.metrics.meanModule)), baseline,
-                      std::string(1, sym.outsideRight), SmallTextSize(ctx));
+            ctx.AddText(TruncToInt32(std::ceil(symbolEnd + 5.0 * ctx.metrics.meanModule)), baseline,
+                        std::string(1, sym.outsideRight), SmallTextSize(ctx));
     }
     if (!addOn.empty()) {
         EanCursor addOnCursor(ctx, work, symbolEnd + ctx.metrics.addOnGap);
@@ -276,7 +249,7 @@ bool RetailDigits(int16 type, const std::string& data, std::string& main, std::s
     if (data.size() < mainLength || (extra != 0 && extra != 2 && extra != 5)) return false;
     main = data.substr(0, mainLength);
     addOn = data.substr(mainLength);
-    main += CheckDigit(type == kBarcodeUpcE ? ExpandUpcE(main) : main);
+    main += WeightedCheckDigit(type == kBarcodeUpcE ? ExpandUpcE(main) : main);
     return true;
 }
 
@@ -389,7 +362,7 @@ bool DrawIsbn(BarcodeContext& ctx, BarcodeSpec& work)
         work.barHeight = std::max(work.barHeight - 1.5 * size, 0.0);
     }
     if (!DrawEan13Digits(ctx, work, data)) return false;
-    if (size >= 2) AddTextAt(ctx, lineX, lineY, line, size);
+    if (size >= 2) ctx.AddText(lineX, lineY, line, size);
     return true;
 }
 
