@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the document around a text engine: a style sheet, the story-selected and
 // justification switches, and a chain of fake text boxes of which one may be active.
+#include "text/LTxtMng.h"
 #include "text/Sheet.h"
 #include "text/TextBoxLink.h"
 #include "text/TextEngineHost.h"
@@ -183,5 +184,18 @@ public:
     std::set<uint16> hidden; // frame ids of boxes not shown
     std::vector<std::unique_ptr<FakeTextBox>> boxes;
 };
+
+// Flows every box of the host's chain, each from where the one before it ended.
+inline void FlowChainOf(CLTxtMng& engine, FakeTextHost& host)
+{
+    StoryPosition start;
+    for (auto& b : host.boxes) {
+        b->textStart = start;
+        StoryPosition end;
+        engine.FlowIntoBox(start.paragraph, start.character, &end, b.get());
+        b->textEnd = end;
+        start = end;
+    }
+}
 
 } // namespace pmltest

@@ -39,18 +39,7 @@ protected:
         return b;
     }
 
-    // Flows every box of the chain, each from where the one before it ended.
-    void FlowChain()
-    {
-        StoryPosition start;
-        for (auto& b : host.boxes) {
-            b->textStart = start;
-            StoryPosition end;
-            engine.FlowIntoBox(start.paragraph, start.character, &end, b.get());
-            b->textEnd = end;
-            start = end;
-        }
-    }
+    void FlowChain() { FlowChainOf(engine, host); }
 
     const TextLine& L(int32 box, int32 line) { return host.boxes[size_t(box)]->table.Line(line); }
     int32 Lines(int32 box) { return host.boxes[size_t(box)]->table.Count(); }

@@ -49,14 +49,7 @@ protected:
 
     void FlowChain()
     {
-        StoryPosition start;
-        for (auto& b : host.boxes) {
-            b->textStart = start;
-            StoryPosition end;
-            engine.FlowIntoBox(start.paragraph, start.character, &end, b.get());
-            b->textEnd = end;
-            start = end;
-        }
+        FlowChainOf(engine, host);
         engine.SetActiveBox(host.active);
         if (host.active) engine.SetTextRect(host.active->GetTextArea());
     }
