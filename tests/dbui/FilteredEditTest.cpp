@@ -5,14 +5,22 @@
 #include "dbui/FieldEdits.h"
 #include "dbui/NumberEdits.h"
 #include "platform/Alerts.h"
+#include "platform/ProgramFolder.h"
+#include "platform/framework/FwAccel.h"
+#include "platform/framework/FwApp.h"
+#include "platform/framework/FwMdiFrame.h"
+#include "platform/framework/FwMenu.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -206,6 +214,14 @@ TEST_F(FilteredEditTest, EveryPastePathIsFiltered)
     }
     EXPECT_TRUE(beeps.beeps.empty()) << "refused pastes make no sound";
     EXPECT_FALSE(edit->acceptDrops());
+
+    // An input method's commit is typed character by character through the filter.
+    edit->setText("");
+    QInputMethodEvent commit;
+    commit.setCommitString("7a8");
+    QCoreApplication::sendEvent(edit, &commit);
+    EXPECT_EQ(edit->Text(), "78");
+    EXPECT_EQ(beeps.beeps.size(), 1u);
 }
 
 TEST_F(FilteredEditTest, ValidationOnLeaving)
@@ -327,6 +343,55 @@ TEST_F(FilteredEditTest, TypingTellsTheOwnerAndTheDocument)
     // Ctrl+Z never runs the edit's own undo.
     Key(edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
     EXPECT_EQ(edit->Text(), "a");
+}
+
+TEST_F(FilteredEditTest, PicturePathWarnsButMovesOn)
+{
+    QFile inFolder(QDir(plat::ProgramFolder()).filePath("sample.jpg"));
+    ASSERT_TRUE(inFolder.open(QIODevice::WriteOnly));
+    inFolder.close();
+    auto* edit = Make<CPictureEdit>(0);
+    Type(edit, "a*b?c");
+    EXPECT_EQ(edit->Text(), "abc");
+    EXPECT_EQ(beeps.beeps.size(), 2u);
+    edit->setText("/no/such/picture.jpg");
+    EXPECT_TRUE(edit->ValidateGuarded()) << "the warning never keeps the focus";
+    ASSERT_EQ(alerts.shown.size(), 1u);
+    EXPECT_EQ(Shown(), "Invalid picture file path");
+    edit->setText("sample.jpg  ");
+    EXPECT_TRUE(edit->ValidateGuarded());
+    EXPECT_EQ(alerts.shown.size(), 1u) << "a relative path is found in the program folder";
+    inFolder.remove();
+}
+
+class UndoFrame : public FwMdiFrame {
+public:
+    using FwCmdTarget::OnCommand;
+};
+
+class UndoApp : public FwApp {
+public:
+    UndoApp()
+    {
+        auto frame = std::make_unique<UndoFrame>();
+        auto accel = std::make_unique<FwAccelTable>();
+        accel->Add(Qt::Key_Z, Qt::ControlModifier, 57643);
+        frame->CreateFrame(FwMenu::Parse("popup \"&Edit\"\n item 57643 \"&Undo\"\nend\n"), std::move(accel), "Test");
+        frame->OnCommand(57643, [this] { ++undos; });
+        SetMainWnd(std::move(frame));
+    }
+    int undos = 0;
+};
+
+TEST_F(FilteredEditTest, TheAcceleratorRunsWhileAnEditHasTheFocus)
+{
+    UndoApp app;
+    auto* edit = new CTextEdit(app.MainWnd());
+    edit->Setup("", 255, "", doc.get());
+    Type(edit, "ab");
+    Key(edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
+    EXPECT_EQ(app.undos, 1) << "Ctrl+Z reaches the accelerator table";
+    EXPECT_EQ(edit->Text(), "ab") << "and not the edit's own undo";
 }
 
 TEST_F(FilteredEditTest, SuggestionIsDrawnInRedRightOfTheText)
