@@ -78,14 +78,20 @@ std::string FirstDroppedLocalFile(const QMimeData* mime)
     return path;
 }
 
-bool AcceptFileDrag(QDropEvent* event)
+// The first dropped file of a drop, which is accepted; empty (and the drop refused) for a drop
+// that holds no local file.
+std::string TakeDroppedFile(QDropEvent* event)
 {
-    if (FirstDroppedLocalFile(event->mimeData()).empty()) {
-        event->ignore();
-        return false;
-    }
-    event->acceptProposedAction();
-    return true;
+    std::string path = FirstDroppedLocalFile(event->mimeData());
+    if (path.empty()) event->ignore();
+    else event->acceptProposedAction();
+    return path;
+}
+
+void AcceptFileDrag(QDropEvent* event)
+{
+    if (FirstDroppedLocalFile(event->mimeData()).empty()) event->ignore();
+    else event->acceptProposedAction();
 }
 
 } // namespace
@@ -264,13 +270,8 @@ void CMemoText::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrag(event); }
 
 void CMemoText::dropEvent(QDropEvent* event)
 {
-    const std::string path = FirstDroppedLocalFile(event->mimeData());
-    if (path.empty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    DropFile(path);
+    const std::string path = TakeDroppedFile(event);
+    if (!path.empty()) DropFile(path);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -317,11 +318,6 @@ void CMemoEdit::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrag(event); }
 
 void CMemoEdit::dropEvent(QDropEvent* event)
 {
-    const std::string path = FirstDroppedLocalFile(event->mimeData());
-    if (path.empty()) {
-        event->ignore();
-        return;
-    }
-    event->acceptProposedAction();
-    DropFile(path);
+    const std::string path = TakeDroppedFile(event);
+    if (!path.empty()) DropFile(path);
 }
