@@ -2,11 +2,14 @@
 
 #include "dbui/DBDocument.h"
 #include "platform/Cp1252.h"
+#include "platform/FileDialog.h"
 #include "platform/ProgramFolder.h"
 #include "support/AlertMessages.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <utility>
 
 namespace {
 
@@ -15,7 +18,15 @@ constexpr int32 kMsgZipDigits = 5;
 constexpr int32 kMsgStateCode = 6;
 constexpr int32 kMsgPicturePath = 34;
 
+GraphicsFileChooser& Chooser()
+{
+    static GraphicsFileChooser chooser;
+    return chooser;
+}
+
 } // namespace
+
+GraphicsFileChooser SetGraphicsFileChooser(GraphicsFileChooser chooser) { return std::exchange(Chooser(), std::move(chooser)); }
 
 bool IsValidationOn(const CDBDocument* document) { return document && document->IsDisplayReady(); }
 bool IsDomesticMode(const CDBDocument* document) { return document && document->VerificationMode() == 0; }
@@ -88,6 +99,28 @@ void CZipEdit::OnTextChanged()
         if (ReformatZipText(e)) ApplyReformat(e);
     }
     CFilteredEdit::OnTextChanged();
+}
+
+CPictureEdit::CPictureEdit(QWidget* parent) : CFilteredEdit(parent)
+{
+    OnCommand(kCmdImportGraphics, [this] { ImportGraphics(); });
+    OnUpdate(kCmdImportGraphics, [](FwCmdUI& ui) { ui.Enable(true); });
+}
+
+void CPictureEdit::ImportGraphics()
+{
+    std::string path;
+    bool chosen = false;
+    if (Chooser()) {
+        chosen = Chooser()(path);
+    } else {
+        plat::FileDialogRequest request;
+        request.filter = "All Files (*.*)|*.*||";
+        chosen = plat::FilePickers().Pick(request, path);
+    }
+    if (!chosen) return;
+    SetTexts(path.c_str(), nullptr, suggestionShown_, false);
+    OnTextChanged();
 }
 
 bool CPictureEdit::IsCharAllowed(uint8 ch, int32 /*pos*/) { return PictureEditAllows(ch); }

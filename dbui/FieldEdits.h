@@ -3,6 +3,9 @@
 // when a document is attached and ready to display; the date, state and ZIP rules follow the
 // database's verification mode (0 domestic: month first, US states and ZIP codes).
 #include "dbui/FilteredEdit.h"
+#include "platform/framework/FwCmdTarget.h"
+
+#include <functional>
 
 // Plain text fields: letters, digits and the usual punctuation.
 class CTextEdit : public CFilteredEdit {
@@ -38,13 +41,27 @@ public:
     void OnTextChanged() override;
 };
 
+// The command "Import Graphics..." (Ctrl+Shift+M).
+inline constexpr uint32 kCmdImportGraphics = 32834;
+
+// Asks for a picture file: true and its full path (Windows-1252) when the user chose one.
+using GraphicsFileChooser = std::function<bool(std::string& path)>;
+// Installs the chooser Import Graphics uses (null: the file picker with all files). Returns the
+// previous one.
+GraphicsFileChooser SetGraphicsFileChooser(GraphicsFileChooser chooser);
+
 // A picture file's path: any character a file name may hold; a path that names nothing warns
 // (the focus moves on all the same). A relative path is looked for in the program folder too.
-class CPictureEdit : public CFilteredEdit {
+// The edit is a command target of its own (its view offers it commands while it has the focus)
+// and handles Import Graphics, always enabled.
+class CPictureEdit : public CFilteredEdit, public FwCmdTarget {
 public:
-    using CFilteredEdit::CFilteredEdit;
+    explicit CPictureEdit(QWidget* parent = nullptr);
     bool IsCharAllowed(uint8 ch, int32 pos) override;
     bool Validate() override;
+    // Asks for a picture file; a chosen file's path becomes the text. A cancelled choice
+    // changes nothing.
+    void ImportGraphics();
 };
 
 // Whether the edit validates: a document is attached and displays records.

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,6 +363,23 @@ TEST_F(FilteredEditTest, PicturePathWarnsButMovesOn)
     EXPECT_TRUE(edit->ValidateGuarded());
     EXPECT_EQ(alerts.shown.size(), 1u) << "a relative path is found in the program folder";
     inFolder.remove();
+
+    // Import Graphics: a chosen file becomes the text, a cancelled choice changes nothing.
+    std::vector<std::optional<std::string>> answers{std::nullopt, std::string("/pictures/logo.jpg")};
+    const GraphicsFileChooser previous = SetGraphicsFileChooser([&](std::string& path) {
+        const std::optional<std::string> a = answers.front();
+        answers.erase(answers.begin());
+        if (a) path = *a;
+        return a.has_value();
+    });
+    edit->setText("kept.jpg");
+    EXPECT_TRUE(edit->RouteCommand(kCmdImportGraphics));
+    EXPECT_EQ(edit->Text(), "kept.jpg");
+    doc->SetRecordChanged(false);
+    edit->RouteCommand(kCmdImportGraphics);
+    EXPECT_EQ(edit->Text(), "/pictures/logo.jpg");
+    EXPECT_TRUE(doc->IsRecordChanged());
+    SetGraphicsFileChooser(previous);
 }
 
 class UndoFrame : public FwMdiFrame {
