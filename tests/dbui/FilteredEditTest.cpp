@@ -23,6 +23,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -213,6 +214,15 @@ TEST_F(FilteredEditTest, EveryPastePathIsFiltered)
         paths[i]();
         EXPECT_EQ(edit->Text(), "512") << "path " << i;
     }
+    if (clipboard->supportsSelection()) {
+        edit->setText("5");
+        clipboard->setText("7a", QClipboard::Selection);
+        const QPoint at = edit->rect().center();
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), QPointF(edit->mapToGlobal(at)), Qt::MiddleButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(edit, &release);
+        EXPECT_EQ(edit->Text(), "5") << "the middle-click paste is filtered too";
+    }
     EXPECT_TRUE(beeps.beeps.empty()) << "refused pastes make no sound";
     EXPECT_FALSE(edit->acceptDrops());
 
@@ -337,6 +347,9 @@ TEST_F(FilteredEditTest, TypingTellsTheOwnerAndTheDocument)
     doc->SetRecordChanged(false);
     Type(edit, "ab");
     EXPECT_EQ(form.changes, (std::vector<int32>{1004, 1004}));
+    edit->setCursorPosition(1);
+    EXPECT_EQ(edit->GetTextBeforeCaret(), "a");
+    edit->setCursorPosition(2);
     EXPECT_TRUE(doc->IsRecordChanged());
     Key(edit, Qt::Key_Backspace, Qt::NoModifier, "\b");
     EXPECT_EQ(edit->Text(), "a");

@@ -18,6 +18,8 @@ namespace {
 class Form : public QWidget, public FilteredEditOwner {
 public:
     void OnEditChanged(int32) override { ++edits; }
+    void OnEditNavigationKey(int32 code) override { keys.push_back(code); }
+    std::vector<int32> keys;
     void OnMemoChanged(int32 id) override { memo.push_back(id); }
     int edits = 0;
     std::vector<int32> memo;
@@ -77,6 +79,21 @@ TEST(MemoTextTest, TypingTellsTheOwnerOfTheMemo)
     plat::SetBeepService(previous);
     EXPECT_EQ(memo.Text(), "\xE9");
     EXPECT_EQ(beeps.beeps.size(), 1u);
+}
+
+TEST(MemoTextTest, ArrowsMoveInsideWhileTheFormTakesTheOtherKeys)
+{
+    Form form;
+    CMemoText memo(&form);
+    memo.SetNavigationKeys(true);
+    memo.SetText(HandleOf("one\r\ntwo"), 0, false);
+    memo.moveCursor(QTextCursor::Start);
+    for (const int key : {Qt::Key_Down, Qt::Key_End, Qt::Key_PageDown, Qt::Key_Up}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(&memo, &press);
+    }
+    EXPECT_EQ(form.keys, (std::vector<int32>{34})) << "only Page Down reaches the form";
+    EXPECT_EQ(memo.State().selStart, 3) << "Down, End and Up moved the caret to the end of the first line";
 }
 
 TEST(MemoTextTest, TextFileDrop)
