@@ -208,6 +208,12 @@ void FilteredEditCore::HandleInputMethodCommit(const QString& commit)
     }
 }
 
+void FilteredEditCore::AfterDefaultKey(QKeyEvent* event)
+{
+    const FwKeyRecord k = FwTranslateKey(*event);
+    if (k.vk == plat::kVkDelete || (k.hasChar && k.ch != 13)) NotifyChange();
+}
+
 void FilteredEditCore::HandleFocusOut(QFocusEvent* event)
 {
     if (!validateOnLeave_ || event->reason() == Qt::PopupFocusReason) return;
@@ -258,7 +264,7 @@ void FilteredEditCore::AdoptContextMenu(QMenu* menu)
 
 // ---------------------------------------------------------------------------------------------
 
-CFilteredEdit::CFilteredEdit(QWidget* parent) : QLineEdit(parent)
+CFilteredEdit::CFilteredEdit(QWidget* parent) : TFilteredWidget<QLineEdit>(parent)
 {
     setAcceptDrops(false);
     connect(this, &QLineEdit::textChanged, this, [this] { HandleTextChanged(); });
@@ -291,63 +297,6 @@ void CFilteredEdit::SetSelection(int32 start, int32 end)
 }
 
 void CFilteredEdit::Redraw() { repaint(); }
-
-bool CFilteredEdit::event(QEvent* event)
-{
-    if (HandleTabEvent(event)) return true;
-    return QLineEdit::event(event);
-}
-
-void CFilteredEdit::keyPressEvent(QKeyEvent* event)
-{
-    if (HandleKeyPress(event)) return;
-    QLineEdit::keyPressEvent(event);
-    const FwKeyRecord k = FwTranslateKey(*event);
-    if (k.vk == plat::kVkDelete || (k.hasChar && k.ch != 13)) NotifyChange();
-}
-
-void CFilteredEdit::focusOutEvent(QFocusEvent* event)
-{
-    QLineEdit::focusOutEvent(event);
-    HandleFocusOut(event);
-}
-
-void CFilteredEdit::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (event->commitString().isEmpty()) {
-        QLineEdit::inputMethodEvent(event);
-        return;
-    }
-    const QString commit = event->commitString();
-    QInputMethodEvent rest(event->preeditString(), event->attributes());
-    QLineEdit::inputMethodEvent(&rest);
-    HandleInputMethodCommit(commit);
-}
-
-QMenu* CFilteredEdit::CreateContextMenu()
-{
-    QMenu* menu = createStandardContextMenu();
-    AdoptContextMenu(menu);
-    return menu;
-}
-
-void CFilteredEdit::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = CreateContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
-
-void CFilteredEdit::mouseReleaseEvent(QMouseEvent* event)
-{
-    // The middle-click paste of the selection goes through the filter too.
-    if (event->button() == Qt::MiddleButton) {
-        PasteFromClipboard(true);
-        event->accept();
-        return;
-    }
-    QLineEdit::mouseReleaseEvent(event);
-}
 
 void CFilteredEdit::paintEvent(QPaintEvent* event)
 {

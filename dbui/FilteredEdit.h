@@ -20,13 +20,16 @@
 //                               navigation-keys flag is set.
 #include "dbui/EditRules.h"
 
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <string>
 
 class CDBDocument;
-class QMenu;
 class QPlainTextEdit;
 
 class FilteredEditOwner {
@@ -96,6 +99,9 @@ protected:
     void HandleFocusOut(class QFocusEvent* event);
     void HandleTextChanged();
     void HandleInputMethodCommit(const QString& commit);
+    // After the edit's own handling of a key: Delete and typed characters (not Enter) are a
+    // change the owner hears of.
+    void AfterDefaultKey(class QKeyEvent* event);
     // Replaces the standard menu's Paste with the filtered one and drops its Undo and Redo.
     void AdoptContextMenu(QMenu* menu);
     void PasteFromClipboard(bool selection);
@@ -116,27 +122,74 @@ protected:
     static bool refocusGuard_;
 };
 
-class CFilteredEdit : public QLineEdit, public FilteredEditCore {
+// The widget events every validating edit handles the same way, on the Qt edit `Base`.
+template <class Base> class TFilteredWidget : public Base, public FilteredEditCore {
+public:
+    explicit TFilteredWidget(QWidget* parent) : Base(parent) {}
+
+    // The context menu with the filtered Paste (the caller owns it).
+    QMenu* CreateContextMenu()
+    {
+        QMenu* menu = this->createStandardContextMenu();
+        AdoptContextMenu(menu);
+        return menu;
+    }
+
+protected:
+    QWidget* Widget() override { return this; }
+
+    bool event(QEvent* event) override { return HandleTabEvent(event) || Base::event(event); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (HandleKeyPress(event)) return;
+        Base::keyPressEvent(event);
+        AfterDefaultKey(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Base::focusOutEvent(event);
+        HandleFocusOut(event);
+    }
+    void inputMethodEvent(QInputMethodEvent* event) override
+    {
+        const QString commit = event->commitString();
+        if (commit.isEmpty()) {
+            Base::inputMethodEvent(event);
+            return;
+        }
+        QInputMethodEvent rest(event->preeditString(), event->attributes());
+        Base::inputMethodEvent(&rest);
+        HandleInputMethodCommit(commit);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override
+    {
+        QMenu* menu = CreateContextMenu();
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->popup(event->globalPos());
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        // The middle-click paste of the selection goes through the filter too.
+        if (event->button() == Qt::MiddleButton) {
+            PasteFromClipboard(true);
+            event->accept();
+            return;
+        }
+        Base::mouseReleaseEvent(event);
+    }
+};
+
+class CFilteredEdit : public TFilteredWidget<QLineEdit> {
 public:
     explicit CFilteredEdit(QWidget* parent = nullptr);
 
     EditText State() const override;
-    // The context menu with the filtered Paste (the caller owns it).
-    QMenu* CreateContextMenu();
 
 protected:
-    QWidget* Widget() override { return this; }
     void ReplaceSelection(const std::string& text) override;
     void SetWindowText(const std::string& text) override;
     void SetSelection(int32 start, int32 end) override;
     void Redraw() override;
-
-    bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -118,7 +118,7 @@ bool ReadDroppedTextFile(const std::string& path, std::string& out)
 
 // ---------------------------------------------------------------------------------------------
 
-CMemoText::CMemoText(QWidget* parent) : QPlainTextEdit(parent)
+CMemoText::CMemoText(QWidget* parent) : TFilteredWidget<QPlainTextEdit>(parent)
 {
     maxLength_ = kMemoMaxChars;
     setAcceptDrops(true);
@@ -207,62 +207,13 @@ void CMemoText::SetSelection(int32 start, int32 end)
 
 void CMemoText::Redraw() { viewport()->repaint(); }
 
-bool CMemoText::event(QEvent* event)
-{
-    if (HandleTabEvent(event)) return true;
-    return QPlainTextEdit::event(event);
-}
-
 void CMemoText::keyPressEvent(QKeyEvent* event)
 {
     const FwKeyRecord k = FwTranslateKey(*event);
     // End, Home, Up and Down move inside the text even while the form takes the other keys.
     const bool moves = k.vk == 35 || k.vk == 36 || k.vk == 38 || k.vk == 40;
-    if (!(navigationKeys_ && moves && !k.ctrl) && HandleKeyPress(event)) return;
-    QPlainTextEdit::keyPressEvent(event);
-    if (k.vk == plat::kVkDelete || (k.hasChar && k.ch != 13)) NotifyChange();
-}
-
-void CMemoText::focusOutEvent(QFocusEvent* event)
-{
-    QPlainTextEdit::focusOutEvent(event);
-    HandleFocusOut(event);
-}
-
-void CMemoText::inputMethodEvent(QInputMethodEvent* event)
-{
-    if (event->commitString().isEmpty()) {
-        QPlainTextEdit::inputMethodEvent(event);
-        return;
-    }
-    const QString commit = event->commitString();
-    QInputMethodEvent rest(event->preeditString(), event->attributes());
-    QPlainTextEdit::inputMethodEvent(&rest);
-    HandleInputMethodCommit(commit);
-}
-
-QMenu* CMemoText::CreateContextMenu()
-{
-    QMenu* menu = createStandardContextMenu();
-    AdoptContextMenu(menu);
-    return menu;
-}
-
-void CMemoText::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu* menu = CreateContextMenu();
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(event->globalPos());
-}
-
-void CMemoText::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() == Qt::MiddleButton) {
-        PasteFromClipboard(true);
-        event->accept();
-        return;
-    }
-    QPlainTextEdit::mouseReleaseEvent(event);
+    if (navigationKeys_ && moves && !k.ctrl) QPlainTextEdit::keyPressEvent(event);
+    else TFilteredWidget<QPlainTextEdit>::keyPressEvent(event);
 }
 
 void CMemoText::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }

@@ -17,7 +17,7 @@
 // and the file can be read.
 bool ReadDroppedTextFile(const std::string& path, std::string& out);
 
-class CMemoText : public QPlainTextEdit, public FilteredEditCore {
+class CMemoText : public TFilteredWidget<QPlainTextEdit> {
 public:
     explicit CMemoText(QWidget* parent = nullptr);
     ~CMemoText() override;
@@ -37,21 +37,14 @@ public:
     bool IsCharAllowed(uint8, int32) override { return true; }
     void OnTextChanged() override;
     void NotifyChange() override;
-    QMenu* CreateContextMenu();
 
 protected:
-    QWidget* Widget() override { return this; }
     void ReplaceSelection(const std::string& text) override;
     void SetWindowText(const std::string& text) override;
     void SetSelection(int32 start, int32 end) override;
     void Redraw() override;
 
-    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-    void inputMethodEvent(QInputMethodEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
