@@ -360,3 +360,5 @@ void CDBDocument::Close()
     registered_ = false;
     engine_.reset();
 }
+
+void CDBDocument::FieldEdited(int32 /*controlId*/) { recordChanged_ = 1; }

@@ -43,6 +43,10 @@ public:
     int32 PendingFirstDisplay() const { return firstDisplay_; }
     bool IsRecordChanged() const { return recordChanged_ != 0; }
     void SetRecordChanged(bool changed) { recordChanged_ = changed ? 1 : 0; }
+    // The verification mode of the header: 0 domestic, 1 international.
+    int32 VerificationMode() const { return header_.verificationMode; }
+    // A field edit of the form changed: the record is marked changed.
+    void FieldEdited(int32 controlId);
     // Fast-fill priority by field id (1-based).
     int32 FastFillOrder(int32 fieldId) const;
 

@@ -1,0 +1,109 @@
+#include "dbui/NumberEdits.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+template <class T> std::string FormatNumber(const std::string& format, T v)
+{
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, format.c_str(), v);
+    return n < 0 ? std::string() : std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
+}
+
+} // namespace
+
+std::string CIntEdit::Format(int32 v) const { return FormatNumber(format_, v); }
+
+void CIntEdit::Init(int32 value, int32 minimum, int32 maximum, int32 step, int32 maxLength, int32 second)
+{
+    value_ = value;
+    minimum_ = minimum;
+    maximum_ = maximum;
+    step_ = step;
+    Setup(Format(value), maxLength, Format(second), nullptr);
+}
+
+void CIntEdit::SetValueEx(int32 value, int32 second, bool showSecond, bool showSuggestion, bool redraw)
+{
+    value_ = value;
+    const std::string text = Format(value);
+    const std::string secondText = Format(second);
+    SetTexts(text.c_str(), showSecond ? secondText.c_str() : nullptr, showSuggestion, redraw);
+}
+
+bool CIntEdit::Spin(int32 delta)
+{
+    const int64 candidate = static_cast<int64>(value_) + static_cast<int64>(delta) * step_;
+    if (candidate < minimum_ || candidate > maximum_) return false;
+    SetValueEx(static_cast<int32>(candidate), 0, false, false, true);
+    setModified(true);
+    return true;
+}
+
+int32 CIntEdit::GetValue() const { return static_cast<int32>(std::atoi(Text().c_str())); }
+
+bool CIntEdit::IsCharAllowed(uint8 ch, int32 pos) { return IntEditAllows(State(), ch, pos); }
+
+bool CIntEdit::Validate()
+{
+    const int32 v = GetValue();
+    if (v < minimum_) SetValueEx(minimum_, 0, false, false, true);
+    else if (v > maximum_) SetValueEx(maximum_, 0, false, false, true);
+    if (!Text().empty()) SetSelection(static_cast<int32>(Text().size()), static_cast<int32>(Text().size()));
+    return true;
+}
+
+void CIntEdit::NotifyChange()
+{
+    value_ = GetValue();
+    CFilteredEdit::NotifyChange();
+}
+
+std::string CFloatEdit::Format(double v) const { return FormatNumber(format_, v); }
+
+void CFloatEdit::Init(double value, double minimum, double maximum, double step, int32 maxLength, double second)
+{
+    value_ = value;
+    minimum_ = minimum;
+    maximum_ = maximum;
+    step_ = step;
+    Setup(Format(value), maxLength, Format(second), nullptr);
+}
+
+void CFloatEdit::SetValueEx(double value, double second, bool showSecond, bool showSuggestion, bool redraw)
+{
+    value_ = value;
+    const std::string text = Format(value);
+    const std::string secondText = Format(second);
+    SetTexts(text.c_str(), showSecond ? secondText.c_str() : nullptr, showSuggestion, redraw);
+}
+
+bool CFloatEdit::Spin(int32 delta)
+{
+    const double candidate = value_ + delta * step_;
+    if (candidate < minimum_ || candidate > maximum_) return false;
+    SetValueEx(candidate, 0.0, false, false, true);
+    setModified(true);
+    return true;
+}
+
+double CFloatEdit::GetValue() const { return std::atof(Text().c_str()); }
+
+bool CFloatEdit::IsCharAllowed(uint8 ch, int32 pos) { return FloatEditAllows(State(), ch, pos); }
+
+bool CFloatEdit::Validate()
+{
+    const double v = GetValue();
+    if (v < minimum_) SetValueEx(minimum_, 0.0, false, false, true);
+    else if (v > maximum_) SetValueEx(maximum_, 0.0, false, false, true);
+    if (!Text().empty()) SetSelection(static_cast<int32>(Text().size()), static_cast<int32>(Text().size()));
+    return true;
+}
+
+void CFloatEdit::NotifyChange()
+{
+    value_ = GetValue();
+    CFilteredEdit::NotifyChange();
+}
