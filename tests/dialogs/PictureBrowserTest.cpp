@@ -282,7 +282,7 @@ TEST(PictureThumbnails, MetafilesKeepTheirProportions)
     pmltest::TempDir dir;
     const std::string emf = pmltest::DataFile("metafiles/shapes.emf").toStdString();
     const std::string wmf = dir.FileStd("shapes.WMF");
-    WriteFixedWmf(QString::fromStdString(wmf));
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(wmf), pmltest::ReadAll(pmltest::DataFile("metafiles/shapes.wmf"))));
     for (const std::string& path : {emf, wmf}) {
         const PictureThumbnail thumb = LoadPictureThumbnail(path, {112, 88});
         ASSERT_TRUE(thumb.bitmap.allocated) << path;
