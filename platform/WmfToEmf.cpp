@@ -106,7 +106,10 @@ enum : uint16 {
 };
 
 // Records start after the header, whose own size in words it gives (never under 18 bytes).
-size_t FirstRecord(const WmfHeader& header) { return std::max<size_t>(kWmfHeaderSize, size_t(header.headerWords) * 2); }
+size_t FirstRecord(const WmfHeader& header)
+{
+    return std::max<size_t>(kWmfHeaderSize, size_t(header.headerWords) * 2);
+}
 
 } // namespace
 

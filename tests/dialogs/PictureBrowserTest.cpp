@@ -282,7 +282,8 @@ TEST(PictureThumbnails, MetafilesKeepTheirProportions)
     pmltest::TempDir dir;
     const std::string emf = pmltest::DataFile("metafiles/shapes.emf").toStdString();
     const std::string wmf = dir.FileStd("shapes.WMF");
-    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(wmf), pmltest::ReadAll(pmltest::DataFile("metafiles/shapes.wmf"))));
+    const std::vector<unsigned char> exported = pmltest::ReadAll(pmltest::DataFile("metafiles/shapes.wmf"));
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(wmf), exported));
     for (const std::string& path : {emf, wmf}) {
         const PictureThumbnail thumb = LoadPictureThumbnail(path, {112, 88});
         ASSERT_TRUE(thumb.bitmap.allocated) << path;

@@ -203,12 +203,12 @@ TEST_F(Metafiles, LengthsCountingThePlaceableHeaderTooAreTheRecordsThere)
          {{15, 15, Rgb(255, 0, 0)}, {45, 15, Rgb(0, 255, 0)}, {45, 45, Rgb(255, 255, 0)}, {5, 5, kWhite}}},
     };
     for (const Drawing& d : drawings) {
-        const std::vector<uint8> file = pmltest::ReadAll(pmltest::DataFile(QString("metafiles/") + d.name));
+        const QString path = pmltest::DataFile(QString("metafiles/") + d.name);
+        const std::vector<uint8> file = pmltest::ReadAll(path);
         ASSERT_GT(file.size(), size_t(kWmfPlaceableSize + kWmfHeaderSize)) << d.name;
         ASSERT_EQ(LoadU32LE(file.data() + kWmfPlaceableSize + 6) * 2, file.size()) << d.name; // as exported
         HEnhMetaFile emf;
-        ASSERT_EQ(LoadMetafileByPath(&emf, pmltest::DataFile(QString("metafiles/") + d.name).toStdString().c_str()), 0)
-            << d.name;
+        ASSERT_EQ(LoadMetafileByPath(&emf, path.toStdString().c_str()), 0) << d.name;
         QImage img(d.size.cx, d.size.cy, QImage::Format_RGB32);
         img.fill(0xFFFFFFFFu);
         {
@@ -216,7 +216,7 @@ TEST_F(Metafiles, LengthsCountingThePlaceableHeaderTooAreTheRecordsThere)
             EXPECT_TRUE(PlayEnhMetaFile(dc, emf, Rect{0, 0, d.size.cx, d.size.cy})) << d.name;
         }
         for (const auto& spot : d.spots)
-            EXPECT_EQ(FromQRgb(img.pixel(spot.x, spot.y)), spot.color) << d.name << " " << spot.x << "," << spot.y;
+            EXPECT_EQ(FromQRgb(img.pixel(spot.x, spot.y)), spot.color) << d.name << " at " << spot.x << ", " << spot.y;
         DeleteEnhMetaFile(emf);
     }
 
@@ -256,7 +256,8 @@ TEST_F(Metafiles, LengthsCountingThePlaceableHeaderTooAreTheRecordsThere)
         HEnhMetaFile emf = ReadWmfFile(Path("p.wmf").c_str(), &out);
         EXPECT_EQ(bool(emf), c.loads) << c.what;
         if (!emf) continue;
-        EXPECT_EQ(out.sizeWords, LoadU32LE(reinterpret_cast<const uint8*>(c.bytes.data()) + kWmfPlaceableSize + 6));
+        const auto* bytes = reinterpret_cast<const uint8*>(c.bytes.data());
+        EXPECT_EQ(out.sizeWords, LoadU32LE(bytes + kWmfPlaceableSize + 6)) << "the header as it stands";
         // The black rectangle over the box is drawn all the same.
         QImage img(20, 10, QImage::Format_RGB32);
         img.fill(0xFFFFFFFFu);
