@@ -48,6 +48,13 @@ void WriteWmfHeader(const WmfHeader& header, uint8* out);
 // The 22 placeable-header bytes; false when fewer are given or the key is not there.
 bool ReadWmfPlaceable(const uint8* data, size_t size, WmfPlaceable& out);
 
+// The record at byte `pos` of a metafile's bytes: its size in words and its function; false
+// when its six-byte head is not all there, or its size is under 3 words or runs past the bytes.
+bool ReadWmfRecordHead(const uint8* data, size_t size, size_t pos, uint32& words, uint16& function);
+// The records' walk from the header's end to the end record (META_EOF): the byte length through
+// that record, or 0 when the header is not there or a record runs past the bytes before it.
+size_t WmfLengthThroughEnd(const uint8* data, size_t size);
+
 // The picture the translation makes: `frame` in 0.01 mm, and the window that maps onto it until
 // the metafile sets its own (none: one unit per pixel at 96 dots per inch).
 struct MetaFilePict {

@@ -105,6 +105,37 @@ enum : uint16 {
     META_SAVEDC = 0x001E,
 };
 
+// Records start after the header, whose own size in words it gives (never under 18 bytes).
+size_t FirstRecord(const WmfHeader& header)
+{
+    return std::max<size_t>(kWmfHeaderSize, size_t(header.headerWords) * 2);
+}
+
+} // namespace
+
+bool ReadWmfRecordHead(const uint8* data, size_t size, size_t pos, uint32& words, uint16& function)
+{
+    if (!data || pos > size || size - pos < 6) return false;
+    words = LoadU32LE(data + pos);
+    function = LoadU16LE(data + pos + 4);
+    return words >= 3 && words <= (size - pos) / 2;
+}
+
+size_t WmfLengthThroughEnd(const uint8* data, size_t size)
+{
+    WmfHeader header;
+    if (!ReadWmfHeader(data, size, header)) return 0;
+    uint32 words = 0;
+    uint16 function = 0;
+    for (size_t pos = FirstRecord(header); ReadWmfRecordHead(data, size, pos, words, function);
+         pos += size_t(words) * 2) {
+        if (function == META_EOF) return pos + size_t(words) * 2;
+    }
+    return 0;
+}
+
+namespace {
+
 // Window values are kept within +-2^30, far beyond any 16-bit picture.
 int32 ClampWindow(int64 v) { return int32(std::clamp<int64>(v, -(int64(1) << 30), int64(1) << 30)); }
 
@@ -549,11 +580,9 @@ std::vector<uint8> Translator::Run()
     out_.Fields(EMR_SETARCDIRECTION, {AD_COUNTERCLOCKWISE});
     for (uint32 i = 0; i < header_.objects; ++i) out_.NoteObject(i + 1);
 
-    size_t pos = std::max<size_t>(kWmfHeaderSize, size_t(header_.headerWords) * 2);
-    while (pos + 6 <= size_) {
-        const uint32 words = LoadU32LE(data_ + pos);
-        const uint16 function = LoadU16LE(data_ + pos + 4);
-        if (words < 3 || words > (size_ - pos) / 2) break;
+    uint32 words = 0;
+    uint16 function = 0;
+    for (size_t pos = FirstRecord(header_); ReadWmfRecordHead(data_, size_, pos, words, function);) {
         if (function == META_EOF) break;
         ByteReader r(data_ + pos + 6, size_t(words) * 2 - 6);
         if (!Record(function, r, words)) break;

@@ -65,9 +65,15 @@ plat::HEnhMetaFile ReadWmfFile(const char* fullPath, plat::WmfHeader* header)
         uint8 bytes[plat::kWmfHeaderSize];
         ok = ok && ReadFileAt(file, start, bytes, int32(sizeof bytes)) == 0 &&
              plat::ReadWmfHeader(bytes, sizeof bytes, meta) && IsWmfHeaderValid(meta);
-        // The metafile's length comes from its header: it must lie within the file.
-        const int64 length = int64(meta.sizeWords) * 2;
-        ok = ok && length >= int64(plat::kWmfHeaderSize) && length <= int64(fileLength) - start;
+        // The metafile's length comes from its header: it must lie within the file. Some drawing
+        // programs count the placeable header in it too, so a length past the file by exactly
+        // those 22 bytes stands for the bytes there, and the records must reach their end record
+        // within them.
+        const int64 there = int64(fileLength) - start;
+        int64 length = int64(meta.sizeWords) * 2;
+        const bool countsPlaceable = start != 0 && length - there == int64(plat::kWmfPlaceableSize);
+        if (countsPlaceable) length = there;
+        ok = ok && length >= int64(plat::kWmfHeaderSize) && length <= there;
         if (ok) {
             std::vector<uint8> data;
             try {
@@ -75,8 +81,12 @@ plat::HEnhMetaFile ReadWmfFile(const char* fullPath, plat::WmfHeader* header)
             } catch (const std::bad_alloc&) {
                 ok = false;
             }
-            if (ok && ReadFileAt(file, start, data.data(), int32(length)) == 0)
-                emf = plat::SetWinMetaFileBits(uint32(length), data.data(), picture);
+            ok = ok && ReadFileAt(file, start, data.data(), int32(length)) == 0;
+            if (ok && countsPlaceable) {
+                length = int64(plat::WmfLengthThroughEnd(data.data(), data.size()));
+                ok = length != 0;
+            }
+            if (ok) emf = plat::SetWinMetaFileBits(uint32(length), data.data(), picture);
         }
     }
     CloseFileHandle(file);

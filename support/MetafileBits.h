@@ -40,8 +40,10 @@ bool IsWmfHeaderValid(const plat::WmfHeader& header);
 // Converts a Windows metafile file into an enhanced metafile whose frame is the placeable
 // header's box (2540 / units per inch per unit), else 254000 x 254000, and 200 x 200 when a side
 // comes to 0 (also for 0 units per inch). Null when the file cannot be read, its header is
-// refused or the length it gives runs past the end of the file. With `header` the 18 header
-// bytes are copied there on success.
+// refused or the length it gives runs past the end of the file; a length that also counts the
+// placeable header (past the end by exactly its 22 bytes) is read as the records there, through
+// their end record, and refused when they do not reach one. With `header` the 18 header bytes
+// are copied there on success, as they stand.
 plat::HEnhMetaFile ReadWmfFile(const char* fullPath, plat::WmfHeader* header);
 
 // Resizes the handle to the bits' length and copies them: 0, the resize error, or 1 when the

@@ -38,18 +38,6 @@ void WriteImage(const QString& path, int w, int h, QColor color, const char* for
     ASSERT_TRUE(image.save(path, format)) << path.toStdString();
 }
 
-// The drawing program's Windows metafile with the length in its header counting the metafile
-// alone: the program's export counts the placeable header too, which the metafile layer refuses
-// as a length beyond the file.
-void WriteFixedWmf(const QString& path)
-{
-    std::vector<unsigned char> bytes = pmltest::ReadAll(pmltest::DataFile("metafiles/shapes.wmf"));
-    ASSERT_GT(bytes.size(), 40u);
-    const uint32 words = uint32(bytes.size() - 22) / 2;
-    for (int i = 0; i < 4; ++i) bytes[22 + 6 + size_t(i)] = uint8(words >> (8 * i));
-    ASSERT_TRUE(pmltest::WriteAll(path, bytes));
-}
-
 // A folder of pictures as the browser lists them (by name): a red bitmap, a Windows metafile from
 // the test data, a file that only looks like a JPEG, a blue bitmap; besides them a JPEG named
 // with four letters, a hidden picture, a fax file and a folder named like a picture, none of
@@ -59,7 +47,7 @@ struct PictureFolder {
     {
         WriteImage(dir.File("a_red.bmp"), 40, 40, Qt::red, "BMP");
         WriteImage(dir.File("a_red.png"), 40, 40, Qt::red, "PNG");
-        WriteFixedWmf(dir.File("b_shapes.wmf"));
+        pmltest::WriteAll(dir.File("b_shapes.wmf"), pmltest::ReadAll(pmltest::DataFile("metafiles/shapes.wmf")));
         pmltest::WriteAll(dir.File("c_bad.jpg"), {0xFF, 0xD8, 0xFF, 0xE0, 1, 2, 3, 4, 5, 6, 7, 8});
         WriteImage(dir.File("d_blue.BMP"), 30, 60, Qt::blue, "BMP");
         WriteImage(dir.File("e_photo.jpeg"), 10, 10, Qt::green, "JPEG");
@@ -294,7 +282,8 @@ TEST(PictureThumbnails, MetafilesKeepTheirProportions)
     pmltest::TempDir dir;
     const std::string emf = pmltest::DataFile("metafiles/shapes.emf").toStdString();
     const std::string wmf = dir.FileStd("shapes.WMF");
-    WriteFixedWmf(QString::fromStdString(wmf));
+    const std::vector<unsigned char> exported = pmltest::ReadAll(pmltest::DataFile("metafiles/shapes.wmf"));
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(wmf), exported));
     for (const std::string& path : {emf, wmf}) {
         const PictureThumbnail thumb = LoadPictureThumbnail(path, {112, 88});
         ASSERT_TRUE(thumb.bitmap.allocated) << path;

@@ -185,6 +185,91 @@ TEST_F(Metafiles, LengthsTheFileCannotHoldAreRefused)
     EXPECT_FALSE(ReadWmfFile(Path("missing.wmf").c_str(), nullptr));
 }
 
+TEST_F(Metafiles, LengthsCountingThePlaceableHeaderTooAreTheRecordsThere)
+{
+    // A drawing program's exports, loaded as they stand: the length in their metafile header
+    // counts the placeable header too. Played at the size they were drawn (100 x 60 and 60 x 60).
+    struct Drawing {
+        const char* name;
+        Size size;
+        struct Spot {
+            int x, y;
+            ColorRef color;
+        } spots[4];
+    } drawings[] = {
+        {"shapes.wmf", Size{100, 60},
+         {{25, 20, Rgb(255, 0, 0)}, {70, 20, Rgb(0, 0, 255)}, {30, 45, Rgb(0, 255, 0)}, {2, 2, kWhite}}},
+        {"bitmap.wmf", Size{60, 60},
+         {{15, 15, Rgb(255, 0, 0)}, {45, 15, Rgb(0, 255, 0)}, {45, 45, Rgb(255, 255, 0)}, {5, 5, kWhite}}},
+    };
+    for (const Drawing& d : drawings) {
+        const QString path = pmltest::DataFile(QString("metafiles/") + d.name);
+        const std::vector<uint8> file = pmltest::ReadAll(path);
+        ASSERT_GT(file.size(), size_t(kWmfPlaceableSize + kWmfHeaderSize)) << d.name;
+        ASSERT_EQ(LoadU32LE(file.data() + kWmfPlaceableSize + 6) * 2, file.size()) << d.name; // as exported
+        HEnhMetaFile emf;
+        ASSERT_EQ(LoadMetafileByPath(&emf, path.toStdString().c_str()), 0) << d.name;
+        QImage img(d.size.cx, d.size.cy, QImage::Format_RGB32);
+        img.fill(0xFFFFFFFFu);
+        {
+            Dc dc(&img);
+            EXPECT_TRUE(PlayEnhMetaFile(dc, emf, Rect{0, 0, d.size.cx, d.size.cy})) << d.name;
+        }
+        for (const auto& spot : d.spots)
+            EXPECT_EQ(FromQRgb(img.pixel(spot.x, spot.y)), spot.color) << d.name << " at " << spot.x << ", " << spot.y;
+        DeleteEnhMetaFile(emf);
+    }
+
+    // Only a length past the file by exactly the placeable header is read so, and only when the
+    // records there reach their end record.
+    const std::string whole = Wmf({});
+    const int64 words = int64(whole.size() - kWmfPlaceableSize) / 2;
+    auto withLength = [&](int64 sizeWords, size_t keep, const std::string& tail = {}) {
+        std::string b = whole.substr(0, keep) + tail;
+        StoreU32LE(reinterpret_cast<uint8*>(b.data()) + kWmfPlaceableSize + 6, uint32(sizeWords));
+        return b;
+    };
+    std::string zeroRecord = withLength(words + 11, whole.size());
+    StoreU32LE(reinterpret_cast<uint8*>(zeroRecord.data()) + kWmfPlaceableSize + kWmfHeaderSize, 0);
+    WmfSpec plain;
+    plain.placeable = false;
+    const std::string plainWhole = Wmf(plain);
+    std::string plainCounted = plainWhole;
+    StoreU32LE(reinterpret_cast<uint8*>(plainCounted.data()) + 6, uint32(plainWhole.size() / 2 + 11));
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    } cases[] = {
+        {"counts the placeable header", withLength(words + 11, whole.size()), true},
+        {"and bytes after the end record", withLength(words + 11 + 2, whole.size(), "junk"), true},
+        {"one word fewer past the file", withLength(words + 10, whole.size()), false},
+        {"one word more past the file", withLength(words + 12, whole.size()), false},
+        {"no end record there", withLength(words - 3 + 11, whole.size() - 6), false},
+        {"end record cut short", withLength(words - 1 + 11, whole.size() - 2), false},
+        {"a record of no size before the end", zeroRecord, false},
+        {"no placeable header to count", plainCounted, false},
+    };
+    for (const Case& c : cases) {
+        Put("p.wmf", c.bytes);
+        WmfHeader out;
+        HEnhMetaFile emf = ReadWmfFile(Path("p.wmf").c_str(), &out);
+        EXPECT_EQ(bool(emf), c.loads) << c.what;
+        if (!emf) continue;
+        const auto* bytes = reinterpret_cast<const uint8*>(c.bytes.data());
+        EXPECT_EQ(out.sizeWords, LoadU32LE(bytes + kWmfPlaceableSize + 6)) << "the header as it stands";
+        // The black rectangle over the box is drawn all the same.
+        QImage img(20, 10, QImage::Format_RGB32);
+        img.fill(0xFFFFFFFFu);
+        {
+            Dc dc(&img);
+            EXPECT_TRUE(PlayEnhMetaFile(dc, emf, Rect{0, 0, 20, 10})) << c.what;
+        }
+        EXPECT_EQ(FromQRgb(img.pixel(10, 5)), kBlack) << c.what;
+        DeleteEnhMetaFile(emf);
+    }
+}
+
 TEST_F(Metafiles, FilesLoadByTheirExtension)
 {
     const std::string emf = Str(Emf(Size{254, 127}));
