@@ -342,4 +342,220 @@ TEST_F(CurrPagePages, CellOriginFollowsTheFirstShownSide)
     EXPECT_EQ(doc->GetShownSide(1), -1);
 }
 
+// ---------------------------------------------------------------- redraw marks
+
+class StubTextBox : public CFUndef {
+public:
+    int16 GetKind() const override { return kFrameKindText; }
+};
+
+class StubFieldFrame : public CFUndef {
+public:
+    int16 GetKind() const override { return kFrameKindField; }
+};
+
+// Records the areas the manager would repaint.
+class RecordingPageMng : public CCurrPageMng {
+public:
+    using CCurrPageMng::CCurrPageMng;
+    std::vector<plat::Rect> invalidated;
+    int updates = 0;
+
+protected:
+    void InvalidateViewRect(const plat::Rect& r) override { invalidated.push_back(r); }
+    void UpdateViewNow() override { ++updates; }
+};
+
+void MakeUnfilled(CFUndef* f)
+{
+    f->Attributes().backgroundColor = 255;
+    f->Attributes().fillPattern = 1;
+}
+
+TEST(CurrPageRedraw, WhatAChangeMarksForRedrawing)
+{
+    struct Case {
+        const char* what;
+        bool moved;      // the changed frame moves from x 0 to x 50; else only its content changes
+        bool compare;    // Redraw's compare flag
+        int16 otherKind; // the other frame: kind, fill, above or below, where
+        bool otherFilled;
+        bool otherAbove;
+        int32 otherX;
+        uint8 expected; // its redraw state afterwards
+    };
+    const Case cases[] = {
+        {"a filled frame above the area left", true, false, kFrameKindUndef, true, true, 0, 0},
+        {"an unfilled frame above the area left", true, false, kFrameKindUndef, false, true, 0, 2},
+        {"a frame below the area left", true, false, kFrameKindUndef, true, false, 0, 2},
+        {"a frame below the area a filled frame now covers", true, false, kFrameKindUndef, true, false, 50, 0},
+        {"a text box below the area a runaround frame now covers", true, false, kFrameKindText, true, false, 50, 2},
+        {"a content change without compare redraws below", false, false, kFrameKindUndef, true, false, 0, 2},
+        {"a content change with compare acts as mode 8", false, true, kFrameKindUndef, true, false, 0, 0},
+        {"mode 8 redraws the unfilled frames above", false, true, kFrameKindUndef, false, true, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingPageMng m(nullptr);
+        LooseFrames f;
+        CFUndef* changed = f.Make(0, 0);
+        CFUndef* other = c.otherKind == kFrameKindText ? f.Make<StubTextBox>(c.otherX, 0) : f.Make(c.otherX, 0);
+        if (!c.otherFilled) MakeUnfilled(other);
+        m.AddFrame(c.otherAbove ? changed : other);
+        m.AddFrame(c.otherAbove ? other : changed);
+        other->SetRedrawState(1);
+        if (c.moved) changed->MoveBy({50, 0}, 0, false);
+        else changed->MarkChanged(true, false);
+        m.Redraw(false, true, c.compare);
+        EXPECT_EQ(other->RedrawState(), c.expected);
+        EXPECT_FALSE(changed->IsChanging()) << "the change marks are cleared";
+        EXPECT_EQ(m.updates, 0) << "no update asked for";
+    }
+}
+
+TEST(CurrPageRedraw, TheAreasAreTheBoundsGrownByOne)
+{
+    RecordingPageMng m(nullptr);
+    LooseFrames f;
+    CFUndef* a = f.Make(0, 0);
+    CFUndef* above = f.Make(55, 0);
+    MakeUnfilled(above);
+    m.AddFrame(a);
+    m.AddFrame(above);
+    a->MoveBy({50, 0}, 0, false);
+    m.Redraw(false, false, false);
+    ASSERT_EQ(m.invalidated.size(), 2u);
+    EXPECT_EQ(m.invalidated[0], (plat::Rect{-1, -1, 11, 11})) << "the area left";
+    EXPECT_EQ(m.invalidated[1], (plat::Rect{49, -1, 61, 11})) << "the area covered";
+    EXPECT_EQ(above->RedrawState(), 2);
+    EXPECT_EQ(m.updates, 1);
+
+    // A frame that abuts it is marked as overlapping.
+    CFUndef* touching = f.Make(60, 0); // abuts a: only the grown bounds meet it
+    m.AddFrame(touching);
+    touching->SetRedrawState(0);
+    m.MarkFramesOverlapping(a, true);
+    EXPECT_EQ(touching->RedrawState(), 2);
+}
+
+TEST_F(CurrPagePages, ShowingAnotherRecordLeavesTheDocumentUnmodified)
+{
+    auto field = std::make_unique<StubFieldFrame>();
+    field->Placement().showRecordData = 1;
+    StubFieldFrame plain; // shows its field name: nothing to refresh
+    ASSERT_TRUE(m->AddFrame(field.get()));
+    ASSERT_TRUE(m->AddFrame(&plain));
+    doc->SetModifiedFlag(false);
+    field->SetRedrawState(0);
+    plain.SetRedrawState(1);
+    m->RefreshDataFrames();
+    EXPECT_FALSE(doc->IsModified());
+    EXPECT_EQ(field->RedrawState(), 2);
+    EXPECT_FALSE(field->IsChanging());
+    EXPECT_TRUE(m->DrawnSinceReflow());
+    m->Redraw(false, true, false);
+    EXPECT_TRUE(doc->IsModified()) << "an edit does mark it";
+    m->RemoveFrame(field.get());
+    m->RemoveFrame(&plain);
+}
+
+// ---------------------------------------------------------------- guides and alignment
+
+TEST_F(CurrPagePages, GuidesSnapAddFillAndGrid)
+{
+    const int32 gx = cell.left + 50;
+    ASSERT_TRUE(m->AddGuide(kGuideVertical, {gx, cell.top + 5}));
+    EXPECT_EQ(m->Guides(0)[0].position, 50);
+    EXPECT_EQ(m->Guides(0)[0].type, kGuideVertical);
+    EXPECT_FALSE(m->AddGuide(kGuideVertical, {0, 0})) << "no page under the point";
+
+    // At 100 % the tolerance is 9 units, at 25 % 18; x snaps, y stays.
+    plat::Point out;
+    m->SnapToGuides({gx + 8, cell.top + 7}, &out);
+    EXPECT_EQ(out, (plat::Point{gx, cell.top + 7}));
+    m->SnapToGuides({gx + 12, cell.top + 7}, &out);
+    EXPECT_EQ(out.x, gx + 12);
+    m->SetZoom(1, 4, kZoom25, false);
+    const int32 near = (gx + 16) / 4, far = (gx + 23) / 4; // 13..16 and 20..23 units away
+    m->SnapToGuides({near, (cell.top + 7) / 4}, &out);
+    EXPECT_EQ(out.x, gx / 4);
+    m->SnapToGuides({far, (cell.top + 7) / 4}, &out);
+    EXPECT_EQ(out.x, far);
+    m->SetZoom(1, 1, kZoom100, false);
+
+    // 40 slots, then refused.
+    for (int32 i = 1; i < kGuidesPerPage; ++i) ASSERT_TRUE(m->AddGuide(kGuideHorizontal, {gx, cell.top + i})) << i;
+    EXPECT_FALSE(m->AddGuide(kGuideHorizontal, {gx, cell.top + 2}));
+    int32 v = 0, h = 0;
+    m->CountGuides(&v, &h);
+    EXPECT_EQ(v, 1);
+    EXPECT_EQ(h, kGuidesPerPage - 1);
+    m->GetGuideSpacing(&v, &h);
+    EXPECT_EQ(v, 50);
+    EXPECT_EQ(h, 1);
+
+    // Picking one up takes it out (the view drags it again).
+    EXPECT_TRUE(m->PickUpGuide({gx + 2, cell.top + 30}));
+    EXPECT_EQ(m->Guides(0)[0].type, kGuideUnused);
+    EXPECT_FALSE(m->PickUpGuide({gx + 20, cell.top + 60}));
+
+    // The grid: horizontal and vertical guides alternate; with no x step every second slot stays
+    // unused.
+    const int32 height = cell.Height();
+    EXPECT_EQ(m->MakeGuideGrid(0, 20), 1);
+    const GuideEntry* g = m->Guides(0);
+    int32 rows = 0;
+    for (int32 i = 0; i < kGuidesPerPage; ++i) {
+        if (i % 2 == 1) {
+            EXPECT_EQ(g[i].type, kGuideUnused) << i;
+        } else if (g[i].type == kGuideHorizontal) {
+            EXPECT_EQ(g[i].position, 20 * (i / 2 + 1));
+            ++rows;
+        }
+    }
+    EXPECT_EQ(rows, std::min((height - 1) / 20, kGuidesPerPage / 2));
+    EXPECT_EQ(m->MakeGuideGrid(30, 20), 1);
+    EXPECT_EQ(g[0].type, kGuideHorizontal);
+    EXPECT_EQ(g[1].type, kGuideVertical);
+    EXPECT_EQ(g[1].position, 30);
+    EXPECT_EQ(g[3].position, 60);
+    doc->ClosePage();
+    EXPECT_EQ(m->MakeGuideGrid(30, 20), 0);
+}
+
+TEST(CurrPageAlignment, CentresInIntegerHalvesAndClearing)
+{
+    CCurrPageMng m(nullptr);
+    LooseFrames f;
+    CFUndef* reference = f.Make(0, 40, 10, 10);
+    CFUndef* frame = f.Make(100, 0, 5, 5);
+    CFUndef* other = f.Make(0, 0, 5, 5);
+    CFUndef* unrelated = f.Make(0, 0, 5, 5);
+    for (CFUndef* x : {reference, frame, other, unrelated}) m.AddFrame(x);
+    const int16 ref = int16(reference->Placement().frameId);
+    frame->SetAlignLinks(ref, ref, 2, 1);
+    other->SetAlignLinks(ref, ref, 3, 3);
+    unrelated->SetAlignLinks(99, 99, 1, 1); // its reference is not on display
+    EXPECT_TRUE(m.ApplyAlignLinks());
+    // Centres 10 / 2 = 5 and 205 / 2 = 102: moved by -97.
+    EXPECT_EQ(frame->Attributes().geometry.x, 3);
+    EXPECT_EQ(frame->Attributes().geometry.y, 40);
+    EXPECT_EQ(other->Attributes().geometry.x, 5);
+    EXPECT_EQ(other->Attributes().geometry.y, 45);
+    EXPECT_EQ(unrelated->Attributes().geometry.x, 0);
+
+    m.ClearAlignLinksTo(ref, 0);
+    int16 h = 0, v = 0, hm = 0, vm = 0;
+    frame->GetAlignLinks(&h, &v, &hm, &vm);
+    EXPECT_EQ(h + v + hm + vm, 0);
+    other->GetAlignLinks(&h, &v, &hm, &vm);
+    EXPECT_EQ(h, 0);
+    unrelated->GetAlignLinks(&h, &v, &hm, &vm);
+    EXPECT_EQ(h, 99);
+    m.ReleaseAlignLinks(unrelated);
+    unrelated->GetAlignLinks(&h, &v, &hm, &vm);
+    EXPECT_EQ(h, 0);
+    EXPECT_FALSE(m.ApplyAlignLinks());
+}
+
 } // namespace
