@@ -558,4 +558,55 @@ TEST(CurrPageAlignment, CentresInIntegerHalvesAndClearing)
     EXPECT_FALSE(m.ApplyAlignLinks());
 }
 
+TEST(CurrPageRedraw, RunaroundOverlapsAndTheFramesAboveABox)
+{
+    RecordingPageMng m(nullptr);
+    LooseFrames f;
+    StubTextBox* box = f.Make<StubTextBox>(0, 0, 40, 40);
+    StubTextBox* aside = f.Make<StubTextBox>(0, 0, 40, 40);
+    aside->Placement().runaroundOff = 1; // its text ignores the frames above
+    CFUndef* wrap = f.Make(10, 10);
+    CFUndef* far = f.Make(100, 100);
+    for (CFUndef* x : {static_cast<CFUndef*>(box), static_cast<CFUndef*>(aside), wrap, far}) m.AddFrame(x);
+    for (CFUndef* x : {static_cast<CFUndef*>(box), static_cast<CFUndef*>(aside), far}) x->SetRedrawState(0);
+    m.MarkOverlapsOfFrame(wrap, false, false);
+    EXPECT_EQ(box->RedrawState(), 2);
+    EXPECT_EQ(aside->RedrawState(), 2) << "marked, but its text is not redone";
+    EXPECT_EQ(far->RedrawState(), 0);
+    ASSERT_EQ(m.invalidated.size(), 1u) << "only the wrapping box's area";
+    EXPECT_EQ(m.invalidated[0], (plat::Rect{1, 1, 39, 39}));
+    wrap->Placement().runaroundMode = 0;
+    m.invalidated.clear();
+    m.MarkOverlapsOfFrame(wrap, false, false);
+    EXPECT_TRUE(m.invalidated.empty()) << "no runaround: nothing to do unless forced";
+
+    m.CollectFramesAbove(box);
+    EXPECT_EQ(Runaround().boxId, box->Placement().frameId);
+    ASSERT_EQ(Runaround().count, 2);
+    EXPECT_EQ(Runaround().frames[0], aside);
+    EXPECT_EQ(Runaround().frames[1], wrap);
+    m.Redraw(false, true, false);
+    EXPECT_EQ(Runaround().boxId, 0);
+}
+
+TEST_F(CurrPagePages, CellDrawingMovesTheFramesIntoTheCellAtOneToOne)
+{
+    CFUndef* a = NewAt(5, 6);
+    m->SetZoom(1, 2, kZoom50, true);
+    doc->BeginPrintPage(3, 1);
+    EXPECT_EQ(doc->printing, 1);
+    a = m->FrameAt(0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->Attributes().geometry.x, 5);
+    EXPECT_EQ(a->Attributes().geometry.y, 6);
+    EXPECT_TRUE(a->InCellMode());
+    EXPECT_EQ(a->CellModeValue(), 3);
+    EXPECT_EQ(m->Zoom().numerator, m->Zoom().denominator);
+    doc->EndPrintPage(1);
+    EXPECT_EQ(doc->printing, 0);
+    EXPECT_EQ(a->Attributes().geometry.x, cell.left + 5);
+    EXPECT_FALSE(a->InCellMode());
+    EXPECT_EQ(m->Zoom().level, kZoom50);
+}
+
 } // namespace
