@@ -90,7 +90,7 @@ TEST(CurrPageLists, PositionsZOrderAndHitTesting)
     m.ShuffleFrameForward(b, 1); // the second from the top trades places with the top one
     EXPECT_EQ(Order(m), (std::vector<CFUndef*>{d, c, a, e, b}));
     m.ShuffleFrameForward(b, 0); // the top frame stays
-    m.ShuffleFrameForward(a, 2); // among the two topmost... no: a is third, it moves
+    m.ShuffleFrameForward(a, 2); // third from the top: not among the two kept
     EXPECT_EQ(Order(m), (std::vector<CFUndef*>{d, c, e, a, b}));
     m.ShuffleFrameForward(a, 2); // now within the two topmost
     EXPECT_EQ(Order(m), (std::vector<CFUndef*>{d, c, e, a, b}));
@@ -98,7 +98,7 @@ TEST(CurrPageLists, PositionsZOrderAndHitTesting)
     // Hit tests from the top, leaving out the skipped frames.
     EXPECT_EQ(m.FrameAtPoint({5, 5}, -1), b);
     EXPECT_EQ(m.FrameAtPoint({5, 5}, 1), a);
-    EXPECT_EQ(m.FrameAtPoint({5, 5}, 4), d == m.FrameAt(0) ? nullptr : d) << "d lies elsewhere";
+    EXPECT_EQ(m.FrameAtPoint({5, 5}, 4), nullptr) << "only d is left, and it lies elsewhere";
     EXPECT_EQ(m.FrameAtPoint({105, 105}, 0), d);
     EXPECT_EQ(m.IndexOfFrameId(a->Placement().frameId), 3);
     EXPECT_EQ(m.FindFrameById(999), nullptr);
