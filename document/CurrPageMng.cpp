@@ -234,11 +234,9 @@ bool CCurrPageMng::CanAddFrame()
 
 bool CCurrPageMng::AddFrame(CFUndef* frame)
 {
-    if (!frame) return false;
-    if (IndexOfFrame(frame) >= 0) return true;
-    if (!CanAddFrame()) return false;
-    list_[count_++] = frame;
-    MarkModified();
+    const int32 before = count_;
+    if (!AppendTo(list_, &count_, frame, &CCurrPageMng::CanAddFrame)) return false;
+    if (count_ != before) MarkModified();
     return true;
 }
 
@@ -269,12 +267,14 @@ bool CCurrPageMng::CanAddGroupFrame()
     return false;
 }
 
-bool CCurrPageMng::AddGroupFrame(CFUndef* group)
+bool CCurrPageMng::AddGroupFrame(CFUndef* group) { return AppendTo(groups_, &groupCount_, group, &CCurrPageMng::CanAddGroupFrame); }
+
+bool CCurrPageMng::AppendTo(CFUndef** list, int32* count, CFUndef* frame, bool (CCurrPageMng::*canAdd)())
 {
-    if (!group) return false;
-    if (IndexOfGroupFrame(group) >= 0) return true;
-    if (!CanAddGroupFrame()) return false;
-    groups_[groupCount_++] = group;
+    if (!frame) return false;
+    if (Find(list, *count, frame) >= 0) return true;
+    if (!(this->*canAdd)()) return false;
+    list[(*count)++] = frame;
     return true;
 }
 
@@ -607,25 +607,26 @@ int32 CCurrPageMng::DetachPasteboardFrames()
 {
     CPasteboardFrames* board = document_ ? document_->PasteboardFrames() : nullptr;
     if (board) board->Clear();
-    int32 detached = 0;
     // Bottom up into the pasteboard list, so that it keeps the drawing order.
-    for (int32 i = 0; i < count_;) {
-        if (list_[i]->Placement().location != kFrameOnPasteboard) {
-            ++i;
-            continue;
+    auto detach = [](CFUndef** list, int32* count, auto&& add) {
+        int32 n = 0;
+        for (int32 i = 0; i < *count;) {
+            if (list[i]->Placement().location != kFrameOnPasteboard) {
+                ++i;
+                continue;
+            }
+            add(list[i]);
+            RemoveAt(list, count, i);
+            ++n;
         }
-        if (board) board->AddFrame(list_[i]);
-        RemoveAt(list_, &count_, i);
-        ++detached;
-    }
-    for (int32 i = 0; i < groupCount_;) {
-        if (groups_[i]->Placement().location != kFrameOnPasteboard) {
-            ++i;
-            continue;
-        }
-        if (board) board->AddGroupFrame(groups_[i]);
-        RemoveAt(groups_, &groupCount_, i);
-    }
+        return n;
+    };
+    const int32 detached = detach(list_, &count_, [board](CFUndef* f) {
+        if (board) board->AddFrame(f);
+    });
+    detach(groups_, &groupCount_, [board](CFUndef* g) {
+        if (board) board->AddGroupFrame(g);
+    });
     return detached;
 }
 

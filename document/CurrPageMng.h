@@ -200,6 +200,8 @@ private:
     static bool WrapsText(const CFUndef* box);
     static plat::Rect ScreenBoundsOf(const CFUndef* frame, int16 which);
     void MarkModified();
+    // Appends the frame unless listed; false for null or when canAdd refuses.
+    bool AppendTo(CFUndef** list, int32* count, CFUndef* frame, bool (CCurrPageMng::*canAdd)());
     void ShowOnce(uint8 bit, int32 group, int32 index);
     void LoadShownFrames();
     plat::Point CellOrigin(int32 side) const { return {cells_[side & 1].left, cells_[side & 1].top}; }
