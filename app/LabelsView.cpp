@@ -4,6 +4,8 @@
 #include "app/Ruler.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
+#include "document/Pages.h"
+#include "platform/framework/FwTrackSession.h"
 #include "support/FrameGeometry.h"
 
 #include <algorithm>
@@ -165,6 +167,37 @@ void CLabelsView::GetLogicalClientRect(plat::Rect* rect)
 }
 
 void CLabelsView::UpdateNow() { repaint(); }
+
+bool CLabelsView::DragGuide(plat::Point start, bool vertical)
+{
+    plat::Rect client;
+    GetLogicalClientRect(&client);
+    plat::Dc& dc = CurrentDc();
+    auto invert = [&](plat::Point p) {
+        if (vertical) InvertLine(dc, p.x, client.top, p.x, client.bottom);
+        else InvertLine(dc, client.left, p.y, client.right, p.y);
+    };
+    plat::Point at = start;
+    invert(at);
+    {
+        FwTrackSession session(this);
+        FwTrackSample sample;
+        bool more = true;
+        while (more) {
+            more = session.Next(sample);
+            const QPoint w = session.ToWidget(sample.position);
+            plat::Point p{w.x(), w.y()};
+            PointToLogical(&p);
+            if (p == at) continue;
+            invert(at);
+            at = p;
+            invert(at);
+        }
+    }
+    invert(at);
+    if (!document_ || !document_->CurrPageMng()) return false;
+    return document_->CurrPageMng()->AddGuide(vertical ? kGuideVertical : kGuideHorizontal, at);
+}
 
 void CLabelsView::SetOffsets(int32 x, int32 y)
 {

@@ -55,6 +55,11 @@ public:
     void GetLogicalClientRect(plat::Rect* rect);
     void UpdateNow();
 
+    // Drags a new guide from the start point (view coordinates) until the button is released,
+    // drawn as an inverted line across the view, and adds it where the mouse was released (a
+    // vertical guide at its x, a horizontal one at its y). Whether the guide was added.
+    bool DragGuide(plat::Point start, bool vertical);
+
     // Scrolling. A visible axis keeps its position within 0 .. maximum - page + 1, a hidden one
     // is at 0. With checkBars an axis counts as visible only when its bar is shown.
     void SetScrollSizes(int32 width, int32 height, bool checkBars);

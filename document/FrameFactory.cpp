@@ -1,5 +1,6 @@
 #include "document/FrameFactory.h"
 
+#include "document/FGroup.h"
 #include "document/FUndef.h"
 
 #include <iterator>
@@ -16,6 +17,7 @@ CFUndef* Make()
 // Kind code to constructor.
 constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindUndef, &Make<CFUndef>},
+    {kFrameKindGroup, &Make<CFGroup>},
 };
 
 const FrameFactoryRow* FindRow(int16 kind)

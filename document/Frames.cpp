@@ -2,6 +2,8 @@
 
 #include "document/FUndef.h"
 #include "document/FrameFactory.h"
+#include "document/LabelsDoc.h"
+#include "document/Pages.h"
 #include "document/PasteboardFrames.h"
 #include "document/StoryTable.h"
 #include "platform/ByteCodec.h"
@@ -368,7 +370,14 @@ CFUndef* CFrames::GetFrameById(uint16 id)
         return LoadFrame(id, kFrameShown);
     }
     if (mEntry.location == 1 || mEntry.location == kFrameOnPasteboard) return FrameOf(mCurrent);
-    return nullptr;
+    if (mEntry.location != kFrameOnPage || !mDocument || !mDocument->Pages()) return nullptr;
+    // A frame of a page that is not shown: the document goes to that page.
+    int16 number = kNoPageNumber;
+    if (mDocument->Pages()->FindPageById(mEntry.pageId, &number) < 0 || number == kNoPageNumber) return nullptr;
+    mDocument->GoToPage(number);
+    if (FindById(id) < 0 || !mCurrent.Has(kFrameShown)) return nullptr;
+    if (CFUndef* frame = FrameOf(mCurrent)) return frame;
+    return LoadFrame(id, kFrameShown);
 }
 
 int32 CFrames::IndexOfFrame(const CFUndef* frame)

@@ -130,7 +130,8 @@ public:
     void SetCurrentEntry(CFUndef* frame);
     CFUndef* LoadFrame(uint16 id, uint8 flags);
     CFUndef* GetLoadedFrame(uint16 id);
-    // The shown or pasteboard frame of the id; null when it would need another page.
+    // The shown or pasteboard frame of the id. A frame of a page that is not shown makes the
+    // document go to that page (inside chain walks too); null when it has no page.
     CFUndef* GetFrameById(uint16 id);
     int32 IndexOfFrame(const CFUndef* frame);
     // Whole entries by id: the index or -1 (out zeroed when absent).

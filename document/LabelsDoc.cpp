@@ -6,9 +6,11 @@
 #include "app/Ruler.h"
 #include "document/Autosave.h"
 #include "document/CurrPageMng.h"
+#include "document/FUndef.h"
 #include "document/Frames.h"
 #include "document/Pages.h"
 #include "document/PasteboardFrames.h"
+#include "document/StoryTable.h"
 #include "document/UndoHolder.h"
 #include "support/AlertMessages.h"
 #include "support/TFileMng.h"
@@ -62,9 +64,13 @@ void CLabelsDoc::CreateDocumentParts()
     swap_ = MakePart<CTFileMng>();
     currPage_ = MakePart<CCurrPageMng>(this);
     pages_ = MakePart<CDPages>(this);
+    stories_ = MakePart<CGTxtMng>(nullptr, swap_.get());
     pasteboard_ = MakePart<CPasteboardFrames>(this);
     frames_ = MakePart<CFrames>(this, swap_.get());
-    if (frames_) frames_->SetPasteboard(pasteboard_.get());
+    if (frames_) {
+        frames_->SetPasteboard(pasteboard_.get());
+        frames_->SetStoryTable(stories_.get());
+    }
 }
 
 CLabelsDoc::~CLabelsDoc()
@@ -81,6 +87,7 @@ CLabelsDoc::~CLabelsDoc()
     if (pasteboard_) pasteboard_->Clear();
     frames_.reset();
     pasteboard_.reset();
+    stories_.reset();
     pages_.reset();
     currPage_.reset();
     swap_.reset(); // closes the swap file, which removes it
@@ -114,8 +121,7 @@ void CLabelsDoc::OnCloseDocument()
 void CLabelsDoc::InitialUpdate()
 {
     if (state_ == kStateNew || state_ == kStateOpened) {
-        if (currPage_ && currPage_->SetShownPages(settings_.firstPageNumber, kNoPageNumber, pageFlag))
-            currPage_->LoadPageState();
+        ShowPage(settings_.firstPageNumber, true);
         SetZoomLevel(kZoom100, false);
         SetModifiedFlag(false);
         UpdatePageCounter();
@@ -477,3 +483,116 @@ void CLabelsDoc::FillViewState(DocViewState* state) const
     if (view_ && view_->HorizontalRuler()) view_->HorizontalRuler()->GetSettings(&state->horizontalRuler);
     if (view_ && view_->VerticalRuler()) view_->VerticalRuler()->GetSettings(&state->verticalRuler);
 }
+
+void CLabelsDoc::ShowPage(int16 pageNumber, bool withPasteboard)
+{
+    if (!currPage_ || GetPageCount() == 0) return;
+    const int32 first = settings_.firstPageNumber;
+    const int16 number = int16(std::clamp<int32>(pageNumber, first, first + GetPageCount() - 1));
+    if (currPage_->SetShownPages(number, kNoPageNumber, pageFlag)) currPage_->LoadShownPages(withPasteboard);
+    // The tools learn of the page once they exist (not while printing or previewing).
+}
+
+int32 CLabelsDoc::ClosePage()
+{
+    if (currPage_) currPage_->UnloadShownPages();
+    return 0;
+}
+
+int32 CLabelsDoc::GoToPage(int16 pageNumber)
+{
+    SetUndoTool(nullptr);
+    ClosePage();
+    ShowPage(pageNumber, true);
+    UpdateScrollSizes();
+    if (defaults_.savePageScale) CenterView(false);
+    UpdatePageCounter();
+    return 0;
+}
+
+int32 CLabelsDoc::InsertPages(int16 afterPage, int16 count, int16 kind, int32 result)
+{
+    if (!pages_) return result;
+    const int16 shown = GetCurrentPageNumber();
+    const int32 shownId = currPage_ ? currPage_->ShownPageId(0) : kNoPageId;
+    const bool before = shown != kNoPageNumber && afterPage < shown;
+    const bool option = settings_.pageOption != 0;
+    if (option || before) ClosePage();
+    const int32 r = pages_->InsertPages(afterPage, count, kind, result);
+    if (before || option) {
+        // The page keeps its id; its number is the one it has now.
+        int16 number = shown;
+        pages_->FindPageById(shownId, &number);
+        ShowPage(number == kNoPageNumber ? shown : number, true);
+        RepaintAll();
+    }
+    UpdatePageCounter();
+    return r;
+}
+
+void CLabelsDoc::DeletePages(int16 first, int16 last)
+{
+    if (!pages_ || !currPage_) return;
+    const int32 firstPage = settings_.firstPageNumber;
+    const int32 lastPage = firstPage + GetPageCount() - 1;
+    if (first < firstPage || first > lastPage) return;
+    last = int16(std::clamp<int32>(last, first, lastPage));
+    const int16 remembered = GetCurrentPageNumber();
+    ClosePage();
+    const uint8 option = settings_.pageOption;
+    settings_.pageOption = 0;
+    for (int32 page = first; page <= last; ++page) {
+        if (currPage_->SetShownPages(int16(page), kNoPageNumber, pageFlag)) currPage_->LoadShownPages(false);
+        while (currPage_->GroupFrameCount() > 0) DeleteFrame(currPage_->GroupFrameAt(currPage_->GroupFrameCount() - 1));
+        while (currPage_->FrameCountOnDisplay() > 0) DeleteFrame(currPage_->FrameAt(currPage_->FrameCountOnDisplay() - 1));
+    }
+    // The deleted pages were emptied, not released: nothing of them is stored back.
+    currPage_->ForgetShownPages();
+    settings_.pageOption = option;
+    pages_->DeletePages(first, last);
+    if (GetPageCount() == 0) pages_->InsertPages(-1, 1, kPageKindNormal, 0);
+    ShowPage(remembered, true);
+    RepaintAll();
+    UpdatePageCounter();
+}
+
+void CLabelsDoc::BeginPrintPage(int16 cellValue, int16 pageNumber)
+{
+    printing = 1;
+    ClosePage();
+    ShowPage(pageNumber, true);
+    if (currPage_) currPage_->BeginCellDrawing(cellValue, pageNumber);
+}
+
+void CLabelsDoc::EndPrintPage(int16 pageNumber)
+{
+    if (currPage_) currPage_->EndCellDrawing(pageNumber);
+    printing = 0;
+    RepaintAll();
+    UpdatePageCounter();
+}
+
+CFUndef* CLabelsDoc::CreateFrame(int16 kind)
+{
+    if (!currPage_ || !frames_ || !currPage_->CanAddFrame()) return nullptr;
+    CFUndef* frame = frames_->NewFrame(kind, true);
+    if (!frame) return nullptr;
+    if (kind == kFrameKindGroup) currPage_->AddGroupFrame(frame);
+    else currPage_->AddFrame(frame);
+    SetModifiedFlag(true);
+    return frame;
+}
+
+bool CLabelsDoc::DeleteFrame(CFUndef* frame)
+{
+    if (!frame || !frames_) return false;
+    if (currPage_) {
+        if (frame->GetKind() == kFrameKindGroup) currPage_->RemoveGroupFrame(frame);
+        else currPage_->RemoveFrame(frame);
+    }
+    const bool deleted = frames_->DeleteFrame(frame);
+    SetModifiedFlag(true);
+    return deleted;
+}
+
+bool CLabelsDoc::CanAddFrame() { return currPage_ && currPage_->CanAddFrame(); }

@@ -1,7 +1,7 @@
 #pragma once
 // CLabelsDoc: the label document, one sheet design of label stock (a TLabel_2) with pages of
 // frames, stored in a *.lbl file. It owns the managers of the label model (the swap file, the
-// current-page manager, the page list; the frame and story tables, fonts, colours, print
+// current-page manager, the page list, the story and frame tables; fonts, colours, print
 // settings and tools join as they are built), keeps the label geometry (LabelDocSettings), the
 // user's label defaults and its view state, and does the sheet arithmetic: the label type taken
 // into points, the pasteboard and its cells, the printable margins, and the conversion between
@@ -24,7 +24,9 @@
 
 class CCurrPageMng;
 class CDPages;
+class CFUndef;
 class CFrames;
+class CGTxtMng;
 class CPasteboardFrames;
 class CLabelsView;
 class CTFileMng;
@@ -114,6 +116,26 @@ public:
     void PrepareFirstPage(int16 pageNumber);
     void UpdatePageCounter();
     void RepaintAll();
+    // Shows the page (clamped to the pages) on side 0 and loads its frames, with those of the
+    // pasteboard when asked, unless it is shown already.
+    void ShowPage(int16 pageNumber, bool withPasteboard);
+    // Releases the shown pages: their frames go back to the frame table; 0.
+    int32 ClosePage();
+    // Releases the shown page and shows the page with the pasteboard; 0.
+    int32 GoToPage(int16 pageNumber);
+    // Inserts count pages after the page; the page on screen stays (under its new number). The
+    // page list's result.
+    int32 InsertPages(int16 afterPage, int16 count, int16 kind, int32 result);
+    // Deletes the pages first .. last with their frames; a document left without pages gets one.
+    void DeletePages(int16 first, int16 last);
+    void BeginPrintPage(int16 cellValue, int16 pageNumber);
+    void EndPrintPage(int16 pageNumber);
+
+    // Frames. CreateFrame: null when the display has no room (message 424 once) or the frame
+    // cannot be made; group frames go to the group list.
+    CFUndef* CreateFrame(int16 kind);
+    bool DeleteFrame(CFUndef* frame);
+    bool CanAddFrame();
 
     // What the document holds.
     int32 Version() const { return version_; }
@@ -132,6 +154,7 @@ public:
     CDPages* Pages() const { return pages_.get(); }
     CFrames* Frames() const { return frames_.get(); }
     CPasteboardFrames* PasteboardFrames() const { return pasteboard_.get(); }
+    CGTxtMng* Stories() const { return stories_.get(); }
     CLabelsView* View() const { return view_; }
     void SetView(CLabelsView* view) { view_ = view; }
 
@@ -158,6 +181,7 @@ private:
     std::unique_ptr<CTFileMng> swap_;
     std::unique_ptr<CCurrPageMng> currPage_;
     std::unique_ptr<CDPages> pages_;
+    std::unique_ptr<CGTxtMng> stories_;
     std::unique_ptr<CPasteboardFrames> pasteboard_;
     std::unique_ptr<CFrames> frames_;
     DocViewState viewState_;

@@ -6,6 +6,8 @@
 #include "app/Ruler.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
+#include "document/Pages.h"
+#include "platform/framework/FwTrackSession.h"
 #include "platform/ProgramFolder.h"
 #include "platform/Region.h"
 #include "tests/common/TestUtil.h"
@@ -233,6 +235,41 @@ TEST_F(LabelWindowTest, DcStackAndRegionConversions)
     view->OnScroll(false, 7, 0); // bottom
     Child()->GetScrollBarInfo(&h, &v);
     EXPECT_EQ(v.pos, v.max - v.page);
+}
+
+TEST_F(LabelWindowTest, APickedUpGuideIsDraggedToWhereTheButtonIsReleased)
+{
+    CLabelsDoc* doc = NewLabel(AddressLabel());
+    ASSERT_NE(doc, nullptr);
+    CLabelsView* view = Child()->LabelView();
+    CCurrPageMng* pages = doc->CurrPageMng();
+    ASSERT_EQ(doc->GetCurrentPageNumber(), 1);
+    doc->SetZoomLevel(kZoom100, false);
+    const plat::Rect cell = doc->Settings().cellRect[0];
+    const plat::Point guide{cell.left + 40, cell.top + 10};
+    ASSERT_TRUE(pages->AddGuide(kGuideVertical, guide));
+
+    // The mouse moves 25 pixels right and is released there.
+    auto screen = [view](plat::Point p) {
+        view->PointToDevice(&p);
+        return view->mapToGlobal(QPoint(p.x, p.y));
+    };
+    FwScriptedTrackInput input;
+    input.Move(screen({guide.x + 10, guide.y}));
+    input.Release(screen({guide.x + 25, guide.y + 3}));
+    FwTrackInput* previous = FwTrackSession::SetDefaultInput(&input);
+    const bool picked = pages->PickUpGuide({guide.x + 2, guide.y});
+    FwTrackSession::SetDefaultInput(previous);
+    ASSERT_TRUE(picked);
+    int32 vertical = 0, horizontal = 0;
+    pages->CountGuides(&vertical, &horizontal);
+    EXPECT_EQ(vertical, 1);
+    EXPECT_EQ(horizontal, 0);
+    EXPECT_EQ(pages->Guides(0)[0].type, kGuideVertical);
+    EXPECT_EQ(pages->Guides(0)[0].position, 65);
+
+    // Nothing near the point: nothing is picked up.
+    EXPECT_FALSE(pages->PickUpGuide({guide.x + 60, guide.y}));
 }
 
 } // namespace
