@@ -1,0 +1,14 @@
+#pragma once
+// CTWSplitterWnd: the splitter of a database window, one row of two panes. The list column keeps
+// a minimum width and never collapses; GetNonPaneSize is the room the splitter spends besides its
+// panes, so that the window can be fitted around the panes' natural sizes.
+#include <QSplitter>
+
+class CTWSplitterWnd : public QSplitter {
+    Q_OBJECT
+public:
+    explicit CTWSplitterWnd(QWidget* parent = nullptr);
+    // Column 0's minimum width; it cannot be dragged narrower.
+    void SetColumnMinimum(int column, int width);
+    void GetNonPaneSize(int& width, int& height) const;
+};
