@@ -179,14 +179,7 @@ void CListBrowser::DrawRow(int32 item, plat::Dc& dc, const plat::Rect& row)
     const plat::ColorRef oldColor =
         dc.SetTextColor(plat::GetSysColor(selected ? plat::COLOR_HIGHLIGHTTEXT : plat::COLOR_WINDOWTEXT));
     const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
-    std::string text;
-    if (document_ && engine_) {
-        engine_->GotoRecord(item, false, false);
-        const int32 field = document_->Header().browseField;
-        engine_->Current().GetFieldText(field, text);
-        if (text.size() > 255) text.resize(255);
-        if (field == kFieldDate) FormatStoredDate(text, document_->Header().verificationMode);
-    }
+    const std::string text = RowText(item);
     if (!text.empty()) {
         plat::TextMetric tm;
         dc.GetTextMetrics(tm);
@@ -196,6 +189,19 @@ void CListBrowser::DrawRow(int32 item, plat::Dc& dc, const plat::Rect& row)
     }
     dc.SetBkMode(oldMode);
     dc.SetTextColor(oldColor);
+}
+
+std::string CListBrowser::RowText(int32 item)
+{
+    std::string text;
+    if (!document_ || !engine_) return text;
+    // The kept copy of the record being edited stays as it is.
+    if (!engine_->GotoRecord(item, false, false)) return text;
+    const int32 field = document_->Header().browseField;
+    engine_->Current().GetFieldText(field, text);
+    if (text.size() > 255) text.resize(255);
+    if (field == kFieldDate) FormatStoredDate(text, document_->Header().verificationMode);
+    return text;
 }
 
 void CListBrowser::PaintRows(int32 first, int32 firstRow, int32 n)

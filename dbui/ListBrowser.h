@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 class CDBDocument;
 class DatabaseEngine;
@@ -89,6 +90,8 @@ public:
     std::function<void(uint32 command)> onCommand;
 
     int32 HitTest(int32 y) const;
+    // The text a row shows: the browse field of the item's record, a date in display form.
+    std::string RowText(int32 item);
     void OnAutoScrollTimer(uint32 timerId);
 
 protected:
