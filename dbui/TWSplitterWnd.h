@@ -11,4 +11,6 @@ public:
     // Column 0's minimum width; it cannot be dragged narrower.
     void SetColumnMinimum(int column, int width);
     void GetNonPaneSize(int& width, int& height) const;
+    // Drags the bar right of the column to x, as the mouse does; the column keeps its minimum.
+    void TrackColumnSize(int x, int column) { moveSplitter(x, column + 1); }
 };
