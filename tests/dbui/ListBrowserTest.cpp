@@ -2,6 +2,7 @@
 #include "dbui/ShowRecordStatic.h"
 #include "dbui/ViewBrowser.h"
 #include "platform/SysColors.h"
+#include "platform/framework/FwMenu.h"
 #include "platform/framework/FwTimers.h"
 #include "tests/dbui/DbUiTestUtil.h"
 
@@ -287,6 +288,23 @@ TEST_F(ListBrowserTest, CountersSitUnderTheListInThirds)
     EXPECT_EQ(pane.GetItemCount(), 5);
     EXPECT_EQ(pane.Counter(CViewBrowser::kListCounter)->text(), "5");
     EXPECT_EQ(pane.Counter(CViewBrowser::kCurrentCounter)->text(), "1");
+
+    // The right button's menu: the fields of the browse list, the current one checked; the
+    // chosen one becomes the browse field.
+    doc->Header().browseFieldIndex = 0;
+    std::vector<bool> checks;
+    pane.List()->runMenu = [&](FwMenu& menu, const QPoint&) {
+        for (int i = 0; i < menu.Count(); ++i) checks.push_back(menu.IsCheckedAt(i));
+        return kCmdBrowseFieldFirst + 2;
+    };
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::RightButton, Qt::RightButton,
+                  Qt::NoModifier);
+    QApplication::sendEvent(pane.List(), &e);
+    ASSERT_EQ(int(checks.size()), CountFieldsInList(2));
+    EXPECT_TRUE(checks[0]);
+    EXPECT_FALSE(checks[1]);
+    EXPECT_EQ(doc->Header().browseFieldIndex, 2);
+    EXPECT_EQ(doc->Header().browseField, GetFieldIdInList(3, 2));
     doc->RemoveView(&pane);
 }
 
