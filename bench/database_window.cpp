@@ -87,13 +87,14 @@ void BM_FirstDisplay(benchmark::State& state)
 }
 BENCHMARK(BM_FirstDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-void BM_LineScroll(benchmark::State& state)
+// Scrolls by the code through the whole list, back to the top (untimed) at its end.
+void ScrollThrough(benchmark::State& state, int32 code)
 {
     Window w;
     if (!w.Open()) return state.SkipWithError("the list did not show the database");
     CListBrowser* list = w.pane.List();
     for (auto _ : state) {
-        list->Scroll(kSbLineDown, 0);
+        list->Scroll(code, 0);
         if (list->TopItem() >= kRecords - kRows) {
             state.PauseTiming();
             list->Scroll(kSbTop, 0);
@@ -101,6 +102,8 @@ void BM_LineScroll(benchmark::State& state)
         }
     }
 }
+
+void BM_LineScroll(benchmark::State& state) { ScrollThrough(state, kSbLineDown); }
 BENCHMARK(BM_LineScroll)->Unit(benchmark::kMillisecond)->Iterations(2000);
 
 void BM_ThumbJump(benchmark::State& state)
@@ -115,20 +118,7 @@ void BM_ThumbJump(benchmark::State& state)
 }
 BENCHMARK(BM_ThumbJump)->Unit(benchmark::kMillisecond)->Iterations(200);
 
-void BM_PageDown(benchmark::State& state)
-{
-    Window w;
-    if (!w.Open()) return state.SkipWithError("the list did not show the database");
-    CListBrowser* list = w.pane.List();
-    for (auto _ : state) {
-        list->Scroll(kSbPageDown, 0);
-        if (list->TopItem() >= kRecords - kRows) {
-            state.PauseTiming();
-            list->Scroll(kSbTop, 0);
-            state.ResumeTiming();
-        }
-    }
-}
+void BM_PageDown(benchmark::State& state) { ScrollThrough(state, kSbPageDown); }
 BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->Iterations(400);
 
 void BM_SortByCity(benchmark::State& state)

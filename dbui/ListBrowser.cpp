@@ -34,6 +34,13 @@ constexpr int32 kReadAheadBack = 23;
 constexpr int32 kReadAheadSpan = 43;
 constexpr int32 kWheelRows = 3;
 
+void FillWindowColour(plat::Dc& dc, const plat::Rect& r)
+{
+    const plat::HBrush b = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_WINDOW));
+    dc.FillRect(r, b);
+    plat::DeleteObject(b);
+}
+
 } // namespace
 
 CListBrowser::CListBrowser(QWidget* parent) : QWidget(parent), surface_(this)
@@ -89,13 +96,7 @@ plat::Rect CListBrowser::ClientRect() const { return {0, 0, ClientWidth(), Clien
 
 plat::Dc& CListBrowser::SurfaceDc()
 {
-    if (surface_.Fit()) {
-        // A new surface starts in the window colour.
-        plat::Dc& dc = surface_.Dc();
-        const plat::HBrush b = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_WINDOW));
-        dc.FillRect(surface_.ClientRect(), b);
-        plat::DeleteObject(b);
-    }
+    if (surface_.Fit()) FillWindowColour(surface_.Dc(), surface_.ClientRect());
     return surface_.Dc();
 }
 
@@ -240,11 +241,7 @@ void CListBrowser::PaintRows(int32 first, int32 firstRow, int32 n)
     int32 yEnd = (firstRow + n) * rowHeight_;
     if (firstRow + n >= visible_) yEnd = std::max(yEnd, ClientHeight());
     const int32 yDrawn = (firstRow + k) * rowHeight_;
-    if (yDrawn < yEnd) {
-        const plat::HBrush b = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_WINDOW));
-        dc.FillRect({0, yDrawn, width, yEnd}, b);
-        plat::DeleteObject(b);
-    }
+    if (yDrawn < yEnd) FillWindowColour(dc, {0, yDrawn, width, yEnd});
     if (font_) dc.SelectObject(old);
     if (engine_) engine_->SaveOrRestoreBookmark(true);
     surface_.Invalidate({0, yTop, width, yEnd});
@@ -402,10 +399,8 @@ void CListBrowser::resizeEvent(QResizeEvent*)
     const int w = bar_->sizeHint().width();
     bar_->setGeometry(std::max(0, width() - w), 0, w, height());
     if (surface_.Fit()) {
-        plat::Dc& dc = surface_.Dc();
-        const plat::HBrush b = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_WINDOW));
-        dc.FillRect(surface_.ClientRect(), b);
-        plat::DeleteObject(b);
+        // A new surface starts in the window colour (a damaged database then leaves it so).
+        FillWindowColour(surface_.Dc(), surface_.ClientRect());
         RepaintAll();
     }
 }
