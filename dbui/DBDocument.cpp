@@ -417,7 +417,7 @@ void CDBDocument::OnFileSaveAs()
     engine_->SetFirstRecordOffset(kFirstRecordOffset);
     engine_->SyncHeader(true, header_);
     engine_->SetSortOrder(header_.sortSpec);
-    engine_->RebuildIndex(header_.categoryView, &header_);
+    RefreshRecordList(2);
     SetPathName(FullPath(newSpec));
 }
 
