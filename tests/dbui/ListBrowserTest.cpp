@@ -231,6 +231,23 @@ TEST_F(ListBrowserTest, DraggingAboveScrollsSlowlyNearAndFastFarAndStopsAtTheFir
     EXPECT_EQ(FwThreadTimerCount(), 0);
 }
 
+TEST_F(ListBrowserTest, DraggingBelowSelectsTheLastVisibleRowAndStopsAtTheLastRecord)
+{
+    Make(30);
+    Mouse(QEvent::MouseButtonPress, list->height() - 2, Qt::LeftButton, Qt::LeftButton);
+    EXPECT_EQ(list->Selection(), kRows - 1);
+    Mouse(QEvent::MouseMove, list->height() + 40, Qt::NoButton, Qt::LeftButton);
+    ASSERT_NE(list->TimerId(), 0u);
+    QElapsedTimer t;
+    t.start();
+    while (list->TimerId() != 0 && t.elapsed() < 5000) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    EXPECT_EQ(list->TimerId(), 0u);
+    EXPECT_EQ(list->TopItem(), 30 - kRows);
+    EXPECT_EQ(list->Selection(), 29);
+    ExpectSameAsFullRepaint("after the drag");
+    Mouse(QEvent::MouseButtonRelease, list->height() + 40, Qt::LeftButton, Qt::NoButton);
+}
+
 TEST_F(ListBrowserTest, DateBrowseFieldShowsTheDisplayForm)
 {
     Make(1);
