@@ -1,5 +1,8 @@
 #include "dbui/DBDocument.h"
 
+#include "dbui/ViewBrowser.h"
+#include "platform/framework/FwMenu.h"
+
 #include "database/DatabaseFieldTable.h"
 #include "database/DbHeaderFile.h"
 #include "database/DbUiServices.h"
@@ -87,9 +90,18 @@ CDBDocument::CDBDocument() : engine_(std::make_unique<DatabaseEngine>())
     OnUpdate(FwId::FileSaveAs, [](FwCmdUI& ui) { ui.Enable(true); });
     OnCommand(kCmdDbFilePrint, [] {});
     OnUpdate(kCmdDbLabelTypePane, [](FwCmdUI& ui) { ui.SetText(std::string()); });
+    OnCommandRange(kCmdBrowseFieldFirst, kCmdBrowseFieldLast, [this](uint32 id) { OnBrowseField(id); });
+    OnUpdateRange(kCmdBrowseFieldFirst, kCmdBrowseFieldLast, [this](FwCmdUI& ui) {
+        ui.SetCheck(ui.id == kCmdBrowseFieldFirst + uint32(header_.browseFieldIndex) ? 1 : 0);
+    });
 }
 
-CDBDocument::~CDBDocument() { Close(); }
+CDBDocument::~CDBDocument()
+{
+    if (listView_) listView_->DocumentGone();
+    listView_ = nullptr;
+    Close();
+}
 
 void CDBDocument::SetFastFillOrder()
 {
@@ -234,14 +246,82 @@ void CDBDocument::FirstDisplay()
         // The index is new and empty: it is rebuilt from the record file, dropping blank records.
         engine_->SetMarkBlankRecordsDeleted(true);
         displayReady_ = 0;
-        engine_->RebuildIndex(header_.categoryView, &header_);
+        RefreshRecordList(1);
         engine_->SetMarkBlankRecordsDeleted(false);
         if (!engine_->GotoRecord(header_.currentRecord, false, true)) engine_->GotoFirstRecord(true);
+        SelectCurrentInList(true, true);
+        UpdateCounters(true, true);
         displayReady_ = 1;
     }
 }
 
-int32 CDBDocument::ShownRecordCount() { return engine_ ? engine_->GetRecordCount() : 0; }
+int32 CDBDocument::ShownRecordCount()
+{
+    if (listView_) return listView_->GetItemCount();
+    return engine_ ? engine_->GetRecordCount() : 0;
+}
+
+void CDBDocument::RefreshRecordList(int32 mode)
+{
+    if (mode == 1 && recordChanged_ && engine_->GetRecordCount() > 0 &&
+        engine_->SaveCurrentRecord(true, true) != kSaveFailed)
+        recordChanged_ = 0;
+    if (mode == 1 || mode == 2) engine_->RebuildIndex(header_.categoryView, &header_);
+    if (listView_) {
+        listView_->RemoveAllItems();
+        listView_->AddItems(engine_->GetRecordCount());
+    }
+    engine_->GotoFirstRecord(true);
+    SelectCurrentInList(true, true);
+    UpdateCounters(true, true);
+}
+
+void CDBDocument::UpdateCounters(bool redraw, bool useCurrentNumber)
+{
+    if (!listView_) return;
+    const int32 n = useCurrentNumber ? engine_->CurrentNumber() : engine_->OriginalNumber();
+    const int32 inDatabase = engine_->GetRecordsInFile() - engine_->GetDeletedCount();
+    listView_->SetCounters(std::to_string(n + 1), std::to_string(listView_->GetItemCount()),
+                           std::to_string(inDatabase), redraw);
+}
+
+void CDBDocument::SelectCurrentInList(bool scroll, bool useCurrentNumber)
+{
+    if (!listView_) return;
+    int32 n = useCurrentNumber ? engine_->CurrentNumber() : engine_->OriginalNumber();
+    if (n < 0 && engine_->CurrentOffset() >= 0) n = engine_->ComputeRecordNumber(true);
+    if (n < 0) n = 0;
+    if (scroll) listView_->EnsureVisible(n);
+    listView_->SetSelection(n);
+}
+
+void CDBDocument::ListSelectionChanged()
+{
+    if (!listView_ || listView_->GetItemCount() == 0) return;
+    const int32 selected = listView_->GetSelection();
+    if (recordChanged_) {
+        if (engine_->SaveCurrentRecord(true, true) != kSaveFailed) recordChanged_ = 0;
+        listView_->RedrawItem(selected);
+    }
+    if (selected < 0 || !engine_->GotoRecord(selected, false, true)) SelectCurrentInList(true, true);
+    engine_->RevertToOriginal(false);
+    UpdateCounters(true, true);
+}
+
+void CDBDocument::OnBrowseField(uint32 command)
+{
+    const int32 index = int32(command - kCmdBrowseFieldFirst);
+    const int32 id = GetFieldIdInList(index + 1, 2);
+    if (index < 0 || id <= 0) return;
+    header_.browseFieldIndex = index;
+    header_.browseField = id;
+    if (listView_) listView_->RedrawList();
+}
+
+void CDBDocument::UpdateBrowseFieldMenu(FwMenu& menu)
+{
+    for (int i = 0; i < menu.Count(); ++i) menu.CheckAt(i, menu.ItemId(i) == kCmdBrowseFieldFirst + uint32(header_.browseFieldIndex));
+}
 
 int32 CDBDocument::Sort(int32, int32) { return 1; }
 
@@ -337,7 +417,7 @@ void CDBDocument::OnFileSaveAs()
     engine_->SetFirstRecordOffset(kFirstRecordOffset);
     engine_->SyncHeader(true, header_);
     engine_->SetSortOrder(header_.sortSpec);
-    engine_->RebuildIndex(header_.categoryView, &header_);
+    RefreshRecordList(2);
     SetPathName(FullPath(newSpec));
 }
 

@@ -11,6 +11,9 @@
 
 #include <memory>
 
+class CViewBrowser;
+class FwMenu;
+
 // Commands of the database menu bar (130) that the document handles itself.
 inline constexpr uint32 kCmdDbFilePrint = 57607;
 inline constexpr uint32 kCmdDbLabelTypePane = 34005;
@@ -36,6 +39,28 @@ public:
     void SetFormViewReady() { formViewReady_ = 1; }
     void SetListViewReady() { listViewReady_ = 1; }
     void FirstDisplay();
+
+    // The record list pane, set at its initial update and cleared when it goes: calls on the
+    // list are skipped while there is none.
+    void AttachListView(CViewBrowser* view) { listView_ = view; }
+    void DetachListView(CViewBrowser* view)
+    {
+        if (listView_ == view) listView_ = nullptr;
+    }
+    CViewBrowser* ListView() const { return listView_; }
+    // 1 stores the form (when records exist) and rebuilds the index, 2 rebuilds without storing,
+    // 0 neither; then refills the list and shows record 0.
+    void RefreshRecordList(int32 mode);
+    // Current record (from 1), records in the list, records in the database.
+    void UpdateCounters(bool redraw, bool useCurrentNumber);
+    // Scrolls the current record into view (with scroll) and selects it.
+    void SelectCurrentInList(bool scroll, bool useCurrentNumber);
+    // The list's selection moved: the form is stored and the selected record made current.
+    void ListSelectionChanged();
+    // Browse Field: command first + i makes field i of the browse/sort list the browse field.
+    void OnBrowseField(uint32 command);
+    // The check mark of the browse-field menu's items.
+    void UpdateBrowseFieldMenu(FwMenu& menu);
 
     DbFileHeader& Header() { return header_; }
     bool IsDisplayReady() const { return displayReady_ != 0; }
@@ -79,4 +104,5 @@ private:
     int32 listViewReady_ = 0;
     int32 firstDisplay_ = 0;
     bool registered_ = false;
+    CViewBrowser* listView_ = nullptr;
 };

@@ -1,5 +1,6 @@
 #include "dbui/DatabaseDocTemplate.h"
 
+#include "app/ChFrameDB.h"
 #include "app/LabelsApp.h"
 #include "dbui/DBDocument.h"
 #include "dbui/QtDbUiServices.h"
@@ -12,15 +13,16 @@
 
 namespace {
 
-// The database window's client until the record list and the form take its place: it reports
-// both views ready at its initial update, so an opened database gets its index.
-class CDBWindowView : public FwView {
+// The data-entry pane until the form fills it: a pane of the form's natural size that reports
+// ready at its initial update, so the first display runs once the record list is ready too.
+class CDBFormStandIn : public FwView {
 public:
+    CDBFormStandIn() { setFocusPolicy(Qt::StrongFocus); }
+    QSize sizeHint() const override { return {560, 420}; }
     void OnInitialUpdate() override
     {
         if (auto* doc = dynamic_cast<CDBDocument*>(Document())) {
             doc->SetFormViewReady();
-            doc->SetListViewReady();
             doc->FirstDisplay();
         }
         FwView::OnInitialUpdate();
@@ -34,7 +36,7 @@ void AddDatabaseDocTemplate(CLabelsApp& app)
     InstallQtDbUiServices();
     FwDocTemplate::Factories f;
     f.document = [] { return new CDBDocument; };
-    f.frame = [] { return new FwMdiChild; };
-    f.view = [] { return new CDBWindowView; };
+    f.frame = [] { return new CChFrameDB; };
+    f.view = [] { return new CDBFormStandIn; };
     app.AddDocTemplate(std::make_unique<FwDocTemplate>(130, plat::ResString(130), f));
 }

@@ -1,0 +1,171 @@
+// The record list of a database window over 32,000 records, showing 40 rows (offscreen): the
+// first display of an opened database with its first page painted (target 300 ms); a line scroll
+// (1 ms); a thumb jump to the end or the middle with the page drawn (16 ms); Page Down through
+// the list (5 ms a page); a sort by City with the list refilled and its first page (150 ms).
+#include "bench/BenchTarget.h"
+#include "database/DatabaseFieldTable.h"
+#include "dbui/DBDocument.h"
+#include "dbui/DatabasePreferences.h"
+#include "dbui/ViewBrowser.h"
+#include "platform/Alerts.h"
+#include "platform/FileDialog.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int32 kRecords = 32000;
+constexpr int32 kRows = 40;
+
+std::string g_path;
+QSize g_paneSize;
+
+bool MakeDatabase()
+{
+    plat::RecordingFilePicker picker;
+    plat::FilePicker* old = plat::SetFilePicker(&picker);
+    picker.Answer(g_path);
+    auto doc = std::make_unique<CDBDocument>();
+    const bool made = doc->OnNewDocument();
+    plat::SetFilePicker(old);
+    if (!made) return false;
+    static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown",
+                                          "Ashland", "Milton", "Clinton", "Salem", "Madison"};
+    int32 i = 0;
+    const int32 added = doc->Engine()->AddRecords([&i](DbRecordBuffer& r) {
+        if (i == kRecords) return false;
+        r.SetFieldText(kFieldLastName, "Last" + std::to_string((i * 7919) % kRecords));
+        r.SetFieldText(kFieldFirstName, "First" + std::to_string(i));
+        r.SetFieldText(kFieldCity, kCities[(i * 31) % 10]);
+        r.SetFieldText(kFieldStreet, std::to_string(i) + " Main Street");
+        r.SetFlag(kRecordBlank, false);
+        ++i;
+        return true;
+    });
+    return added == kRecords;
+}
+
+// An opened database in a list pane of 40 rows.
+struct Window {
+    std::unique_ptr<CDBDocument> doc = std::make_unique<CDBDocument>();
+    CViewBrowser pane;
+
+    bool Open()
+    {
+        doc->autoDelete = false;
+        doc->AddView(&pane);
+        pane.resize(g_paneSize);
+        if (!doc->OnOpenDocument(g_path)) return false;
+        doc->SetFormViewReady();
+        pane.OnInitialUpdate();
+        return pane.GetItemCount() == kRecords && pane.GetPageSize() == kRows;
+    }
+    ~Window()
+    {
+        doc->RemoveView(&pane);
+        pane.DocumentGone();
+    }
+};
+
+void BM_FirstDisplay(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<Window>();
+        state.ResumeTiming();
+        const bool ok = w->Open();
+        state.PauseTiming();
+        if (!ok) state.SkipWithError("the list did not show the database");
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstDisplay)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Scrolls by the code through the whole list, back to the top (untimed) at its end.
+void ScrollThrough(benchmark::State& state, int32 code)
+{
+    Window w;
+    if (!w.Open()) return state.SkipWithError("the list did not show the database");
+    CListBrowser* list = w.pane.List();
+    for (auto _ : state) {
+        list->Scroll(code, 0);
+        if (list->TopItem() >= kRecords - kRows) {
+            state.PauseTiming();
+            list->Scroll(kSbTop, 0);
+            state.ResumeTiming();
+        }
+    }
+}
+
+void BM_LineScroll(benchmark::State& state) { ScrollThrough(state, kSbLineDown); }
+BENCHMARK(BM_LineScroll)->Unit(benchmark::kMillisecond)->Iterations(2000);
+
+void BM_ThumbJump(benchmark::State& state)
+{
+    Window w;
+    if (!w.Open()) return state.SkipWithError("the list did not show the database");
+    CListBrowser* list = w.pane.List();
+    int32 n = 0;
+    for (auto _ : state) {
+        list->Scroll(kSbThumbTrack, (n++ % 2) ? kRecords - kRows : kRecords / 2 + (n % 7) * 100);
+    }
+}
+BENCHMARK(BM_ThumbJump)->Unit(benchmark::kMillisecond)->Iterations(200);
+
+void BM_PageDown(benchmark::State& state) { ScrollThrough(state, kSbPageDown); }
+BENCHMARK(BM_PageDown)->Unit(benchmark::kMillisecond)->Iterations(400);
+
+void BM_SortByCity(benchmark::State& state)
+{
+    Window w;
+    if (!w.Open()) return state.SkipWithError("the list did not show the database");
+    int32 n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const int32 byCity[5] = {kFieldCity, -1, -1, 0, 0};
+        const int32 byName[5] = {kFieldLastName, -1, -1, 0, 0};
+        w.doc->Engine()->SetSortOrder((n++ % 2) ? byName : byCity);
+        state.ResumeTiming();
+        w.doc->RefreshRecordList(2);
+        state.PauseTiming();
+        if (w.pane.GetItemCount() != kRecords) state.SkipWithError("the list lost records");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SortByCity)->Unit(benchmark::kMillisecond)->Iterations(4);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    plat::ScopedAlertRecorder alerts;
+    QTemporaryDir folder;
+    if (!folder.isValid()) return 1;
+    g_path = folder.filePath(QStringLiteral("bench.dbl")).toStdString();
+    if (!MakeDatabase()) {
+        std::fprintf(stderr, "could not make the database\n");
+        return 1;
+    }
+    {
+        // The pane height that gives 40 rows under the counters.
+        CViewBrowser probe;
+        probe.resize(200, 600);
+        probe.OnInitialUpdate();
+        g_paneSize = QSize(200, kRows * probe.List()->RowHeight() + probe.CounterHeight() +
+                                    2 * CViewBrowser::kListTop + 4);
+    }
+    return pmlbench::RunWithTargets(argc, argv,
+                                    {{"BM_FirstDisplay", 300.0},
+                                     {"BM_LineScroll", 1.0},
+                                     {"BM_ThumbJump", 16.0},
+                                     {"BM_PageDown", 5.0},
+                                     {"BM_SortByCity", 150.0}});
+}
