@@ -171,14 +171,17 @@ private:
     {
         return CompareIndexKeys(a, b, textOnly, descending_);
     }
-    // Walks down from the root to the key: 1 with the cursor on an equal entry, 0 with the cursor
-    // in a leaf after the last entry before the key, kFailed.
-    int32 SearchDown(const DbIndexKey& key, bool textOnly);
+    // Walks down from the root to the key: 1 with the cursor on an equal entry (and its page in
+    // found, when given), 0 with the cursor in a leaf after the last entry before the key, kFailed.
+    int32 SearchDown(const DbIndexKey& key, bool textOnly, Page** found = nullptr);
+    // Find, also giving the page of the entry the cursor is on.
+    int32 FindEntry(DbIndexKey* key, Page** page);
     // Inserts the entry at an index of the page at a depth of the cursor's path, splitting pages
     // up the path as needed; 0 or the failure.
     int32 InsertEntry(int32 depth, int32 index, DbIndexKey entry);
-    // Restores the page sizes up the cursor's path after an entry left the page at the depth.
-    int32 Rebalance(int32 depth);
+    // Restores the page sizes up the cursor's path after an entry left the page at the depth;
+    // moved is set when entries changed pages (or the root gave way to its child).
+    int32 Rebalance(int32 depth, bool* moved);
     int32 CollapseRoot();
     // The page at the cursor's depth, with the cursor's position clamped to it.
     Page* CursorPage(int32* position);
@@ -197,8 +200,11 @@ private:
     // {record offset, tie-break number}, sorted.
     using Located = std::vector<std::pair<int32, int32>>;
     void Locate(int32 recordOffset, int32 tieBreak);
-    // The tie-break numbers listed for a record offset (some may be forgotten ones).
-    std::vector<int32> LocatedTies(int32 recordOffset) const;
+    // Offers the tie-break numbers listed for a record offset (some may be forgotten ones) to
+    // visit until it returns true: whether one did.
+    template <typename Visit>
+    bool AnyLocatedTie(int32 recordOffset, Visit visit) const;
+    bool IsLocated(int32 recordOffset, int32 tieBreak) const;
     void MergeLocator();
     void Forget(int32 recordOffset, int32 tieBreak);
     void BuildLocator();
