@@ -110,7 +110,8 @@ bool DbIndexFile::DecodePage(const uint8* bytes, int32 offset, int32 depth, Page
 
 bool DbIndexFile::CheckPageShape(const Page& page, int32 depth) const
 {
-    return page.IsLeaf() == (depth == height_ - 1);
+    // A page freed in this session stays in memory as a free page: never one of the tree.
+    return page.leftChild != kFreePageMark && page.IsLeaf() == (depth == height_ - 1);
 }
 
 void DbIndexFile::EncodePage(const Page& page, uint8* bytes)
@@ -241,7 +242,7 @@ int32 DbIndexFile::AllocatePage(int32* offset)
         return 0;
     }
     Page free;
-    const int32 rc = ReadPage(firstFree_, free, -1);
+    const int32 rc = ReadFreePage(firstFree_, free);
     if (rc != 0) return rc;
     *offset = firstFree_;
     firstFree_ = free.self;
@@ -263,13 +264,22 @@ int32 DbIndexFile::WriteNewPage(Page& page)
 
 int32 DbIndexFile::FreePage(int32 offset)
 {
-    pages_.erase(offset);
+    // Like every changed page, the free page is written at close.
     Page free;
     free.self = firstFree_;
     free.leftChild = kFreePageMark;
-    const int32 rc = WritePage(free, offset);
-    if (rc != 0) return rc;
+    free.dirty = true;
+    pages_[offset] = std::move(free);
     firstFree_ = offset;
+    return 0;
+}
+
+int32 DbIndexFile::ReadFreePage(int32 offset, Page& free)
+{
+    const auto held = pages_.find(offset);
+    if (held == pages_.end()) return ReadPage(offset, free, -1);
+    if (held->second.leftChild != kFreePageMark) return kFailed;
+    free = held->second;
     return 0;
 }
 
@@ -278,7 +288,7 @@ int32 DbIndexFile::FreePageCount()
     int32 count = 0;
     for (int32 offset = firstFree_; offset != -1 && count <= PageCount(); ++count) {
         Page free;
-        if (!IsPageOffset(offset) || ReadPage(offset, free, -1) != 0) break;
+        if (!IsPageOffset(offset) || ReadFreePage(offset, free) != 0) break;
         offset = free.self;
     }
     return count;
@@ -1059,7 +1069,7 @@ bool DbIndexFile::CheckStructure(std::string* problem)
         if (mark) return fail("free page " + std::to_string(offset) + " is also in use");
         mark = 1;
         Page free;
-        if (ReadPage(offset, free, -1) != 0) return fail("free page " + std::to_string(offset) + " not marked free");
+        if (ReadFreePage(offset, free) != 0) return fail("free page " + std::to_string(offset) + " not marked free");
         offset = free.self;
     }
     for (size_t i = 0; i < seen.size(); ++i) {

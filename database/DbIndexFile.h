@@ -13,9 +13,9 @@
 //     carried bytes, the height of the tree (1 for a root without children).
 // Other pages follow from offset 2,064, appended at the end or reusing freed pages.
 //
-// Every page read stays in memory, decoded, until the file is closed; changed and new pages are
-// written at close (the index only has to last while its database is open, and a file not
-// closed properly is deleted on opening). The root lives in the header block. Each page in
+// Every page read stays in memory, decoded, until the file is closed; changed, new and freed
+// pages are written at close (the index only has to last while its database is open, and a file
+// not closed properly is deleted on opening). The root lives in the header block. Each page in
 // memory knows how many keys its subtree holds, so that the number of the key under the cursor
 // (KeysBefore) costs one pass down the tree. Beside the pages the object keeps, in memory only,
 // the tie-break numbers of the keys of each record offset, so that Find (and with it Remove and
@@ -161,6 +161,9 @@ private:
     // Gives the page a place of its own (its self offset) and writes it there: 0 or the failure.
     int32 WriteNewPage(Page& page);
     int32 FreePage(int32 offset);
+    // The free page at an offset, from memory when it was freed in this session, else from the
+    // file: 0, or the failure (also for a page in use).
+    int32 ReadFreePage(int32 offset, Page& free);
     // Marks a page at a depth of the cursor's path changed: written at close, its subtree count
     // and those of the pages above it on the path to be counted again.
     void Touch(Page* page, int32 depth);
