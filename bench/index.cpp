@@ -95,17 +95,31 @@ void BM_RemoveAll(benchmark::State& state)
 }
 BENCHMARK(BM_RemoveAll)->Unit(benchmark::kMillisecond);
 
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> times)
+{
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 double Milliseconds(void (*run)())
 {
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         const auto start = std::chrono::steady_clock::now();
         run();
-        times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        times.push_back(Since(start));
     }
-    std::sort(times.begin(), times.end());
-    return times[2];
+    return Median(times);
 }
+
+// The insertion and the removal half of each one-by-one run, reported apart.
+std::vector<double> g_insertTimes;
+std::vector<double> g_removeTimes;
 
 void SortedRebuild()
 {
@@ -125,10 +139,14 @@ void SortedRebuild()
 void OneByOne()
 {
     DbIndexFile index;
+    const auto start = std::chrono::steady_clock::now();
     Fill(index);
+    g_insertTimes.push_back(Since(start));
     std::vector<DbIndexKey> order = g_keys;
     std::shuffle(order.begin(), order.end(), std::mt19937(9));
+    const auto removal = std::chrono::steady_clock::now();
     for (const DbIndexKey& k : order) index.Remove(k);
+    g_removeTimes.push_back(Since(removal));
     index.SetDeleteOnClose(true);
     index.Close();
 }
@@ -146,5 +164,9 @@ int main(int argc, char** argv)
     const double single = Milliseconds(OneByOne);
     std::printf("32,000 keys: sorted rebuild %.2f ms, inserted and removed one by one %.2f ms: %.2f times the rebuild\n",
                 rebuild, single, single / rebuild);
+    const double inserted = Median(g_insertTimes);
+    const double removed = Median(g_removeTimes);
+    std::printf("  of which inserted %.2f ms (%.2f times the rebuild), removed %.2f ms (%.2f times the rebuild)\n", inserted,
+                inserted / rebuild, removed, removed / rebuild);
     return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "the slowest index run");
 }

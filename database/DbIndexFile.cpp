@@ -110,7 +110,8 @@ bool DbIndexFile::DecodePage(const uint8* bytes, int32 offset, int32 depth, Page
 
 bool DbIndexFile::CheckPageShape(const Page& page, int32 depth) const
 {
-    return page.IsLeaf() == (depth == height_ - 1);
+    // A page freed in this session stays in memory as a free page: never one of the tree.
+    return page.leftChild != kFreePageMark && page.IsLeaf() == (depth == height_ - 1);
 }
 
 void DbIndexFile::EncodePage(const Page& page, uint8* bytes)
@@ -241,7 +242,7 @@ int32 DbIndexFile::AllocatePage(int32* offset)
         return 0;
     }
     Page free;
-    const int32 rc = ReadPage(firstFree_, free, -1);
+    const int32 rc = ReadFreePage(firstFree_, free);
     if (rc != 0) return rc;
     *offset = firstFree_;
     firstFree_ = free.self;
@@ -263,13 +264,22 @@ int32 DbIndexFile::WriteNewPage(Page& page)
 
 int32 DbIndexFile::FreePage(int32 offset)
 {
-    pages_.erase(offset);
+    // Like every changed page, the free page is written at close.
     Page free;
     free.self = firstFree_;
     free.leftChild = kFreePageMark;
-    const int32 rc = WritePage(free, offset);
-    if (rc != 0) return rc;
+    free.dirty = true;
+    pages_[offset] = std::move(free);
     firstFree_ = offset;
+    return 0;
+}
+
+int32 DbIndexFile::ReadFreePage(int32 offset, Page& free)
+{
+    const auto held = pages_.find(offset);
+    if (held == pages_.end()) return ReadPage(offset, free, -1);
+    if (held->second.leftChild != kFreePageMark) return kFailed;
+    free = held->second;
     return 0;
 }
 
@@ -278,7 +288,7 @@ int32 DbIndexFile::FreePageCount()
     int32 count = 0;
     for (int32 offset = firstFree_; offset != -1 && count <= PageCount(); ++count) {
         Page free;
-        if (!IsPageOffset(offset) || ReadPage(offset, free, -1) != 0) break;
+        if (!IsPageOffset(offset) || ReadFreePage(offset, free) != 0) break;
         offset = free.self;
     }
     return count;
@@ -427,21 +437,22 @@ bool DbIndexFile::CurrentEntry(DbIndexKey* out)
     return true;
 }
 
-int32 DbIndexFile::SearchDown(const DbIndexKey& key, bool textOnly)
+int32 DbIndexFile::SearchDown(const DbIndexKey& key, bool textOnly, Page** found)
 {
     int32 offset = 0;
     for (int32 d = 0; d < height_; ++d) {
         Page* page = GetPage(offset, d);
         if (!page) return kFailed;
         const auto begin = page->entries.begin();
-        const auto at = std::lower_bound(begin, page->entries.end(), key, [&](const DbIndexKey& e, const DbIndexKey& k) {
+        const auto next = std::lower_bound(begin, page->entries.end(), key, [&](const DbIndexKey& e, const DbIndexKey& k) {
             return Compare(e, k, textOnly) < 0;
         });
-        const int32 i = int32(at - begin);
+        const int32 i = int32(next - begin);
         cursor_.depth = d;
-        if (at != page->entries.end() && Compare(*at, key, textOnly) == 0) {
+        if (next != page->entries.end() && Compare(*next, key, textOnly) == 0) {
             cursor_.path[d] = Level{offset, i};
             cursor_.onEntry = true;
+            if (found) *found = page;
             return 1;
         }
         cursor_.path[d] = Level{offset, i - 1};
@@ -561,20 +572,42 @@ int32 DbIndexFile::Seek(DbIndexKey* key)
     return next == 1 ? 0 : next;
 }
 
+template <typename Visit>
+bool DbIndexFile::AnyLocatedTie(int32 recordOffset, Visit visit) const
+{
+    auto at = std::lower_bound(locator_.begin(), locator_.end(), std::pair<int32, int32>{recordOffset, INT32_MIN});
+    for (; at != locator_.end() && at->first == recordOffset; ++at) {
+        if (visit(at->second)) return true;
+    }
+    for (const auto& [offset, tie] : recent_) {
+        if (offset == recordOffset && visit(tie)) return true;
+    }
+    return false;
+}
+
 int32 DbIndexFile::Find(DbIndexKey* key)
 {
+    Page* page = nullptr;
+    return FindEntry(key, &page);
+}
+
+int32 DbIndexFile::FindEntry(DbIndexKey* key, Page** page)
+{
     if (!open_ || !key) return 0;
-    if (!locatorComplete_) return FindByWalking(key);
-    for (int32 tie : LocatedTies(key->recordOffset)) {
-        DbIndexKey probe = *key;
-        probe.tieBreak = tie;
-        DbIndexKey e;
-        if (SearchDown(probe, false) == 1 && CurrentEntry(&e) && e.recordOffset == key->recordOffset) {
-            *key = e;
-            return 1;
-        }
+    if (!locatorComplete_) {
+        if (FindByWalking(key) != 1) return 0;
+        *page = GetPage(cursor_.path[cursor_.depth].page, cursor_.depth);
+        return *page ? 1 : 0;
     }
-    return 0;
+    DbIndexKey probe = *key;
+    return AnyLocatedTie(key->recordOffset, [&](int32 tie) {
+        probe.tieBreak = tie;
+        if (SearchDown(probe, false, page) != 1) return false;
+        const DbIndexKey& e = (*page)->entries[size_t(cursor_.path[cursor_.depth].position)];
+        if (e.recordOffset != key->recordOffset) return false;
+        *key = e;
+        return true;
+    }) ? 1 : 0;
 }
 
 int32 DbIndexFile::FindByWalking(DbIndexKey* key)
@@ -608,15 +641,9 @@ int32 DbIndexFile::FindByWalking(DbIndexKey* key)
 
 // ---- The key locator ----
 
-std::vector<int32> DbIndexFile::LocatedTies(int32 recordOffset) const
+bool DbIndexFile::IsLocated(int32 recordOffset, int32 tieBreak) const
 {
-    std::vector<int32> ties;
-    auto at = std::lower_bound(locator_.begin(), locator_.end(), std::pair<int32, int32>{recordOffset, INT32_MIN});
-    for (; at != locator_.end() && at->first == recordOffset; ++at) ties.push_back(at->second);
-    for (const auto& [offset, tie] : recent_) {
-        if (offset == recordOffset) ties.push_back(tie);
-    }
-    return ties;
+    return AnyLocatedTie(recordOffset, [&](int32 tie) { return tie == tieBreak; });
 }
 
 void DbIndexFile::MergeLocator()
@@ -770,10 +797,13 @@ int32 DbIndexFile::CollapseRoot()
     return FreePage(child);
 }
 
-int32 DbIndexFile::Rebalance(int32 d)
+int32 DbIndexFile::Rebalance(int32 d, bool* moved)
 {
     for (;;) {
-        if (d == 0) return CollapseRoot();
+        if (d == 0) {
+            if (root_.Count() == 0 && !root_.IsLeaf()) *moved = true;
+            return CollapseRoot();
+        }
         const int32 pageOffset = cursor_.path[d].page;
         Page* page = GetPage(pageOffset, d);
         if (!page) return kFailed;
@@ -801,42 +831,64 @@ int32 DbIndexFile::Rebalance(int32 d)
             down.childPage = right.leftChild;
             left.entries.push_back(down);
             left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
-            left.Recount();
+            left.used += sepSize + right.used;
             Touch(&left, d);
             parent->entries.erase(parent->entries.begin() + sepIndex);
             parent->used -= sepSize;
             Touch(parent, d - 1);
+            *moved = true;
             const int32 rc = FreePage(withNext ? neighbourOffset : pageOffset);
             if (rc != 0) return rc;
             --d;
             continue;
         }
         if (neighbour->used <= page->used + sepSize) return 0;
+        *moved = true;
 
-        // Rotate: the neighbour's nearest entry goes up and the separator comes down.
+        // Rotate: the neighbour's nearest entries pass through the parent, the separator coming
+        // down and the last one taken going up, as long as the neighbour stays the larger. Evening
+        // the two out at once keeps the next removals from this page from rotating again.
+        const int32 count = neighbour->Count();
+        int32 taken = 0;
+        int32 pageUsed = page->used;
+        int32 neighbourUsed = neighbour->used;
+        int32 downSize = sepSize;
+        while (taken < count && neighbourUsed > pageUsed + downSize && (taken == 0 || taken + 1 < count)) {
+            const int32 upSize = neighbour->entries[size_t(withNext ? taken : count - 1 - taken)].EntrySize();
+            pageUsed += downSize;
+            neighbourUsed -= upSize;
+            downSize = upSize;
+            ++taken;
+        }
+        if (taken == 0) return 0;
         DbIndexKey up;
         DbIndexKey down = separator;
+        std::vector<DbIndexKey>& from = neighbour->entries;
         if (withNext) {
-            up = neighbour->entries.front();
+            up = from[size_t(taken - 1)];
             down.childPage = neighbour->leftChild;
             page->entries.push_back(down);
+            page->entries.insert(page->entries.end(), from.begin(), from.begin() + (taken - 1));
             neighbour->leftChild = up.childPage;
-            neighbour->entries.erase(neighbour->entries.begin());
+            from.erase(from.begin(), from.begin() + taken);
         } else {
-            up = neighbour->entries.back();
+            up = from[size_t(count - taken)];
             down.childPage = page->leftChild;
-            page->entries.insert(page->entries.begin(), down);
+            std::vector<DbIndexKey> moving(from.end() - (taken - 1), from.end());
+            moving.push_back(down);
+            page->entries.insert(page->entries.begin(), moving.begin(), moving.end());
             page->leftChild = up.childPage;
-            neighbour->entries.pop_back();
+            from.resize(size_t(count - taken));
         }
         up.childPage = separator.childPage;
-        page->Recount();
-        neighbour->Recount();
+        const int32 upSize = downSize;
+        page->used = pageUsed;
+        neighbour->used = neighbourUsed;
         Touch(page, d);
         Touch(neighbour, d);
-        if (parent->used - sepSize + up.EntrySize() <= kPageCapacity) {
+        if (parent->used - sepSize + upSize <= kPageCapacity) {
             parent->entries[size_t(sepIndex)] = up;
-            parent->Recount();
+            parent->used += upSize - sepSize;
             Touch(parent, d - 1);
             continue;
         }
@@ -886,10 +938,9 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
 {
     if (!open_) return 0;
     DbIndexKey removed = key;
-    if (Find(&removed) != 1) return 0;
+    Page* page = nullptr;
+    if (FindEntry(&removed, &page) != 1) return 0;
     int32 d = cursor_.depth;
-    Page* page = GetPage(cursor_.path[d].page, d);
-    if (!page) return 0;
     const int32 pos = cursor_.path[d].position;
     bool inner = false;
     DbIndexKey successor;
@@ -899,23 +950,23 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
         page = DescendToLeaf(d, page->ChildAt(pos), false);
         if (!page || page->Count() == 0) return 0;
         successor = page->entries.front();
+        page->used -= successor.EntrySize();
         page->entries.erase(page->entries.begin());
     } else {
         page->used -= page->entries[size_t(pos)].EntrySize();
         page->entries.erase(page->entries.begin() + pos);
-        Touch(page, d);
-        if (page->used >= kHalfCapacity) {
-            // Nothing else changes: the cursor stays at the removed key's place in this leaf.
-            Forget(removed.recordOffset, removed.tieBreak);
-            cursor_.depth = d;
-            cursor_.path[d].position = pos - 1;
-            cursor_.onEntry = false;
-            return 1;
-        }
     }
-    if (inner) page->Recount();
     Touch(page, d);
-    if (Rebalance(d) != 0) return 0;
+    bool moved = false;
+    if (page->used < kHalfCapacity && Rebalance(d, &moved) != 0) return 0;
+    if (!inner && !moved) {
+        // No entry changed pages: the cursor stays at the removed key's place in this leaf.
+        Forget(removed.recordOffset, removed.tieBreak);
+        cursor_.depth = d;
+        cursor_.path[d].position = pos - 1;
+        cursor_.onEntry = false;
+        return 1;
+    }
 
     if (inner) {
         // The removed entry still stands in the tree (the pages may have moved it): give it the
@@ -927,8 +978,8 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
         const int32 at = cursor_.path[rd].position;
         DbIndexKey entry = successor;
         entry.childPage = holder->entries[size_t(at)].childPage;
+        holder->used -= holder->entries[size_t(at)].EntrySize();
         holder->entries.erase(holder->entries.begin() + at);
-        holder->Recount();
         Touch(holder, rd);
         if (InsertEntry(rd, at, entry) != 0) return 0;
     }
@@ -999,8 +1050,7 @@ bool DbIndexFile::CheckStructure(std::string* problem)
                 previous = e;
                 havePrevious = true;
                 if (locatorComplete_) {
-                    const std::vector<int32> ties = LocatedTies(e.recordOffset);
-                    if (std::find(ties.begin(), ties.end(), e.tieBreak) == ties.end()) {
+                    if (!IsLocated(e.recordOffset, e.tieBreak)) {
                         why = "key of record " + std::to_string(e.recordOffset) + " unknown to the locator";
                         return false;
                     }
@@ -1019,7 +1069,7 @@ bool DbIndexFile::CheckStructure(std::string* problem)
         if (mark) return fail("free page " + std::to_string(offset) + " is also in use");
         mark = 1;
         Page free;
-        if (ReadPage(offset, free, -1) != 0) return fail("free page " + std::to_string(offset) + " not marked free");
+        if (ReadFreePage(offset, free) != 0) return fail("free page " + std::to_string(offset) + " not marked free");
         offset = free.self;
     }
     for (size_t i = 0; i < seen.size(); ++i) {

@@ -13,9 +13,9 @@
 //     carried bytes, the height of the tree (1 for a root without children).
 // Other pages follow from offset 2,064, appended at the end or reusing freed pages.
 //
-// Every page read stays in memory, decoded, until the file is closed; changed and new pages are
-// written at close (the index only has to last while its database is open, and a file not
-// closed properly is deleted on opening). The root lives in the header block. Each page in
+// Every page read stays in memory, decoded, until the file is closed; changed, new and freed
+// pages are written at close (the index only has to last while its database is open, and a file
+// not closed properly is deleted on opening). The root lives in the header block. Each page in
 // memory knows how many keys its subtree holds, so that the number of the key under the cursor
 // (KeysBefore) costs one pass down the tree. Beside the pages the object keeps, in memory only,
 // the tie-break numbers of the keys of each record offset, so that Find (and with it Remove and
@@ -161,6 +161,9 @@ private:
     // Gives the page a place of its own (its self offset) and writes it there: 0 or the failure.
     int32 WriteNewPage(Page& page);
     int32 FreePage(int32 offset);
+    // The free page at an offset, from memory when it was freed in this session, else from the
+    // file: 0, or the failure (also for a page in use).
+    int32 ReadFreePage(int32 offset, Page& free);
     // Marks a page at a depth of the cursor's path changed: written at close, its subtree count
     // and those of the pages above it on the path to be counted again.
     void Touch(Page* page, int32 depth);
@@ -171,14 +174,17 @@ private:
     {
         return CompareIndexKeys(a, b, textOnly, descending_);
     }
-    // Walks down from the root to the key: 1 with the cursor on an equal entry, 0 with the cursor
-    // in a leaf after the last entry before the key, kFailed.
-    int32 SearchDown(const DbIndexKey& key, bool textOnly);
+    // Walks down from the root to the key: 1 with the cursor on an equal entry (and its page in
+    // found, when given), 0 with the cursor in a leaf after the last entry before the key, kFailed.
+    int32 SearchDown(const DbIndexKey& key, bool textOnly, Page** found = nullptr);
+    // Find, also giving the page of the entry the cursor is on.
+    int32 FindEntry(DbIndexKey* key, Page** page);
     // Inserts the entry at an index of the page at a depth of the cursor's path, splitting pages
     // up the path as needed; 0 or the failure.
     int32 InsertEntry(int32 depth, int32 index, DbIndexKey entry);
-    // Restores the page sizes up the cursor's path after an entry left the page at the depth.
-    int32 Rebalance(int32 depth);
+    // Restores the page sizes up the cursor's path after an entry left the page at the depth;
+    // moved is set when entries changed pages (or the root gave way to its child).
+    int32 Rebalance(int32 depth, bool* moved);
     int32 CollapseRoot();
     // The page at the cursor's depth, with the cursor's position clamped to it.
     Page* CursorPage(int32* position);
@@ -197,8 +203,11 @@ private:
     // {record offset, tie-break number}, sorted.
     using Located = std::vector<std::pair<int32, int32>>;
     void Locate(int32 recordOffset, int32 tieBreak);
-    // The tie-break numbers listed for a record offset (some may be forgotten ones).
-    std::vector<int32> LocatedTies(int32 recordOffset) const;
+    // Offers the tie-break numbers listed for a record offset (some may be forgotten ones) to
+    // visit until it returns true: whether one did.
+    template <typename Visit>
+    bool AnyLocatedTie(int32 recordOffset, Visit visit) const;
+    bool IsLocated(int32 recordOffset, int32 tieBreak) const;
     void MergeLocator();
     void Forget(int32 recordOffset, int32 tieBreak);
     void BuildLocator();

@@ -5,6 +5,9 @@
 // to the page of the keys between this entry and the next.
 #include "platform/Types.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include <string_view>
 
 inline constexpr int32 kIndexKeyMaxText = 149;
@@ -28,7 +31,39 @@ struct DbIndexKey {
     int32 EntrySize() const { return kIndexEntryFixedSize + TextLength(); }
 };
 
+// The texts byte by byte as unsigned characters up to the first terminator (a prefix first):
+// -1, 0 or 1. As strncmp over the whole array, eight bytes at a time while they are equal and
+// hold no terminator: a page search compares keys that often share long blank-padded prefixes.
+inline int CompareIndexTexts(const char* a, const char* b)
+{
+    constexpr size_t size = kIndexKeyMaxText + 1;
+    constexpr uint64_t ones = 0x0101010101010101u;
+    constexpr uint64_t highs = 0x8080808080808080u;
+    size_t i = 0;
+    for (; i + 8 <= size; i += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a + i, 8);
+        std::memcpy(&y, b + i, 8);
+        if (x != y) break;
+        // Equal words holding a terminator: both texts end there.
+        if ((x - ones) & ~x & highs) return 0;
+    }
+    for (; i < size; ++i) {
+        const unsigned char ca = static_cast<unsigned char>(a[i]);
+        const unsigned char cb = static_cast<unsigned char>(b[i]);
+        if (ca != cb) return ca < cb ? -1 : 1;
+        if (ca == 0) return 0;
+    }
+    return 0;
+}
+
 // Index order: the texts byte by byte as unsigned characters (a prefix first), then the
 // tie-break numbers unless textOnly is set; descending reverses the result. Negative, 0 or
 // positive as a is before, equal to or after b.
-int CompareIndexKeys(const DbIndexKey& a, const DbIndexKey& b, bool textOnly, bool descending);
+inline int CompareIndexKeys(const DbIndexKey& a, const DbIndexKey& b, bool textOnly, bool descending)
+{
+    int result = CompareIndexTexts(a.text, b.text);
+    if (result == 0 && !textOnly) result = a.tieBreak < b.tieBreak ? -1 : (a.tieBreak > b.tieBreak ? 1 : 0);
+    return descending ? -result : result;
+}

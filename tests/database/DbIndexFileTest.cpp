@@ -280,6 +280,12 @@ TEST_F(IndexFileTest, RemovingEveryKeyFreesThePagesForReuse)
     EXPECT_GE(emptied, pages);
     EXPECT_EQ(index_.FreePageCount(), emptied);
     ExpectSound();
+    // Freed pages are kept in memory and written at close like the others: the list is there
+    // after reopening, and is taken from the file below.
+    ASSERT_EQ(index_.Close(), 1);
+    ASSERT_EQ(index_.Open(&spec_, true), 1);
+    EXPECT_EQ(index_.FreePageCount(), emptied);
+    ExpectSound();
 
     // New pages come from the free list before the file grows.
     for (int i = 0; i < 500; ++i) Insert("mane " + std::to_string(i * 7919 % 1500) + std::string(30, '.'), i);
