@@ -456,4 +456,50 @@ private:
     JustifyShares mShares;
     int32 mCaretHeight = 0;
     int32 mMostNegativeShift = 0; // doc units, of the lines drawn last
+
+    // ===== Editing: typing, deleting, joining, the caret, plain text ========================
+    // LTxtMngEdit.cpp. The edits work on the current paragraph and leave the caret and the
+    // anchor where the text tool expects them; the caller reflows and redraws.
+public:
+    // One character at a position of the current paragraph. A paragraph mark (13) splits the
+    // paragraph there, but only when a line of the active box shows the position; any other
+    // character is not typed right after a page number.
+    void TypeChar(int32 position, uint8 character);
+    // Splits the current paragraph before a position (see the .cpp): the second half becomes
+    // current with the caret at 0. False (nothing changed) on a memory error.
+    bool SplitParagraph(int32 position);
+    // Deletes the character at a position, or at the mark (forward) or at 0 (backward) joins the
+    // paragraph with the next or previous one. False only when two paragraphs were joined.
+    bool DeleteCharOrJoin(int32 position, bool forward);
+    // Appends paragraph first + 1 to paragraph first, which becomes current with the caret at
+    // the join. False (message 504, nothing changed) when the result would pass
+    // kMaxParagraphChars, or when a paragraph cannot be loaded.
+    bool JoinParagraphs(int32 first);
+    // Deletes [firstChar, endChar) from paragraph firstPara to paragraph endPara. False when
+    // nothing could be deleted (a join that would be too large is refused whole).
+    bool DeleteRange(int32 firstPara, int32 firstChar, int32 endPara, int32 endChar, bool keepMark);
+    // The frame table's selection, or the whole selected story.
+    bool DeleteSelection(bool keepMark);
+    // The selection into the host's clipboard engine; false without a selection or on failure.
+    bool CopySelectionToClipboard();
+    void CaretRight();
+    void CaretLeft();
+    // Each line of the Windows-1252 text (ending at CR, LF or CR LF) as a paragraph of its own:
+    // in front of the story (atFront) or between the halves of the current paragraph split at
+    // the caret. Lines over 65000 characters are cut. 0, or the first error.
+    int32 InsertPlainText(const uint8* text, int32 size, bool atFront);
+    int32 InsertPlainText(MemoryHandle text, bool atFront);
+    // The story as text, paragraphs separated by CR. 1 when a paragraph could not be loaded (its
+    // text is missing, the rest is there) or memory ran out (out is then null).
+    int32 GetPlainText(MemoryHandle* out);
+    // The typographic quotes of the document's settings (Windows-1252 codes); false when they
+    // are off or the style has none.
+    bool GetQuoteCharacters(uint8* opening, uint8* closing, bool doubleQuotes) const;
+    // Switching to a box that takes the overflowing text; never switches in this version (see the
+    // .cpp).
+    bool ActivateOverflowBox(bool caretCheck);
+
+private:
+    // The story keeps at least one paragraph; the empty one appended is current.
+    void EnsureOneParagraph();
 };

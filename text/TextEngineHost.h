@@ -15,6 +15,7 @@ namespace plat {
 class Dc;
 }
 
+class CLTxtMng;
 class CSheet;
 class TextBoxLink;
 class TextLineTable;
@@ -169,4 +170,29 @@ public:
         return box ? (next ? box->NextBox() : box->PreviousBox()) : nullptr;
     }
     virtual bool IsBoxShown(const TextBoxLink* box) const { return box != nullptr; }
+
+    // --- Editing ----------------------------------------------------------------------------
+    // The frame table's selection in the attached story: false when the active box shows none.
+    virtual bool GetSelection(StoryPosition* start, StoryPosition* end) const
+    {
+        (void)start;
+        (void)end;
+        return false;
+    }
+    virtual void SetSelection(const StoryPosition& start, const StoryPosition& end)
+    {
+        (void)start;
+        (void)end;
+    }
+    // The text tool's last click kind (4: a whole paragraph was selected).
+    virtual int32 TextToolClickKind() const { return 0; }
+    // The document's typographic-quotes switch and quote style.
+    virtual bool TypographicQuotes() const { return false; }
+    virtual int32 QuoteStyle() const { return 0; }
+    // The clipboard's own text engine (emptied by the caller), and the clipboard taking text as
+    // its content and redrawing at once.
+    virtual CLTxtMng* ClipboardTextEngine() const { return nullptr; }
+    virtual void ClipboardHoldsText() {}
+    // The text tool points its engine at its active box again.
+    virtual void RebindTextManager() {}
 };

@@ -151,6 +151,26 @@ public:
         return box && !hidden.count(box->FrameId());
     }
 
+    // Editing: the frame table's selection, the click kind, the quote settings, the clipboard.
+    bool GetSelection(StoryPosition* start, StoryPosition* end) const override
+    {
+        if (!hasSelection) return false;
+        *start = selectionStart;
+        *end = selectionEnd;
+        return true;
+    }
+    void SetSelection(const StoryPosition& start, const StoryPosition& end) override
+    {
+        hasSelection = true;
+        selectionStart = start;
+        selectionEnd = end;
+    }
+    int32 TextToolClickKind() const override { return clickKind; }
+    bool TypographicQuotes() const override { return typographicQuotes; }
+    int32 QuoteStyle() const override { return quoteStyle; }
+    CLTxtMng* ClipboardTextEngine() const override { return clipboard; }
+    void ClipboardHoldsText() override { calls.push_back("ClipboardHoldsText"); }
+
     // Appends a box to the chain (linked after the last one) and returns it.
     FakeTextBox* AddBox(TextArea area)
     {
@@ -183,6 +203,13 @@ public:
     std::vector<std::string> calls;
     std::set<uint16> hidden; // frame ids of boxes not shown
     std::vector<std::unique_ptr<FakeTextBox>> boxes;
+    bool hasSelection = false;
+    StoryPosition selectionStart;
+    StoryPosition selectionEnd;
+    int32 clickKind = 0;
+    bool typographicQuotes = false;
+    int32 quoteStyle = 0;
+    CLTxtMng* clipboard = nullptr;
 };
 
 // Flows every box of the host's chain, each from where the one before it ended.
