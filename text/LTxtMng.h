@@ -499,7 +499,60 @@ public:
     // .cpp).
     bool ActivateOverflowBox(bool caretCheck);
 
+    // ===== Attribute exchange with the text tool, formatting commands =======================
+    // LTxtMngCommands.cpp. A command works on the selection the active box shows (the whole
+    // story when it is selected), or on the caret's paragraph; character commands without a
+    // selection only mark the typing attributes pending.
+    // The attributes at an insertion point (-1: the caret) to the text tool; nothing while the
+    // active box shows a selection.
+    void ReportCaretAttributes(int32 position);
+    // The run text typed at a position gets: its flag word (0 when the style cannot be read),
+    // the values in flag-bit order in values (room for kRunValueSlots).
+    uint16 BuildTypingRun(int32 position, int16* values);
+    bool AttributesDifferFromTool() const;
+    // The current paragraph's style with its effective paragraph attributes and tab stops.
+    void GetStoryStyle(TextStyle* out) const;
+
+    void SetFont(int16 fontId);
+    void SetFontSize(int16 size);
+    // A style bit toggles, with kTypeStyleAdd it is set; 0 is plain.
+    void SetTypeStyle(int16 value);
+    void SetSmallCaps(int16 value);
+    void SetVerticalPosition(int16 value);
+    void SetBaselineShift(int16 value);
+    void SetTextColor(int16 color);
+    void SetTextShade(int16 shade);
+    // Tracking over a selection, kerning of the character at the caret.
+    void SetTrackingOrKerning(int16 value);
+    // The text tool's values for the mask's run bits; styleBits picks the type-style bits.
+    void ApplyCharacterAttributes(uint16 mask, uint16 styleBits);
+
+    void SetParagraphStyle(uint32 styleId);
+    void SetLeading(int16 leading);
+    void SetLineSpacing(int16 mode);
+    void SetAlignment(int16 alignment);
+    // 1: the text tool's paragraph attributes that differ from the effective ones become local
+    // overrides; 0: the local overrides go.
+    void ApplyParagraphAttributes(bool apply);
+    void SetTabStops(const TabTable& table);
+    // What the selection has in common to the text tool (see the .cpp for the markers); the
+    // paragraph that was current, which is current again.
+    int32 ReportSelectionAttributes();
+    // The character as an inline page number of a numbering style (0-4).
+    void MarkPageNumberRun(int32 numberingStyle, int32 character);
+
 private:
     // The story keeps at least one paragraph; the empty one appended is current.
     void EnsureOneParagraph();
+    // The range of a command: false without a selection shown.
+    bool CommandRange(StoryPosition* start, StoryPosition* end, bool* wholeStory) const;
+    // A character attribute over the selection, or pending typing attributes without one.
+    bool ApplyCharacterCommand(uint16 bit, int16 value);
+    void FinishCharacterCommand(bool wholeStory);
+    // The paragraphs a paragraph command works on.
+    void ParagraphRange(int32* first, int32* last, bool* selection, bool* wholeStory) const;
+    void FinishParagraphCommand(bool selection, bool wholeStory);
+    // Sets (value given) or clears an override of the current paragraph's local block; the block
+    // goes when its last override does.
+    void SetOverride(uint16 bit, const int16* value);
 };

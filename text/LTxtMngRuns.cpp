@@ -226,11 +226,17 @@ void CLTxtMng::ApplyRunInParagraph(int32 first, int32 end, uint16 flags, const i
     int32 f = std::max(first, 0);
     const int32 t = std::min(end, int32(CharCount()));
     if (f >= t) return;
-    const AttributeRun fresh = RunFromValues(flags, values);
+    const AttributeRun incoming = RunFromValues(flags, values);
+    // The add marker tells the merge how to combine type styles; it is never stored.
+    auto stored = [](AttributeRun run) {
+        if (run.Has(kRunTypeStyle)) run.SetValue(kRunTypeStyle, int16(run.Value(kRunTypeStyle) & ~kTypeStyleAdd));
+        return run;
+    };
+    const AttributeRun fresh = stored(incoming);
     auto merged = [&](const AttributeRun& run, int32 s, int32 e) {
-        AttributeRun m = fresh;
+        AttributeRun m = incoming;
         MergeRunValues(run, &m, replace);
-        return WithBounds(m, s, e);
+        return WithBounds(stored(m), s, e);
     };
 
     std::vector<AttributeRun> out;
