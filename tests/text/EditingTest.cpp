@@ -353,5 +353,23 @@ TEST_F(EditingTest, ExportSeparatesParagraphsWithCr)
     DisposeHandle(&text);
 }
 
+TEST_F(EditingTest, ExportKeepsTheTextOfTheParagraphsThatLoadAndSaysOneWasMissing)
+{
+    for (const char* t : {"ab", "cd", "ef"}) AddParagraph(t);
+    ASSERT_EQ(engine.UnloadAll(0), 0);
+    StoreEntry e;
+    engine.GetEntry(1, &e);
+    e.offset = 0x7FFFFF00; // far past the swap file's end
+    engine.PutEntry(1, e);
+    MemoryHandle text = nullptr;
+    EXPECT_EQ(engine.GetPlainText(&text), 1);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(Bytes(HandleBytes(text), HandleBytes(text) + GetHandleSize(text)), (Bytes{'a', 'b', 13, 'e', 'f'}));
+    DisposeHandle(&text);
+    e.offset = 0;
+    e.size = 0;
+    engine.PutEntry(1, e);
+}
+
 } // namespace
 } // namespace pmltest
