@@ -226,17 +226,11 @@ void CLTxtMng::ApplyRunInParagraph(int32 first, int32 end, uint16 flags, const i
     int32 f = std::max(first, 0);
     const int32 t = std::min(end, int32(CharCount()));
     if (f >= t) return;
-    const AttributeRun incoming = RunFromValues(flags, values);
-    // The add marker tells the merge how to combine type styles; it is never stored.
-    auto stored = [](AttributeRun run) {
-        if (run.Has(kRunTypeStyle)) run.SetValue(kRunTypeStyle, int16(run.Value(kRunTypeStyle) & ~kTypeStyleAdd));
-        return run;
-    };
-    const AttributeRun fresh = stored(incoming);
+    const AttributeRun fresh = RunFromValues(flags, values);
     auto merged = [&](const AttributeRun& run, int32 s, int32 e) {
-        AttributeRun m = incoming;
+        AttributeRun m = fresh;
         MergeRunValues(run, &m, replace);
-        return WithBounds(stored(m), s, e);
+        return WithBounds(m, s, e);
     };
 
     std::vector<AttributeRun> out;

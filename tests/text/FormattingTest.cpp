@@ -11,14 +11,16 @@ class FormattingTest : public TextDrawTest {
 protected:
     void Select(StoryPosition start, StoryPosition end) { host.SetSelection(start, end); }
 
-    // The type style in force at each character of a paragraph ('-' without one).
+    // The type style in force at each character of a paragraph (-1 without one), without the
+    // add marker a run written from new values alone keeps.
     std::vector<int32> StylesOf(int32 paragraph)
     {
         std::vector<int32> out;
         EXPECT_EQ(engine.LoadParagraph(paragraph), 0);
         for (int32 c = 0; c + 1 < engine.CharCount(); ++c) {
             engine.LoadRunAt(c);
-            out.push_back(engine.GetCurrentRun().typeStyle);
+            const int16 v = engine.GetCurrentRun().typeStyle;
+            out.push_back(v < 0 ? v : (v & ~kTypeStyleAdd));
         }
         return out;
     }
