@@ -461,6 +461,11 @@ private:
     // LTxtMngEdit.cpp. The edits work on the current paragraph and leave the caret and the
     // anchor where the text tool expects them; the caller reflows and redraws.
 public:
+    // The paragraph attributes a local block can override (all but the relative leading).
+    static constexpr uint16 kParagraphOverrideBits = kLocalAlignment | kLocalFirstIndent | kLocalRightIndent |
+                                                     kLocalLeftIndent | kLocalSpaceBefore | kLocalSpaceAfter |
+                                                     kLocalKeepTogether | kLocalKeepWithNext | kLocalLeading |
+                                                     kLocalLineSpacing;
     // One character at a position of the current paragraph. A paragraph mark (13) splits the
     // paragraph there, but only when a line of the active box shows the position; any other
     // character is not typed right after a page number.
@@ -555,4 +560,10 @@ private:
     // Sets (value given) or clears an override of the current paragraph's local block; the block
     // goes when its last override does.
     void SetOverride(uint16 bit, const int16* value);
+    // The same over the paragraphs of a paragraph command (0 clears), then the redraw.
+    void OverrideParagraphs(uint16 bit, int16 value);
+    // Writes into the local block every attribute among bits whose value in `from` differs from
+    // `against`, with the value of `from`; the bits written.
+    static uint16 TakeDiffering(const ParagraphAttributes& from, const ParagraphAttributes& against, uint16 bits,
+                                LocalParagraphAttributes* local);
 };

@@ -331,31 +331,27 @@ void ForEachParagraph(CLTxtMng& engine, int32 first, int32 last, Change change)
 
 } // namespace
 
-void CLTxtMng::SetLeading(int16 leading)
+void CLTxtMng::OverrideParagraphs(uint16 bit, int16 value)
 {
-    if (leading < 0) return;
     int32 first = 0;
     int32 last = -1;
     bool selection = false;
     bool whole = false;
     ParagraphRange(&first, &last, &selection, &whole);
     if (!selection && mHost) mHost->HideCaret();
-    ForEachParagraph(*this, first, last, [&](int32) { SetOverride(kLocalLeading, leading > 0 ? &leading : nullptr); });
+    ForEachParagraph(*this, first, last, [&](int32) { SetOverride(bit, value > 0 ? &value : nullptr); });
     FinishParagraphCommand(selection, whole);
+}
+
+void CLTxtMng::SetLeading(int16 leading)
+{
+    if (leading >= 0) OverrideParagraphs(kLocalLeading, leading);
 }
 
 void CLTxtMng::SetLineSpacing(int16 mode)
 {
     // One and a half (3) and double (4) lines; 0 or less is single again.
-    if (mode > 0 && mode != 3 && mode != 4) return;
-    int32 first = 0;
-    int32 last = -1;
-    bool selection = false;
-    bool whole = false;
-    ParagraphRange(&first, &last, &selection, &whole);
-    if (!selection && mHost) mHost->HideCaret();
-    ForEachParagraph(*this, first, last, [&](int32) { SetOverride(kLocalLineSpacing, mode > 0 ? &mode : nullptr); });
-    FinishParagraphCommand(selection, whole);
+    if (mode <= 0 || mode == 3 || mode == 4) OverrideParagraphs(kLocalLineSpacing, mode);
 }
 
 void CLTxtMng::SetAlignment(int16 alignment)
@@ -442,21 +438,8 @@ void CLTxtMng::ApplyParagraphAttributes(bool apply)
     const ParagraphAttributes tool = mHost->TextToolStyle().paragraph;
     if (!AddLocalAttributes()) return;
     LocalParagraphAttributes local = GetLocalAttributes();
-    uint16 changed = 0;
-    auto take = [&](uint16 bit, auto toolValue, auto effectiveValue, auto& field) {
-        if (toolValue == effectiveValue) return;
-        changed |= bit;
-        field = toolValue;
-    };
-    take(kLocalLeftIndent, tool.leftIndent, effective.leftIndent, local.leftIndent);
-    take(kLocalRightIndent, tool.rightIndent, effective.rightIndent, local.rightIndent);
-    take(kLocalFirstIndent, tool.firstIndent, effective.firstIndent, local.firstIndent);
-    take(kLocalLeading, tool.leading, effective.leading, local.leading);
-    take(kLocalSpaceBefore, tool.spaceBefore, effective.spaceBefore, local.spaceBefore);
-    take(kLocalSpaceAfter, tool.spaceAfter, effective.spaceAfter, local.spaceAfter);
-    take(kLocalKeepTogether, tool.keepTogether, effective.keepTogether, local.keepTogether);
-    take(kLocalKeepWithNext, tool.keepWithNext, effective.keepWithNext, local.keepWithNext);
-    take(kLocalAlignment, tool.alignment, effective.alignment, local.alignment);
+    // The line-spacing mode is not taken over.
+    const uint16 changed = TakeDiffering(tool, effective, uint16(kParagraphOverrideBits & ~kLocalLineSpacing), &local);
     local.overrides |= changed;
     SetLocalAttributes(local);
     if (changed & (kLocalSpaceBefore | kLocalSpaceAfter)) {

@@ -14,43 +14,35 @@
 
 namespace {
 
-// The override bits a new paragraph takes over from the one it was split from.
-constexpr uint16 kCarriedOverrides = kLocalAlignment | kLocalFirstIndent | kLocalRightIndent | kLocalLeftIndent |
-                                     kLocalSpaceBefore | kLocalSpaceAfter | kLocalKeepTogether |
-                                     kLocalKeepWithNext | kLocalLeading | kLocalLineSpacing;
-
 // The longest piece of one imported line, and the step a longer one is shortened by.
 constexpr int32 kImportPieceMax = 65000;
 constexpr int32 kImportCutStep = 2000;
 
 void ShowParagraphTooLarge() { ShowErrorAlertString(kMsgGroupText, kMsgParagraphTooLarge, 0); }
 
-// The local block a new paragraph gets: an override for every carried attribute whose value
-// differs from the next style's, with the old paragraph's effective value.
-LocalParagraphAttributes CarriedOverrides(const ParagraphAttributes& old, const ParagraphAttributes& next,
-                                          LocalParagraphAttributes local)
-{
-    uint16 bits = 0;
-    auto carry = [&bits](uint16 bit, auto oldValue, auto nextValue, auto& field) {
-        if (oldValue == nextValue) return;
-        bits |= bit;
-        field = oldValue;
-    };
-    carry(kLocalFirstIndent, old.firstIndent, next.firstIndent, local.firstIndent);
-    carry(kLocalRightIndent, old.rightIndent, next.rightIndent, local.rightIndent);
-    carry(kLocalLeftIndent, old.leftIndent, next.leftIndent, local.leftIndent);
-    carry(kLocalSpaceBefore, old.spaceBefore, next.spaceBefore, local.spaceBefore);
-    carry(kLocalSpaceAfter, old.spaceAfter, next.spaceAfter, local.spaceAfter);
-    carry(kLocalKeepTogether, old.keepTogether, next.keepTogether, local.keepTogether);
-    carry(kLocalKeepWithNext, old.keepWithNext, next.keepWithNext, local.keepWithNext);
-    carry(kLocalAlignment, old.alignment, next.alignment, local.alignment);
-    carry(kLocalLeading, old.leading, next.leading, local.leading);
-    carry(kLocalLineSpacing, old.lineSpacing, next.lineSpacing, local.lineSpacing);
-    local.overrides = bits;
-    return local;
-}
-
 } // namespace
+
+uint16 CLTxtMng::TakeDiffering(const ParagraphAttributes& from, const ParagraphAttributes& against, uint16 bits,
+                               LocalParagraphAttributes* local)
+{
+    uint16 taken = 0;
+    auto take = [&](uint16 bit, auto value, auto other, auto& field) {
+        if (!(bits & bit) || value == other) return;
+        taken |= bit;
+        field = value;
+    };
+    take(kLocalFirstIndent, from.firstIndent, against.firstIndent, local->firstIndent);
+    take(kLocalRightIndent, from.rightIndent, against.rightIndent, local->rightIndent);
+    take(kLocalLeftIndent, from.leftIndent, against.leftIndent, local->leftIndent);
+    take(kLocalSpaceBefore, from.spaceBefore, against.spaceBefore, local->spaceBefore);
+    take(kLocalSpaceAfter, from.spaceAfter, against.spaceAfter, local->spaceAfter);
+    take(kLocalKeepTogether, from.keepTogether, against.keepTogether, local->keepTogether);
+    take(kLocalKeepWithNext, from.keepWithNext, against.keepWithNext, local->keepWithNext);
+    take(kLocalAlignment, from.alignment, against.alignment, local->alignment);
+    take(kLocalLeading, from.leading, against.leading, local->leading);
+    take(kLocalLineSpacing, from.lineSpacing, against.lineSpacing, local->lineSpacing);
+    return taken;
+}
 
 void CLTxtMng::TypeChar(int32 position, uint8 character)
 {
@@ -81,7 +73,7 @@ bool CLTxtMng::SplitParagraph(int32 position)
 
     ParagraphAttributes effective;
     GetParagraphAttributes(&effective);
-    const bool hadOverrides = (BlockFlags() & kParaHasLocal) && (GetLocalAttributes().overrides & kCarriedOverrides);
+    const bool hadOverrides = (BlockFlags() & kParaHasLocal) && (GetLocalAttributes().overrides & kParagraphOverrideBits);
     const uint32 nextStyle = GetNextStyleId();
     const bool hadTabs = (BlockFlags() & kParaHasTabs) != 0;
     const TabTable tabs = hadTabs ? GetOwnTabTable() : TabTable();
@@ -112,8 +104,9 @@ bool CLTxtMng::SplitParagraph(int32 position)
     const CSheet* sheet = mHost ? mHost->StyleSheet() : nullptr;
     ParagraphAttributes next;
     if (hadOverrides && sheet && sheet->GetParagraphAttributes(nextStyle, &next)) {
-        const LocalParagraphAttributes local =
-            CarriedOverrides(effective, next, (BlockFlags() & kParaHasLocal) ? GetLocalAttributes() : LocalParagraphAttributes());
+        // The new block's overrides are exactly the attributes that differ from the next style.
+        LocalParagraphAttributes local = (BlockFlags() & kParaHasLocal) ? GetLocalAttributes() : LocalParagraphAttributes();
+        local.overrides = TakeDiffering(effective, next, kParagraphOverrideBits, &local);
         if ((local.overrides || (BlockFlags() & kParaHasLocal)) && AddLocalAttributes()) SetLocalAttributes(local);
     }
     if (hadTabs && AddTabTable()) {
