@@ -276,16 +276,8 @@ void CLTxtMng::ParagraphRange(int32* first, int32* last, bool* selection, bool* 
 
 void CLTxtMng::FinishParagraphCommand(bool selection, bool wholeStory)
 {
-    if (!mHost) return;
-    if (wholeStory) {
-        mHost->MarkStoryForReflow();
-        mHost->SetStorySelectionFlag(false);
-    } else {
-        mHost->MarkBoxChanged(mActiveBox);
-    }
-    mHost->RedrawPage();
-    if (wholeStory) mHost->UpdateLinkedBoxes(mActiveBox);
-    if (!selection) mHost->ShowCaret();
+    FinishCharacterCommand(wholeStory);
+    if (!selection && mHost) mHost->ShowCaret();
 }
 
 void CLTxtMng::SetOverride(uint16 bit, const int16* value)
