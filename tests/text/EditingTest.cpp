@@ -143,6 +143,22 @@ TEST_F(EditingTest, AKerningRunAtTheSecondParagraphsStartMovesWithTheJoin)
     EXPECT_TRUE(runs[1].IsKerning());
 }
 
+TEST_F(EditingTest, ARangeAcrossParagraphsMovesEveryRunOfTheLastOnesTail)
+{
+    AddParagraph("ab");
+    AddParagraph("xcd");
+    Run(1, 1, 2, kRunKerning, {3});
+    Run(1, 2, 3, kRunTypeStyle, {1});
+    EXPECT_TRUE(engine.DeleteRange(0, 1, 1, 1, false));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"acd\r"}));
+    ASSERT_EQ(engine.LoadParagraph(0), 0);
+    const std::vector<AttributeRun> runs = engine.GetRuns();
+    ASSERT_EQ(runs.size(), 2u) << Describe(runs);
+    EXPECT_TRUE(runs[0].IsKerning());
+    EXPECT_EQ(runs[0].first, 1) << Describe(runs);
+    EXPECT_EQ(runs[1].first, 2) << Describe(runs);
+}
+
 TEST_F(EditingTest, JoinsThatWouldPassTheParagraphLimitChangeNothing)
 {
     AddParagraph(std::string(40000, 'a'));
