@@ -405,3 +405,16 @@ uint16 CGTxtMng::NewStoryFromRange(uint16 id, int32 first, int32 last)
     AttachCurrent();
     return copy.id;
 }
+
+int32 CGTxtMng::InsertTextIntoStory(MemoryHandle text, uint16 id)
+{
+    if (id != 0) {
+        if (LoadById(id, kEntryMark) != 0) return 1;
+        // The text tool points the engine at its box, whose caret the text goes in at.
+        if (mDocument) mDocument->RebindTextManager();
+        if (!mEngine->Record() && mEngine->LoadParagraph(0) != 0) return 1;
+    } else if (AppendEntry(true) == 0) {
+        return 1;
+    }
+    return mEngine->InsertPlainText(text, false);
+}

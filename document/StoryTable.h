@@ -88,6 +88,10 @@ public:
     // with last < first, of all of them. The source keeps all its paragraphs. The new id,
     // current, or 0 with the table as it was.
     uint16 NewStoryFromRange(uint16 id, int32 first, int32 last);
+    // Inserts plain text at the caret of a story (id 0: of a new story), each line a paragraph of
+    // its own between the halves of the paragraph split at the caret. 1 when the story cannot be
+    // loaded (nothing inserted), else the import's result.
+    int32 InsertTextIntoStory(MemoryHandle text, uint16 id);
 
 private:
     void AttachTo(const StoreEntry& entry);

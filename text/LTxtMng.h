@@ -456,4 +456,114 @@ private:
     JustifyShares mShares;
     int32 mCaretHeight = 0;
     int32 mMostNegativeShift = 0; // doc units, of the lines drawn last
+
+    // ===== Editing: typing, deleting, joining, the caret, plain text ========================
+    // LTxtMngEdit.cpp. The edits work on the current paragraph and leave the caret and the
+    // anchor where the text tool expects them; the caller reflows and redraws.
+public:
+    // The paragraph attributes a local block can override (all but the relative leading).
+    static constexpr uint16 kParagraphOverrideBits = kLocalAlignment | kLocalFirstIndent | kLocalRightIndent |
+                                                     kLocalLeftIndent | kLocalSpaceBefore | kLocalSpaceAfter |
+                                                     kLocalKeepTogether | kLocalKeepWithNext | kLocalLeading |
+                                                     kLocalLineSpacing;
+    // One character at a position of the current paragraph. A paragraph mark (13) splits the
+    // paragraph there, but only when a line of the active box shows the position; any other
+    // character is not typed right after a page number.
+    void TypeChar(int32 position, uint8 character);
+    // Splits the current paragraph before a position (see the .cpp): the second half becomes
+    // current with the caret at 0. False (nothing changed) on a memory error.
+    bool SplitParagraph(int32 position);
+    // Deletes the character at a position, or at the mark (forward) or at 0 (backward) joins the
+    // paragraph with the next or previous one. False only when two paragraphs were joined.
+    bool DeleteCharOrJoin(int32 position, bool forward);
+    // Appends paragraph first + 1 to paragraph first, which becomes current with the caret at
+    // the join. False (message 504, nothing changed) when the result would pass
+    // kMaxParagraphChars, or when a paragraph cannot be loaded.
+    bool JoinParagraphs(int32 first);
+    // Deletes [firstChar, endChar) from paragraph firstPara to paragraph endPara. False when
+    // nothing could be deleted (a join that would be too large is refused whole).
+    bool DeleteRange(int32 firstPara, int32 firstChar, int32 endPara, int32 endChar, bool keepMark);
+    // The frame table's selection, or the whole selected story.
+    bool DeleteSelection(bool keepMark);
+    // The selection into the host's clipboard engine; false without a selection or on failure.
+    bool CopySelectionToClipboard();
+    void CaretRight();
+    void CaretLeft();
+    // Each line of the Windows-1252 text (ending at CR, LF or CR LF) as a paragraph of its own:
+    // in front of the story (atFront) or between the halves of the current paragraph split at
+    // the caret. Lines over 65000 characters are cut. 0, or the first error.
+    int32 InsertPlainText(const uint8* text, int32 size, bool atFront);
+    int32 InsertPlainText(MemoryHandle text, bool atFront);
+    // The story as text, paragraphs separated by CR. 1 when a paragraph could not be loaded (its
+    // text is missing, the rest is there) or memory ran out (out is then null).
+    int32 GetPlainText(MemoryHandle* out);
+    // The typographic quotes of the document's settings (Windows-1252 codes); false when they
+    // are off or the style has none.
+    bool GetQuoteCharacters(uint8* opening, uint8* closing, bool doubleQuotes) const;
+    // Switching to a box that takes the overflowing text; never switches in this version (see the
+    // .cpp).
+    bool ActivateOverflowBox(bool caretCheck);
+
+    // ===== Attribute exchange with the text tool, formatting commands =======================
+    // LTxtMngCommands.cpp. A command works on the selection the active box shows (the whole
+    // story when it is selected), or on the caret's paragraph; character commands without a
+    // selection only mark the typing attributes pending.
+    // The attributes at an insertion point (-1: the caret) to the text tool; nothing while the
+    // active box shows a selection.
+    void ReportCaretAttributes(int32 position);
+    // The run text typed at a position gets: its flag word (0 when the style cannot be read),
+    // the values in flag-bit order in values (room for kRunValueSlots).
+    uint16 BuildTypingRun(int32 position, int16* values);
+    bool AttributesDifferFromTool() const;
+    // The current paragraph's style with its effective paragraph attributes and tab stops.
+    void GetStoryStyle(TextStyle* out) const;
+
+    void SetFont(int16 fontId);
+    void SetFontSize(int16 size);
+    // A style bit toggles, with kTypeStyleAdd it is set; 0 is plain.
+    void SetTypeStyle(int16 value);
+    void SetSmallCaps(int16 value);
+    void SetVerticalPosition(int16 value);
+    void SetBaselineShift(int16 value);
+    void SetTextColor(int16 color);
+    void SetTextShade(int16 shade);
+    // Tracking over a selection, kerning of the character at the caret.
+    void SetTrackingOrKerning(int16 value);
+    // The text tool's values for the mask's run bits; styleBits picks the type-style bits.
+    void ApplyCharacterAttributes(uint16 mask, uint16 styleBits);
+
+    void SetParagraphStyle(uint32 styleId);
+    void SetLeading(int16 leading);
+    void SetLineSpacing(int16 mode);
+    void SetAlignment(int16 alignment);
+    // 1: the text tool's paragraph attributes that differ from the effective ones become local
+    // overrides; 0: the local overrides go.
+    void ApplyParagraphAttributes(bool apply);
+    void SetTabStops(const TabTable& table);
+    // What the selection has in common to the text tool (see the .cpp for the markers); the
+    // paragraph that was current, which is current again.
+    int32 ReportSelectionAttributes();
+    // The character as an inline page number of a numbering style (0-4).
+    void MarkPageNumberRun(int32 numberingStyle, int32 character);
+
+private:
+    // The story keeps at least one paragraph; the empty one appended is current.
+    void EnsureOneParagraph();
+    // The range of a command: false without a selection shown.
+    bool CommandRange(StoryPosition* start, StoryPosition* end, bool* wholeStory) const;
+    // A character attribute over the selection, or pending typing attributes without one.
+    bool ApplyCharacterCommand(uint16 bit, int16 value);
+    void FinishCharacterCommand(bool wholeStory);
+    // The paragraphs a paragraph command works on.
+    void ParagraphRange(int32* first, int32* last, bool* selection, bool* wholeStory) const;
+    void FinishParagraphCommand(bool selection, bool wholeStory);
+    // Sets (value given) or clears an override of the current paragraph's local block; the block
+    // goes when its last override does.
+    void SetOverride(uint16 bit, const int16* value);
+    // The same over the paragraphs of a paragraph command (0 clears), then the redraw.
+    void OverrideParagraphs(uint16 bit, int16 value);
+    // Writes into the local block every attribute among bits whose value in `from` differs from
+    // `against`, with the value of `from`; the bits written.
+    static uint16 TakeDiffering(const ParagraphAttributes& from, const ParagraphAttributes& against, uint16 bits,
+                                LocalParagraphAttributes* local);
 };

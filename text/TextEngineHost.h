@@ -9,12 +9,14 @@
 #include "platform/GdiTypes.h"
 #include "platform/Rect.h"
 #include "platform/Types.h"
+#include "text/Sheet.h"
 #include "text/TextBoxLink.h"
 
 namespace plat {
 class Dc;
 }
 
+class CLTxtMng;
 class CSheet;
 class TextBoxLink;
 class TextLineTable;
@@ -29,6 +31,40 @@ struct TextSettings {
     int32 hyphenation = 0;   // the line-end choice: 0 "Text Wrap", 1 "Hyphenation"
     int32 tabWidth = 20;     // default tab width in points
 };
+
+// The attributes a tool reports for the menus and tool bars; -1111 (169 in the byte fields) is
+// no value or a mixed one. The text tool fills it from its settings.
+struct TextAttributes {
+    int32 font = 0;
+    char nameA[64] = {};
+    int32 size = 12;
+    int32 typeStyle = 0;
+    uint8 alignment = 169;
+    int32 lineSpacing = 0;
+    int32 leading = -1111;
+    int32 spacing = -1111; // tracking while a selection is shown, else kerning
+    int32 styleId = -1;
+    char nameB[64] = {};
+    uint8 smallCaps = 0;
+    uint8 verticalPosition = 0;
+};
+
+// The record of the text tool's settings.
+inline TextAttributes TextToolAttributes(const TextStyle& style, bool selectionShown)
+{
+    TextAttributes a;
+    a.font = style.chars.font;
+    a.size = style.chars.size;
+    a.typeStyle = style.chars.typeStyle;
+    a.alignment = uint8(style.paragraph.alignment);
+    a.lineSpacing = style.paragraph.lineSpacing;
+    a.leading = style.paragraph.leading;
+    a.spacing = selectionShown ? style.chars.tracking : style.chars.kerning;
+    a.styleId = int32(style.id);
+    a.smallCaps = uint8(style.chars.smallCaps);
+    a.verticalPosition = uint8(style.chars.verticalPosition);
+    return a;
+}
 
 // A position in a story: paragraph and character.
 struct StoryPosition {
@@ -169,4 +205,66 @@ public:
         return box ? (next ? box->NextBox() : box->PreviousBox()) : nullptr;
     }
     virtual bool IsBoxShown(const TextBoxLink* box) const { return box != nullptr; }
+
+    // --- Editing ----------------------------------------------------------------------------
+    // The frame table's selection in the attached story: false when the active box shows none.
+    virtual bool GetSelection(StoryPosition* start, StoryPosition* end) const
+    {
+        (void)start;
+        (void)end;
+        return false;
+    }
+    virtual void SetSelection(const StoryPosition& start, const StoryPosition& end)
+    {
+        (void)start;
+        (void)end;
+    }
+    // The text tool's last click kind (4: a whole paragraph was selected).
+    virtual int32 TextToolClickKind() const { return 0; }
+    // The document's typographic-quotes switch and quote style.
+    virtual bool TypographicQuotes() const { return false; }
+    virtual int32 QuoteStyle() const { return 0; }
+    // The clipboard's own text engine (emptied by the caller), and the clipboard taking text as
+    // its content and redrawing at once.
+    virtual CLTxtMng* ClipboardTextEngine() const { return nullptr; }
+    virtual void ClipboardHoldsText() {}
+    // The text tool points its engine at its active box again.
+    virtual void RebindTextManager() {}
+
+    // --- Formatting commands ------------------------------------------------------------------
+    // The active box shows a selection (the frame table's flag).
+    virtual bool HasSelection() const
+    {
+        StoryPosition start;
+        StoryPosition end;
+        return GetSelection(&start, &end);
+    }
+    // The frame table: a box marked changed and invalidated, reflowed now, the boxes of the
+    // chain after it or of the whole story marked for reflow, the story's boxes' selection flag.
+    virtual void MarkBoxChanged(TextBoxLink* box) { (void)box; }
+    virtual void ReflowBox(TextBoxLink* box) { (void)box; }
+    virtual void MarkChainForReflow(TextBoxLink* box) { (void)box; }
+    virtual void MarkStoryForReflow() {}
+    virtual void SetStorySelectionFlag(bool on) { (void)on; }
+    // The current page redrawn; the text tool recomposing the chain of a box.
+    virtual void RedrawPage() {}
+    virtual void UpdateLinkedBoxes(TextBoxLink* box) { (void)box; }
+    // The text tool's current settings, and the record the engine reports for the caret or the
+    // selection (the tool copies it and sends its attribute records to the document).
+    virtual TextStyle TextToolStyle() const { return TextStyle::Normal(); }
+    virtual void SetStyleRecord(const TextStyle& style) { (void)style; }
+    virtual void SetTextToolKerning(int16 kerning) { (void)kerning; }
+    virtual void SendTextAttributes() {}
+    // The text tool's inline-field entry (-1111 for none) and the place of a field in the
+    // document's field list.
+    virtual void SetToolFieldEntry(int32 entry) { (void)entry; }
+    virtual int32 FieldListIndex(int16 fieldId) const
+    {
+        (void)fieldId;
+        return -1111;
+    }
+    // The caret: blinking again, its height following the settings, shown.
+    virtual void ResumeCaret() {}
+    virtual void UpdateCaret() {}
+    virtual void ShowCaret() {}
 };

@@ -503,3 +503,25 @@ TEST_F(StoryTable, DestroyingTheTableFreesEveryStoryAndParagraph)
     // Blocks still referenced would be counted here; the leak check covers the rest.
     EXPECT_EQ(CountDataRefs(), references);
 }
+
+TEST_F(StoryTable, InsertingTextIntoAStory)
+{
+    const std::string text = "a\rb";
+    MemoryHandle h = NewHandleFromBytes(text.data(), text.size());
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(stories->InsertTextIntoStory(h, 0), 0);
+    ASSERT_EQ(stories->Count(), 1);
+    StoreEntry story;
+    stories->GetEntry(0, &story);
+    EXPECT_EQ(TextsOf(story.id), (Texts{"", "a", "b", ""}));
+
+    // An existing story, at its caret.
+    const uint16 id = NewStory({"xy"});
+    Engine().SetCaretRaw(1);
+    EXPECT_EQ(stories->InsertTextIntoStory(h, id), 0);
+    EXPECT_EQ(TextsOf(id), (Texts{"x", "a", "b", "y"}));
+
+    EXPECT_EQ(stories->InsertTextIntoStory(h, 999), 1);
+    EXPECT_EQ(stories->Count(), 2);
+    DisposeHandle(&h);
+}

@@ -151,6 +151,57 @@ public:
         return box && !hidden.count(box->FrameId());
     }
 
+    // Editing: the frame table's selection, the click kind, the quote settings, the clipboard.
+    bool GetSelection(StoryPosition* start, StoryPosition* end) const override
+    {
+        if (!hasSelection) return false;
+        *start = selectionStart;
+        *end = selectionEnd;
+        return true;
+    }
+    void SetSelection(const StoryPosition& start, const StoryPosition& end) override
+    {
+        hasSelection = true;
+        selectionStart = start;
+        selectionEnd = end;
+    }
+    int32 TextToolClickKind() const override { return clickKind; }
+    bool TypographicQuotes() const override { return typographicQuotes; }
+    int32 QuoteStyle() const override { return quoteStyle; }
+    CLTxtMng* ClipboardTextEngine() const override { return clipboard; }
+    void ClipboardHoldsText() override { calls.push_back("ClipboardHoldsText"); }
+
+    // Formatting: the text tool's settings, what the engine reports to it, and the frame table
+    // and page calls (recorded).
+    TextStyle TextToolStyle() const override { return tool; }
+    void SetStyleRecord(const TextStyle& style) override
+    {
+        reported = style;
+        ++reports;
+    }
+    void SetTextToolKerning(int16 kerning) override
+    {
+        tool.chars.kerning = kerning;
+        calls.push_back("SetTextToolKerning " + std::to_string(kerning));
+    }
+    void SendTextAttributes() override { calls.push_back("SendTextAttributes"); }
+    void SetToolFieldEntry(int32 entry) override { fieldEntry = entry; }
+    int32 FieldListIndex(int16 fieldId) const override { return fieldId + 100; }
+    void MarkBoxChanged(TextBoxLink* box) override { calls.push_back("MarkBoxChanged " + std::to_string(box ? box->FrameId() : 0)); }
+    void ReflowBox(TextBoxLink* box) override { calls.push_back("ReflowBox " + std::to_string(box ? box->FrameId() : 0)); }
+    void MarkChainForReflow(TextBoxLink* box) override
+    {
+        calls.push_back("MarkChainForReflow " + std::to_string(box ? box->FrameId() : 0));
+    }
+    void MarkStoryForReflow() override { calls.push_back("MarkStoryForReflow"); }
+    void SetStorySelectionFlag(bool on) override { calls.push_back(on ? "SetStorySelectionFlag 1" : "SetStorySelectionFlag 0"); }
+    void RedrawPage() override { calls.push_back("RedrawPage"); }
+    void UpdateLinkedBoxes(TextBoxLink*) override { calls.push_back("UpdateLinkedBoxes"); }
+    void RebindTextManager() override { calls.push_back("RebindTextManager"); }
+    void ResumeCaret() override { calls.push_back("ResumeCaret"); }
+    void UpdateCaret() override { calls.push_back("UpdateCaret"); }
+    void ShowCaret() override { calls.push_back("ShowCaret"); }
+
     // Appends a box to the chain (linked after the last one) and returns it.
     FakeTextBox* AddBox(TextArea area)
     {
@@ -183,6 +234,17 @@ public:
     std::vector<std::string> calls;
     std::set<uint16> hidden; // frame ids of boxes not shown
     std::vector<std::unique_ptr<FakeTextBox>> boxes;
+    bool hasSelection = false;
+    StoryPosition selectionStart;
+    StoryPosition selectionEnd;
+    int32 clickKind = 0;
+    bool typographicQuotes = false;
+    int32 quoteStyle = 0;
+    CLTxtMng* clipboard = nullptr;
+    TextStyle tool = TextStyle::Normal();
+    TextStyle reported;
+    int32 reports = 0;
+    int32 fieldEntry = 0;
 };
 
 // Flows every box of the host's chain, each from where the one before it ended.
