@@ -22,6 +22,12 @@
 namespace {
 
 // Database messages (string 200 + n).
+// A process killed inside a write leaves the bytes before a page boundary written and those
+// after it as they were; a write that stays within one page lands whole or not at all. Pages are
+// 4,096 bytes or a multiple of that.
+constexpr int32 kTearUnit = 4096;
+bool CrossesPage(int32 offset, int32 size) { return size > 1 && offset / kTearUnit != (offset + size - 1) / kTearUnit; }
+
 constexpr int32 kMsgDamaged = 8;
 constexpr int32 kMsgIndexDamaged = 9;
 constexpr int32 kMsgTooManyRecords = 10;
@@ -831,10 +837,16 @@ int32 DatabaseEngine::AddRecord(bool computeNumber, bool keep)
     if (!PrepareSlot(offset, &slot) || !IndexReady()) return -1;
 
     const uint8 flags = current_.Flags();
-    current_.SetFlag(kRecordMustMove, false);
     current_.SetFlag(kRecordChanged, false);
-    // The record is in the file before its key is in the index.
-    if (!WriteImage(offset, current_)) {
+    // The record is in the file before its key is in the index. An image that crosses a page
+    // carries the moving mark until it is whole in the file: cut short by a kill, recovery
+    // knows it for an unfinished write and drops it rather than keep part of it.
+    const bool marked = CrossesPage(offset, current_.GetImageSize());
+    current_.SetFlag(kRecordMustMove, marked);
+    bool written = WriteImage(offset, current_);
+    current_.SetFlag(kRecordMustMove, false);
+    if (written && marked) written = WriteFlags(offset, current_.Flags());
+    if (!written) {
         current_.SetFlags(flags);
         TakeBackAppend(offset);
         return -1;
@@ -979,6 +991,9 @@ int32 DatabaseEngine::SaveCurrentRecord(bool computeNumber, bool keep)
         saveClass += kSaveMoved;
     }
     if (saveClass == kSaveUnchanged) return kSaveUnchanged;
+    // An image rewritten across a page boundary could be left half new, half old by a kill: it
+    // moves instead, so that the stored image stays whole until the copy is.
+    if (saveClass < kSaveMoved && CrossesPage(currentOffset_, current_.GetImageSize())) saveClass += kSaveMoved;
 
     // The memo blocks the stored image points at stay until the new image is in the file.
     int32 stored[2] = {0, 0};
@@ -1051,8 +1066,8 @@ bool DatabaseEngine::SaveGrown(int32 saveClass, bool computeNumber)
     if (place == INT32_MAX) return false;
     const bool newKey = saveClass == kSaveMoved + kSaveNewKey;
     int32 slot = -1;
-    if (int64(oldOffset) + place >= fileSize) {
-        // The last record of the file grows where it is.
+    if (int64(oldOffset) + place >= fileSize && !CrossesPage(oldOffset, current_.GetImageSize())) {
+        // The last record of the file grows where it is, within its page.
         if (!PrepareSlot(oldOffset, &slot) || !WriteThroughCache(oldOffset, currentNumber_, true, slot)) {
             if (FileSize() > fileSize) TakeBackAppend(fileSize);
             return false;

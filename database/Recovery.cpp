@@ -40,6 +40,20 @@ private:
     {
         return p[0] == kRecordStartByte && (p[1] & ~kKnownFlags) == 0 && plat::LoadU16BE(p + 2) == kRecordFieldCount;
     }
+    // A live image with the moving mark that the end of the file cuts short: the engine's write
+    // of a moved record's copy or of a new record, cut by a crash before it returned. The moved
+    // record's old image still stands whole (the mark keeps one of the two at the next opening);
+    // a new record was never saved. Keeping part of it would put a record the user never saved
+    // in place of the one saved.
+    static bool UnfinishedWrite(const uint8* bytes, int32 span, bool last)
+    {
+        // A start is found with its four bytes in the file, so the flags are there.
+        if (!last || (bytes[1] & kRecordMustMove) == 0 || (bytes[1] & kRecordDeleted) != 0) return false;
+        if (span < kRecordFixedSize) return true;
+        int64 size = int64(kRecordFixedSize) + plat::LoadU32BE(bytes + 4);
+        for (int32 id = 1; id <= kRecordFieldCount; ++id) size += bytes[kRecordLengthsStart + id - 1];
+        return span < size;
+    }
     // Builds the record of the span's bytes into image: its size, or 0 when it is lost.
     int32 Trim(const uint8* bytes, int32 span, uint8* image, bool* trimmed) const;
 
@@ -110,8 +124,10 @@ int32 RecoveryPass::Run(FileRewrite& out, DbProgress& progress)
         const uint8* bytes = window_.Load(start, n);
         if (!bytes) return window_.Error() != 0 ? window_.Error() : plat::kErrReadFault;
         bool trimmed = false;
-        const int32 size = Trim(bytes, n, image, &trimmed);
-        if (size == 0) {
+        const int32 size = UnfinishedWrite(bytes, span, next == -1) ? -1 : Trim(bytes, n, image, &trimmed);
+        if (size < 0) {
+            // Nothing to keep and nothing lost: see UnfinishedWrite.
+        } else if (size == 0) {
             ++lost_;
         } else {
             if (trimmed) ++damaged_;

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -207,6 +208,124 @@ TEST_F(NotesSafetyTest, NotesWhoseBlockIsDamagedReadAsNothingAndAreReported)
     AddWithNotes("Cole", std::string(249, 'c'));
     db.Reopen();
     EXPECT_EQ(NotesByName(db), (Notes{{"Ames", ""}, {"Bell", std::string(249, 'b')}, {"Cole", std::string(249, 'c')}}));
+}
+
+// ---- A kill inside one write ----
+
+// The records of a database in index order, each as its fields.
+std::vector<std::string> Records(TestDatabase& db)
+{
+    std::vector<std::string> out;
+    const std::vector<std::string> last = db.Walk(kFieldLastName);
+    const std::vector<std::string> first = db.Walk(kFieldFirstName);
+    const std::vector<std::string> street = db.Walk(kFieldStreet);
+    const std::vector<std::string> phone = db.Walk(kFieldPhone1);
+    for (size_t i = 0; i < last.size(); ++i) out.push_back(last[i] + "|" + first[i] + "|" + street[i] + "|" + phone[i]);
+    return out;
+}
+
+bool CrossesPage(int32 offset, int32 size) { return offset / 4096 != (offset + size - 1) / 4096; }
+
+// While it lives, every record-file write that crosses a page boundary is first written only up
+// to the boundary, as a process killed inside the write leaves it; the files are then opened as
+// the document opens them after a crash (recovered when damaged), their records noted, and the
+// write completed.
+class TornWrites {
+public:
+    explicit TornWrites(const TestDatabase& db)
+        : previous_(SetRecordWriteFunction([this, &db](FileHandle file, int32 offset, const void* data, int32 size) {
+              if (!inside_ && CrossesPage(offset, size)) {
+                  inside_ = true;
+                  const int32 cut = (offset / 4096 + 1) * 4096 - offset;
+                  EXPECT_EQ(WriteFileAt(file, offset, data, cut), plat::kErrNone);
+                  seen.push_back(AfterKill(db));
+                  inside_ = false;
+              }
+              return WriteFileAt(file, offset, data, size);
+          }))
+    {
+    }
+    ~TornWrites() { SetRecordWriteFunction(std::move(previous_)); }
+    TornWrites(const TornWrites&) = delete;
+    TornWrites& operator=(const TornWrites&) = delete;
+    std::vector<std::vector<std::string>> seen;
+
+private:
+    static std::vector<std::string> AfterKill(const TestDatabase& db)
+    {
+        TestDatabase copy("copy");
+        db.CopyFilesTo(copy);
+        copy.OpenFromFile();
+        if (copy.engine.IsDamaged()) {
+            copy.engine.Close(true, false);
+            EXPECT_EQ(RecoverDatabase(&copy.spec, kFirstRecordOffset, 0), 0);
+            copy.OpenFromFile();
+            EXPECT_FALSE(copy.engine.IsDamaged());
+        }
+        std::vector<std::string> records = Records(copy);
+        copy.engine.Close(true, false);
+        return records;
+    }
+    bool inside_ = false;
+    RecordWriteFunction previous_;
+};
+
+TEST(TornWriteTest, AKillInsideAWriteLeavesTheRecordsAsBeforeOrAfterTheCall)
+{
+    plat::ScopedAlertRecorder alerts;
+    plat::ScopedBeepRecorder beeps;
+    // Ames and Bell end the file short of the first page boundary (8,192); Cole, when there,
+    // crosses it in the middle of its Street.
+    const dbtest::Fields cole{"Cole", "Carl", "cccccccccccccccccccccccccccccc", "", "", "", 0, "01234567890123456789"};
+    struct Case {
+        const char* what;
+        bool withCole;
+        std::function<void(TestDatabase&)> call;
+    };
+    auto edit = [](int32 n, std::function<void(DbRecordBuffer&)> change) {
+        return [n, change](TestDatabase& db) {
+            ASSERT_TRUE(db.engine.GotoRecord(n, true, true));
+            change(db.engine.Current());
+            ASSERT_NE(db.engine.SaveCurrentRecord(true, true), kSaveFailed);
+        };
+    };
+    const std::vector<Case> cases{
+        {"a new record", false, [&](TestDatabase& db) { ASSERT_NE(db.Add(cole), -1); }},
+        {"a record that outgrew its place", false,
+         edit(0, [](DbRecordBuffer& r) {
+             r.SetFieldText(kFieldStreet, std::string(30, 's'));
+             r.SetFieldText(kFieldPhone1, std::string(20, '1'));
+         })},
+        {"the same length", true, edit(2, [](DbRecordBuffer& r) { r.SetFieldText(kFieldStreet, std::string(30, 'x')); })},
+        {"a shorter key", true, edit(2, [](DbRecordBuffer& r) { r.SetFieldText(kFieldLastName, "Co"); })},
+        {"the last record growing", true, edit(2, [](DbRecordBuffer& r) { r.SetFieldText(kFieldFirstName, "Carlotta Maria"); })},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestDatabase db;
+        db.Create();
+        ASSERT_NE(db.Add({"Ames", "Anna", "1 Elm"}), -1);
+        ASSERT_NE(db.Add({"Bell", "Bert", "2 Oak Lane, Little Whinging"}), -1);
+        ASSERT_LT(db.FileSize(), 8192 - 50);
+        if (c.withCole) {
+            const int32 at = db.Add(cole);
+            ASSERT_TRUE(CrossesPage(at, db.FileSize() - at));
+        }
+        const std::vector<std::string> before = Records(db);
+        std::vector<std::vector<std::string>> seen;
+        {
+            TornWrites torn(db);
+            c.call(db);
+            seen = torn.seen;
+        }
+        const std::vector<std::string> after = Records(db);
+        EXPECT_NE(after, before);
+        for (const auto& records : seen) {
+            EXPECT_TRUE(records == before || records == after) << ::testing::PrintToString(records);
+        }
+        db.Reopen();
+        EXPECT_EQ(Records(db), after);
+    }
 }
 
 // ---- The kill test ----

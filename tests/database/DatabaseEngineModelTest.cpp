@@ -24,6 +24,7 @@ struct ModelRecord {
     int64 place = 0; // order of the images in the file
     int64 tie = 0;   // order among equal keys
     int32 spare = 0;
+    int64 offset = 0; // where the image starts
 };
 
 class Model {
@@ -46,9 +47,14 @@ public:
     {
         return int32(r.last.size() + r.first.size() + r.city.size()) + 2; // and the delivery point
     }
+    static int32 ImageSize(const ModelRecord& r) { return kRecordFixedSize + TextLength(r) + r.spare; }
+    // A rewrite in place that a kill could cut at a page boundary.
+    static bool CrossesPage(int64 offset, int32 size) { return offset / 4096 != (offset + size - 1) / 4096; }
     void Add(const ModelRecord& r)
     {
         ModelRecord n = r;
+        n.offset = end;
+        end += ImageSize(n);
         n.place = lastPlace = ++counter;
         n.tie = ++ties;
         records.push_back(n);
@@ -66,13 +72,20 @@ public:
         it->city = edited.city;
         if (growth == 0 && !newKey && edited.first == before.first && edited.city == before.city) return;
         it->spare -= growth;
-        if (it->spare < 0) {
-            it->spare = 0;
-            if (it->place != lastPlace) {
-                it->place = lastPlace = ++counter;
-                ++images;
-                ++deleted;
-            }
+        const bool grown = it->spare < 0;
+        if (grown) it->spare = 0;
+        // A record moves to the end when it outgrew its place (unless it ends the file) or when
+        // its image would be rewritten across a page boundary.
+        const bool last = it->place == lastPlace;
+        const bool crosses = CrossesPage(it->offset, ImageSize(*it));
+        if (crosses || (grown && !last)) {
+            it->place = lastPlace = ++counter;
+            it->offset = end;
+            end += ImageSize(*it);
+            ++images;
+            ++deleted;
+        } else if (last) {
+            end = std::max(end, it->offset + ImageSize(*it));
         }
         if (newKey) it->tie = ++ties;
     }
@@ -88,8 +101,12 @@ public:
             deleted = 0;
             images = int32(records.size());
             lastPlace = 0;
+            std::sort(records.begin(), records.end(), [](const ModelRecord& a, const ModelRecord& b) { return a.place < b.place; });
+            end = kFirstRecordOffset;
             for (ModelRecord& r : records) {
                 r.spare = 0;
+                r.offset = end;
+                end += ImageSize(r);
                 lastPlace = std::max(lastPlace, r.place);
             }
         }
@@ -108,6 +125,7 @@ private:
     }
     int64 counter = 0;
     int64 lastPlace = 0;
+    int64 end = kFirstRecordOffset; // the file's size
     int64 ties = 0;
 };
 
