@@ -483,6 +483,8 @@ public:
     // Deletes [firstChar, endChar) from paragraph firstPara to paragraph endPara. False when
     // nothing could be deleted (a join that would be too large is refused whole).
     bool DeleteRange(int32 firstPara, int32 firstChar, int32 endPara, int32 endChar, bool keepMark);
+    // The list's own removal of whole entries stays reachable beside it.
+    using CListMng::DeleteRange;
     // The frame table's selection, or the whole selected story.
     bool DeleteSelection(bool keepMark);
     // The selection into the host's clipboard engine; false without a selection or on failure.
