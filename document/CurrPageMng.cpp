@@ -454,6 +454,30 @@ void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip)
     DrawAllHandles(dc);
 }
 
+bool CCurrPageMng::IsOpaque(const CFUndef* frame)
+{
+    // A frame covers what lies below when it is on display and has a background colour.
+    const FrameAttributes& a = frame->Attributes();
+    return frame->IsShown() && a.visible && a.backgroundColor < 16;
+}
+
+plat::HRgn CCurrPageMng::GetFrameClipRegion(CFUndef* frame)
+{
+    const plat::HRgn clip = frame->CreateOutlineRegion(false);
+    if (!clip) return clip;
+    const int32 index = IndexOfFrame(frame);
+    if (index < 0) return clip;
+    const plat::HRgn above = plat::CreateRectRgn(0, 0, 0, 0);
+    if (!above) return clip;
+    for (int32 i = index + 1; i < count_; ++i) {
+        CFUndef* f = list_[i];
+        if (!IsOpaque(f) || !f->GetOutlineRegion(above)) continue;
+        plat::CombineRgn(clip, clip, above, plat::RGN_DIFF);
+    }
+    plat::DeleteObject(above);
+    return clip;
+}
+
 void CCurrPageMng::DrawAllHandles(plat::Dc& dc)
 {
     if (!handlesAllowed_) return;

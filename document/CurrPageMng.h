@@ -17,6 +17,7 @@
 // drawing code.
 #include "document/Pages.h"
 #include "document/SheetGeometry.h"
+#include "platform/GdiObjects.h"
 #include "platform/Rect.h"
 #include "platform/Types.h"
 
@@ -135,6 +136,9 @@ public:
     void RenumberZOrder();
     void DrawFrames(plat::Dc& dc, bool clip);
     void DrawAllHandles(plat::Dc& dc);
+    // A new region (view units) of the frame's outline minus every opaque frame above it on
+    // display; null when the outline cannot be made. The caller deletes it.
+    plat::HRgn GetFrameClipRegion(CFUndef* frame);
     void CollectFramesAbove(CFUndef* box);
     void RefreshDataFrames();
 

@@ -10,6 +10,7 @@
 // Document states: 0 constructed, 1 new, 2 opened; the first update from the view adds 10.
 // Managers are made in construction and deleted in the reverse order of their ownership; a
 // manager that could not be made stays null.
+#include "dialogs/ColorTable.h"
 #include "document/LabelDocSettings.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelStock.h"
@@ -156,6 +157,9 @@ public:
     CPasteboardFrames* PasteboardFrames() const { return pasteboard_.get(); }
     CGTxtMng* Stories() const { return stories_.get(); }
     CLabelsView* View() const { return view_; }
+    // The document's 16 colours, through which frames turn colour indexes into RGB.
+    const ColorTable& Colors() const { return colors_; }
+    ColorTable& Colors() { return colors_; }
     void SetView(CLabelsView* view) { view_ = view; }
 
     // Display switches.
@@ -176,6 +180,7 @@ private:
     UndoHolder* undoTool_ = nullptr;
     int16 state_ = kStateConstructed;
     LabelDocSettings settings_;
+    ColorTable colors_;
     LabelDefaults defaults_;
     TLabel_2 label_;
     std::unique_ptr<CTFileMng> swap_;
