@@ -478,6 +478,25 @@ plat::HRgn CCurrPageMng::GetFrameClipRegion(CFUndef* frame)
     return clip;
 }
 
+plat::HRgn CCurrPageMng::GetUncoveredRegion(plat::HRgn region)
+{
+    plat::HRgn out = region;
+    if (!out) {
+        plat::Rect client{0, 0, 0, 0};
+        CLabelsView* view = document_ ? document_->View() : nullptr;
+        if (view) view->GetLogicalClientRect(&client);
+        out = plat::CreateRectRgn(client.left, client.top, client.right, client.bottom);
+        if (!out) return out;
+    }
+    const plat::HRgn outline = plat::CreateRectRgn(0, 0, 0, 0);
+    if (!outline) return out;
+    for (int32 i = 0; i < count_; ++i)
+        if (IsOpaque(list_[i]) && list_[i]->GetOutlineRegion(outline))
+            plat::CombineRgn(out, out, outline, plat::RGN_DIFF);
+    plat::DeleteObject(outline);
+    return out;
+}
+
 void CCurrPageMng::DrawAllHandles(plat::Dc& dc)
 {
     if (!handlesAllowed_) return;

@@ -139,6 +139,9 @@ public:
     // A new region (view units) of the frame's outline minus every opaque frame above it on
     // display; null when the outline cannot be made. The caller deletes it.
     plat::HRgn GetFrameClipRegion(CFUndef* frame);
+    // The region (view units) minus the outline of every opaque frame on display; with a null
+    // region the view's client area, as a new region the caller deletes. Null on failure.
+    plat::HRgn GetUncoveredRegion(plat::HRgn region);
     void CollectFramesAbove(CFUndef* box);
     void RefreshDataFrames();
 

@@ -132,6 +132,24 @@ public:
     void BeginPrintPage(int16 cellValue, int16 pageNumber);
     void EndPrintPage(int16 pageNumber);
 
+    // Sheet drawing (document/SheetDrawing.cpp), in view units on the view's context: the
+    // pasteboard and cell outline, the unprintable area and guides behind or in front of the
+    // frames ("Guides in Back"), the frames. Nothing while sheet drawing is off.
+    void DrawSheet(plat::Dc& dc);
+    void DrawPageBackground(plat::Dc& dc, bool clip);
+    void DrawGuideLayer(plat::Dc& dc, bool clip);
+    void DrawNonprintingArea(plat::Dc& dc);
+    void DrawGuides(plat::Dc& dc);
+    void DrawFramesLayer(plat::Dc& dc);
+    // Prints sheet `sheet` into the context at the resolution: the sheet's page in every cell
+    // from firstLabel {column, row} (from 1) up to label number lastNumber, a record of the
+    // current database per cell when one is open.
+    void PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resolutionY, int32 sheet,
+                         int16 cellValue, int32 counterOffset, int32 labelCounter,
+                         plat::Point firstLabel, int32 lastNumber);
+    // The label type's corner radius in whole points (0 for none).
+    int32 CornerRadiusPoints() const;
+
     // Frames. CreateFrame: null when the display has no room (message 424 once) or the frame
     // cannot be made; group frames go to the group list.
     CFUndef* CreateFrame(int16 kind);
