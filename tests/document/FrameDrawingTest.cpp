@@ -294,3 +294,22 @@ TEST_F(FrameDrawing, AFrameUnderAnOpaqueFrameIsClipped)
 }
 
 } // namespace
+
+namespace {
+
+// A printer's zoom takes a large frame beyond the 16-bit screen fields: it is held at their
+// limit instead of wrapping to a negative size.
+TEST(FrameScreenGeometry, APrinterZoomHoldsTheSizeWithinItsField)
+{
+    CLabelsDoc doc;
+    doc.CurrPageMng()->SetZoom(600, 72, -1, false);
+    CFUndef f;
+    f.SetDocument(&doc);
+    f.Attributes().geometry = FrameGeometry{10, 10, 20, 4000, 0.0f, 0.0f, 1, 1, 255};
+    f.Recompute(false);
+    EXPECT_EQ(f.ScreenGeometry().width, 32767);
+    EXPECT_EQ(f.ScreenGeometry().height, 166);
+    EXPECT_GT(f.ScreenBounds().right, f.ScreenBounds().left);
+}
+
+} // namespace
