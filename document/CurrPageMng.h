@@ -21,6 +21,8 @@
 #include "platform/Rect.h"
 #include "platform/Types.h"
 
+#include <vector>
+
 class CFUndef;
 class CLabelsDoc;
 namespace plat {
@@ -236,6 +238,8 @@ private:
     uint8 messageArming_ = 255;
     uint8 handlesAllowed_ = 1;
     uint8 drawnSinceReflow_ = 0;
+    // While DrawFrames draws with clipping: each listed frame's clip, built in one top-down pass.
+    std::vector<plat::HRgn> drawClips_;
     int32 count_ = 0;
     int32 groupCount_ = 0;
     CFUndef* list_[kDisplayCapacity] = {};

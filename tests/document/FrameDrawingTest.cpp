@@ -288,7 +288,24 @@ TEST_F(FrameDrawing, AFrameUnderAnOpaqueFrameIsClipped)
     EXPECT_EQ(At(40, 40), kGround) << "under the opaque frame";
     const plat::HRgn clip = plat::CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(dc.GetClipRgn(clip), 0) << "the context is unclipped again";
+
+    // Drawing the list with clipping builds the same clips in one pass from the top. The top
+    // frame is not redrawn, so what it covers stays as it was.
+    CFUndef clear;
+    Place(clear, 5, 5, 20, 20);
+    clear.Attributes().backgroundColor = 255;
+    clear.Attributes().fillColor = 255;
+    ASSERT_TRUE(mng.InsertFrameAt(&clear, 2)); // on top, but not opaque
+    image.fill(kGround);
+    below.SetRedrawState(1);
+    above.SetRedrawState(0);
+    clear.SetRedrawState(0);
+    mng.DrawFrames(dc, true);
+    EXPECT_EQ(At(20, 20), kRed) << "a clear frame above clips nothing";
+    EXPECT_EQ(At(40, 40), kGround);
+    EXPECT_EQ(dc.GetClipRgn(clip), 0);
     plat::DeleteObject(clip);
+    mng.RemoveFrame(&clear);
     mng.RemoveFrame(&above);
     mng.RemoveFrame(&below);
 }
