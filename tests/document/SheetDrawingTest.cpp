@@ -166,3 +166,54 @@ TEST(SheetArithmetic, CellsFromTheFirstLabelToTheLast)
 }
 
 } // namespace
+
+namespace {
+
+// One sheet printed at 72 dpi into an image: the page's frame lands in every cell from the first
+// label on, and nowhere before it.
+TEST(SheetPrinting, TheFrameLandsInTheCellsFromTheFirstLabel)
+{
+    auto doc = std::make_unique<CLabelsDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    TLabel_2 label = doc->LabelType();
+    label.width = 2;
+    label.height = 1;
+    label.across = 3;
+    label.down = 10;
+    doc->ApplyLabelType(label);
+    doc->ComputePasteboard(false);
+    doc->InitialUpdate();
+    ASSERT_EQ(doc->Settings().across, 3);
+    const plat::Rect cell = doc->Settings().cellRect[0];
+    CFUndef* f = doc->CreateFrame(kFrameKindUndef);
+    ASSERT_NE(f, nullptr);
+    f->Attributes().geometry = FrameGeometry{cell.left + 4, cell.top + 4, 10, 10, 0.0f, 0.0f, 1, 1, 255};
+    f->Attributes().backgroundColor = 3;
+    f->Attributes().fillColor = 3;
+    f->Recompute(true);
+
+    QImage sheet(700, 900, QImage::Format_RGB32);
+    sheet.fill(0xFFFFFFFF);
+    plat::Dc dc(&sheet, 72);
+    doc->PrintLabelSheet(dc, 72, 72, 1, 1, 0, 1, plat::Point{2, 3}, 1000);
+    auto RedIn = [&](int32 column, int32 row) {
+        const plat::Rect r = doc->GetCellRectAt(column, row);
+        return (sheet.pixel(r.left + 8, r.top + 8) | 0xFF000000) == 0xFFFF0000u;
+    };
+    EXPECT_FALSE(RedIn(0, 0));
+    EXPECT_FALSE(RedIn(0, 2)) << "before the first label";
+    EXPECT_TRUE(RedIn(1, 2));
+    EXPECT_TRUE(RedIn(2, 2));
+    EXPECT_TRUE(RedIn(0, 3));
+    EXPECT_TRUE(RedIn(2, 9));
+    EXPECT_EQ(doc->printing, 0);
+    EXPECT_EQ(doc->CurrPageMng()->Zoom().numerator, 1) << "the screen zoom is back";
+
+    // The last label 5 stops after the fifth cell.
+    sheet.fill(0xFFFFFFFF);
+    doc->PrintLabelSheet(dc, 72, 72, 1, 1, 0, 1, plat::Point{0, 0}, 5);
+    EXPECT_TRUE(RedIn(1, 1));
+    EXPECT_FALSE(RedIn(2, 1));
+}
+
+} // namespace
