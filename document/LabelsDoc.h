@@ -113,6 +113,9 @@ public:
     int16 GetShownSide(int32 n) const;
     // The first update from the view: shows the first page at 100 %. State + 10.
     void InitialUpdate();
+    // The label defaults to the view, rulers, autosave and pasteboard; with reload the shown
+    // page is released and shown again at the new pasteboard size.
+    void ApplyPreferences(bool reload);
     void AddInitialPages();
     void PrepareFirstPage(int16 pageNumber);
     void UpdatePageCounter();
