@@ -80,8 +80,8 @@ void CLabelsView::OnInitialUpdate()
 
 void CLabelsView::OnDraw(plat::Dc& dc)
 {
-    // The sheet is drawn by the document's sheet drawing; until it exists the view is white.
     dc.SetViewportOrg(offsetX_, offsetY_);
+    if (document_) document_->DrawSheet(dc);
 }
 
 void CLabelsView::resizeEvent(QResizeEvent* event)

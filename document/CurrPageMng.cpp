@@ -7,6 +7,7 @@
 #include "document/LabelsDoc.h"
 #include "document/PasteboardFrames.h"
 #include "document/StoryTable.h"
+#include "platform/Region.h"
 #include "support/AlertMessages.h"
 
 #include <algorithm>
@@ -449,9 +450,79 @@ void CCurrPageMng::RenumberZOrder()
 void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip)
 {
     drawnSinceReflow_ = 0;
+    // The clips of all frames in one pass from the top, keeping the union of the opaque frames
+    // seen so far, rather than one pass over the frames above for every frame.
+    if (clip) {
+        drawClips_.assign(size_t(count_), plat::HRgn{});
+        const plat::HRgn above = plat::CreateRectRgn(0, 0, 0, 0);
+        const plat::HRgn outline = plat::CreateRectRgn(0, 0, 0, 0);
+        for (int32 i = count_ - 1; above && outline && i >= 0; --i) {
+            CFUndef* f = list_[i];
+            if (!f->GetOutlineRegion(outline)) continue;
+            if (f->RedrawState() != 0) {
+                plat::HRgn mine = plat::CreateRectRgn(0, 0, 0, 0);
+                if (mine) plat::CombineRgn(mine, outline, above, plat::RGN_DIFF);
+                drawClips_[size_t(i)] = mine;
+            }
+            if (IsOpaque(f)) plat::CombineRgn(above, above, outline, plat::RGN_OR);
+        }
+        if (above) plat::DeleteObject(above);
+        if (outline) plat::DeleteObject(outline);
+    }
     for (int32 i = 0; i < count_; ++i)
         if (list_[i]->RedrawState() != 0) list_[i]->Draw(dc, clip);
+    for (plat::HRgn r : drawClips_)
+        if (r) plat::DeleteObject(r);
+    drawClips_.clear();
     DrawAllHandles(dc);
+}
+
+bool CCurrPageMng::IsOpaque(const CFUndef* frame)
+{
+    // A frame covers what lies below when it is on display and has a background colour.
+    const FrameAttributes& a = frame->Attributes();
+    return frame->IsShown() && a.visible && a.backgroundColor < 16;
+}
+
+plat::HRgn CCurrPageMng::GetFrameClipRegion(CFUndef* frame)
+{
+    const int32 index = IndexOfFrame(frame);
+    if (index >= 0 && size_t(index) < drawClips_.size() && drawClips_[size_t(index)]) {
+        const plat::HRgn copy = plat::CreateRectRgn(0, 0, 0, 0);
+        if (copy) plat::CombineRgn(copy, drawClips_[size_t(index)], plat::HRgn{}, plat::RGN_COPY);
+        return copy;
+    }
+    const plat::HRgn clip = frame->CreateOutlineRegion(false);
+    if (!clip) return clip;
+    if (index < 0) return clip;
+    const plat::HRgn above = plat::CreateRectRgn(0, 0, 0, 0);
+    if (!above) return clip;
+    for (int32 i = index + 1; i < count_; ++i) {
+        CFUndef* f = list_[i];
+        if (!IsOpaque(f) || !f->GetOutlineRegion(above)) continue;
+        plat::CombineRgn(clip, clip, above, plat::RGN_DIFF);
+    }
+    plat::DeleteObject(above);
+    return clip;
+}
+
+plat::HRgn CCurrPageMng::GetUncoveredRegion(plat::HRgn region)
+{
+    plat::HRgn out = region;
+    if (!out) {
+        plat::Rect client{0, 0, 0, 0};
+        CLabelsView* view = document_ ? document_->View() : nullptr;
+        if (view) view->GetLogicalClientRect(&client);
+        out = plat::CreateRectRgn(client.left, client.top, client.right, client.bottom);
+        if (!out) return out;
+    }
+    const plat::HRgn outline = plat::CreateRectRgn(0, 0, 0, 0);
+    if (!outline) return out;
+    for (int32 i = 0; i < count_; ++i)
+        if (IsOpaque(list_[i]) && list_[i]->GetOutlineRegion(outline))
+            plat::CombineRgn(out, out, outline, plat::RGN_DIFF);
+    plat::DeleteObject(outline);
+    return out;
 }
 
 void CCurrPageMng::DrawAllHandles(plat::Dc& dc)

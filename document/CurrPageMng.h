@@ -17,8 +17,11 @@
 // drawing code.
 #include "document/Pages.h"
 #include "document/SheetGeometry.h"
+#include "platform/GdiObjects.h"
 #include "platform/Rect.h"
 #include "platform/Types.h"
+
+#include <vector>
 
 class CFUndef;
 class CLabelsDoc;
@@ -135,6 +138,12 @@ public:
     void RenumberZOrder();
     void DrawFrames(plat::Dc& dc, bool clip);
     void DrawAllHandles(plat::Dc& dc);
+    // A new region (view units) of the frame's outline minus every opaque frame above it on
+    // display; null when the outline cannot be made. The caller deletes it.
+    plat::HRgn GetFrameClipRegion(CFUndef* frame);
+    // The region (view units) minus the outline of every opaque frame on display; with a null
+    // region the view's client area, as a new region the caller deletes. Null on failure.
+    plat::HRgn GetUncoveredRegion(plat::HRgn region);
     void CollectFramesAbove(CFUndef* box);
     void RefreshDataFrames();
 
@@ -229,6 +238,8 @@ private:
     uint8 messageArming_ = 255;
     uint8 handlesAllowed_ = 1;
     uint8 drawnSinceReflow_ = 0;
+    // While DrawFrames draws with clipping: each listed frame's clip, built in one top-down pass.
+    std::vector<plat::HRgn> drawClips_;
     int32 count_ = 0;
     int32 groupCount_ = 0;
     CFUndef* list_[kDisplayCapacity] = {};

@@ -214,26 +214,21 @@ public:
     virtual bool HitTest(plat::Point p);
     virtual plat::HRgn GetScreenRegion();
     virtual void GetInnerRect(plat::Rect* r) const;
-    // Drawing. The bodies here draw nothing: the drawing of fill, border, content, highlight,
-    // handles and clipping belongs to the frame drawing code built on these slots.
+    // Drawing (document/FUndefDrawing.cpp), on the view's current context in view units.
     virtual void DrawParts(plat::Dc& dc);
     virtual void Draw(plat::Dc& dc, bool clip);
-    virtual void DrawFill(plat::Dc& dc) { (void)dc; }
-    virtual void DrawBorder(plat::Dc& dc) { (void)dc; }
-    virtual void DrawContent(plat::Dc& dc) { (void)dc; }
-    virtual void DrawHandles(plat::Dc& dc, bool requireShown) { (void)dc, (void)requireShown; }
-    virtual void FrameBorderRegion(plat::Dc& dc, int32 width) { (void)dc, (void)width; }
-    virtual void PaintFillRegion(plat::Dc& dc, int16 flag) { (void)dc, (void)flag; }
+    virtual void DrawFill(plat::Dc& dc);
+    virtual void DrawBorder(plat::Dc& dc);
+    virtual void DrawContent(plat::Dc& dc);
+    virtual void DrawHandles(plat::Dc& dc, bool requireShown);
+    virtual void FrameBorderRegion(plat::Dc& dc, int32 width);
+    virtual void PaintFillRegion(plat::Dc& dc, int16 flag);
     virtual void DrawTextContent(plat::Dc& dc) { (void)dc; }
-    virtual void PaintHandles(plat::Dc& dc) { (void)dc; }
-    virtual void DrawDragOutline(plat::Dc& dc) { (void)dc; }
-    virtual void FrameOutline(plat::Dc& dc, const FrameGeometry& g) { (void)dc, (void)g; }
-    virtual void DrawHighlight(plat::Dc& dc, bool highlighted, bool erase, bool clip)
-    {
-        (void)dc, (void)erase, (void)clip;
-        highlighted_ = highlighted;
-    }
-    virtual void FrameOutlineRegion(plat::Dc& dc) { (void)dc; }
+    virtual void PaintHandles(plat::Dc& dc);
+    virtual void DrawDragOutline(plat::Dc& dc);
+    virtual void FrameOutline(plat::Dc& dc, const FrameGeometry& g);
+    virtual void DrawHighlight(plat::Dc& dc, bool highlighted, bool erase, bool clip);
+    virtual void FrameOutlineRegion(plat::Dc& dc);
     // Handle n of the screen corners (view units).
     virtual void GetHandlePoint(plat::Point* p, int16 handle) const;
     virtual void GetHandleRect(int32 x, int32 y, plat::Rect* r) const;
@@ -302,7 +297,8 @@ public:
     // The frame's settings dialog: opened by the object information commands (nothing here).
     virtual void OpenSettingsDialog() {}
     virtual bool DragContent(plat::Point p) { (void)p; return false; }
-    // Clipping of the frame's drawing: built with the drawing code (nothing clipped here).
+    // Clips the context to the frame's outline minus the opaque frames above it (within the
+    // context's own clip); the caller selects the saved region back. True.
     virtual bool SetDrawClip(plat::Dc& dc, plat::HRgn* savedClip);
     // A new block holding "Labels Data" (no terminator), type 'TEXT'.
     virtual MemoryHandle GetClipboardText(uint32* type) const;

@@ -260,27 +260,3 @@ int16 CFUndef::FindHandleAt(plat::Point p) const
     return 0;
 }
 
-// ---------------------------------------------------------------- drawing defaults
-
-void CFUndef::DrawParts(plat::Dc& dc)
-{
-    DrawFill(dc);
-    DrawContent(dc);
-    DrawBorder(dc);
-}
-
-void CFUndef::Draw(plat::Dc& dc, bool clip)
-{
-    clipRequested_ = clip ? 1 : 0;
-    if (!shown_ || !attr_.visible) return;
-    if (cellMode_ && !attr_.printable) return;
-    DrawParts(dc);
-    DrawHighlight(dc, highlighted_ != 0, false, false);
-}
-
-bool CFUndef::SetDrawClip(plat::Dc& dc, plat::HRgn* savedClip)
-{
-    (void)dc;
-    *savedClip = plat::HRgn{};
-    return false;
-}

@@ -118,9 +118,25 @@ void CLabelsDoc::OnCloseDocument()
     FwDocument::OnCloseDocument();
 }
 
+void CLabelsDoc::ApplyPreferences(bool reload)
+{
+    SetRulerUnits(int16(defaults_.horizontalMeasure), int16(defaults_.verticalMeasure));
+    if (defaults_.autosaveOn) StartAutosave(this, defaults_.autosaveMinutes);
+    else StopAutosave(this);
+    const int16 page = GetCurrentPageNumber();
+    if (reload) ClosePage();
+    // The pasteboard percentages may have changed; the zoom stays.
+    ComputePasteboard(false);
+    if (reload) {
+        UpdateScrollSizes();
+        ShowPage(page, true);
+    }
+}
+
 void CLabelsDoc::InitialUpdate()
 {
     if (state_ == kStateNew || state_ == kStateOpened) {
+        ApplyPreferences(false);
         ShowPage(settings_.firstPageNumber, true);
         SetZoomLevel(kZoom100, false);
         SetModifiedFlag(false);

@@ -10,6 +10,7 @@
 // Document states: 0 constructed, 1 new, 2 opened; the first update from the view adds 10.
 // Managers are made in construction and deleted in the reverse order of their ownership; a
 // manager that could not be made stays null.
+#include "dialogs/ColorTable.h"
 #include "document/LabelDocSettings.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelStock.h"
@@ -112,6 +113,9 @@ public:
     int16 GetShownSide(int32 n) const;
     // The first update from the view: shows the first page at 100 %. State + 10.
     void InitialUpdate();
+    // The label defaults to the view, rulers, autosave and pasteboard; with reload the shown
+    // page is released and shown again at the new pasteboard size.
+    void ApplyPreferences(bool reload);
     void AddInitialPages();
     void PrepareFirstPage(int16 pageNumber);
     void UpdatePageCounter();
@@ -130,6 +134,24 @@ public:
     void DeletePages(int16 first, int16 last);
     void BeginPrintPage(int16 cellValue, int16 pageNumber);
     void EndPrintPage(int16 pageNumber);
+
+    // Sheet drawing (document/SheetDrawing.cpp), in view units on the view's context: the
+    // pasteboard and cell outline, the unprintable area and guides behind or in front of the
+    // frames ("Guides in Back"), the frames. Nothing while sheet drawing is off.
+    void DrawSheet(plat::Dc& dc);
+    void DrawPageBackground(plat::Dc& dc, bool clip);
+    void DrawGuideLayer(plat::Dc& dc, bool clip);
+    void DrawNonprintingArea(plat::Dc& dc);
+    void DrawGuides(plat::Dc& dc);
+    void DrawFramesLayer(plat::Dc& dc);
+    // Prints sheet `sheet` into the context at the resolution: the sheet's page in every cell
+    // from firstLabel {column, row} (from 1) up to label number lastNumber, a record of the
+    // current database per cell when one is open.
+    void PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resolutionY, int32 sheet,
+                         int16 cellValue, int32 counterOffset, int32 labelCounter,
+                         plat::Point firstLabel, int32 lastNumber);
+    // The label type's corner radius in whole points (0 for none).
+    int32 CornerRadiusPoints() const;
 
     // Frames. CreateFrame: null when the display has no room (message 424 once) or the frame
     // cannot be made; group frames go to the group list.
@@ -156,6 +178,9 @@ public:
     CPasteboardFrames* PasteboardFrames() const { return pasteboard_.get(); }
     CGTxtMng* Stories() const { return stories_.get(); }
     CLabelsView* View() const { return view_; }
+    // The document's 16 colours, through which frames turn colour indexes into RGB.
+    const ColorTable& Colors() const { return colors_; }
+    ColorTable& Colors() { return colors_; }
     void SetView(CLabelsView* view) { view_ = view; }
 
     // Display switches.
@@ -176,6 +201,7 @@ private:
     UndoHolder* undoTool_ = nullptr;
     int16 state_ = kStateConstructed;
     LabelDocSettings settings_;
+    ColorTable colors_;
     LabelDefaults defaults_;
     TLabel_2 label_;
     std::unique_ptr<CTFileMng> swap_;

@@ -79,6 +79,17 @@ TEST_F(LabelWindowTest, NewLabelOpensAWindowWithOnePageAndThePendingType)
     EXPECT_EQ(view->GetDocument(), doc);
     EXPECT_EQ(FieldText(CChildFrame::IdZoomField), "100%");
     EXPECT_EQ(FieldText(CChildFrame::IdPageField), "pg. 1 of 1");
+    {
+        // The view paints the sheet: the white pasteboard and the label's black outline.
+        const QImage shot = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        plat::Rect cell = doc->Settings().cellRect[0];
+        doc->DocToScreenRect(&cell);
+        const plat::Point scroll = view->ScrollOffsets();
+        const int y = cell.top + scroll.y + 10;
+        ASSERT_GT(shot.height(), y);
+        EXPECT_EQ(shot.pixel(cell.left + scroll.x, y) | 0xFF000000, 0xFF000000u);
+        EXPECT_EQ(shot.pixel(cell.left + scroll.x + 20, y) | 0xFF000000, 0xFFFFFFFFu);
+    }
     EXPECT_FALSE(Child()->LabelBarControl(CChildFrame::IdPrevPage)->isEnabled());
     EXPECT_FALSE(Child()->LabelBarControl(CChildFrame::IdNextPage)->isEnabled());
     ASSERT_NE(Frame()->CurrentMenu(), nullptr);
@@ -270,6 +281,36 @@ TEST_F(LabelWindowTest, APickedUpGuideIsDraggedToWhereTheButtonIsReleased)
 
     // Nothing near the point: nothing is picked up.
     EXPECT_FALSE(pages->PickUpGuide({guide.x + 60, guide.y}));
+}
+
+} // namespace
+
+namespace {
+
+// The label view's context menus: one popup each, with the shared head and their own tail.
+TEST(LabelContextMenus, EveryTableLoads)
+{
+    struct Case {
+        uint32 id;
+        const char* name;
+        int count;
+    } cases[] = {{530, "__Counter__", 11},       {531, "__DB Field__", 10},
+                 {532, "__Quick Adress__", 10},  {533, "__Barcode__", 10},
+                 {534, "__Simple Objects__", 9}, {535, "__Empty Selection__", 5},
+                 {536, "__Text__", 11}};
+    for (const Case& c : cases) {
+        const std::unique_ptr<FwMenu> menu = FwMenu::Load(c.id);
+        ASSERT_NE(menu, nullptr) << c.id;
+        ASSERT_EQ(menu->Count(), 1) << c.id;
+        EXPECT_EQ(menu->TextAt(0), c.name);
+        ASSERT_NE(menu->SubMenu(0), nullptr);
+        EXPECT_EQ(menu->SubMenu(0)->Count(), c.count) << c.id;
+    }
+    const std::unique_ptr<FwMenu> text = FwMenu::Load(536);
+    int pos = -1;
+    const FwMenu* sizes = text->SubMenu(0)->FindSubMenuByText("&Size", &pos);
+    ASSERT_NE(sizes, nullptr);
+    EXPECT_EQ(sizes->Count(), 21);
 }
 
 } // namespace

@@ -177,3 +177,21 @@ TEST_F(AutosaveTest, ScaledTimerSavesDocumentsWithAFileOnly)
 }
 
 } // namespace
+
+namespace {
+
+// New pasteboard percentages take effect at once; with reload the page comes back on screen.
+TEST(LabelsDocPreferences, ApplyingThemResizesThePasteboardAndKeepsThePage)
+{
+    auto doc = std::make_unique<CLabelsDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    doc->InitialUpdate();
+    const int32 before = doc->Settings().pasteboardWidth;
+    doc->Defaults().pasteboardWidthPercent = 200;
+    doc->ApplyPreferences(true);
+    EXPECT_GT(doc->Settings().pasteboardWidth, before);
+    EXPECT_EQ(doc->GetCurrentPageNumber(), 1);
+    EXPECT_TRUE(doc->HasShownPage());
+}
+
+} // namespace

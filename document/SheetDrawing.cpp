@@ -1,0 +1,274 @@
+// The label work area and the printing of one sheet: CLabelsDoc's sheet layers (pasteboard and
+// cell outline, the unprintable area, the guides, the frames) and PrintLabelSheet, with the
+// sheet arithmetic they use.
+#include "document/SheetDrawing.h"
+
+#include "app/LabelsView.h"
+#include "database/OpenDatabaseList.h"
+#include "document/CurrPageMng.h"
+#include "document/LabelStock.h"
+#include "document/LabelsDoc.h"
+#include "platform/Region.h"
+#include "support/DcSavers.h"
+
+#include <algorithm>
+
+SheetStart ComputeSheetStart(int32 pageCount, int32 firstPage, int32 sheet, int32 across,
+                             int32 down, int32 firstColumn, int32 firstRow, int32 labelCounter,
+                             int32 counterOffset)
+{
+    SheetStart out;
+    if (pageCount <= 0) pageCount = 1;
+    if (sheet <= pageCount) {
+        out.page = firstPage + sheet - 1;
+        out.firstNumber = labelCounter;
+        return out;
+    }
+    const int32 rounds = sheet / pageCount;
+    const int32 rest = sheet % pageCount;
+    out.page = rest == 0 ? firstPage + pageCount - 1 : firstPage + rest - 1;
+    int64 perSheet = firstRow <= 0 ? int64(across) * down : int64(across) * (down - firstRow + 1);
+    if (firstColumn > 0) perSheet -= firstColumn - 1;
+    const int64 done = rest == 0 && rounds > 1 ? rounds - 1 : rounds;
+    out.firstNumber = plat::ClampToInt32(perSheet * done + labelCounter - counterOffset);
+    return out;
+}
+
+std::vector<SheetCell> ListSheetCells(int32 across, int32 down, int32 firstColumn, int32 firstRow,
+                                      int32 firstNumber, int32 lastNumber,
+                                      const std::function<bool(int32)>& gotoRecord)
+{
+    std::vector<SheetCell> cells;
+    int32 number = firstNumber;
+    for (int32 row = 0; row < down; ++row) {
+        if (firstRow > 0 && row < firstRow - 1) continue;
+        for (int32 column = 0; column < across; ++column) {
+            if (firstRow > 0 && row == firstRow - 1 && firstColumn > 0 && column < firstColumn - 1)
+                continue;
+            if (number > lastNumber) return cells;
+            if (gotoRecord && !gotoRecord(number - 1)) return cells;
+            cells.push_back({column, row, number});
+            ++number;
+        }
+    }
+    return cells;
+}
+
+namespace {
+
+constexpr plat::ColorRef kSheetWhite = 0x00FFFFFF;
+constexpr plat::ColorRef kSheetBlack = 0x00000000;
+constexpr plat::ColorRef kNonprintGrey = 0x00C0C0C0;
+
+// Clips the context to what no opaque frame covers; the saved clip (null when none) for
+// RestoreClip.
+plat::HRgn ClipToUncovered(CLabelsDoc& doc, plat::Dc& dc)
+{
+    plat::HRgn saved = plat::CreateRectRgn(0, 0, 0, 0);
+    if (saved && dc.GetClipRgn(saved) != 1) {
+        plat::DeleteObject(saved);
+        saved = plat::HRgn{};
+    }
+    if (CCurrPageMng* mng = doc.CurrPageMng()) {
+        if (plat::HRgn open = mng->GetUncoveredRegion(plat::HRgn{})) {
+            if (doc.View()) doc.View()->RegionToDevice(open);
+            if (saved) plat::CombineRgn(open, open, saved, plat::RGN_AND);
+            dc.SelectClipRgn(open);
+            plat::DeleteObject(open);
+        }
+    }
+    return saved;
+}
+
+void RestoreClip(plat::Dc& dc, plat::HRgn saved)
+{
+    dc.SelectClipRgn(saved);
+    if (saved) plat::DeleteObject(saved);
+}
+
+} // namespace
+
+int32 CLabelsDoc::CornerRadiusPoints() const
+{
+    return std::max(0, UnitsToWholePoints(label_.cornerRadius, label_.unit));
+}
+
+void CLabelsDoc::DrawSheet(plat::Dc& dc)
+{
+    if (!sheetDrawing) return;
+    DrawPageBackground(dc, true);
+    const bool guidesInBack = defaults_.guidesInBack != 0;
+    if (guidesInBack) DrawGuideLayer(dc, true);
+    DrawFramesLayer(dc);
+    if (!guidesInBack) {
+        DrawNonprintingArea(dc);
+        DrawGuides(dc);
+    }
+}
+
+void CLabelsDoc::DrawPageBackground(plat::Dc& dc, bool clip)
+{
+    const plat::HRgn saved = clip ? ClipToUncovered(*this, dc) : plat::HRgn{};
+    plat::Rect client{0, 0, 0, 0};
+    if (view_) view_->GetLogicalClientRect(&client);
+    plat::Rect board;
+    GetPasteboardRect(&board);
+    DocToScreenRect(&board);
+    client.left = std::min(client.left, board.left);
+    client.top = std::min(client.top, board.top);
+    client.right = std::max(client.right, board.right);
+    client.bottom = std::max(client.bottom, board.bottom);
+    const plat::HBrush white = dc.CreateSolidBrush(kSheetWhite);
+    const plat::HBrush black = dc.CreateSolidBrush(kSheetBlack);
+    dc.FillRect(client, white);
+    dc.FrameRect(board, black);
+
+    const int16 side = GetShownSide(1);
+    if (side >= 0) {
+        plat::Rect cell = settings_.cellRect[side & 1];
+        DocToScreenRect(&cell);
+        CPenSaver pen(dc);
+        pen.SetPen(kSheetBlack, 2, 1 | 2, plat::PS_SOLID);
+        const int32 radius = CornerRadiusPoints();
+        if (radius > 0) {
+            CBrushSaver brush(dc);
+            brush.SetFill(kSheetWhite, kSheetWhite, 0, 1 | 4);
+            const int32 d = DocToScreenValue(2 * radius);
+            dc.RoundRect(cell.left, cell.top, cell.right, cell.bottom, d, d);
+        } else {
+            dc.FrameRect(cell, black);
+            dc.MoveTo(cell.left + 1, cell.bottom);
+            dc.LineTo(cell.right, cell.bottom);
+            // With the bottom line, a shadow on the right.
+            dc.MoveTo(cell.right, cell.top + 1);
+            dc.LineTo(cell.right, cell.bottom);
+        }
+    }
+    plat::DeleteObject(white);
+    plat::DeleteObject(black);
+    if (clip) RestoreClip(dc, saved);
+}
+
+void CLabelsDoc::DrawGuideLayer(plat::Dc& dc, bool clip)
+{
+    const plat::HRgn saved = clip ? ClipToUncovered(*this, dc) : plat::HRgn{};
+    DrawNonprintingArea(dc);
+    DrawGuides(dc);
+    if (clip) RestoreClip(dc, saved);
+}
+
+void CLabelsDoc::DrawNonprintingArea(plat::Dc& dc)
+{
+    if (!showNonprinting) return;
+    plat::Rect a = settings_.cellRect[0];
+    DocToScreenRect(&a);
+    plat::Rect b = settings_.cellRect[0];
+    b.left += settings_.nonprintLeft;
+    b.top += settings_.nonprintTop;
+    b.right -= settings_.nonprintRight;
+    b.bottom -= settings_.nonprintBottom;
+    DocToScreenRect(&b);
+    a.Inflate(1, 1);
+    const plat::HRgn region = plat::CreateRectRgn(a.left, a.top, a.right, a.bottom);
+    const plat::HRgn inner = plat::CreateRectRgn(b.left, b.top, b.right, b.bottom);
+    if (!region || !inner) {
+        if (region) plat::DeleteObject(region);
+        if (inner) plat::DeleteObject(inner);
+        return;
+    }
+    int32 kind = plat::CombineRgn(region, region, inner, plat::RGN_DIFF);
+    const int32 radius = CornerRadiusPoints();
+    if (radius > 0 && kind != plat::NULLREGION) {
+        const int32 d = DocToScreenValue(2 * radius);
+        if (plat::HRgn round = plat::CreateRoundRectRgn(a.left, a.top, a.right, a.bottom, d, d)) {
+            kind = plat::CombineRgn(region, region, round, plat::RGN_AND);
+            plat::DeleteObject(round);
+        }
+    }
+    if (kind != plat::NULLREGION && kind != plat::RGN_ERROR) {
+        const plat::HBrush grey = dc.CreateSolidBrush(kNonprintGrey);
+        dc.FillRgn(region, grey);
+        plat::DeleteObject(grey);
+    }
+    plat::DeleteObject(region);
+    plat::DeleteObject(inner);
+}
+
+void CLabelsDoc::DrawGuides(plat::Dc& dc)
+{
+    if (!showGuides || !currPage_) return;
+    const int16 side = GetShownSide(1);
+    if (side < 0) return;
+    CPenSaver pen(dc);
+    pen.SetPen(plat::ColorRef(defaults_.guideColor) & 0x00FFFFFF, 1, 1 | 2, plat::PS_SOLID);
+    const plat::Rect cell = settings_.cellRect[side & 1];
+    const GuideEntry* guides = currPage_->Guides(side);
+    for (int32 i = 0; i < kGuidesPerPage; ++i) {
+        const GuideEntry& g = guides[i];
+        plat::Point from, to;
+        if (g.type == kGuideVertical) {
+            from = {cell.left + g.position, cell.top};
+            to = {from.x, cell.top + settings_.labelHeight};
+        } else if (g.type == kGuideHorizontal) {
+            from = {cell.left, cell.top + g.position};
+            to = {cell.left + settings_.labelWidth, from.y};
+        } else {
+            continue;
+        }
+        DocToScreenPoint(&from);
+        DocToScreenPoint(&to);
+        dc.MoveTo(from.x, from.y);
+        dc.LineTo(to.x, to.y);
+    }
+}
+
+void CLabelsDoc::DrawFramesLayer(plat::Dc& dc)
+{
+    if (!currPage_) return;
+    CBrushSaver brush(dc);
+    brush.SetFill(kSheetBlack, kSheetWhite, 0, 1 | 4);
+    CRop2Saver rop(dc);
+    rop.SetRop2(plat::R2_COPYPEN);
+    currPage_->DrawFrames(dc, true);
+}
+
+void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resolutionY, int32 sheet,
+                                 int16 cellValue, int32 counterOffset, int32 labelCounter,
+                                 plat::Point firstLabel, int32 lastNumber)
+{
+    if (!currPage_) return;
+    const bool database = GetCurrentDatabase() != nullptr;
+    const SheetStart start =
+        ComputeSheetStart(GetPageCount(), settings_.firstPageNumber, sheet, settings_.across,
+                          settings_.down, firstLabel.x, firstLabel.y, labelCounter, counterOffset);
+    if (database && start.firstNumber > lastNumber) return;
+    const int16 page = int16(std::clamp<int32>(start.page, INT16_MIN, INT16_MAX));
+    BeginPrintPage(cellValue, page);
+    // Points to device pixels; the ratio is held to the zoom's 16-bit fields.
+    const int32 dpi = std::clamp<int32>(std::min(resolutionX, resolutionY), 1, INT16_MAX);
+    currPage_->SetZoom(int16(dpi), 72, -1, true);
+    if (view_) view_->PushDC(&dc, 0);
+    std::function<bool(int32)> gotoRecord;
+    if (database) gotoRecord = [](int32 record) { return GotoCurrentDatabaseRecord(record); };
+    const std::vector<SheetCell> cells =
+        ListSheetCells(settings_.across, settings_.down, firstLabel.x, firstLabel.y,
+                       start.firstNumber, lastNumber, gotoRecord);
+    const plat::Point windowOrg = dc.GetWindowOrg();
+    for (const SheetCell& c : cells) {
+        const plat::Rect cell = GetCellRectAt(c.column, c.row);
+        currPage_->ShiftAllFrames(cell.left, cell.top, true);
+        if (!currPage_->ApplyAlignLinks()) currPage_->ReflowTextFrames();
+        plat::Rect r = cell;
+        DocToScreenRect(&r);
+        r.Offset(-windowOrg.x, -windowOrg.y);
+        if (const plat::HRgn clip = plat::CreateRectRgn(r.left, r.top, r.right, r.bottom)) {
+            dc.SelectClipRgn(clip);
+            plat::DeleteObject(clip);
+        }
+        currPage_->DrawFrames(dc, false);
+        currPage_->ShiftAllFrames(cell.left, cell.top, false);
+        dc.SelectClipRgn(plat::HRgn{});
+    }
+    if (view_) view_->PopDC();
+    EndPrintPage(page);
+}

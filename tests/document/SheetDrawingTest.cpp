@@ -1,0 +1,219 @@
+// Sheet drawing on a pixel image (pasteboard, cell outline, unprintable area, guides in front of
+// or behind the frames) and the arithmetic of printing a sheet.
+#include "document/SheetDrawing.h"
+
+#include "app/LabelsView.h"
+#include "document/CurrPageMng.h"
+#include "document/FUndef.h"
+#include "document/LabelsDoc.h"
+#include "document/Pages.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+constexpr QRgb kGrey = 0xFFC0C0C0;
+constexpr QRgb kGuide = 0xFF21FFFF; // 0xFFFF21 is 0x00BBGGRR: red 0x21, green and blue 0xFF
+
+class SheetDrawing : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        doc = std::make_unique<CLabelsDoc>();
+        ASSERT_TRUE(doc->OnNewDocument());
+        doc->InitialUpdate();
+        doc->Settings().nonprintLeft = doc->Settings().nonprintTop = 0;
+        doc->Settings().nonprintRight = doc->Settings().nonprintBottom = 0;
+        plat::Rect board;
+        doc->GetPasteboardRect(&board);
+        image = QImage(board.right + 4, board.bottom + 4, QImage::Format_RGB32);
+        image.fill(0xFF123456);
+        dc = std::make_unique<plat::Dc>(&image);
+        view.resize(image.width(), image.height());
+        doc->SetView(&view);
+        view.PushDC(dc.get(), 1);
+        cell = doc->Settings().cellRect[0];
+        ASSERT_FALSE(cell.IsEmpty());
+    }
+    void TearDown() override
+    {
+        view.PopDC();
+        doc->SetView(nullptr);
+    }
+    QRgb At(int x, int y) const { return image.pixel(x, y) | 0xFF000000; }
+    void Draw()
+    {
+        image.fill(0xFF123456);
+        doc->DrawSheet(*dc);
+    }
+
+    std::unique_ptr<CLabelsDoc> doc;
+    CLabelsView view;
+    QImage image;
+    std::unique_ptr<plat::Dc> dc;
+    plat::Rect cell;
+};
+
+TEST_F(SheetDrawing, SquareCellWithShadowAndAOnePixelGreyRing)
+{
+    doc->showGuides = 0;
+    Draw();
+    EXPECT_EQ(At(cell.left - 4, cell.top + 10), kWhite) << "the pasteboard";
+    EXPECT_EQ(At(cell.left, cell.top + 10), kBlack) << "the cell's outline";
+    EXPECT_EQ(At(cell.left - 1, cell.top + 10), kGrey) << "the ring outside the cell";
+    EXPECT_EQ(At(cell.right, cell.top + 10), kGrey) << "the ring covers the shadow's outer half";
+    EXPECT_EQ(At(cell.left + 5, cell.top + 10), kWhite) << "margins 0: nothing grey inside";
+
+    doc->showNonprinting = 0;
+    Draw();
+    EXPECT_EQ(At(cell.right, cell.top + 10), kBlack) << "the right shadow line";
+    EXPECT_EQ(At(cell.left + 10, cell.bottom), kBlack) << "the bottom shadow line";
+    EXPECT_EQ(At(cell.left - 1, cell.top + 10), kWhite);
+
+    doc->showNonprinting = 1;
+    doc->Settings().nonprintLeft = 10;
+    Draw();
+    EXPECT_EQ(At(cell.left + 5, cell.top + 20), kGrey);
+    EXPECT_EQ(At(cell.left + 12, cell.top + 20), kWhite);
+
+    doc->sheetDrawing = 0;
+    image.fill(0xFF123456);
+    doc->DrawSheet(*dc);
+    EXPECT_EQ(At(cell.left + 12, cell.top + 20), 0xFF123456u) << "sheet drawing off";
+}
+
+TEST_F(SheetDrawing, ARoundedCellIsWhiteAndTheGreyFollowsTheCorners)
+{
+    // The label type brings a 20-point radius; the sheet geometry stays the fixture's.
+    const LabelDocSettings kept = doc->Settings();
+    TLabel_2 label = doc->LabelType();
+    label.cornerRadius = 20;
+    label.unit = 0; // points
+    doc->ApplyLabelType(label);
+    doc->Settings() = kept;
+    ASSERT_EQ(doc->CornerRadiusPoints(), 20);
+    doc->showGuides = 0;
+    Draw();
+    EXPECT_EQ(At(cell.left + 20, cell.top + 20), kWhite);
+    EXPECT_EQ(At(cell.left + 1, cell.top + 1), kWhite) << "the corner outside the curve is pasteboard";
+    EXPECT_NE(At(cell.left - 1, cell.top + 1), kGrey) << "the grey ring is cut at the corner";
+    EXPECT_EQ(At(cell.left - 1, (cell.top + cell.bottom) / 2), kGrey);
+}
+
+TEST_F(SheetDrawing, GuidesBehindOrInFrontOfTheFrames)
+{
+    doc->showGuides = 1;
+    doc->CurrPageMng()->Guides(0)[0] = GuideEntry{30, kGuideVertical, 0};
+    CFUndef* f = doc->CreateFrame(kFrameKindUndef);
+    ASSERT_NE(f, nullptr);
+    FrameGeometry& g = f->Attributes().geometry;
+    g.x = cell.left + 20;
+    g.y = cell.top + 20;
+    g.width = 30;
+    g.height = 30;
+    f->Attributes().backgroundColor = 3; // red
+    f->Attributes().fillColor = 3;
+    f->Recompute(true);
+    const int x = cell.left + 30;
+    doc->Defaults().guidesInBack = 1;
+    Draw();
+    EXPECT_EQ(At(x, cell.top + 10), kGuide) << "the guide outside the frame";
+    EXPECT_EQ(At(x, cell.top + 35), 0xFFFF0000u) << "covered by the frame";
+    doc->Defaults().guidesInBack = 0;
+    f->SetRedrawState(1);
+    Draw();
+    EXPECT_EQ(At(x, cell.top + 35), kGuide) << "over the frame";
+}
+
+TEST(SheetArithmetic, PagesAndFirstNumbersOfTheSheets)
+{
+    // 2 pages, a 3 x 10 sheet printed whole, counter 1, offset 0.
+    struct Case {
+        int32 sheet, page, first;
+    } cases[] = {{1, 1, 1}, {2, 2, 1}, {3, 1, 31}, {4, 2, 31}, {5, 1, 61}, {6, 2, 61}};
+    for (const Case& c : cases) {
+        const SheetStart s = ComputeSheetStart(2, 1, c.sheet, 3, 10, 0, 0, 1, 0);
+        EXPECT_EQ(s.page, c.page) << c.sheet;
+        EXPECT_EQ(s.firstNumber, c.first) << c.sheet;
+    }
+    // Starting at (2, 3): 3 x 8 - 1 = 23 labels a sheet, less the counter offset.
+    EXPECT_EQ(ComputeSheetStart(1, 1, 2, 3, 10, 2, 3, 5, 2).firstNumber, 23 + 5 - 2);
+}
+
+TEST(SheetArithmetic, CellsFromTheFirstLabelToTheLast)
+{
+    const std::vector<SheetCell> cells = ListSheetCells(3, 10, 2, 3, 1, 1000, {});
+    ASSERT_EQ(cells.size(), 23u);
+    EXPECT_EQ(cells[0].column, 1);
+    EXPECT_EQ(cells[0].row, 2);
+    EXPECT_EQ(cells[1].column, 2);
+    EXPECT_EQ(cells[2].column, 0);
+    EXPECT_EQ(cells[2].row, 3);
+
+    const std::vector<SheetCell> few = ListSheetCells(3, 10, 0, 0, 3, 5, {});
+    ASSERT_EQ(few.size(), 3u);
+    EXPECT_EQ(few.back().number, 5);
+
+    // With records: the sheet ends where a record cannot be made current.
+    const std::vector<SheetCell> records =
+        ListSheetCells(3, 10, 0, 0, 1, 1000, [](int32 record) { return record < 4; });
+    EXPECT_EQ(records.size(), 4u);
+}
+
+} // namespace
+
+namespace {
+
+// One sheet printed at 72 dpi into an image: the page's frame lands in every cell from the first
+// label on, and nowhere before it.
+TEST(SheetPrinting, TheFrameLandsInTheCellsFromTheFirstLabel)
+{
+    auto doc = std::make_unique<CLabelsDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    TLabel_2 label = doc->LabelType();
+    label.width = 2;
+    label.height = 1;
+    label.across = 3;
+    label.down = 10;
+    doc->ApplyLabelType(label);
+    doc->ComputePasteboard(false);
+    doc->InitialUpdate();
+    ASSERT_EQ(doc->Settings().across, 3);
+    const plat::Rect cell = doc->Settings().cellRect[0];
+    CFUndef* f = doc->CreateFrame(kFrameKindUndef);
+    ASSERT_NE(f, nullptr);
+    f->Attributes().geometry = FrameGeometry{cell.left + 4, cell.top + 4, 10, 10, 0.0f, 0.0f, 1, 1, 255};
+    f->Attributes().backgroundColor = 3;
+    f->Attributes().fillColor = 3;
+    f->Recompute(true);
+
+    QImage sheet(700, 900, QImage::Format_RGB32);
+    sheet.fill(0xFFFFFFFF);
+    plat::Dc dc(&sheet, 72);
+    doc->PrintLabelSheet(dc, 72, 72, 1, 1, 0, 1, plat::Point{2, 3}, 1000);
+    auto RedIn = [&](int32 column, int32 row) {
+        const plat::Rect r = doc->GetCellRectAt(column, row);
+        return (sheet.pixel(r.left + 8, r.top + 8) | 0xFF000000) == 0xFFFF0000u;
+    };
+    EXPECT_FALSE(RedIn(0, 0));
+    EXPECT_FALSE(RedIn(0, 2)) << "before the first label";
+    EXPECT_TRUE(RedIn(1, 2));
+    EXPECT_TRUE(RedIn(2, 2));
+    EXPECT_TRUE(RedIn(0, 3));
+    EXPECT_TRUE(RedIn(2, 9));
+    EXPECT_EQ(doc->printing, 0);
+    EXPECT_EQ(doc->CurrPageMng()->Zoom().numerator, 1) << "the screen zoom is back";
+
+    // The last label 5 stops after the fifth cell.
+    sheet.fill(0xFFFFFFFF);
+    doc->PrintLabelSheet(dc, 72, 72, 1, 1, 0, 1, plat::Point{0, 0}, 5);
+    EXPECT_TRUE(RedIn(1, 1));
+    EXPECT_FALSE(RedIn(2, 1));
+}
+
+} // namespace
