@@ -1,8 +1,13 @@
 #include "dialogs/LabelListDialog.h"
 
+#include "app/LabelsApp.h"
+#include "dialogs/LabelTypeDialog.h"
+#include "dialogs/SheetPreview.h"
 #include "platform/Cp1252.h"
+#include "platform/VirtualKeys.h"
 #include "support/AlertMessages.h"
 #include "support/FileChooser.h"
+#include "support/UserInput.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -100,6 +105,7 @@ CDlgLabelList2::CDlgLabelList2(QWidget* parent) : FwDialog(parent), cataloguePat
     place->setFrameShape(QFrame::StyledPanel);
     place->setMinimumSize(200, 240);
     FwSetControlId(place, IdPreviewPlace);
+    place_ = place;
     right->addWidget(place, 1);
     auto* buttons = new QDialogButtonBox(Qt::Horizontal, this);
     deleteButton_ = buttons->addButton(QStringLiteral("&Delete"), QDialogButtonBox::ActionRole);
@@ -138,12 +144,37 @@ CDlgLabelList2::CDlgLabelList2(QWidget* parent) : FwDialog(parent), cataloguePat
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OnOK(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(readFromFile_, &QPushButton::clicked, this, [this] { OnReadFromFile(); });
+    connect(newButton_, &QPushButton::clicked, this, [this] { OnNew(); });
+    connect(editButton_, &QPushButton::clicked, this, [this] { OnEdit(); });
+    preview_ = new CPreviewWnd2(this);
+}
+
+void CDlgLabelList2::SetPageMetrics(int32 paperWidth, int32 paperHeight, const plat::Rect& printable)
+{
+    const plat::Rect paper = preview_->Paper();
+    preview_->SetPage({paper.left, paper.top, paper.left + paperWidth, paper.top + paperHeight},
+                      {paper.left + printable.left, paper.top + printable.top, paper.left + printable.right,
+                       paper.top + printable.bottom});
+}
+
+void CDlgLabelList2::GetPageMetrics(int32* paperWidth, int32* paperHeight, plat::Rect* printable) const
+{
+    const plat::Rect paper = preview_->Paper();
+    const plat::Rect p = preview_->Printable();
+    if (paperWidth) *paperWidth = paper.Width();
+    if (paperHeight) *paperHeight = paper.Height();
+    if (printable) *printable = {p.left - paper.left, p.top - paper.top, p.right - paper.left, p.bottom - paper.top};
 }
 
 CDlgLabelList2::~CDlgLabelList2() { store_.CloseFile(); }
 
 bool CDlgLabelList2::OnInitDialog()
 {
+    plat::Size paper;
+    plat::Rect printable;
+    CLabelsApp::GetPrinterPage(&paper, &printable);
+    SetPageMetrics(paper.cx, paper.cy, printable);
+    PlaceOverPlaceholder(preview_, place_);
     if (OpenCatalogueForChooser(store_, cataloguePath) == CatalogueOpenResult::Declined) {
         EndDialog(IdCancel);
         return false;
@@ -184,7 +215,7 @@ void CDlgLabelList2::FillValueCombo()
     if (value_->count() > 0) value_->setCurrentIndex(0);
 }
 
-void CDlgLabelList2::FillList(const char* select)
+void CDlgLabelList2::FillList(const char* select, int32 selectIndex)
 {
     std::string search;
     std::string view = ComboText(viewBy_);
@@ -224,7 +255,9 @@ void CDlgLabelList2::FillList(const char* select)
         }
     }
     int row = -1;
-    if (select) {
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (selectIndex >= 0 && entries[i].index == selectIndex) row = int(i);
+    if (row < 0 && select) {
         for (size_t i = 0; i < entries.size(); ++i)
             if (BeginsNoCase(entries[i].text, select)) {
                 row = int(i);
@@ -255,8 +288,8 @@ void CDlgLabelList2::SetButtons()
 {
     const TLabel_2* label = store_.At(SelectedIndex());
     okButton_->setEnabled(label != nullptr);
-    editButton_->setEnabled(false); // the Label Type dialog is not part of this program yet
-    newButton_->setEnabled(false);
+    editButton_->setEnabled(label != nullptr);
+    newButton_->setEnabled(true);
     deleteButton_->setEnabled(label && (viewMode_ == kViewRecent || std::strcmp(label->category, kCustom) == 0));
     viewBy_->setEnabled(viewMode_ == kViewByValue);
     value_->setEnabled(viewMode_ == kViewByValue && ComboText(viewBy_) != kViewAll);
@@ -319,6 +352,8 @@ void CDlgLabelList2::OnSelectionChange()
 {
     if (const TLabel_2* label = store_.At(SelectedIndex())) result.Copy(*label);
     else result.Clear();
+    preview_->SetLabel(result);
+    preview_->RedrawSheet();
     SetButtons();
 }
 
@@ -370,6 +405,82 @@ void CDlgLabelList2::OnReadFromFile()
     viewMode_ = kViewByValue;
     FillValueCombo();
     FillList();
+    SetButtons();
+}
+
+void CDlgLabelList2::AddNewType(const TLabel_2& start, bool okCancel)
+{
+    TLabel_2 next;
+    next.Copy(start);
+    int32 paperWidth = 0, paperHeight = 0;
+    plat::Rect printable;
+    GetPageMetrics(&paperWidth, &paperHeight, &printable);
+    for (;;) {
+        CDlgLabelType2 type(this);
+        type.mode = CDlgLabelType2::kModeNewCustom;
+        type.label.Copy(next);
+        type.SetPageMetrics(paperWidth, paperHeight, printable);
+        if (FwModal().RunDialog(type) != IdOk) return;
+        next.Copy(type.label);
+        if (store_.FindByItemNumber(next.itemNumber) < 0) break;
+        const char* refused = "The specified item number already exists.";
+        if (okCancel ? ShowOkCancelAlert(refused, 0) != 1 : (ShowQuestionAlert(refused, 0), false)) return;
+    }
+    next.recent = 0;
+    if (store_.Add(next) != 0) return;
+    const int32 added = store_.Count() - 1;
+    // Show it under "Categories", "Custom" (matched exactly, added when missing).
+    viewMode_ = kViewByValue;
+    viewByRadio_->setChecked(true);
+    viewBy_->setCurrentIndex(0);
+    FillValueCombo();
+    int custom = value_->findText(QString::fromLatin1(kCustom), Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (custom < 0) {
+        value_->addItem(QString::fromLatin1(kCustom));
+        custom = value_->count() - 1;
+    }
+    value_->setCurrentIndex(custom);
+    FillList(nullptr, added);
+}
+
+void CDlgLabelList2::OnNew()
+{
+    TLabel_2 start;
+    if (const TLabel_2* label = store_.At(SelectedIndex())) start.Copy(*label);
+    else start.Clear();
+    AddNewType(start, true);
+    SetButtons();
+}
+
+void CDlgLabelList2::OnEdit()
+{
+    const int32 index = SelectedIndex();
+    const TLabel_2* label = store_.At(index);
+    if (!label) return;
+    TLabel_2 start;
+    start.Copy(*label);
+    // A built-in type is copied into a new "Custom" one unless Shift asks to edit it in place.
+    const bool inPlace = IsKeyDown(int16(plat::kVkShift)) || std::strcmp(start.category, kCustom) == 0;
+    if (!inPlace) {
+        AddNewType(start, false);
+        SetButtons();
+        return;
+    }
+    int32 paperWidth = 0, paperHeight = 0;
+    plat::Rect printable;
+    GetPageMetrics(&paperWidth, &paperHeight, &printable);
+    CDlgLabelType2 type(this);
+    type.mode = CDlgLabelType2::kModeEditInPlace;
+    type.label.Copy(start);
+    type.SetPageMetrics(paperWidth, paperHeight, printable);
+    if (FwModal().RunDialog(type) == IdOk) {
+        // The entry's own record, even when another one shares its item number.
+        store_.Replace(index, type.label);
+        if (QListWidgetItem* item = list_->currentItem()) item->setText(plat::FromCp1252(DisplayText(type.label)));
+        result.Copy(type.label);
+        preview_->SetLabel(result);
+        preview_->RedrawSheet();
+    }
     SetButtons();
 }
 

@@ -4,15 +4,20 @@
 // confirms one with OK; the chosen record is then the dialog's result and is marked recent in
 // the catalogue, which is saved.
 //
+// New and Edit run the Label Type dialog; the sheet preview shows the selected type on the
+// application printer's page.
+//
 // Each list entry keeps the catalogue index of its own record, so Delete, OK and editing act
 // on that record even when another one shares its item number or display text.
 #include "dialogs/LabelCatalogue.h"
 #include "document/LabelStock.h"
+#include "platform/Rect.h"
 #include "platform/framework/FwModal.h"
 
 #include <functional>
 #include <string>
 
+class CPreviewWnd2;
 class QButtonGroup;
 class QComboBox;
 class QLineEdit;
@@ -63,6 +68,14 @@ public:
     void OnSelectionChange();
     void OnDelete();
     void OnReadFromFile();
+    void OnNew();
+    void OnEdit();
+
+    // The preview's page: paper size and printable rectangle in points, the printable one
+    // relative to the paper's top-left corner.
+    void SetPageMetrics(int32 paperWidth, int32 paperHeight, const plat::Rect& printable);
+    void GetPageMetrics(int32* paperWidth, int32* paperHeight, plat::Rect* printable) const;
+    CPreviewWnd2* Preview() const { return preview_; }
 
     int32 ViewMode() const { return viewMode_; }
     CDBLabel2& Catalogue() { return store_; }
@@ -73,7 +86,10 @@ private:
     void FillValueCombo();
     // Fills the list for the current view; selects the first entry beginning with `select`
     // (case-insensitive) when one is given.
-    void FillList(const char* select = nullptr);
+    void FillList(const char* select = nullptr, int32 selectIndex = -1);
+    // Runs the Label Type dialog on `start` in mode 3 until its item number is new (asking
+    // again after each refusal) and adds it under "Custom", selected.
+    void AddNewType(const TLabel_2& start, bool okCancel);
     void SetButtons();
     void SelectRow(int row);
 
@@ -92,6 +108,8 @@ private:
     QPushButton* newButton_ = nullptr;
     QPushButton* editButton_ = nullptr;
     QPushButton* readFromFile_ = nullptr;
+    QWidget* place_ = nullptr;
+    CPreviewWnd2* preview_ = nullptr;
 };
 
 // Runs the chooser through FwModal(); on OK copies its choice into `chosen`. True on OK.

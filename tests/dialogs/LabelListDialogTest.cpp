@@ -3,6 +3,11 @@
 // catalogue question.
 #include "dialogs/LabelListDialog.h"
 
+#include "dialogs/LabelTypeDialog.h"
+#include "dialogs/SheetPreview.h"
+#include "platform/KeyState.h"
+#include "platform/VirtualKeys.h"
+
 #include "tests/common/TestUtil.h"
 #include "tests/support/FileTestFolder.h"
 #include "platform/Alerts.h"
@@ -11,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -94,6 +101,7 @@ protected:
         list->setCurrentItem(found[0]);
         found[0]->setSelected(true);
     }
+    std::string ComboText(int id) const { return plat::ToCp1252(Control<QComboBox>(id)->currentText()); }
     void SetProduct(const char* text) { Control<QLineEdit>(CDlgLabelList2::IdProductNumber)->setText(QString::fromLatin1(text)); }
     bool Enabled(int id) const { return Control<QWidget>(id)->isEnabled(); }
     // The records of the file as a second store reads them.
@@ -168,6 +176,8 @@ TEST_F(LabelList, ButtonRule)
         if (c.entry) Select(c.entry);
         EXPECT_EQ(Enabled(FwDialog::IdOk), c.ok) << (c.entry ? c.entry : "none");
         EXPECT_EQ(Enabled(CDlgLabelList2::IdDelete), c.del) << (c.entry ? c.entry : "none");
+        EXPECT_EQ(Enabled(CDlgLabelList2::IdEdit), c.ok) << (c.entry ? c.entry : "none");
+        EXPECT_TRUE(Enabled(CDlgLabelList2::IdNew));
     }
 }
 
@@ -271,6 +281,110 @@ TEST_F(LabelList, DecliningTheCatalogueQuestionCancels)
     EXPECT_EQ(FwModal().RunDialog(chooser), FwDialog::IdCancel);
     EXPECT_EQ(alerts.recorder.shown.size(), 1u);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(path)));
+}
+
+// Replaces an edit's text as typing does.
+void TypeInto(QLineEdit* edit, const char* text)
+{
+    edit->selectAll();
+    for (const char* c = text; *c; ++c) {
+        const QString ch = QString(QChar::fromLatin1(*c));
+        QKeyEvent press(QEvent::KeyPress, ch.toUpper().at(0).unicode(), Qt::NoModifier, ch);
+        QCoreApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, ch.toUpper().at(0).unicode(), Qt::NoModifier, ch);
+        QCoreApplication::sendEvent(edit, &release);
+    }
+}
+
+// A Label Type answer: types an item number (and a width) and presses OK.
+FwScriptedModalRunner::DialogAnswer TypeAnswer(const char* item, const char* width = nullptr, int32* mode = nullptr)
+{
+    return [=](QDialog& d) {
+        auto& type = static_cast<CDlgLabelType2&>(d);
+        if (mode) *mode = type.mode;
+        FwControl<QLineEdit>(&type, CDlgLabelType2::IdItemNumber)->setText(QString::fromLatin1(item));
+        if (width) TypeInto(FwControl<QLineEdit>(&type, CDlgLabelType2::IdWidth), width);
+        return FwDialog::IdOk;
+    };
+}
+
+TEST_F(LabelList, NewWithADuplicateItemNumberAsksAndRunsAgain)
+{
+    Start();
+    Choose(CDlgLabelList2::IdViewBy, "All");
+    Select("101  Beta");
+    EXPECT_DOUBLE_EQ(dialog.Preview()->Label().width, dialog.result.width);
+    FwScopedModalScript script;
+    script.runner.AnswerDialog(TypeAnswer("300", "1.5"));
+    alerts.recorder.Answer(plat::kAnswerOk);
+    script.runner.AnswerDialog(TypeAnswer("900"));
+    dialog.OnNew();
+    EXPECT_EQ(script.runner.shownDialogs, (Strings{"CDlgLabelType2", "CDlgLabelType2"}));
+    ASSERT_FALSE(alerts.recorder.shown.empty());
+    EXPECT_TRUE(alerts.recorder.Last().text.starts_with("The specified item number already exists."));
+    EXPECT_EQ(alerts.recorder.Last().buttons, plat::AlertButtons::OkCancel);
+    const int32 added = dialog.Catalogue().FindByItemNumber("900");
+    ASSERT_EQ(added, 8);
+    EXPECT_STREQ(dialog.Catalogue().At(added)->category, "Custom");
+    EXPECT_STREQ(dialog.Catalogue().At(added)->name, "Beta");
+    EXPECT_DOUBLE_EQ(dialog.Catalogue().At(added)->width, 1.5); // kept from the first run
+    EXPECT_EQ(ComboText(CDlgLabelList2::IdViewBy), "Categories");
+    EXPECT_EQ(ComboText(CDlgLabelList2::IdValue), "Custom");
+    EXPECT_EQ(List(), (Strings{"200  Mine", "900  Beta"}));
+    EXPECT_EQ(Selected(), "900  Beta");
+
+    // Cancel in the Label Type dialog adds nothing.
+    script.runner.AnswerDialog(FwDialog::IdCancel);
+    dialog.OnNew();
+    EXPECT_EQ(dialog.Catalogue().Count(), 9);
+}
+
+TEST_F(LabelList, EditCopiesABuiltInTypeAndShiftEditsInPlace)
+{
+    Start();
+    Choose(CDlgLabelList2::IdViewBy, "All");
+    const TLabel_2 builtIn = Fixture()[6];
+    Select("300  Second");
+    FwScopedModalScript script;
+    int32 mode = 0;
+    script.runner.AnswerDialog(TypeAnswer("301", "2", &mode));
+    dialog.OnEdit();
+    EXPECT_EQ(mode, CDlgLabelType2::kModeNewCustom);
+    EXPECT_TRUE(dialog.Catalogue().At(6)->Equals(builtIn));
+    ASSERT_EQ(dialog.Catalogue().FindByItemNumber("301"), 8);
+    EXPECT_STREQ(dialog.Catalogue().At(8)->category, "Custom");
+
+    // With Shift: the second of two records sharing "300" is edited, the first left alone.
+    Choose(CDlgLabelList2::IdViewBy, "All");
+    Select("300  Second");
+    plat::KeyStates().SetDown(plat::kVkShift, true);
+    script.runner.AnswerDialog([](QDialog& d) {
+        auto& type = static_cast<CDlgLabelType2&>(d);
+        EXPECT_EQ(type.mode, CDlgLabelType2::kModeEditInPlace);
+        EXPECT_FALSE(FwControl<QLineEdit>(&type, CDlgLabelType2::IdItemNumber)->isEnabled());
+        TypeInto(FwControl<QLineEdit>(&type, CDlgLabelType2::IdWidth), "3");
+        return FwDialog::IdOk;
+    });
+    dialog.OnEdit();
+    plat::KeyStates().SetDown(plat::kVkShift, false);
+    EXPECT_DOUBLE_EQ(dialog.Catalogue().At(6)->width, 3);
+    EXPECT_STREQ(dialog.Catalogue().At(6)->name, "Second");
+    EXPECT_TRUE(dialog.Catalogue().At(5)->Equals(Fixture()[5]));
+    EXPECT_DOUBLE_EQ(dialog.Preview()->Label().width, 3);
+    EXPECT_EQ(dialog.Catalogue().Count(), 9);
+}
+
+TEST_F(LabelList, PageMetricsComeBackRelativeToThePaper)
+{
+    Start();
+    dialog.SetPageMetrics(612, 792, {18, 18, 594, 774});
+    int32 w = 0, h = 0;
+    plat::Rect printable;
+    dialog.GetPageMetrics(&w, &h, &printable);
+    EXPECT_EQ(w, 612);
+    EXPECT_EQ(h, 792);
+    EXPECT_EQ(printable, (plat::Rect{18, 18, 594, 774}));
+    EXPECT_NE(FwFindControl(&dialog, CPreviewWnd2::kChildId), nullptr);
 }
 
 } // namespace
