@@ -12,6 +12,7 @@
 #include "tests/support/FileTestFolder.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
+#include "platform/FileDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -372,6 +373,26 @@ TEST_F(LabelList, EditCopiesABuiltInTypeAndShiftEditsInPlace)
     EXPECT_TRUE(dialog.Catalogue().At(5)->Equals(Fixture()[5]));
     EXPECT_DOUBLE_EQ(dialog.Preview()->Label().width, 3);
     EXPECT_EQ(dialog.Catalogue().Count(), 9);
+}
+
+TEST_F(LabelList, ReadFromFileImportsATextFileOrReportsIt)
+{
+    Start();
+    Put("more.txt", "777\tCustom\tImported\tLaser\t1\t2.625\t0\t3\t10\t0.5\t0.1875\t2.75\t1\r\n");
+    plat::RecordingFilePicker picker;
+    plat::FilePicker* previous = plat::SetFilePicker(&picker);
+    picker.Answer(dir.FileStd("more.txt"));
+    dialog.OnReadFromFile();
+    ASSERT_EQ(picker.requests.size(), 1u);
+    EXPECT_EQ(picker.requests[0].title, "choose labels file");
+    EXPECT_NE(picker.requests[0].filter.find("*.txt"), std::string::npos);
+    EXPECT_GE(dialog.Catalogue().FindByItemNumber("777"), 0);
+    EXPECT_EQ(dialog.ViewMode(), CDlgLabelList2::kViewByValue);
+
+    picker.Answer(dir.FileStd("missing.txt"));
+    dialog.OnReadFromFile();
+    EXPECT_TRUE(alerts.recorder.Last().text.starts_with("Error read Txt file."));
+    plat::SetFilePicker(previous);
 }
 
 TEST_F(LabelList, PageMetricsComeBackRelativeToThePaper)
