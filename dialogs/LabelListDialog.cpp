@@ -151,19 +151,12 @@ CDlgLabelList2::CDlgLabelList2(QWidget* parent) : FwDialog(parent), cataloguePat
 
 void CDlgLabelList2::SetPageMetrics(int32 paperWidth, int32 paperHeight, const plat::Rect& printable)
 {
-    const plat::Rect paper = preview_->Paper();
-    preview_->SetPage({paper.left, paper.top, paper.left + paperWidth, paper.top + paperHeight},
-                      {paper.left + printable.left, paper.top + printable.top, paper.left + printable.right,
-                       paper.top + printable.bottom});
+    preview_->SetPageMetrics(paperWidth, paperHeight, printable);
 }
 
 void CDlgLabelList2::GetPageMetrics(int32* paperWidth, int32* paperHeight, plat::Rect* printable) const
 {
-    const plat::Rect paper = preview_->Paper();
-    const plat::Rect p = preview_->Printable();
-    if (paperWidth) *paperWidth = paper.Width();
-    if (paperHeight) *paperHeight = paper.Height();
-    if (printable) *printable = {p.left - paper.left, p.top - paper.top, p.right - paper.left, p.bottom - paper.top};
+    preview_->GetPageMetrics(paperWidth, paperHeight, printable);
 }
 
 CDlgLabelList2::~CDlgLabelList2() { store_.CloseFile(); }
@@ -408,20 +401,26 @@ void CDlgLabelList2::OnReadFromFile()
     SetButtons();
 }
 
+bool CDlgLabelList2::RunLabelType(int32 mode, TLabel_2& label)
+{
+    int32 paperWidth = 0, paperHeight = 0;
+    plat::Rect printable;
+    GetPageMetrics(&paperWidth, &paperHeight, &printable);
+    CDlgLabelType2 type(this);
+    type.mode = mode;
+    type.label.Copy(label);
+    type.SetPageMetrics(paperWidth, paperHeight, printable);
+    if (FwModal().RunDialog(type) != IdOk) return false;
+    label.Copy(type.label);
+    return true;
+}
+
 void CDlgLabelList2::AddNewType(const TLabel_2& start, bool okCancel)
 {
     TLabel_2 next;
     next.Copy(start);
-    int32 paperWidth = 0, paperHeight = 0;
-    plat::Rect printable;
-    GetPageMetrics(&paperWidth, &paperHeight, &printable);
     for (;;) {
-        CDlgLabelType2 type(this);
-        type.mode = CDlgLabelType2::kModeNewCustom;
-        type.label.Copy(next);
-        type.SetPageMetrics(paperWidth, paperHeight, printable);
-        if (FwModal().RunDialog(type) != IdOk) return;
-        next.Copy(type.label);
+        if (!RunLabelType(CDlgLabelType2::kModeNewCustom, next)) return;
         if (store_.FindByItemNumber(next.itemNumber) < 0) break;
         const char* refused = "The specified item number already exists.";
         if (okCancel ? ShowOkCancelAlert(refused, 0) != 1 : (ShowQuestionAlert(refused, 0), false)) return;
@@ -466,18 +465,11 @@ void CDlgLabelList2::OnEdit()
         SetButtons();
         return;
     }
-    int32 paperWidth = 0, paperHeight = 0;
-    plat::Rect printable;
-    GetPageMetrics(&paperWidth, &paperHeight, &printable);
-    CDlgLabelType2 type(this);
-    type.mode = CDlgLabelType2::kModeEditInPlace;
-    type.label.Copy(start);
-    type.SetPageMetrics(paperWidth, paperHeight, printable);
-    if (FwModal().RunDialog(type) == IdOk) {
+    if (RunLabelType(CDlgLabelType2::kModeEditInPlace, start)) {
         // The entry's own record, even when another one shares its item number.
-        store_.Replace(index, type.label);
-        if (QListWidgetItem* item = list_->currentItem()) item->setText(plat::FromCp1252(DisplayText(type.label)));
-        result.Copy(type.label);
+        store_.Replace(index, start);
+        if (QListWidgetItem* item = list_->currentItem()) item->setText(plat::FromCp1252(DisplayText(start)));
+        result.Copy(start);
         preview_->SetLabel(result);
         preview_->RedrawSheet();
     }

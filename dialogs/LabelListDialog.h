@@ -90,6 +90,8 @@ private:
     // Runs the Label Type dialog on `start` in mode 3 until its item number is new (asking
     // again after each refusal) and adds it under "Custom", selected.
     void AddNewType(const TLabel_2& start, bool okCancel);
+    // Runs the Label Type dialog on `label` with this dialog's page; true, `label` replaced, on OK.
+    bool RunLabelType(int32 mode, TLabel_2& label);
     void SetButtons();
     void SelectRow(int row);
 

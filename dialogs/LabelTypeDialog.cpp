@@ -160,10 +160,7 @@ CDlgLabelType2::CDlgLabelType2(QWidget* parent) : FwDialog(parent)
 
 void CDlgLabelType2::SetPageMetrics(int32 paperWidth, int32 paperHeight, const plat::Rect& printable)
 {
-    const plat::Rect paper = preview_->Paper();
-    preview_->SetPage({paper.left, paper.top, paper.left + paperWidth, paper.top + paperHeight},
-                      {paper.left + printable.left, paper.top + printable.top, paper.left + printable.right,
-                       paper.top + printable.bottom});
+    preview_->SetPageMetrics(paperWidth, paperHeight, printable);
 }
 
 CFloatEdit* CDlgLabelType2::FloatEdit(int id) const

@@ -53,6 +53,22 @@ void CPreviewWnd2::SetPage(const plat::Rect& paper, const plat::Rect& printable)
     update();
 }
 
+void CPreviewWnd2::SetPageMetrics(int32 paperWidth, int32 paperHeight, const plat::Rect& printable)
+{
+    SetPage({paper_.left, paper_.top, paper_.left + paperWidth, paper_.top + paperHeight},
+            {paper_.left + printable.left, paper_.top + printable.top, paper_.left + printable.right,
+             paper_.top + printable.bottom});
+}
+
+void CPreviewWnd2::GetPageMetrics(int32* paperWidth, int32* paperHeight, plat::Rect* printable) const
+{
+    if (paperWidth) *paperWidth = paper_.Width();
+    if (paperHeight) *paperHeight = paper_.Height();
+    if (printable)
+        *printable = {printable_.left - paper_.left, printable_.top - paper_.top, printable_.right - paper_.left,
+                      printable_.bottom - paper_.top};
+}
+
 void CPreviewWnd2::SetLabel(const TLabel_2& label) { label_.Copy(label); }
 
 void CPreviewWnd2::SetFirstLabelPicking(const TLabel_2& label, int32 column, int32 row)

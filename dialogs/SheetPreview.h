@@ -21,6 +21,10 @@ public:
     void SetPage(const plat::Rect& paper, const plat::Rect& printable);
     plat::Rect Paper() const { return paper_; }
     plat::Rect Printable() const { return printable_; }
+    // The same as a paper size and a printable rectangle relative to the paper's top-left
+    // corner, which stays where it is.
+    void SetPageMetrics(int32 paperWidth, int32 paperHeight, const plat::Rect& printable);
+    void GetPageMetrics(int32* paperWidth, int32* paperHeight, plat::Rect* printable) const;
 
     void SetLabel(const TLabel_2& label);
     const TLabel_2& Label() const { return label_; }
