@@ -7,6 +7,7 @@
 #include "platform/VirtualKeys.h"
 #include "support/AlertMessages.h"
 #include "support/FileChooser.h"
+#include "support/SystemServices.h"
 #include "support/UserInput.h"
 
 #include <QComboBox>
@@ -163,6 +164,11 @@ CDlgLabelList2::~CDlgLabelList2() { store_.CloseFile(); }
 
 bool CDlgLabelList2::OnInitDialog()
 {
+    // The wait cursor while the printer and the catalogue are read, whichever way start-up ends.
+    ShowWaitCursor();
+    struct ArrowAtEnd {
+        ~ArrowAtEnd() { ShowArrowCursor(); }
+    } arrowAtEnd;
     plat::Size paper;
     plat::Rect printable;
     CLabelsApp::GetPrinterPage(&paper, &printable);
