@@ -7,6 +7,7 @@
 #include "database/ReturnAddress.h"
 #include "dbui/DatabaseDocTemplate.h"
 #include "dialogs/FontArray.h"
+#include "dialogs/LabelListDialog.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
@@ -124,6 +125,10 @@ bool CLabelsApp::InitInstance()
         s.printSetup = [] {
             if (CLabelsApp* app = Get()) app->OnFilePrintSetup();
         };
+
+    // New Label's chooser, unless the program has another.
+    if (!s.runLabelChooser)
+        s.runLabelChooser = [](CLabelsApp& app) { return RunLabelChooser(app.PendingLabelType, app.MainWnd()); };
 
     // 5, 6: templates, installed fonts.
     if (s.addDocTemplates) s.addDocTemplates(*this);

@@ -183,3 +183,12 @@ const char* FileErrorText(int32 code)
     default: return "System I/O error.";
     }
 }
+
+void TLabel_2::ConvertUnit(int32 newUnit)
+{
+    const double factor = double(UnitPointsPerUnit(unit)) / double(UnitPointsPerUnit(newUnit));
+    for (double* length : {&width, &height, &topMargin, &leftMargin, &verticalSpacing, &horizontalSpacing,
+                           &verticalPitch, &horizontalPitch, &cornerRadius})
+        *length *= factor;
+    unit = newUnit;
+}

@@ -56,6 +56,9 @@ public:
     // True when the four texts are equal (case counts), the nine lengths are equal as doubles
     // and the four integers are equal.
     bool Equals(const TLabel_2& other) const;
+    // Expresses the nine lengths in another unit (each times the old unit's points per unit
+    // divided by the new one's) and sets the unit.
+    void ConvertUnit(int32 newUnit);
 
     // Reads a stored record (32-bit length, then the data): the fields that lie wholly within the
     // stored length are read, the rest keep their values, and the file is left right after the
