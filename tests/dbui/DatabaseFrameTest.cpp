@@ -7,6 +7,7 @@
 #include "dbui/TWSplitterWnd.h"
 #include "dbui/ViewBrowser.h"
 #include "tests/app/AppTestKit.h"
+#include "tests/dbui/DatabaseAppTestKit.h"
 #include "tests/dbui/DbUiTestUtil.h"
 
 #include <QMdiArea>
@@ -14,28 +15,15 @@
 namespace {
 
 // The started program with the real database template, its windows made as the user makes them.
-class DatabaseFrameTest : public apptest::AppTest {
+class DatabaseFrameTest : public dbuitest::DatabaseAppTest {
 protected:
     void SetUp() override
     {
-        AppTest::SetUp();
-        dbuitest::RemovePreferencesFile();
-        previousPicker_ = plat::SetFilePicker(&picker);
-        Services().addDocTemplates = [](CLabelsApp& a) {
-            AddLabelDocTemplate(a);
-            AddDatabaseDocTemplate(a);
-        };
-        ASSERT_TRUE(Start({}, false));
+        DatabaseAppTest::SetUp();
+        if (HasFatalFailure()) return;
         Frame()->resize(1400, 1000);
         Frame()->show();
         apptest::Settle();
-    }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        SetDbUiServices(nullptr);
-        plat::SetFilePicker(previousPicker_);
-        dbuitest::RemovePreferencesFile();
     }
     CChFrameDB* NewDatabase(const std::string& name)
     {
@@ -55,12 +43,6 @@ protected:
                 sy + std::max(b.height(), d.height()) + m.top() + m.bottom()};
     }
 
-    pmltest::TempDir dir;
-    plat::RecordingFilePicker picker;
-    plat::ScopedAlertRecorder alerts;
-
-private:
-    plat::FilePicker* previousPicker_ = nullptr;
 };
 
 TEST_F(DatabaseFrameTest, OpensAtTheTwoPanesSizeAndCannotGrowBeyondIt)

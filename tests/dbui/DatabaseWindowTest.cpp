@@ -7,6 +7,7 @@
 #include "platform/framework/FwAccel.h"
 #include "platform/framework/FwIds.h"
 #include "tests/app/AppTestKit.h"
+#include "tests/dbui/DatabaseAppTestKit.h"
 #include "tests/dbui/DbUiTestUtil.h"
 
 #include <QCloseEvent>
@@ -14,34 +15,9 @@
 namespace {
 
 // The started program with the real database template.
-class DatabaseWindowTest : public apptest::AppTest {
+class DatabaseWindowTest : public dbuitest::DatabaseAppTest {
 protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        dbuitest::RemovePreferencesFile();
-        previousPicker_ = plat::SetFilePicker(&picker);
-        Services().addDocTemplates = [](CLabelsApp& a) {
-            AddLabelDocTemplate(a);
-            AddDatabaseDocTemplate(a);
-        };
-        ASSERT_TRUE(Start({}, false));
-    }
-    void TearDown() override
-    {
-        AppTest::TearDown();
-        SetDbUiServices(nullptr);
-        plat::SetFilePicker(previousPicker_);
-        dbuitest::RemovePreferencesFile();
-    }
     CDBDocument* ActiveDatabase() const { return dynamic_cast<CDBDocument*>(Frame()->ActiveDocument()); }
-
-    pmltest::TempDir dir;
-    plat::RecordingFilePicker picker;
-    plat::ScopedAlertRecorder alerts;
-
-private:
-    plat::FilePicker* previousPicker_ = nullptr;
 };
 
 TEST_F(DatabaseWindowTest, NewDatabaseOpensAWindowWithTheDatabaseMenusAndKeys)
