@@ -27,6 +27,6 @@ int32 LoadDatabasePreferences();
 // leaves the old file whole: 0, 1 when the header could not be written, or the error.
 int32 SaveDatabasePreferences();
 // A new database's image takes the preferences' verification mode, reserved option, browse
-// field, entry and export orders, export delimiter, sort specification, default data and fast
+// field, entry and export orders, export delimiter, sort order settings, default data and fast
 // fill option; nothing when the preferences are not loaded.
 void ApplyPreferences(DbFileHeader& image);

@@ -17,6 +17,10 @@
 namespace plat {
 
 using gdi_detail::Get;
+using dc_detail::MonoOf;
+using dc_detail::Px;
+using dc_detail::Round;
+using dc_detail::Sum;
 
 int32 MulDiv(int32 number, int32 numerator, int32 denominator)
 {
@@ -52,21 +56,6 @@ HBitmap StockMonoBitmap()
         return HBitmap{gdi_detail::Insert(std::move(o))};
     }();
     return stock;
-}
-
-int32 Sum(int32 a, int32 b) { return ClampToInt32(int64(a) + b); }
-
-// The pixel of the other side that pixel i's centre falls on, scaling `from` pixels to `to`.
-int64 Scaled(int64 i, int64 to, int64 from)
-{
-    return int64(((__int128(2) * i + 1) * to) / (__int128(2) * from));
-}
-
-int32 Round(double v)
-{
-    if (!(v > -2147483648.0)) return INT32_MIN;
-    if (!(v < 2147483647.0)) return INT32_MAX;
-    return int32(std::lround(v));
 }
 
 } // namespace
@@ -715,15 +704,6 @@ constexpr uint8 kHatches[6][8] = {
     {0x81, 0x42, 0x24, 0x18, 0x18, 0x24, 0x42, 0x81}, // diagonal cross
 };
 
-// A 0x00BBGGRR colour as the 0x00RRGGBB value of a surface pixel.
-uint32 Px(ColorRef c) { return ToQRgb(c) & 0x00FFFFFFu; }
-
-uint32 MonoOf(uint32 px)
-{
-    int sum = int((px >> 16) & 0xFF) + int((px >> 8) & 0xFF) + int(px & 0xFF);
-    return sum >= 384 ? 0x00FFFFFFu : 0;
-}
-
 } // namespace
 
 bool Dc::PenIsNull() const
@@ -1066,135 +1046,6 @@ Dc::Figure Dc::ArcFigureOf(int32 l, int32 t, int32 r, int32 b, int32 xs, int32 y
     return f;
 }
 
-// ---------------------------------------------------------------- paths
-
-void Dc::AddToPath(const std::vector<Figure>& figures)
-{
-    for (const Figure& f : figures) {
-        if (f.points.isEmpty()) continue;
-        path_.push_back({f.points[0], PT_MOVETO});
-        for (int i = 1; i < f.points.size(); ++i) path_.push_back({f.points[i], PT_LINETO});
-        if (f.closed) path_.back().kind |= PT_CLOSEFIGURE;
-    }
-}
-
-namespace {
-
-struct PathFigures {
-    std::vector<QPolygonF> polys;
-    std::vector<bool> closed;
-};
-
-} // namespace
-
-bool Dc::BeginPath()
-{
-    path_.clear();
-    pathOpen_ = true;
-    pathClosed_ = false;
-    return true;
-}
-
-bool Dc::EndPath()
-{
-    if (!pathOpen_) return false;
-    pathOpen_ = false;
-    pathClosed_ = true;
-    return true;
-}
-
-bool Dc::AbortPath()
-{
-    path_.clear();
-    pathOpen_ = false;
-    pathClosed_ = false;
-    return true;
-}
-
-bool Dc::CloseFigure()
-{
-    if (!pathOpen_ || path_.empty()) return false;
-    path_.back().kind |= PT_CLOSEFIGURE;
-    return true;
-}
-
-namespace {
-
-// The figures of a path, Beziers flattened.
-template <class PathPoint>
-std::vector<std::pair<QPolygonF, bool>> SplitPath(const std::vector<PathPoint>& path)
-{
-    std::vector<std::pair<QPolygonF, bool>> out;
-    for (size_t i = 0; i < path.size(); ++i) {
-        const uint8 kind = path[i].kind & ~PT_CLOSEFIGURE;
-        if (kind == PT_MOVETO || out.empty() || out.back().second) {
-            out.push_back({QPolygonF(), false});
-            if (kind != PT_MOVETO && i > 0) out.back().first << path[i - 1].p;
-        }
-        if (kind == PT_BEZIERTO && i + 2 < path.size() && !out.back().first.isEmpty()) {
-            raster::FlattenBezier(out.back().first.last(), path[i].p, path[i + 1].p, path[i + 2].p,
-                                  out.back().first);
-            i += 2;
-        } else {
-            out.back().first << path[i].p;
-        }
-        if (path[i].kind & PT_CLOSEFIGURE) out.back().second = true;
-    }
-    return out;
-}
-
-} // namespace
-
-bool Dc::DrawPath(bool fill, bool stroke)
-{
-    if (!pathClosed_) return false;
-    // Filling closes every figure; stroking alone keeps open figures open.
-    std::vector<Figure> figs;
-    for (auto& [poly, closed] : SplitPath(path_)) figs.push_back({poly, fill || closed});
-    AbortPath();
-    return DrawShape(figs, fill, stroke);
-}
-
-bool Dc::FillPath() { return DrawPath(true, false); }
-bool Dc::StrokePath() { return DrawPath(false, true); }
-bool Dc::StrokeAndFillPath() { return DrawPath(true, true); }
-
-bool Dc::FlattenPath()
-{
-    if (!pathClosed_) return false;
-    std::vector<PathPoint> flat;
-    for (auto& [poly, closed] : SplitPath(path_)) {
-        for (int i = 0; i < poly.size(); ++i) flat.push_back({poly[i], i == 0 ? PT_MOVETO : PT_LINETO});
-        if (closed && !poly.isEmpty()) flat.back().kind |= PT_CLOSEFIGURE;
-    }
-    path_ = std::move(flat);
-    return true;
-}
-
-int32 Dc::GetPath(std::vector<Point>& points, std::vector<uint8>& kinds) const
-{
-    points.clear();
-    kinds.clear();
-    if (!pathClosed_) return -1;
-    for (const PathPoint& p : path_) {
-        points.push_back(DPtoLP(Point{Round(p.p.x()), Round(p.p.y())}));
-        kinds.push_back(p.kind);
-    }
-    return int32(points.size());
-}
-
-HRgn Dc::PathToRegion()
-{
-    if (!pathClosed_) return {};
-    std::vector<QPolygonF> polys;
-    for (auto& [poly, closed] : SplitPath(path_))
-        if (poly.size() >= 3) polys.push_back(poly);
-    AbortPath();
-    bool tooBig = false;
-    QRegion pixels = raster::FillPolygons(polys, state_.polyFillMode == WINDING ? 2 : 1, {}, &tooBig);
-    return tooBig ? HRgn{} : plat::CreateRegionFrom(pixels);
-}
-
 // ---------------------------------------------------------------- lines and shapes
 
 void Dc::StartFigureAtCurrent()
@@ -1367,13 +1218,6 @@ QRegion BorderPixels(Rect d)
     return raster::RectRegion(d).subtracted(raster::RectRegion(inner));
 }
 
-// The ternary operation's effect when it reads no source, as a two-operand mix.
-int32 Rop2FromRop3(uint8 index)
-{
-    int32 table = (index & 1) | ((index >> 1) & 1) << 1 | ((index >> 4) & 1) << 2 | ((index >> 5) & 1) << 3;
-    return table + 1;
-}
-
 } // namespace
 
 bool Dc::FillRect(const Rect& rect, HBrush brush)
@@ -1471,180 +1315,6 @@ bool Dc::InvertRgn(HRgn region)
     p.kind = Paint::Solid;
     p.rop2 = R2_NOT;
     PaintPixels(RegionToDevice(r->region), p);
-    return true;
-}
-
-// ---------------------------------------------------------------- pixels and blits
-
-ColorRef Dc::SetPixel(int32 x, int32 y, ColorRef color)
-{
-    Note("SetPixel", {x, y, int64(color)});
-    Point d = LPtoDP(Point{x, y});
-    QImage* img = SurfaceImage();
-    if (!img || img->isNull()) {
-        Paint p;
-        p.kind = Paint::Solid;
-        p.color = Px(color);
-        PaintPixels(QRegion(d.x, d.y, 1, 1), p);
-        return color & 0x00FFFFFFu;
-    }
-    if (!Visible().contains(QPoint(d.x, d.y))) return CLR_INVALID;
-    uint32 px = Px(color);
-    if (memory_ && IsMonoBitmap(state_.bitmap)) px = MonoOf(px);
-    reinterpret_cast<uint32*>(img->scanLine(d.y))[d.x] = 0xFF000000u | px;
-    return FromQRgb(px);
-}
-
-ColorRef Dc::GetPixel(int32 x, int32 y) const
-{
-    Point d = LPtoDP(Point{x, y});
-    const QImage* img = SurfaceImage();
-    if (!img || img->isNull() || !Visible().contains(QPoint(d.x, d.y))) return CLR_INVALID;
-    return FromQRgb(reinterpret_cast<const uint32*>(img->constScanLine(d.y))[d.x]);
-}
-
-bool Dc::PatBlt(int32 x, int32 y, int32 width, int32 height, uint32 rop)
-{
-    const uint8 index = uint8(rop >> 16);
-    if (raster::Rop3UsesSource(index)) return false;
-    Note("PatBlt", {x, y, width, height, int64(rop)});
-    QRegion area = LogicalRectPixels(Rect{x, y, Sum(x, width), Sum(y, height)});
-    if (raster::Rop3UsesPattern(index)) {
-        PaintPixels(area, BrushPaint(state_.brush, Rop2FromRop3(index)));
-    } else {
-        Paint p;
-        p.kind = Paint::Solid;
-        p.rop2 = Rop2FromRop3(index);
-        PaintPixels(area, p);
-    }
-    return true;
-}
-
-bool Dc::BitBlt(int32 x, int32 y, int32 width, int32 height, const Dc* source, int32 xSrc,
-                int32 ySrc, uint32 rop)
-{
-    return StretchBlt(x, y, width, height, source, xSrc, ySrc, width, height, rop);
-}
-
-bool Dc::StretchBlt(int32 x, int32 y, int32 width, int32 height, const Dc* source, int32 xSrc,
-                    int32 ySrc, int32 widthSrc, int32 heightSrc, uint32 rop)
-{
-    const uint8 index = uint8(rop >> 16);
-    if (!raster::Rop3UsesSource(index)) return PatBlt(x, y, width, height, rop);
-    if (!source) return false;
-    const QImage* src = source->SurfaceImage();
-    if (!src || src->isNull()) return false;
-    Note("StretchBlt", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
-    const Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
-    const Rect from = source->LPtoDP(Rect{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)});
-    const bool srcMono = source->memory_ && IsMonoBitmap(source->state_.bitmap);
-    return Blit(dst, src, srcMono, from, source->state_.bkColor, rop);
-}
-
-bool Dc::StretchDIBits(int32 x, int32 y, int32 width, int32 height, int32 xSrc, int32 ySrc,
-                       int32 widthSrc, int32 heightSrc, const QImage& image, uint32 rop)
-{
-    if (image.isNull()) return false;
-    Note("StretchDIBits", {x, y, width, height, xSrc, ySrc, widthSrc, heightSrc, int64(rop)});
-    const QImage src = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
-    const Rect dst = LPtoDP(Rect{x, y, Sum(x, width), Sum(y, height)});
-    const Rect from{xSrc, ySrc, Sum(xSrc, widthSrc), Sum(ySrc, heightSrc)};
-    return Blit(dst, &src, false, from, kWhite, rop);
-}
-
-bool Dc::Blit(Rect dst, const QImage* src, bool srcMono, Rect from, ColorRef srcBk, uint32 rop)
-{
-    // Rectangles flipped on one side and not on the other mirror the picture.
-    const bool mirrorX = (dst.right < dst.left) != (from.right < from.left);
-    const bool mirrorY = (dst.bottom < dst.top) != (from.bottom < from.top);
-    dst.Normalize();
-    from.Normalize();
-    if (dst.IsEmpty() || from.IsEmpty()) return true;
-    const uint8 index = uint8(rop >> 16);
-    const bool dstMono = memory_ && IsMonoBitmap(state_.bitmap);
-    const Paint pattern = raster::Rop3UsesPattern(index) ? BrushPaint(state_.brush, R2_COPYPEN) : Paint{};
-    const uint32 fore = Px(state_.textColor), back = Px(state_.bkColor), srcKey = Px(srcBk);
-    const int64 dw = int64(dst.right) - dst.left, dh = int64(dst.bottom) - dst.top;
-    const int64 sw = int64(from.right) - from.left, sh = int64(from.bottom) - from.top;
-    // The source pixel of a destination pixel (nearest, by pixel centres), or -1 outside it.
-    auto srcX = [&](int32 x) -> int32 {
-        int64 i = x - dst.left;
-        if (mirrorX) i = dw - 1 - i;
-        int64 sx = from.left + Scaled(i, sw, dw);
-        return sx >= 0 && sx < src->width() ? int32(sx) : -1;
-    };
-    auto srcY = [&](int32 y) -> int32 {
-        int64 i = y - dst.top;
-        if (mirrorY) i = dh - 1 - i;
-        int64 sy = from.top + Scaled(i, sh, dh);
-        return sy >= 0 && sy < src->height() ? int32(sy) : -1;
-    };
-    auto sourceValue = [&](uint32 px) {
-        px &= 0x00FFFFFFu;
-        if (srcMono && !dstMono) return px ? back : fore;
-        if (!srcMono && dstMono) return px == srcKey ? 0x00FFFFFFu : 0u;
-        return px;
-    };
-    QImage* img = SurfaceImage();
-    if (!img || img->isNull()) {
-        // Vector devices get, at the source's resolution, what the operation gives on white
-        // paper, scaled into place by the painter.
-        QPainter* p = device_ ? device_->Painter() : nullptr;
-        if (!p) return false;
-        const Rect part = Rect::Intersect(from, Rect{0, 0, src->width(), src->height()});
-        if (part.IsEmpty()) return true;
-        QImage out(part.Width(), part.Height(), QImage::Format_RGB32);
-        for (int y = 0; y < out.height(); ++y) {
-            auto* line = reinterpret_cast<uint32*>(out.scanLine(y));
-            auto* sline = reinterpret_cast<const uint32*>(src->constScanLine(part.top + y));
-            for (int x = 0; x < out.width(); ++x) {
-                const int64 dx = dst.left + Scaled(int64(part.left) + x - from.left, dw, sw);
-                const int64 dy = dst.top + Scaled(int64(part.top) + y - from.top, dh, sh);
-                uint32 pat = pattern.kind == Paint::None ? 0 : pattern.At(int32(dx), int32(dy));
-                if (pat == Paint::kSkip) pat = 0;
-                line[x] = 0xFF000000u | raster::Mix3(index, pat, sourceValue(sline[part.left + x]), 0x00FFFFFFu);
-            }
-        }
-        auto at = [](int64 origin, int64 offset, int64 dstSize, int64 srcSize) {
-            return double(origin) + double(offset) * double(dstSize) / double(srcSize);
-        };
-        const double x0 = at(dst.left, mirrorX ? from.right - part.right : part.left - from.left, dw, sw);
-        const double y0 = at(dst.top, mirrorY ? from.bottom - part.bottom : part.top - from.top, dh, sh);
-        const QRectF target(x0, y0, double(part.Width()) * dw / sw, double(part.Height()) * dh / sh);
-        p->save();
-        if (state_.hasClip) p->setClipRegion(state_.clip);
-        p->drawImage(target, (mirrorX || mirrorY) ? out.mirrored(mirrorX, mirrorY) : out);
-        p->restore();
-        return true;
-    }
-    // A source that is also the destination is read from a copy.
-    QImage copy;
-    if (src == img || src->constBits() == img->constBits()) {
-        copy = img->copy();
-        src = &copy;
-    }
-    const QRegion vis = raster::RectRegion(dst).intersected(Visible());
-    for (const QRect& r : vis) {
-        for (int y = r.top(); y <= r.bottom(); ++y) {
-            const int32 sy = srcY(y);
-            if (sy < 0) continue;
-            auto* line = reinterpret_cast<uint32*>(img->scanLine(y));
-            auto* sline = reinterpret_cast<const uint32*>(src->constScanLine(sy));
-            for (int x = r.left(); x <= r.right(); ++x) {
-                const int32 sx = srcX(x);
-                if (sx < 0) continue;
-                uint32 s = sourceValue(sline[sx]);
-                uint32 pat = 0;
-                if (pattern.kind != Paint::None) {
-                    pat = pattern.At(x, y);
-                    if (pat == Paint::kSkip) pat = 0;
-                }
-                uint32 out = raster::Mix3(index, pat, s, line[x] & 0x00FFFFFFu);
-                if (dstMono) out = MonoOf(out);
-                line[x] = 0xFF000000u | out;
-            }
-        }
-    }
     return true;
 }
 

@@ -6,9 +6,45 @@
 #include <QRawFont>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace plat {
+
+namespace dc_detail {
+
+inline int32 Sum(int32 a, int32 b) { return ClampToInt32(int64(a) + b); }
+
+// The pixel of the other side that pixel i's centre falls on, scaling `from` pixels to `to`.
+inline int64 Scaled(int64 i, int64 to, int64 from)
+{
+    return int64(((__int128(2) * i + 1) * to) / (__int128(2) * from));
+}
+
+inline int32 Round(double v)
+{
+    if (!(v > -2147483648.0)) return INT32_MIN;
+    if (!(v < 2147483647.0)) return INT32_MAX;
+    return int32(std::lround(v));
+}
+
+// A 0x00BBGGRR colour as the 0x00RRGGBB value of a surface pixel.
+inline uint32 Px(ColorRef c) { return ToQRgb(c) & 0x00FFFFFFu; }
+
+inline uint32 MonoOf(uint32 px)
+{
+    int sum = int((px >> 16) & 0xFF) + int((px >> 8) & 0xFF) + int(px & 0xFF);
+    return sum >= 384 ? 0x00FFFFFFu : 0;
+}
+
+// The ternary operation's effect when it reads no source, as a two-operand mix.
+inline int32 Rop2FromRop3(uint8 index)
+{
+    int32 table = (index & 1) | ((index >> 1) & 1) << 1 | ((index >> 4) & 1) << 2 | ((index >> 5) & 1) << 3;
+    return table + 1;
+}
+
+} // namespace dc_detail
 
 // How a fill or a line is painted: one colour, or a tile of colours aligned to the device's
 // pixels at `org`; kSkip marks tile pixels that leave the destination alone (the gaps of a

@@ -132,7 +132,9 @@ TEST_F(DbDocTest, OpeningTable)
             EXPECT_EQ(names, (std::vector<std::string>{"Adams", "Baker"}));
             EXPECT_EQ(doc->Header().sortSpec[0], kFieldLastName);
         }
-        if (std::string(c.name) == "x.mbl" && doc) EXPECT_EQ(doc->PathName().substr(doc->PathName().size() - 6), "/x.dbl");
+        if (std::string(c.name) == "x.mbl" && doc) {
+            EXPECT_EQ(doc->PathName().substr(doc->PathName().size() - 6), "/x.dbl");
+        }
         EXPECT_FALSE(Exists(std::string(c.name).substr(0, std::string(c.name).find('.')) + ".ibl") && !doc);
     }
 
