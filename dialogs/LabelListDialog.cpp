@@ -102,12 +102,8 @@ CDlgLabelList2::CDlgLabelList2(QWidget* parent) : FwDialog(parent), cataloguePat
     layout->addLayout(left, 1);
 
     auto* right = new QVBoxLayout;
-    auto* place = new QFrame(this);
-    place->setFrameShape(QFrame::StyledPanel);
-    place->setMinimumSize(200, 240);
-    FwSetControlId(place, IdPreviewPlace);
-    place_ = place;
-    right->addWidget(place, 1);
+    place_ = NewPreviewPlaceholder(this, IdPreviewPlace);
+    right->addWidget(place_, 1);
     auto* buttons = new QDialogButtonBox(Qt::Horizontal, this);
     deleteButton_ = buttons->addButton(QStringLiteral("&Delete"), QDialogButtonBox::ActionRole);
     FwSetControlId(deleteButton_, IdDelete);

@@ -139,12 +139,8 @@ CDlgLabelType2::CDlgLabelType2(QWidget* parent) : FwDialog(parent)
     layout->addLayout(grid);
 
     auto* right = new QVBoxLayout;
-    auto* place = new QFrame(this);
-    place->setFrameShape(QFrame::StyledPanel);
-    place->setMinimumSize(200, 240);
-    FwSetControlId(place, IdPreviewPlace);
-    place_ = place;
-    right->addWidget(place, 1);
+    place_ = NewPreviewPlaceholder(this, IdPreviewPlace);
+    right->addWidget(place_, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     ok_ = buttons->button(QDialogButtonBox::Ok);
     FwSetControlId(ok_, IdOk);

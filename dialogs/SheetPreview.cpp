@@ -3,6 +3,7 @@
 #include "platform/framework/FwModal.h"
 
 #include <QEvent>
+#include <QFrame>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -38,6 +39,15 @@ void PlaceOverPlaceholder(QWidget* pane, QWidget* placeholder)
     pane->setGeometry(placeholder->rect().adjusted(2, 2, -2, -2));
     new PlaceholderFit(pane, placeholder);
     pane->show();
+}
+
+QWidget* NewPreviewPlaceholder(QWidget* parent, int id)
+{
+    auto* place = new QFrame(parent);
+    place->setFrameShape(QFrame::StyledPanel);
+    place->setMinimumSize(200, 240);
+    FwSetControlId(place, id);
+    return place;
 }
 
 CPreviewWnd2::CPreviewWnd2(QWidget* parent) : QWidget(parent)

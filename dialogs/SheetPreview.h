@@ -70,3 +70,5 @@ private:
 // Places a child pane over a static placeholder, two pixels inside it on every side, with the
 // preview's id, and shows it.
 void PlaceOverPlaceholder(QWidget* pane, QWidget* placeholder);
+// The framed placeholder a dialog keeps for its sheet preview (at least 200 x 240), with its id.
+QWidget* NewPreviewPlaceholder(QWidget* parent, int id);

@@ -353,6 +353,10 @@ public:
     // The handle 1..handle count whose square grown by 2 units holds the view point; 0 when
     // none, or when the frame is locked, not resizable, not selectable or in a group.
     int16 FindHandleAt(plat::Point p) const;
+    // The handles in use (1 to 8; a larger count read from a file gives no more) and the
+    // rectangle handle n is drawn in.
+    int16 HandleCountInUse() const;
+    plat::Rect HandleRectOf(int16 handle) const;
     // Replaces the low four bits of the unit byte; returns the bits that changed.
     uint8 SetUnits(uint8 unit);
     // Fit mode becomes 0; ids are kept only when either mode is not 0. No change begins.

@@ -281,12 +281,9 @@ void CFUndef::DrawHighlight(plat::Dc& dc, bool highlighted, bool erase, bool cli
 
 void CFUndef::PaintHandles(plat::Dc& dc)
 {
-    const int16 count = std::min<int16>(place_.handleCount, 8);
+    const int16 count = HandleCountInUse();
     for (int16 n = 1; n <= count; ++n) {
-        plat::Point h;
-        GetHandlePoint(&h, n);
-        plat::Rect r;
-        GetHandleRect(h.x, h.y, &r);
+        const plat::Rect r = HandleRectOf(n);
         PaintAndDelete(dc, plat::CreateRectRgn(r.left, r.top, r.right, r.bottom));
     }
 }

@@ -244,16 +244,23 @@ void CFUndef::GetHandlePoint(plat::Point* p, int16 handle) const
 
 void CFUndef::GetHandleRect(int32 x, int32 y, plat::Rect* r) const { *r = {x - 2, y - 2, x + 2, y + 2}; }
 
+int16 CFUndef::HandleCountInUse() const { return std::min<int16>(place_.handleCount, 8); }
+
+plat::Rect CFUndef::HandleRectOf(int16 handle) const
+{
+    plat::Point h;
+    GetHandlePoint(&h, handle);
+    plat::Rect r;
+    GetHandleRect(h.x, h.y, &r);
+    return r;
+}
+
 int16 CFUndef::FindHandleAt(plat::Point p) const
 {
     if (attr_.locked || !place_.resizable || !place_.selectable || CountGroupIds() > 0) return 0;
-    // Handles are numbered 1 to 8; a larger count read from a file finds no more.
-    const int16 count = std::min<int16>(place_.handleCount, 8);
+    const int16 count = HandleCountInUse();
     for (int16 n = 1; n <= count; ++n) {
-        plat::Point h;
-        GetHandlePoint(&h, n);
-        plat::Rect r;
-        GetHandleRect(h.x, h.y, &r);
+        plat::Rect r = HandleRectOf(n);
         InsetRect(r, -2, -2);
         if (r.Contains(p)) return n;
     }
