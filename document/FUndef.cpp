@@ -159,18 +159,6 @@ void CFUndef::Recompute(bool rebuildOutline)
     GetZoom(&numerator, &denominator);
     screenGeometry_ = attr_.geometry;
     ScaleFrameGeometry(screenGeometry_, numerator, denominator);
-    // At a printer's zoom (600 dpi is 600 : 72) a large frame no longer fits the 16-bit fields:
-    // hold each scaled value within its field, cutting the drawing rather than wrapping it.
-    if (denominator != 0) {
-        const FrameGeometry& g = attr_.geometry;
-        auto scaled = [&](int64 v) { return v * numerator / denominator; };
-        auto field16 = [](int64 v) { return int16(std::clamp<int64>(v, INT16_MIN, INT16_MAX)); };
-        screenGeometry_.width = field16(scaled(g.width));
-        screenGeometry_.height = field16(scaled(g.height));
-        screenGeometry_.x = plat::ClampToInt32(scaled(g.x));
-        screenGeometry_.y = plat::ClampToInt32(scaled(g.y));
-        if (g.lineWidth != 0) screenGeometry_.lineWidth = field16(std::max<int64>(scaled(g.lineWidth), 1));
-    }
     GeometryToQuad(screenGeometry_, screenCorners_);
     GetQuadBounds(screenCorners_, screenBounds_);
     screenValid_ = 1;

@@ -551,13 +551,16 @@ void InsetRotatedGeometrySides(FrameGeometry& g, int32 border, uint8 mask)
 int16 ScaleFrameGeometry(FrameGeometry& g, int16 a, int16 b)
 {
     if (b == 0) return g.lineWidth; // no scale to apply
+    // At a printer's zoom (600 dpi is 600 : 72) a large frame no longer fits the 16-bit fields:
+    // each scaled value is held within its field, cutting the drawing rather than wrapping it.
     auto scale = [a, b](int64 v) { return v * a / b; };
-    g.height = int16(scale(g.height));
-    g.width = int16(scale(g.width));
-    g.x = int32(scale(g.x));
-    g.y = int32(scale(g.y));
+    auto field16 = [](int64 v) { return int16(std::clamp<int64>(v, INT16_MIN, INT16_MAX)); };
+    g.height = field16(scale(g.height));
+    g.width = field16(scale(g.width));
+    g.x = plat::ClampToInt32(scale(g.x));
+    g.y = plat::ClampToInt32(scale(g.y));
     g.length = float(double(g.length) * a / b);
-    if (g.lineWidth != 0) g.lineWidth = int16(std::max<int64>(scale(g.lineWidth), 1));
+    if (g.lineWidth != 0) g.lineWidth = field16(std::max<int64>(scale(g.lineWidth), 1));
     return g.lineWidth;
 }
 

@@ -364,6 +364,14 @@ TEST(GeometryEdits, InsetScaleRotate)
     EXPECT_EQ(s.length, 4.0f);
     s.lineWidth = 0;
     EXPECT_EQ(ScaleFrameGeometry(s, 5, 1), 0);
+    // A frame 4,000 points wide at a 600 dpi printer's 600 : 72 is held within its 16-bit fields.
+    FrameGeometry wide = Geometry(10, -4000, 4000, -4000);
+    wide.lineWidth = 4000;
+    EXPECT_EQ(ScaleFrameGeometry(wide, 600, 72), 32767);
+    EXPECT_EQ(wide.width, 32767);
+    EXPECT_EQ(wide.height, -32768);
+    EXPECT_EQ(wide.x, 83);
+    EXPECT_EQ(wide.y, -33333);
 
     struct Case {
         float from;
