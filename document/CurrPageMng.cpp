@@ -477,6 +477,20 @@ void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip)
     DrawAllHandles(dc);
 }
 
+bool CCurrPageMng::MaskMixOverlaps() const
+{
+    for (int32 i = 1; i < count_; ++i) {
+        if (!list_[i]->DrawsWithMaskMix()) continue;
+        const plat::Rect top = ScreenBoundsOf(list_[i], 0);
+        for (int32 j = 0; j < i; ++j) {
+            const CFUndef* below = list_[j];
+            if (!below->IsShown() || !below->Attributes().visible) continue;
+            if (!plat::Rect::Intersect(top, ScreenBoundsOf(below, 0)).IsEmpty()) return true;
+        }
+    }
+    return false;
+}
+
 bool CCurrPageMng::IsOpaque(const CFUndef* frame)
 {
     // A frame covers what lies below when it is on display and has a background colour.

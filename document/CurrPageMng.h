@@ -144,6 +144,9 @@ public:
     // The region (view units) minus the outline of every opaque frame on display; with a null
     // region the view's client area, as a new region the caller deletes. Null on failure.
     plat::HRgn GetUncoveredRegion(plat::HRgn region);
+    // True when a frame drawn with the mask mix overlaps a frame below it: on paper the mix only
+    // comes out right when the cell is rendered as an image.
+    bool MaskMixOverlaps() const;
     void CollectFramesAbove(CFUndef* box);
     void RefreshDataFrames();
 

@@ -404,6 +404,9 @@ public:
     bool IsShown() const { return shown_ != 0; }
     bool IsHighlighted() const { return highlighted_ != 0; }
     bool InCellMode() const { return cellMode_ != 0; }
+    // True when the fill or the border goes on with the mask mix (there is no background), so
+    // that what it gives depends on what lies below it.
+    bool DrawsWithMaskMix() const;
     int16 CellModeValue() const { return cellModeValue_; }
     bool ScreenValid() const { return screenValid_ != 0; }
     bool IsDirty() const { return dirty_ != 0; }
@@ -412,6 +415,8 @@ public:
     plat::HRgn CachedOutline() const { return outline_; }
 
 protected:
+    // The pattern of the fill goes on with the mask mix rather than as a copy.
+    bool FillUsesMask() const;
     // The record's stored part before the subclass data: attributes, placement, polygon,
     // group ids, outline text (layout 12). Subclasses append their own bytes after it.
     void EncodeBaseRecord(plat::ByteWriter& out) const;

@@ -143,6 +143,22 @@ void CFUndef::PaintFillRegion(plat::Dc& dc, int16 flag)
     }
 }
 
+bool CFUndef::FillUsesMask() const
+{
+    const bool hasBackground = attr_.backgroundColor < ColorTable::kEntryCount;
+    return !hasBackground && !(cellMode_ && cellModeValue_ == 3);
+}
+
+bool CFUndef::DrawsWithMaskMix() const
+{
+    if (!IsShown() || !attr_.visible) return false;
+    const bool fills = attr_.fillColor < ColorTable::kEntryCount &&
+                       attr_.backgroundColor != attr_.fillColor && UsablePattern(attr_.fillPattern) != 1;
+    const bool borders = attr_.backgroundColor == kNoColor && attr_.linePattern != 1 &&
+                         attr_.lineColor < ColorTable::kEntryCount && screenGeometry_.lineWidth > 0;
+    return (fills && FillUsesMask()) || borders;
+}
+
 void CFUndef::DrawFill(plat::Dc& dc)
 {
     CRop2Saver rop(DrawingDc());
@@ -169,8 +185,7 @@ void CFUndef::DrawFill(plat::Dc& dc)
         PaintFillRegion(dc, 1);
     }
     if (hasFill && attr_.backgroundColor != attr_.fillColor && pattern != 1) {
-        const bool copy = hasBackground || (cellMode_ && cellModeValue_ == 3);
-        SetViewRop2(copy ? plat::R2_COPYPEN : plat::R2_MASKPEN);
+        SetViewRop2(FillUsesMask() ? plat::R2_MASKPEN : plat::R2_COPYPEN);
         CBrushSaver brush(dc);
         brush.SetFill(fill, background, pattern, 3);
         PaintFillRegion(dc, 0);

@@ -238,6 +238,22 @@ void CLabelsDoc::ApplyLabelType(const TLabel_2& label)
     defaults_.verticalMeasure = settings_.horizontalRulerUnit;
 }
 
+void CLabelsDoc::RefreshAfterLabelSetup()
+{
+    const int16 shown = GetCurrentPageNumber();
+    ClosePage();
+    defaults_.horizontalMeasure = settings_.horizontalRulerUnit;
+    defaults_.verticalMeasure = settings_.horizontalRulerUnit;
+    ComputePasteboard(false);
+    UpdateScrollSizes();
+    if (pages_) pages_->RenumberPages();
+    ShowPage(shown == kNoPageNumber ? settings_.firstPageNumber : shown, true);
+    CenterView(false);
+    RepaintAll();
+    UpdatePrintableMargins();
+    SetModifiedFlag(true);
+}
+
 TLabel_2& CLabelsDoc::CopyLabelType(TLabel_2& out) const
 {
     out.Copy(label_);

@@ -104,6 +104,9 @@ public:
     void SetZoomLevel(int16 level, bool centreOnObject);
     void UpdateScrollSizes();
     void CenterView(bool onObject);
+    // After the label setup took a new label type: the shown page is released and shown again
+    // on the new sheet, centred and repainted, and the document is marked modified.
+    void RefreshAfterLabelSetup();
 
     // Pages.
     int16 GetCurrentPageNumber() const;
@@ -150,6 +153,9 @@ public:
     void PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resolutionY, int32 sheet,
                          int16 cellValue, int32 counterOffset, int32 labelCounter,
                          plat::Point firstLabel, int32 lastNumber);
+    // Draws the frames of one cell (document rectangle `cell`, at `target` on the context) as
+    // an image at up to 600 dpi; false, drawing nothing, when no image could be made.
+    bool PrintCellAsImage(plat::Dc& dc, const plat::Rect& cell, const plat::Rect& target, int32 dpi);
     // The label type's corner radius in whole points (0 for none).
     int32 CornerRadiusPoints() const;
 

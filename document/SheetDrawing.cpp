@@ -8,10 +8,14 @@
 #include "document/CurrPageMng.h"
 #include "document/LabelStock.h"
 #include "document/LabelsDoc.h"
+#include "platform/DcDevice.h"
 #include "platform/Region.h"
 #include "support/DcSavers.h"
 
+#include <QImage>
+
 #include <algorithm>
+#include <cmath>
 
 SheetStart ComputeSheetStart(int32 pageCount, int32 firstPage, int32 sheet, int32 across,
                              int32 down, int32 firstColumn, int32 firstRow, int32 labelCounter,
@@ -56,6 +60,8 @@ std::vector<SheetCell> ListSheetCells(int32 across, int32 down, int32 firstColum
 
 namespace {
 
+constexpr int32 kMaxCellImageDpi = 600;
+constexpr int64 kMaxCellImagePixels = 40'000'000;
 constexpr plat::ColorRef kSheetWhite = 0x00FFFFFF;
 constexpr plat::ColorRef kSheetBlack = 0x00000000;
 constexpr plat::ColorRef kNonprintGrey = 0x00C0C0C0;
@@ -232,6 +238,37 @@ void CLabelsDoc::DrawFramesLayer(plat::Dc& dc)
     currPage_->DrawFrames(dc, true);
 }
 
+bool CLabelsDoc::PrintCellAsImage(plat::Dc& dc, const plat::Rect& cell, const plat::Rect& target, int32 dpi)
+{
+    // At most 600 dpi (finer images only grow the job), and lower for a cell too large to hold
+    // at that resolution.
+    int32 imageDpi = std::min<int32>(dpi, kMaxCellImageDpi);
+    const double area = double(std::max(cell.Width(), 1)) * std::max(cell.Height(), 1);
+    const double fitting = std::sqrt(double(kMaxCellImagePixels) / area) * 72.0;
+    if (fitting < imageDpi) imageDpi = std::max<int32>(1, int32(fitting));
+    if (imageDpi != dpi) currPage_->SetZoom(int16(imageDpi), 72, -1, true);
+    plat::Rect r = cell;
+    DocToScreenRect(&r);
+    bool drawn = false;
+    if (r.Width() > 0 && r.Height() > 0 && int64(r.Width()) * r.Height() <= kMaxCellImagePixels) {
+        QImage image(r.Width(), r.Height(), QImage::Format_RGB32);
+        if (!image.isNull()) {
+            image.fill(0xFFFFFFFF);
+            plat::Dc imageDc(&image, imageDpi);
+            imageDc.SetWindowOrg(r.left, r.top);
+            if (view_) view_->PushDC(&imageDc, 0);
+            currPage_->DrawFrames(imageDc, false);
+            if (view_) view_->PopDC();
+            drawn = true;
+            if (imageDpi != dpi) currPage_->SetZoom(int16(dpi), 72, -1, true);
+            dc.StretchDIBits(target.left, target.top, target.Width(), target.Height(), 0, 0,
+                             image.width(), image.height(), image, plat::SRCCOPY);
+        }
+    }
+    if (!drawn && imageDpi != dpi) currPage_->SetZoom(int16(dpi), 72, -1, true);
+    return drawn;
+}
+
 void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resolutionY, int32 sheet,
                                  int16 cellValue, int32 counterOffset, int32 labelCounter,
                                  plat::Point firstLabel, int32 lastNumber)
@@ -254,18 +291,23 @@ void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resoluti
         ListSheetCells(settings_.across, settings_.down, firstLabel.x, firstLabel.y,
                        start.firstNumber, lastNumber, gotoRecord);
     const plat::Point windowOrg = dc.GetWindowOrg();
+    const bool vector = dc.Device() && !dc.Device()->Surface();
     for (const SheetCell& c : cells) {
         const plat::Rect cell = GetCellRectAt(c.column, c.row);
         currPage_->ShiftAllFrames(cell.left, cell.top, true);
         if (!currPage_->ApplyAlignLinks()) currPage_->ReflowTextFrames();
         plat::Rect r = cell;
         DocToScreenRect(&r);
-        r.Offset(-windowOrg.x, -windowOrg.y);
-        if (const plat::HRgn clip = plat::CreateRectRgn(r.left, r.top, r.right, r.bottom)) {
+        plat::Rect device = r;
+        device.Offset(-windowOrg.x, -windowOrg.y);
+        if (const plat::HRgn clip = plat::CreateRectRgn(device.left, device.top, device.right, device.bottom)) {
             dc.SelectClipRgn(clip);
             plat::DeleteObject(clip);
         }
-        currPage_->DrawFrames(dc, false);
+        // Paper has no pixels to mix with: where a masked frame lies over another, the cell is
+        // rendered as an image and placed whole.
+        if (!vector || !currPage_->MaskMixOverlaps() || !PrintCellAsImage(dc, cell, r, dpi))
+            currPage_->DrawFrames(dc, false);
         currPage_->ShiftAllFrames(cell.left, cell.top, false);
         dc.SelectClipRgn(plat::HRgn{});
     }

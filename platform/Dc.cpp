@@ -604,12 +604,15 @@ bool Dc::RestoreDC(int32 level)
 int32 Dc::SelectClipRgn(HRgn region)
 {
     if (!region) {
+        Note("SelectClipRgn", {});
         state_.hasClip = false;
         state_.clip = QRegion();
         return SIMPLEREGION;
     }
     auto* r = Get(region);
     if (!r) return RGN_ERROR;
+    const QRect b = r->region.boundingRect();
+    Note("SelectClipRgn", {b.left(), b.top(), b.right() + 1, b.bottom() + 1});
     state_.hasClip = true;
     state_.clip = r->region;
     return RegionKind(state_.clip);

@@ -7,11 +7,14 @@
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
+#include "platform/DcDevice.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -128,6 +131,56 @@ TEST_F(SheetDrawing, GuidesBehindOrInFrontOfTheFrames)
     f->SetRedrawState(1);
     Draw();
     EXPECT_EQ(At(x, cell.top + 35), kGuide) << "over the frame";
+}
+
+// A frame filled with the mask mix (no background) over another frame: on paper the mix has
+// nothing to act on, so that cell goes to the printer as an image and the colours combine as on
+// the screen; a cell without such an overlap goes as vectors. Every printed cell has one clip.
+TEST_F(SheetDrawing, MaskedFramesOverOthersPrintAsAnImageOfTheCell)
+{
+    auto MakeFrame = [&](int32 x, int32 y, uint8 background, uint8 fill) {
+        CFUndef* f = doc->CreateFrame(kFrameKindUndef);
+        f->Attributes().geometry = FrameGeometry{cell.left + x, cell.top + y, 20, 20, 0.0f, 0.0f, 1, 1, 255};
+        f->Attributes().backgroundColor = background;
+        f->Attributes().fillColor = fill;
+        f->Attributes().linePattern = 1;
+        f->Recompute(true);
+        return f;
+    };
+    MakeFrame(4, 4, 3, 3);                 // opaque red
+    CFUndef* green = MakeFrame(14, 4, 255, 8); // green through the mask mix
+    ASSERT_NE(green, nullptr);
+    ASSERT_TRUE(green->DrawsWithMaskMix());
+
+    auto Print = [&](plat::RecordingDevice& device) {
+        plat::Dc printer(&device);
+        doc->PrintLabelSheet(printer, 72, 72, 1, 1, 0, 1, plat::Point{1, 1}, 3);
+    };
+    auto Count = [](const plat::RecordingDevice& device, const std::string& call, size_t args) {
+        int n = 0;
+        for (const std::string& line : device.Notes())
+            if (line.rfind(call, 0) == 0 && size_t(std::count(line.begin(), line.end(), ' ')) == args) ++n;
+        return n;
+    };
+    {
+        plat::RecordingDevice device(700, 900, true, 72);
+        Print(device);
+        EXPECT_EQ(Count(device, "StretchDIBits", 9), 3) << "each of the three cells as an image";
+        EXPECT_EQ(Count(device, "SelectClipRgn", 4), 3) << "one clip per cell";
+        const QImage& page = device.Image();
+        const plat::Rect first = doc->GetCellRectAt(0, 0);
+        EXPECT_EQ(page.pixel(first.left + 18, first.top + 10) | 0xFF000000, 0xFF000000u) << "green masked by red";
+        EXPECT_EQ(page.pixel(first.left + 30, first.top + 10) | 0xFF000000, 0xFF00FF00u) << "green on paper";
+        EXPECT_EQ(page.pixel(first.left + 8, first.top + 10) | 0xFF000000, 0xFFFF0000u);
+    }
+    // Apart, the frames print as vectors (printing loaded the page again).
+    green = doc->CurrPageMng()->FrameAt(1);
+    ASSERT_NE(green, nullptr);
+    green->SetGeometryValue(1, int16(cell.top + 40));
+    plat::RecordingDevice device(700, 900, true, 72);
+    Print(device);
+    EXPECT_EQ(Count(device, "StretchDIBits", 9), 0);
+    EXPECT_EQ(Count(device, "SelectClipRgn", 4), 3);
 }
 
 TEST(SheetArithmetic, PagesAndFirstNumbersOfTheSheets)

@@ -3,6 +3,7 @@
 #include "document/SheetGeometry.h"
 
 #include "document/CurrPageMng.h"
+#include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
 #include "platform/Alerts.h"
@@ -241,3 +242,28 @@ TEST(SheetGeometryTest, DocumentZoomStateAndPageState)
 }
 
 } // namespace
+
+// A new label type taken after the document is on screen: the page comes back on the new
+// sheet with its frames, and the document is marked modified.
+TEST(SheetGeometryTest, RefreshAfterLabelSetupShowsThePageOnTheNewSheet)
+{
+    CLabelsDoc doc;
+    ASSERT_TRUE(doc.OnNewDocument());
+    doc.InitialUpdate();
+    ASSERT_NE(doc.CreateFrame(kFrameKindUndef), nullptr);
+    doc.SetModifiedFlag(false);
+    TLabel_2 label = doc.LabelType();
+    label.unit = 0; // points
+    label.width = 300;
+    label.height = 100;
+    doc.ApplyLabelType(label);
+    doc.Settings().horizontalRulerUnit = 2;
+    doc.RefreshAfterLabelSetup();
+    EXPECT_TRUE(doc.IsModified());
+    EXPECT_TRUE(doc.HasShownPage());
+    EXPECT_EQ(doc.CurrPageMng()->FrameCountOnDisplay(), 1);
+    EXPECT_EQ(doc.CurrPageMng()->CellRect(0).Width(), 300);
+    EXPECT_EQ(doc.Settings().cellRect[0], doc.CurrPageMng()->CellRect(0));
+    EXPECT_EQ(doc.Defaults().horizontalMeasure, 2);
+    EXPECT_EQ(doc.Defaults().verticalMeasure, 2);
+}
