@@ -417,6 +417,9 @@ public:
 protected:
     // The pattern of the fill goes on with the mask mix rather than as a copy.
     bool FillUsesMask() const;
+    // A frame with no border erases its old highlight by having the sheet drawn again in the
+    // ring from just inside its corners to 4 units outside them.
+    void EraseHighlightRing();
     // The record's stored part before the subclass data: attributes, placement, polygon,
     // group ids, outline text (layout 12). Subclasses append their own bytes after it.
     void EncodeBaseRecord(plat::ByteWriter& out) const;

@@ -264,6 +264,8 @@ void CFUndef::DrawHighlight(plat::Dc& dc, bool highlighted, bool erase, bool cli
     plat::HRgn savedClip{};
     const bool clipped = clip && SetDrawClip(dc, &savedClip);
     CRop2Saver rop(DrawingDc());
+    // Set first: the sheet drawn again under an erased highlight must not bring it back.
+    highlighted_ = highlighted ? 1 : 0;
     if (erase && !outline) {
         SetViewRop2(plat::R2_COPYPEN);
         plat::ColorRef c = kWhite;
@@ -279,6 +281,7 @@ void CFUndef::DrawHighlight(plat::Dc& dc, bool highlighted, bool erase, bool cli
             FrameOutlineRegion(dc);
         }
         if (attr_.geometry.lineWidth > 0) DrawBorder(dc);
+        else EraseHighlightRing();
     }
     SetViewRop2(plat::R2_COPYPEN);
     {
@@ -287,11 +290,32 @@ void CFUndef::DrawHighlight(plat::Dc& dc, bool highlighted, bool erase, bool cli
         if (!highlighted) brush.SetFill(kBlack, dc.GetBkColor(), 0, 0x10);
         if (outline) FrameOutlineRegion(dc);
     }
-    highlighted_ = highlighted ? 1 : 0;
     if (clipped) {
         dc.SelectClipRgn(savedClip);
         if (savedClip) plat::DeleteObject(savedClip);
     }
+}
+
+void CFUndef::EraseHighlightRing()
+{
+    CLabelsView* view = doc_ ? doc_->View() : nullptr;
+    if (!view || view->DcDepth() >= 0) return;
+    FrameQuad q;
+    GetCorners(&q, false, true);
+    plat::Point grown[4] = {q.corner[0], q.corner[1], q.corner[2], q.corner[3]};
+    InflatePoints(grown, 4, 4, 4);
+    // The outline lies on the frame's own edge pixels: the ring starts one unit inside.
+    plat::Point inside[4] = {q.corner[0], q.corner[1], q.corner[2], q.corner[3]};
+    InflatePoints(inside, 4, -1, -1);
+    const plat::HRgn ring = plat::CreatePolygonRgn(grown, 4, plat::ALTERNATE);
+    const plat::HRgn inner = plat::CreatePolygonRgn(inside, 4, plat::ALTERNATE);
+    if (ring && inner) {
+        plat::CombineRgn(ring, ring, inner, plat::RGN_DIFF);
+        view->RegionToDevice(ring);
+        doc_->RepaintViewRegion(ring);
+    }
+    if (ring) plat::DeleteObject(ring);
+    if (inner) plat::DeleteObject(inner);
 }
 
 void CFUndef::PaintHandles(plat::Dc& dc)

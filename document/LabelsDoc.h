@@ -15,6 +15,7 @@
 #include "document/LabelPrefs.h"
 #include "document/LabelStock.h"
 #include "document/SheetGeometry.h"
+#include "platform/GdiObjects.h"
 #include "platform/Rect.h"
 #include "platform/framework/FwDocument.h"
 #include "support/FileLayer.h"
@@ -142,6 +143,9 @@ public:
     // pasteboard and cell outline, the unprintable area and guides behind or in front of the
     // frames ("Guides in Back"), the frames. Nothing while sheet drawing is off.
     void DrawSheet(plat::Dc& dc);
+    // Draws the sheet again on the view's own surface inside the region (device pixels), as
+    // erasing that part of the window would, and shows it. Nothing while a context is pushed.
+    void RepaintViewRegion(plat::HRgn deviceRegion);
     void DrawPageBackground(plat::Dc& dc, bool clip);
     void DrawGuideLayer(plat::Dc& dc, bool clip);
     void DrawNonprintingArea(plat::Dc& dc);

@@ -99,6 +99,20 @@ int32 CLabelsDoc::CornerRadiusPoints() const
     return std::max(0, UnitsToWholePoints(label_.cornerRadius, label_.unit));
 }
 
+void CLabelsDoc::RepaintViewRegion(plat::HRgn deviceRegion)
+{
+    plat::Rect box;
+    if (!view_ || view_->DcDepth() >= 0 || !deviceRegion ||
+        plat::GetRgnBox(deviceRegion, box) == plat::NULLREGION)
+        return;
+    plat::Dc& dc = view_->CurrentDc();
+    const int32 saved = dc.SaveDC();
+    dc.SelectClipRgn(deviceRegion);
+    DrawSheet(dc);
+    dc.RestoreDC(saved);
+    view_->ShowChanged(box);
+}
+
 void CLabelsDoc::DrawSheet(plat::Dc& dc)
 {
     if (!sheetDrawing) return;

@@ -183,6 +183,37 @@ TEST_F(SheetDrawing, MaskedFramesOverOthersPrintAsAnImageOfTheCell)
     EXPECT_EQ(Count(device, "SelectClipRgn", 4), 3);
 }
 
+// A frame with neither border nor fill leaves its highlight to the sheet: taking the highlight
+// off draws the sheet again where the outline was.
+TEST_F(SheetDrawing, AHighlightWithoutABorderIsErasedByTheSheet)
+{
+    view.PopDC();
+    view.Surface().Fit();
+    CFUndef* f = doc->CreateFrame(kFrameKindUndef);
+    ASSERT_NE(f, nullptr);
+    f->Attributes().geometry = FrameGeometry{cell.left + 10, cell.top + 10, 30, 20, 0.0f, 0.0f, 0, 1, 255};
+    f->Attributes().backgroundColor = 255;
+    f->Attributes().fillColor = 255;
+    f->Attributes().lineColor = 255;
+    f->Recompute(true);
+    doc->showGuides = 0;
+    plat::Dc& own = view.CurrentDc();
+    doc->DrawSheet(own);
+    const QImage& surface = view.Surface().Image();
+    plat::Rect edge{cell.left + 10, cell.top + 10, cell.left + 40, cell.top + 30};
+    view.RectToDevice(&edge);
+    auto Pixel = [&](int x, int y) { return surface.pixel(x, y) | 0xFF000000; };
+    const int midY = (edge.top + edge.bottom) / 2;
+    ASSERT_EQ(Pixel(edge.left, midY), kWhite);
+    f->DrawHighlight(own, true, false, false);
+    int black = 0;
+    for (int x = edge.left - 2; x <= edge.left + 2; ++x) black += Pixel(x, midY) == kBlack;
+    ASSERT_GT(black, 0) << "the highlight is drawn";
+    f->DrawHighlight(own, false, true, false);
+    for (int x = edge.left - 2; x <= edge.left + 2; ++x) EXPECT_EQ(Pixel(x, midY), kWhite) << x;
+    for (int y = edge.top - 2; y <= edge.top + 2; ++y) EXPECT_EQ(Pixel((edge.left + edge.right) / 2, y), kWhite) << y;
+}
+
 TEST(SheetArithmetic, PagesAndFirstNumbersOfTheSheets)
 {
     // 2 pages, a 3 x 10 sheet printed whole, counter 1, offset 0.
