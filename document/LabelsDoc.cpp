@@ -120,6 +120,7 @@ void CLabelsDoc::OnCloseDocument()
 
 void CLabelsDoc::ApplyPreferences(bool reload)
 {
+    if (view_) view_->scrollLine = std::max<int32>(1, defaults_.scrollSpeed);
     SetRulerUnits(int16(defaults_.horizontalMeasure), int16(defaults_.verticalMeasure));
     if (defaults_.autosaveOn) StartAutosave(this, defaults_.autosaveMinutes);
     else StopAutosave(this);

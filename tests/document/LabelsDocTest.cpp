@@ -1,5 +1,6 @@
 // The label document: a new document, the undo holder, ruler units, command updates, the path,
 // and the timed autosave.
+#include "app/LabelsView.h"
 #include "document/LabelsDoc.h"
 
 #include "document/Autosave.h"
@@ -192,6 +193,14 @@ TEST(LabelsDocPreferences, ApplyingThemResizesThePasteboardAndKeepsThePage)
     EXPECT_GT(doc->Settings().pasteboardWidth, before);
     EXPECT_EQ(doc->GetCurrentPageNumber(), 1);
     EXPECT_TRUE(doc->HasShownPage());
+
+    // The view scrolls by the preferred step.
+    CLabelsView view;
+    doc->SetView(&view);
+    doc->Defaults().scrollSpeed = 48;
+    doc->ApplyPreferences(false);
+    EXPECT_EQ(view.scrollLine, 48);
+    doc->SetView(nullptr);
 }
 
 } // namespace
