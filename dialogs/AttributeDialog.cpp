@@ -15,18 +15,6 @@
 
 #include <algorithm>
 
-bool CAttributeEdit::Validate()
-{
-    if (Empty()) return true;
-    const std::string before = Text();
-    CFloatEdit::Validate();
-    if (Text() != before) {
-        setModified(true);
-        NotifyChange();
-    }
-    return true;
-}
-
 void CAttributeEdit::SetLimits(double minimum, double maximum, double step)
 {
     // The number edit sets its limits only together with a value and a text.
@@ -178,10 +166,14 @@ bool CAttributeDialog::OnInitDialog()
 
 void CAttributeDialog::TakeTypedEdits()
 {
+    bool taken = false;
     for (const EditRow& row : edits_) {
         const auto result = model_.EditChanged(row.spec, row.edit->isModified(), row.edit->Text(), *row.field);
-        if (result != AttributeMaskModel::EditResult::Untouched) row.edit->setModified(false);
+        if (result == AttributeMaskModel::EditResult::Untouched) continue;
+        row.edit->setModified(false);
+        taken = true;
     }
+    if (taken) OnValuesChanged();
 }
 
 void CAttributeDialog::OnEditChanged(int32 /*controlId*/) { TakeTypedEdits(); }
@@ -202,6 +194,7 @@ void CAttributeDialog::OnUnitChange(int index)
         row.edit->setModified(false);
     }
     model_.SetInitialised(true);
+    OnValuesChanged();
 }
 
 void CAttributeDialog::OnBoxClicked(int32 id)
@@ -211,6 +204,7 @@ void CAttributeDialog::OnBoxClicked(int32 id)
     *row->field = row->box->Value();
     model_.BoxClicked(row->spec.bit, *row->field);
     OnBoxChanged(id);
+    OnValuesChanged();
 }
 
 void CAttributeDialog::OnOK()

@@ -26,14 +26,14 @@ class QComboBox;
 class QGridLayout;
 class QVBoxLayout;
 
-// The number edit of the attribute dialogs. A value the edit corrects itself when the focus
-// leaves (one beyond its limits) counts as typed, so that what it shows is what is applied; an
-// empty edit stays empty.
+// The number edit of the attribute dialogs. Leaving it keeps what was typed, also a number
+// beyond its limits: OK refuses such a number with a message instead, so nothing is changed
+// behind the user's back and what the edit shows is what is applied.
 class CAttributeEdit : public CFloatEdit {
 public:
     using CFloatEdit::CFloatEdit;
 
-    bool Validate() override;
+    bool Validate() override { return true; }
     // New limits and step; the text and the modify flag stay as they are.
     void SetLimits(double minimum, double maximum, double step);
     bool Empty() const;
@@ -73,6 +73,9 @@ protected:
     // After opening, and after each box click once the bit rule has run.
     virtual void OnOpened() {}
     virtual void OnBoxChanged(int32 /*id*/) {}
+    // After any value reached the record (an edit read, a box clicked, a new unit): where a
+    // dialog's sample pane redraws.
+    virtual void OnValuesChanged() {}
 
 private:
     struct EditRow {

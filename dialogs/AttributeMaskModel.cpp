@@ -44,7 +44,7 @@ bool AttributeMaskModel::ChangeUnit(int32 unit)
 {
     if (unit == unit_ || unit < 0 || unit >= kUnitCount) return false;
     unit_ = unit;
-    mask_ |= kAttrUnit;
+    MarkChanged(kAttrUnit);
     shown_ |= kAttrUnit;
     return true;
 }

@@ -94,6 +94,10 @@ public:
     // The field is to be applied.
     bool Changed(uint32 bit) const { return (mask_ & bit) != 0; }
 
+    // A control that holds no number and no check state (the units combo, a colour or pattern
+    // list) chose a value for its field.
+    void MarkChanged(uint32 bit) { mask_ |= bit; }
+
     // The check-box rule, for a box now holding `value` (0, 1, 2). Ignored while not
     // initialised.
     void BoxClicked(uint32 bit, int32 value);

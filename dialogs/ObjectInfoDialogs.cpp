@@ -38,16 +38,26 @@ constexpr int32 kScaledEdits[] = {Id::PictureAngle, Id::OffsetAcross, Id::Offset
 
 } // namespace
 
-CDlgGraficsItem::CDlgGraficsItem(QWidget* parent) : CAttributeDialog("Object Info", parent)
+void CObjectInfoDialog::AddOrigins(bool picture, double& across, double& down)
 {
-    AddEdit("Origin Across :", kOriginAcross, values.originAcross);
-    AddEdit("Origin Down :", kOriginDown, values.originDown);
+    AddEdit("Origin Across :", picture ? kPictureOriginAcross : kOriginAcross, across);
+    AddEdit("Origin Down :", picture ? kPictureOriginDown : kOriginDown, down);
+}
+
+void CObjectInfoDialog::AddFrameFlags(int32& printable, int32& locked, int32& visible, bool threeState)
+{
+    AddBox("Printable", kPrintable, printable, threeState);
+    AddBox("Locked", kLocked, locked, threeState);
+    AddBox("Visible", kVisible, visible, threeState);
+}
+
+CDlgGraficsItem::CDlgGraficsItem(QWidget* parent) : CObjectInfoDialog("Object Info", parent)
+{
+    AddOrigins(false, values.originAcross, values.originDown);
     AddEdit("Height :", kHeight, values.height);
     AddEdit("Width :", kWidth, values.width);
     AddEdit("Box Angle :", kBoxAngleWhole, values.boxAngle);
-    AddBox("Printable", kPrintable, values.printable);
-    AddBox("Locked", kLocked, values.locked);
-    AddBox("Visible", kVisible, values.visible);
+    AddFrameFlags(values.printable, values.locked, values.visible, true);
     AddUnits("Units :", Id::Units, values.unit, values.mask);
     AddButtons();
 }
@@ -58,38 +68,31 @@ void CDlgGraficsItem::OnOpened()
     SetEditEnabled(Id::Width, values.sizeFixed == 0);
 }
 
-CDlgGroupInfo::CDlgGroupInfo(QWidget* parent) : CAttributeDialog("Group Information", parent)
+CDlgGroupInfo::CDlgGroupInfo(QWidget* parent) : CObjectInfoDialog("Group Information", parent)
 {
-    AddEdit("Origin Across :", kOriginAcross, values.originAcross);
-    AddEdit("Origin Down :", kOriginDown, values.originDown);
+    AddOrigins(false, values.originAcross, values.originDown);
     AddEdit("Box Angle :", kBoxAngle, values.boxAngle);
-    AddBox("Printable", kPrintable, values.printable);
-    AddBox("Locked", kLocked, values.locked);
-    AddBox("Visible", kVisible, values.visible);
+    AddFrameFlags(values.printable, values.locked, values.visible, true);
     AddUnits("Units :", Id::Units, values.unit, values.mask);
     AddButtons();
 }
 
-CDlgTextBoxInfo::CDlgTextBoxInfo(QWidget* parent) : CAttributeDialog("Text Box Information", parent)
+CDlgTextBoxInfo::CDlgTextBoxInfo(QWidget* parent) : CObjectInfoDialog("Text Box Information", parent)
 {
-    AddEdit("Origin Across :", kOriginAcross, values.originAcross);
-    AddEdit("Origin Down :", kOriginDown, values.originDown);
+    AddOrigins(false, values.originAcross, values.originDown);
     AddEdit("Height :", kHeight, values.height);
     AddEdit("Width :", kWidth, values.width);
     AddEdit("Box Angle :", kBoxAngle, values.boxAngle);
     AddEdit("Text Inset :", kTextInset, values.textInset);
-    AddBox("Printable", kPrintable, values.printable);
-    AddBox("Locked", kLocked, values.locked);
-    AddBox("Visible", kVisible, values.visible);
+    AddFrameFlags(values.printable, values.locked, values.visible, true);
     AddBox("Text Runaround", kTextRunaround, values.textRunaround);
     AddUnits("Units :", Id::Units, values.unit, values.mask);
     AddButtons();
 }
 
-CDlgPictureInfo::CDlgPictureInfo(QWidget* parent) : CAttributeDialog("Picture Information", parent)
+CDlgPictureInfo::CDlgPictureInfo(QWidget* parent) : CObjectInfoDialog("Picture Information", parent)
 {
-    AddEdit("Origin Across :", kPictureOriginAcross, values.originAcross);
-    AddEdit("Origin Down :", kPictureOriginDown, values.originDown);
+    AddOrigins(true, values.originAcross, values.originDown);
     AddEdit("Width :", kWidth, values.width);
     AddEdit("Height :", kHeight, values.height);
     AddEdit("Box Angle :", kBoxAngle, values.boxAngle);
@@ -99,9 +102,7 @@ CDlgPictureInfo::CDlgPictureInfo(QWidget* parent) : CAttributeDialog("Picture In
     AddEdit("Scale Across :", kScaleAcross, values.scaleAcross);
     AddEdit("Scale Down :", kScaleDown, values.scaleDown);
     // The six boxes are two-state: a mixed one starts indeterminate and a click checks it.
-    AddBox("Printable", kPrintable, values.printable, false);
-    AddBox("Locked", kLocked, values.locked, false);
-    AddBox("Visible", kVisible, values.visible, false);
+    AddFrameFlags(values.printable, values.locked, values.visible, false);
     AddBox("Scale With Box", kScaleWithBox, values.scaleWithBox, false);
     AddBox("Display", kDisplay, values.display, false);
     AddBox("Printout", kPrintout, values.printout, false);

@@ -106,7 +106,18 @@ struct ObjectInfoIds {
     static constexpr int32 PictureUnits = 1249;
 };
 
-class CDlgGraficsItem : public CAttributeDialog {
+// The rows the four dialogs share.
+class CObjectInfoDialog : public CAttributeDialog {
+    Q_OBJECT
+protected:
+    using CAttributeDialog::CAttributeDialog;
+    // "Origin Across :" and "Origin Down :" (the picture dialog has ids of its own).
+    void AddOrigins(bool picture, double& across, double& down);
+    // "Printable", "Locked" and "Visible".
+    void AddFrameFlags(int32& printable, int32& locked, int32& visible, bool threeState);
+};
+
+class CDlgGraficsItem : public CObjectInfoDialog {
     Q_OBJECT
 public:
     static constexpr int32 kTemplateId = 153;
@@ -117,7 +128,7 @@ protected:
     void OnOpened() override;
 };
 
-class CDlgGroupInfo : public CAttributeDialog {
+class CDlgGroupInfo : public CObjectInfoDialog {
     Q_OBJECT
 public:
     static constexpr int32 kTemplateId = 154;
@@ -125,7 +136,7 @@ public:
     GroupInfoValues values;
 };
 
-class CDlgTextBoxInfo : public CAttributeDialog {
+class CDlgTextBoxInfo : public CObjectInfoDialog {
     Q_OBJECT
 public:
     static constexpr int32 kTemplateId = 152;
@@ -134,7 +145,7 @@ public:
 };
 
 // Picture angle, offsets and scales are disabled while "Scale With Box" is known and on.
-class CDlgPictureInfo : public CAttributeDialog {
+class CDlgPictureInfo : public CObjectInfoDialog {
     Q_OBJECT
 public:
     static constexpr int32 kTemplateId = 175;

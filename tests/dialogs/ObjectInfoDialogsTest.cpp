@@ -190,17 +190,16 @@ TEST(ObjectInfoDialog, OkRefusesANumberOutOfRange)
     EXPECT_DOUBLE_EQ(d.values.width, 455 * 72);
     EXPECT_DOUBLE_EQ(d.values.originAcross, 999 * 72);
 
-    // A value the edit corrects when it is left is applied as shown.
+    // Leaving an edit keeps the number typed there; OK refuses it.
     CDlgGraficsItem e;
     e.values = Rectangle();
     e.RunInitOnce();
     auto* height = static_cast<CAttributeEdit*>(Edit(e, Id::Height));
     Type(height, "2000");
-    height->Validate();
-    EXPECT_EQ(height->text(), "1000.000");
+    height->ValidateGuarded();
+    EXPECT_EQ(height->text(), "2000");
     e.OnOK();
-    ASSERT_TRUE(e.Ended());
-    EXPECT_DOUBLE_EQ(e.values.height, 1000);
+    EXPECT_FALSE(e.Ended());
 }
 
 TEST(ObjectInfoDialog, SpinStepsTheValueAndMarksItChanged)
