@@ -179,6 +179,9 @@ TEST(ObjectInfoDialog, OkRefusesANumberOutOfRange)
 
     // In inches the size edits stop at 32767 points; origins keep 1000.
     ChooseUnit(d, Id::Units, kUnitInches);
+    EXPECT_EQ(Edit(d, Id::Width)->text(), "69.444"); // the refused 5000 points, now in inches
+    EXPECT_NEAR(d.Edit(Id::Width)->Maximum(), 32767.0 / 72, 1e-9);
+    EXPECT_DOUBLE_EQ(d.Edit(Id::OriginAcross)->Maximum(), 1000);
     Type(Edit(d, Id::Width), "456");
     d.OnOK();
     EXPECT_FALSE(d.Ended());
