@@ -207,11 +207,14 @@ void CDlgLabelType2::ShowMeasurements()
         const double minimum = kMeasures[i].minimum < 0 ? -limit : kMeasures[i].minimum;
         floats_[i]->Init(label.*kMeasures[i].field * toDisplay, minimum, limit, kMeasureStep, kMeasureChars, 0.0);
         floats_[i]->setModified(false);
+        takenFloats_[i] = floats_[i]->Value();
     }
     across_->Init(label.across, kCountMin, kCountMax, 1, kCountChars, 0);
     down_->Init(label.down, kCountMin, kCountMax, 1, kCountChars, 0);
     across_->setModified(false);
     down_->setModified(false);
+    takenAcross_ = across_->Value();
+    takenDown_ = down_->Value();
     showing_ = false;
 }
 
@@ -219,12 +222,16 @@ void CDlgLabelType2::TakeChanges(int32 changedId)
 {
     const double toRecord = double(UnitPointsPerUnit(displayUnit_)) / double(UnitPointsPerUnit(label.unit));
     for (int i = 0; i < 7; ++i) {
-        if (!floats_[i]->isModified() && kMeasures[i].id != changedId) continue;
+        if (!floats_[i]->isModified() && kMeasures[i].id != changedId && floats_[i]->Value() == takenFloats_[i])
+            continue;
         label.*kMeasures[i].field = floats_[i]->Value() * toRecord;
+        takenFloats_[i] = floats_[i]->Value();
         floats_[i]->setModified(false);
     }
-    if (across_->isModified() || changedId == IdAcross) label.across = across_->Value();
-    if (down_->isModified() || changedId == IdDown) label.down = down_->Value();
+    if (across_->isModified() || changedId == IdAcross || across_->Value() != takenAcross_)
+        label.across = takenAcross_ = across_->Value();
+    if (down_->isModified() || changedId == IdDown || down_->Value() != takenDown_)
+        label.down = takenDown_ = down_->Value();
     across_->setModified(false);
     down_->setModified(false);
     preview_->SetLabel(label);

@@ -81,6 +81,11 @@ private:
     CFloatEdit* floats_[7] = {};
     CIntEdit* across_ = nullptr;
     CIntEdit* down_ = nullptr;
+    // The edits' values last taken into the record: an edit that corrects its value when the
+    // focus leaves it (no change notice) differs from it and is taken again.
+    double takenFloats_[7] = {};
+    int32 takenAcross_ = 0;
+    int32 takenDown_ = 0;
     FwUpDown* spins_[9] = {};
     QComboBox* units_ = nullptr;
     QWidget* place_ = nullptr;

@@ -146,6 +146,24 @@ TEST_F(LabelType, TypedAndSteppedValuesReachThePreview)
     EXPECT_EQ(dialog.Preview()->Label().across, 2);
 }
 
+// A number beyond the limit is corrected when the focus leaves the edit, without a change
+// notice: OK applies the corrected number that is shown, not the one typed before.
+TEST_F(LabelType, AValueCorrectedOnLeavingTheEditIsTheOneApplied)
+{
+    Start(2, Address());
+    QLineEdit* width = Edit(CDlgLabelType2::IdWidth);
+    width->setFocus();
+    width->selectAll();
+    for (const char* digit : {"5", "0", "0"}) Key(width, Qt::Key_0, QString::fromLatin1(digit));
+    ASSERT_DOUBLE_EQ(dialog.label.width, 500.0);
+    dialog.FloatEdit(CDlgLabelType2::IdWidth)->Validate();
+    const double limit = CDlgLabelType2::MeasurementLimit(kUnitInches);
+    ASSERT_DOUBLE_EQ(dialog.FloatEdit(CDlgLabelType2::IdWidth)->Value(), limit);
+    dialog.OnOK();
+    ASSERT_TRUE(dialog.Ended());
+    EXPECT_NEAR(dialog.label.width, limit, 0.0005);
+}
+
 TEST(LabelStockUnits, ConvertUnitScalesEveryLength)
 {
     TLabel_2 l = Address();
