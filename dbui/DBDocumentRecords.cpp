@@ -203,7 +203,7 @@ void CDBDocument::ShowRecord(bool focus)
 {
     ShowRecordFields();
     UpdateCounters(false, true);
-    if (focus) FocusEntryField(false);
+    if (focus) FocusEntryField(true);
 }
 
 int32 CDBDocument::ShowRecordFields()
