@@ -16,6 +16,7 @@
 #include "platform/framework/FwTimers.h"
 #include "tests/database/DbTestUtil.h"
 #include "tests/dbui/DatabaseAppTestKit.h"
+#include "tests/dbui/WidgetInput.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -27,21 +28,9 @@
 
 namespace {
 
-void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(w, &release);
-}
-
-void Type(QWidget* w, const std::string& text)
-{
-    for (const char c : text) {
-        const QChar ch = QChar::fromLatin1(c);
-        Key(w, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-    }
-}
+using dbuitest::Key;
+using dbuitest::Spin;
+using dbuitest::Type;
 
 void Click(QWidget* w)
 {
@@ -50,13 +39,6 @@ void Click(QWidget* w)
     QCoreApplication::sendEvent(w, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &release);
-}
-
-void Spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 std::string FieldOf(DatabaseEngine& e, int32 id)
