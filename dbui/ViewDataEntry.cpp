@@ -7,6 +7,7 @@
 #include "dbui/MemoText.h"
 #include "dbui/TWButton.h"
 #include "platform/Cp1252.h"
+#include "platform/framework/FwModal.h"
 #include "platform/framework/FwTimers.h"
 #include "support/MemoryHandle.h"
 #include "support/WebPage.h"
@@ -93,17 +94,9 @@ CViewDataEntry::~CViewDataEntry()
     document_ = nullptr;
 }
 
-void CViewDataEntry::Register(int32 controlId, QWidget* w)
-{
-    w->setProperty("controlId", controlId);
-    controls_[controlId] = w;
-}
+void CViewDataEntry::Register(int32 controlId, QWidget* w) { FwSetControlId(w, controlId); }
 
-QWidget* CViewDataEntry::Control(int32 controlId) const
-{
-    const auto it = controls_.find(controlId);
-    return it == controls_.end() ? nullptr : it->second;
-}
+QWidget* CViewDataEntry::Control(int32 controlId) const { return FwFindControl(this, controlId); }
 
 void CViewDataEntry::BuildForm()
 {

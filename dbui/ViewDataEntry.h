@@ -15,7 +15,6 @@
 #include "platform/framework/FwView.h"
 
 #include <functional>
-#include <map>
 #include <string>
 
 class CDBDocument;
@@ -68,7 +67,8 @@ public:
     void OpenMailAddress();
     void RunNotesDialog();
 
-    // The control with a form id (field controls, check boxes, captions, buttons), or null.
+    // The control with a form id (field controls, check boxes, captions, buttons), or null; every
+    // control carries its id (FwSetControlId).
     QWidget* Control(int32 controlId) const;
     CMemoPict* PictureWindow() const { return picture_; }
     CMemoText* NotesWindow() const { return notes_; }
@@ -98,5 +98,4 @@ private:
     CMemoPict* picture_ = nullptr;
     QPushButton* webButton_ = nullptr;
     QPushButton* mailButton_ = nullptr;
-    std::map<int32, QWidget*> controls_;
 };

@@ -403,6 +403,10 @@ TEST_F(DataEntryFormTest, ClosingTheWindowStoresTheChangedRecord)
 {
     CDBDocument* doc = OpenWith("s.dbl", {"Abel"});
     ASSERT_NE(doc, nullptr);
+    CMemoText* notes = doc->Controls().notesWindow;
+    notes->setFocus();
+    Type(notes, "call back");
+    EXPECT_TRUE(notes->IsChanged());
     CFilteredEdit* city = Edit(doc, kFieldCity);
     city->setFocus();
     Type(city, "Oslo");
@@ -416,6 +420,8 @@ TEST_F(DataEntryFormTest, ClosingTheWindowStoresTheChangedRecord)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(Shown(doc, kFieldCity), "Oslo");
     EXPECT_EQ(FieldOf(*doc->Engine(), kFieldCity), "Oslo");
+    EXPECT_EQ(doc->Controls().notesWindow->Text(), "call back");
+    EXPECT_FALSE(doc->Controls().notesWindow->IsChanged());
 }
 
 // A small JPEG picture of one colour.
@@ -464,6 +470,23 @@ TEST_F(DataEntryFormTest, PictureWindowShowsItsPictureAndTheFocusFrame)
     EXPECT_EQ(focused.pixel(0, 0), qRgb(0, 0, 255));
     EXPECT_EQ(focused.pixel(focused.width() - 1, focused.height() / 2), qRgb(0, 0, 255));
     EXPECT_EQ(focused.pixel(centre), unfocused.pixel(centre));
+
+    // A packed DIB is drawn the same way, centred at its own size.
+    plat::KitBitmap green;
+    green.image = QImage(20, 10, QImage::Format_RGB32);
+    green.image.fill(QColor(0, 160, 0));
+    green.allocated = true;
+    green.width = 20;
+    green.height = 10;
+    green.bitsPerPixel = 24;
+    const std::vector<uint8> dib = plat::KitBitmapToDib(green);
+    ASSERT_FALSE(dib.empty());
+    picture->SetData(NewHandleFromBytes(dib.data(), dib.size()), kPictureKindDib, false);
+    const QImage drawn = picture->Rendered();
+    EXPECT_EQ(QColor(drawn.pixel(centre)), QColor(0, 160, 0));
+    EXPECT_NE(QColor(drawn.pixel(centre.x() - 15, centre.y())), QColor(0, 160, 0));
+    picture->SetData(NewHandleFromBytes(dib.data(), dib.size()), kPictureKindJpeg, false);
+    EXPECT_EQ(picture->Rendered().pixel(centre), picture->Rendered().pixel(3, 3)); // not JPEG: nothing drawn
 
     // Delete clears the picture and marks the record changed; the store empties the memo.
     EXPECT_FALSE(doc->IsRecordChanged());
@@ -555,6 +578,26 @@ TEST_F(DataEntryFormTest, TheFormScrollsInsideItsPaneAndEditCommandsGoToTheFocus
     ASSERT_TRUE(Frame()->IsCommandEnabled(FwId::EditPaste));
     ASSERT_TRUE(Frame()->SendCommand(FwId::EditPaste));
     EXPECT_EQ(last->Text(), "Abel");
+
+    // The Notes caption runs the Notes dialog: a cancelled one changes nothing.
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    std::string given;
+    NotesDialogRunner old = SetNotesDialogRunner([&given](std::string& text) {
+        given = text;
+        return false;
+    });
+    Click(form->Control(kCtlNotesCaption));
+    EXPECT_EQ(given, "");
+    EXPECT_FALSE(doc->IsRecordChanged());
+    SetNotesDialogRunner([](std::string& text) {
+        text = "line 1\r\nline 2";
+        return true;
+    });
+    Click(form->Control(kCtlNotesCaption));
+    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_EQ(doc->Controls().notesWindow->Text(), "line 1\r\nline 2");
+    EXPECT_TRUE(doc->Controls().notesWindow->IsChanged());
+    SetNotesDialogRunner(std::move(old));
 
     // Import Graphics is for the first user field only.
     EXPECT_FALSE(Frame()->IsCommandEnabled(kCmdImportGraphics));
