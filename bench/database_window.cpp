@@ -1,16 +1,20 @@
 // The record list of a database window over 32,000 records, showing 40 rows (offscreen): the
 // first display of an opened database with its first page painted (target 300 ms); a line scroll
 // (1 ms); a thumb jump to the end or the middle with the page drawn (16 ms); Page Down through
-// the list (5 ms a page); a sort by City with the list refilled and its first page (150 ms).
+// the list (5 ms a page); a sort by City with the list refilled and its first page (150 ms); Next
+// Record near the end of the list with the data-entry form filled and the list following (5 ms a
+// step, so that a held Down key keeps up with the key repeat).
 #include "bench/BenchTarget.h"
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DatabasePreferences.h"
 #include "dbui/ViewBrowser.h"
+#include "dbui/ViewDataEntry.h"
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -140,6 +144,56 @@ void BM_SortByCity(benchmark::State& state)
 }
 BENCHMARK(BM_SortByCity)->Unit(benchmark::kMillisecond)->Iterations(4);
 
+// The whole database window: the list pane and the data-entry form side by side, shown.
+struct FormWindow {
+    std::unique_ptr<CDBDocument> doc = std::make_unique<CDBDocument>();
+    QWidget host;
+    CViewBrowser* pane = new CViewBrowser;
+    CViewDataEntry* form = new CViewDataEntry;
+
+    bool Open()
+    {
+        doc->autoDelete = false;
+        auto* row = new QHBoxLayout(&host);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->addWidget(pane);
+        row->addWidget(form);
+        pane->setFixedSize(g_paneSize);
+        doc->AddView(pane);
+        doc->AddView(form);
+        if (!doc->OnOpenDocument(g_path)) return false;
+        host.show();
+        pane->OnInitialUpdate();
+        form->OnInitialUpdate();
+        QCoreApplication::processEvents();
+        return pane->GetItemCount() == kRecords && doc->FormView() == form;
+    }
+    ~FormWindow()
+    {
+        doc->RemoveView(pane);
+        doc->RemoveView(form);
+        pane->DocumentGone();
+        form->DocumentGone();
+        doc->DetachFormView(form);
+        doc->DetachListView(pane);
+    }
+};
+
+void BM_NextRecordWithForm(benchmark::State& state)
+{
+    FormWindow w;
+    if (!w.Open()) return state.SkipWithError("the window did not show the database");
+    const int32 start = kRecords - 1 - int32(state.max_iterations);
+    if (!w.doc->GotoRecordNumber(start, true, false)) return state.SkipWithError("no record to start from");
+    for (auto _ : state) w.doc->Navigate(1);
+    std::string last;
+    w.doc->Engine()->Current().GetFieldText(kFieldFirstName, last);
+    if (w.doc->Engine()->CurrentNumber() != kRecords - 1 || w.pane->GetSelection() != kRecords - 1 ||
+        last.empty() || w.doc->Controls().fieldEdits[kFieldFirstName - 1]->Text() != last)
+        state.SkipWithError("the form or the list did not follow");
+}
+BENCHMARK(BM_NextRecordWithForm)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -167,5 +221,6 @@ int main(int argc, char** argv)
                                      {"BM_LineScroll", 1.0},
                                      {"BM_ThumbJump", 16.0},
                                      {"BM_PageDown", 5.0},
-                                     {"BM_SortByCity", 150.0}});
+                                     {"BM_SortByCity", 150.0},
+                                     {"BM_NextRecordWithForm", 5.0}});
 }

@@ -1,6 +1,7 @@
 #include "dbui/DBDocument.h"
 
 #include "dbui/ViewBrowser.h"
+#include "dbui/ViewDataEntry.h"
 #include "platform/framework/FwMenu.h"
 
 #include "database/DatabaseFieldTable.h"
@@ -94,13 +95,32 @@ CDBDocument::CDBDocument() : engine_(std::make_unique<DatabaseEngine>())
     OnUpdateRange(kCmdBrowseFieldFirst, kCmdBrowseFieldLast, [this](FwCmdUI& ui) {
         ui.SetCheck(ui.id == kCmdBrowseFieldFirst + uint32(header_.browseFieldIndex) ? 1 : 0);
     });
+    InstallRecordCommands();
 }
 
 CDBDocument::~CDBDocument()
 {
+    // A form still shown is stored before the database closes (the frame usually did it).
+    if (formView_ && engine_ && engine_->IsOpen() && !notYetOpened_) StoreForm(false);
+    if (formView_) formView_->DocumentGone();
+    formView_ = nullptr;
+    controls_ = DbFormControls{};
     if (listView_) listView_->DocumentGone();
     listView_ = nullptr;
     Close();
+}
+
+void CDBDocument::PreCloseFrame(FwMdiChild* frame)
+{
+    if (formView_ && engine_ && engine_->IsOpen() && !notYetOpened_) StoreForm(false);
+    FwDocument::PreCloseFrame(frame);
+}
+
+void CDBDocument::DetachFormView(CViewDataEntry* view)
+{
+    if (formView_ != view) return;
+    formView_ = nullptr;
+    controls_ = DbFormControls{};
 }
 
 void CDBDocument::SetFastFillOrder()
@@ -242,15 +262,21 @@ void CDBDocument::FirstDisplay()
     const int32 kind = firstDisplay_;
     firstDisplay_ = 0;
     recordChanged_ = 0;
-    if (kind == 2) {
+    if (kind == 1) {
+        UpdateNamesAndCaptions(0, true);
+        NewRecord();
+        FocusEntryField(false);
+    } else if (kind == 2) {
         // The index is new and empty: it is rebuilt from the record file, dropping blank records.
         engine_->SetMarkBlankRecordsDeleted(true);
         displayReady_ = 0;
         RefreshRecordList(1);
         engine_->SetMarkBlankRecordsDeleted(false);
-        if (!engine_->GotoRecord(header_.currentRecord, false, true)) engine_->GotoFirstRecord(true);
+        UpdateNamesAndCaptions(0, true);
+        if (!GotoRecordNumber(header_.currentRecord, false, true)) GotoRecordNumber(0, false, true);
         SelectCurrentInList(true, true);
         UpdateCounters(true, true);
+        FocusEntryField(false);
         displayReady_ = 1;
     }
 }
@@ -263,9 +289,7 @@ int32 CDBDocument::ShownRecordCount()
 
 void CDBDocument::RefreshRecordList(int32 mode)
 {
-    if (mode == 1 && recordChanged_ && engine_->GetRecordCount() > 0 &&
-        engine_->SaveCurrentRecord(true, true) != kSaveFailed)
-        recordChanged_ = 0;
+    if (mode == 1 && engine_->GetRecordCount() > 0) StoreForm(false);
     if (mode == 1 || mode == 2) engine_->RebuildIndex(header_.categoryView, &header_);
     if (listView_) {
         listView_->RemoveAllItems();
@@ -273,7 +297,7 @@ void CDBDocument::RefreshRecordList(int32 mode)
     }
     engine_->GotoFirstRecord(true);
     SelectCurrentInList(true, true);
-    UpdateCounters(true, true);
+    ShowRecord(false);
 }
 
 void CDBDocument::UpdateCounters(bool redraw, bool useCurrentNumber)
@@ -299,13 +323,15 @@ void CDBDocument::ListSelectionChanged()
 {
     if (!listView_ || listView_->GetItemCount() == 0) return;
     const int32 selected = listView_->GetSelection();
-    if (recordChanged_) {
-        if (engine_->SaveCurrentRecord(true, true) != kSaveFailed) recordChanged_ = 0;
-        listView_->RedrawItem(selected);
+    if (StoreForm(false) && listView_) {
+        listView_->RedrawList();
+        listView_->SetSelection(selected);
     }
     if (selected < 0 || !engine_->GotoRecord(selected, false, true)) SelectCurrentInList(true, true);
     engine_->RevertToOriginal(false);
-    UpdateCounters(true, true);
+    ShowRecord(true);
+    ClearUndo();
+    if (engine_->IsCurrentBlank()) StartFastFill();
 }
 
 void CDBDocument::OnBrowseField(uint32 command)
@@ -335,8 +361,9 @@ int32 CDBDocument::FindFieldAtEntryPosition(int32 n)
 
 void CDBDocument::StoreAndGoFirst()
 {
-    if (recordChanged_ && engine_->SaveCurrentRecord(true, true) != kSaveFailed) recordChanged_ = 0;
-    engine_->GotoFirstRecord(true);
+    // The First Record command: the form is stored first.
+    Navigate(-2);
+    if (engine_->CurrentOffset() < 0) engine_->GotoFirstRecord(true);
 }
 
 bool CDBDocument::WriteHeaderBack()
@@ -440,5 +467,3 @@ void CDBDocument::Close()
     registered_ = false;
     engine_.reset();
 }
-
-void CDBDocument::FieldEdited(int32 /*controlId*/) { recordChanged_ = 1; }

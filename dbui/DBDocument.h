@@ -9,14 +9,61 @@
 #include "database/DbFileHeader.h"
 #include "platform/framework/FwDocument.h"
 
+#include "database/RecordTests.h"
+
 #include <memory>
 
+class CFilteredEdit;
+class CMemoPict;
+class CMemoText;
+class CTWButton;
 class CViewBrowser;
+class CViewDataEntry;
 class FwMenu;
+class QWidget;
 
 // Commands of the database menu bar (130) that the document handles itself.
 inline constexpr uint32 kCmdDbFilePrint = 57607;
 inline constexpr uint32 kCmdDbLabelTypePane = 34005;
+inline constexpr uint32 kCmdNewRecord = 32968;
+inline constexpr uint32 kCmdAddNewRecordBar = 33252;
+inline constexpr uint32 kCmdUpdateRecord = 32866;
+inline constexpr uint32 kCmdAddAsNewRecord = 32865;
+inline constexpr uint32 kCmdDeleteRecord = 32867;
+inline constexpr uint32 kCmdDeleteCurrentRecordBar = 33254;
+inline constexpr uint32 kCmdDuplicateRecord = 32868;
+inline constexpr uint32 kCmdClearAllFields = 32869;
+inline constexpr uint32 kCmdFirstRecord = 33251;
+inline constexpr uint32 kCmdPreviousRecord = 33249;
+inline constexpr uint32 kCmdNextRecord = 33248;
+inline constexpr uint32 kCmdLastRecord = 33250;
+
+// The one undoable record operation of a document.
+inline constexpr uint32 kUndoDelete = plat::FourCC("UnDr");
+inline constexpr uint32 kUndoClearFields = plat::FourCC("UnCf");
+inline constexpr uint32 kUndoDuplicate = plat::FourCC("UnDp");
+inline constexpr uint32 kUndoAdd = plat::FourCC("UnAr");
+inline constexpr uint32 kUndoAddWithCopy = plat::FourCC("UnAs");
+
+struct DbUndoRecord {
+    uint32 tag = 0;      // 0: nothing to undo
+    int16 kind = 0;      // names the operation: string 356 + kind
+    int16 redone = 0;    // 1 after an undo (Redo is offered)
+    int32 firstOffset = 0;  // the record the operation concerns
+    int32 secondOffset = 0; // the copy Add As New Record added
+    std::unique_ptr<DbRecordBuffer> savedImage; // the record before Clear All Fields
+};
+
+// The data-entry form's controls as the form registers them, by field id - 1; null where a field
+// has none. The document fills and reads them; the form clears them when it goes.
+struct DbFormControls {
+    CFilteredEdit* fieldEdits[kDbFieldCount] = {};
+    QWidget* fieldFocusControls[kDbFieldCount] = {};
+    QWidget* fieldCaptions[kDbFieldCount] = {};
+    CTWButton* categoryButtons[kDbCategoryCount] = {};
+    CMemoPict* imageWindow = nullptr;
+    CMemoText* notesWindow = nullptr;
+};
 
 class CDBDocument : public FwDocument, public DbDocumentLink {
 public:
@@ -35,6 +82,9 @@ public:
     // Save As: copies both files under a new name and continues with the copy.
     void OnFileSaveAs();
 
+    // Stores a changed form before the frame and its panes go.
+    void PreCloseFrame(FwMdiChild* frame) override;
+
     // The two views report their initial update; the first display runs once both have.
     void SetFormViewReady() { formViewReady_ = 1; }
     void SetListViewReady() { listViewReady_ = 1; }
@@ -48,6 +98,12 @@ public:
         if (listView_ == view) listView_ = nullptr;
     }
     CViewBrowser* ListView() const { return listView_; }
+    // The data-entry form, set at its initial update and cleared when it goes.
+    void AttachFormView(CViewDataEntry* view) { formView_ = view; }
+    void DetachFormView(CViewDataEntry* view);
+    CViewDataEntry* FormView() const { return formView_; }
+    DbFormControls& Controls() { return controls_; }
+    const DbFormControls& Controls() const { return controls_; }
     // 1 stores the form (when records exist) and rebuilds the index, 2 rebuilds without storing,
     // 0 neither; then refills the list and shows record 0.
     void RefreshRecordList(int32 mode);
@@ -68,12 +124,73 @@ public:
     int32 PendingFirstDisplay() const { return firstDisplay_; }
     bool IsRecordChanged() const { return recordChanged_ != 0; }
     void SetRecordChanged(bool changed) { recordChanged_ = changed ? 1 : 0; }
+    // 1 while the document itself fills the form: the controls' change reports are ignored.
+    bool IsLoadingControls() const { return loadingControls_ != 0; }
     // The verification mode of the header: 0 domestic, 1 international.
     int32 VerificationMode() const { return header_.verificationMode; }
-    // A field edit of the form changed: the record is marked changed.
-    void FieldEdited(int32 controlId);
     // Fast-fill priority by field id (1-based).
     int32 FastFillOrder(int32 fieldId) const;
+    // Bulk-mail order is on (presort mode 1 or 2): records cannot be edited, added or deleted.
+    bool IsBulkMailMode() const { return header_.sortSpec[3] != 0; }
+
+    // ---- Records (dbui/DBDocumentRecords.cpp) ----
+    // Fills the form from the current record and updates the counters; with focus the first
+    // entry field takes the focus.
+    void ShowRecord(bool focus);
+    // Fills the form from the current record: the Notes window's read result (100 when its
+    // memo block was of the wrong kind, which marks the record changed so that it is repaired).
+    int32 ShowRecordFields();
+    // Copies a changed form into the current record image.
+    void CollectForm();
+    // "Update Record": stores a changed form; true when a record was stored.
+    bool StoreForm(bool refreshList);
+    void ClearForm();
+    // The current image becomes a blank record holding the default data.
+    void FillDefaults();
+    // False when n is outside the list.
+    bool GotoRecordNumber(int32 n, bool storeFirst, bool fastFillIfBlank);
+    void MoveBy(int32 delta);
+    // -2 first, -1 previous, 1 next, 2 last.
+    void Navigate(int32 code);
+    void FocusEntryField(bool keepFocusedField);
+    void DeleteRecord(bool ask, bool recordUndo);
+    bool AddRecordFlow(bool addCopy);
+    // Makes the first (or, descending, the last) record of the list current: whether it is blank.
+    bool GotoBlankRecord();
+    void NewRecord();
+    void AddAsNewRecord() { AddRecordFlow(true); }
+    void DuplicateRecord();
+    void ClearAllFields();
+    // Undo (and Redo) of the undo record, then the focused field's own undo.
+    void OnUndo();
+    // The Undo item's text and state.
+    std::string UndoMenuText(bool* enabled);
+    const DbUndoRecord& Undo() const { return undo_; }
+    void ClearUndo();
+    // A field edit of the form changed.
+    void FieldEdited(int32 controlId);
+    // A navigation key of a field: Enter 13, Page Up 0x21, Page Down 0x22, End 0x23, Home 0x24,
+    // Up 0x26, Down 0x28, and with Ctrl '[' '{' ']' '}'.
+    void FieldKey(int32 code);
+    // Tab (forward) or Shift+Tab from the field of the control.
+    void FieldTab(bool forward, int32 controlId);
+    // The form's field control that has the keyboard focus, or null.
+    QWidget* FocusedFieldControl() const;
+    // Captions of the user fields and categories; with setToday the default Date becomes today.
+    void UpdateNamesAndCaptions(int32 ignored, bool setToday);
+    // Import Graphics: a chosen picture file's path goes into the UserField1 edit.
+    void ImportGraphics();
+
+    // Fast fill: the points where the record operations hand over to it.
+    void StartFastFill();
+    void FastFillTyped(int32 controlId);
+    void CompleteFastFillField(int32 fieldId);
+    void CompleteFastFill();
+    void ShowFastFillTextsPlain();
+    bool IsFastFillPending() const { return fastFillOrigin_ != -1; }
+    // Pending and carried into the next store: always fast fill is on or it was asked for.
+    bool IsFastFillActive() const { return fastFillOrigin_ != -1 && (header_.alwaysFastFill != 0 || fastFillRequested_ != 0); }
+    const FastFillForm& FastFill() const { return fastFill_; }
 
     // DbDocumentLink
     DatabaseEngine* Engine() override { return engine_.get(); }
@@ -93,8 +210,37 @@ private:
     // Writes the header image into the record file; false (reported) when that failed.
     bool WriteHeaderBack();
     void Close();
+    void InstallRecordCommands();
+    // The text a field's edit shows for the current record (the Date in display form).
+    std::string RecordFieldDisplayText(int32 fieldId) const;
+    // The typed fast-fill text replaces the record's text unless it is a shorter exact prefix of it.
+    std::string FastFillMergedText(int32 fieldId, const std::string& recordText) const;
+    void SetUndo(uint32 tag, int16 kind, int32 firstOffset, int32 secondOffset);
+    // Undeletes the record at the offset and shows it: false when it could not be undeleted.
+    bool UndeleteAndShow(int32 offset);
+    // The list grew or shrank by one record.
+    void ListAdded();
+    void ListRemoved();
+    int32 ListCount() const;
+    int32 ListSelection() const;
+    int32 LiveRecords() const;
+    bool CanAddRecords() const;
+    // The field of the first entry position, or of the one after (or before) a position.
+    int32 FirstEntryField() const;
+    void FocusField(int32 fieldId, bool selectAll);
 
     DbFileHeader header_{};
+    DbUndoRecord undo_;
+    FastFillForm fastFill_{};
+    int32 fastFillOrigin_ = -1;
+    int32 fastFillRequested_ = 0;
+    int32 fastFillResult_ = -1;
+    uint8 loadingControls_ = 0;
+    // The shown record's Image or Notes reference led to a memo block of the wrong kind.
+    bool repairImage_ = false;
+    bool repairNotes_ = false;
+    DbFormControls controls_;
+    CViewDataEntry* formView_ = nullptr;
     int32 fastFillOrder_[28] = {};
     std::unique_ptr<DatabaseEngine> engine_;
     uint8 recordChanged_ = 0;

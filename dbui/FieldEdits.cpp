@@ -107,18 +107,19 @@ CPictureEdit::CPictureEdit(QWidget* parent) : CFilteredEdit(parent)
     OnUpdate(kCmdImportGraphics, [](FwCmdUI& ui) { ui.Enable(true); });
 }
 
+bool ChooseGraphicsFileForField(std::string& path)
+{
+    if (Chooser()) return Chooser()(path);
+    plat::FileDialogRequest request;
+    request.filter = "Pictures (*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.wmf;*.emf)|"
+                     "*.jpg;*.jpeg;*.png;*.bmp;*.gif;*.tif;*.tiff;*.wmf;*.emf|All Files (*.*)|*.*||";
+    return plat::FilePickers().Pick(request, path);
+}
+
 void CPictureEdit::ImportGraphics()
 {
     std::string path;
-    bool chosen = false;
-    if (Chooser()) {
-        chosen = Chooser()(path);
-    } else {
-        plat::FileDialogRequest request;
-        request.filter = "All Files (*.*)|*.*||";
-        chosen = plat::FilePickers().Pick(request, path);
-    }
-    if (!chosen) return;
+    if (!ChooseGraphicsFileForField(path)) return;
     SetTexts(path.c_str(), nullptr, suggestionShown_, false);
     OnTextChanged();
 }

@@ -49,6 +49,9 @@ using GraphicsFileChooser = std::function<bool(std::string& path)>;
 // Installs the chooser Import Graphics uses (null: the file picker with all files). Returns the
 // previous one.
 GraphicsFileChooser SetGraphicsFileChooser(GraphicsFileChooser chooser);
+// Asks for a picture file through the installed chooser (the file picker with picture files
+// until one is installed): true and the chosen path.
+bool ChooseGraphicsFileForField(std::string& path);
 
 // A picture file's path: any character a file name may hold; a path that names nothing warns
 // (the focus moves on all the same). A relative path is looked for in the program folder too.

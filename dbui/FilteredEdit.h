@@ -80,6 +80,8 @@ public:
 
     // Validates as leaving does, with the validate-on-leave flag clear while it runs.
     bool ValidateGuarded();
+    // A filtered paste of the clipboard's text (or, with selection, of the selection's).
+    void PasteFromClipboard(bool selection);
 
 protected:
     FilteredEditCore() = default;
@@ -104,7 +106,6 @@ protected:
     void AfterDefaultKey(class QKeyEvent* event);
     // Replaces the standard menu's Paste with the filtered one and drops its Undo and Redo.
     void AdoptContextMenu(QMenu* menu);
-    void PasteFromClipboard(bool selection);
 
     std::string suggestion_;
     int32 maxLength_ = 255;

@@ -38,7 +38,7 @@ TEST_F(DatabaseWindowTest, NewDatabaseOpensAWindowWithTheDatabaseMenusAndKeys)
     EXPECT_EQ(t->Accelerators()->Find(Qt::Key_F3, Qt::ShiftModifier), 36005u);
     EXPECT_FALSE(Frame()->IsCommandEnabled(FwId::FileSave));
     EXPECT_TRUE(Frame()->IsCommandEnabled(FwId::FileSaveAs));
-    EXPECT_FALSE(Frame()->IsCommandEnabled(32968)); // New Record: not handled yet
+    EXPECT_TRUE(Frame()->IsCommandEnabled(32968)); // New Record
 
     app->CloseAllDocuments(false);
     apptest::Settle();
@@ -81,7 +81,7 @@ TEST_F(DatabaseWindowTest, ClosingTheDatabaseWindowDuringALoopIsIgnored)
     }
     apptest::Settle();
     EXPECT_EQ(Frame()->ActiveDocument(), doc);
-    EXPECT_EQ(doc->Engine()->GetRecordCount(), 5);
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 6); // the new blank record and the five
     DbLoopWindow::SetPumpIntervalMs(oldWindow);
     FwInputGuard::SetPumpIntervalMs(oldGuard);
 }

@@ -10,6 +10,7 @@
 #include "platform/framework/FwApp.h"
 #include "platform/framework/FwMdiFrame.h"
 #include "platform/framework/FwMenu.h"
+#include "tests/dbui/WidgetInput.h"
 
 #include <gtest/gtest.h>
 
@@ -45,28 +46,9 @@ public:
     std::vector<int32> changes, tabs, keys;
 };
 
-void Spin(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, mods, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
-    QCoreApplication::sendEvent(w, &release);
-}
-
-void Type(QWidget* w, const std::string& text)
-{
-    for (const char c : text) {
-        const QChar ch = QChar::fromLatin1(c);
-        Key(w, ch.toUpper().unicode(), Qt::NoModifier, QString(ch));
-    }
-}
+using dbuitest::Key;
+using dbuitest::Spin;
+using dbuitest::Type;
 
 class FilteredEditTest : public ::testing::Test {
 protected:

@@ -1,0 +1,184 @@
+#include "dbui/MemoPict.h"
+
+#include "dbui/EditRules.h"
+#include "dbui/FilteredEdit.h"
+#include "platform/Dc.h"
+#include "platform/GdiTypes.h"
+#include "platform/VirtualKeys.h"
+#include "platform/framework/FwKeys.h"
+#include "support/MetafileBits.h"
+#include "support/RectUtils.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+FilteredEditOwner* OwnerOf(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* owner = dynamic_cast<FilteredEditOwner*>(p)) return owner;
+    return nullptr;
+}
+
+} // namespace
+
+CMemoWnd::CMemoWnd(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+
+CMemoWnd::~CMemoWnd() { DisposeHandle(&data_); }
+
+MemoryHandle CMemoWnd::GetData(uint32* kind) const
+{
+    if (kind) *kind = kind_;
+    return data_;
+}
+
+void CMemoWnd::SetData(MemoryHandle handle, uint32 kind, bool changed)
+{
+    if (handle != data_) DisposeHandle(&data_);
+    data_ = handle;
+    kind_ = kind;
+    changed_ = changed;
+    DataChanged();
+    repaint();
+}
+
+void CMemoWnd::Clear()
+{
+    DisposeHandle(&data_);
+    changed_ = true;
+    DataChanged();
+    repaint();
+}
+
+void CMemoWnd::NotifyMemoChanged()
+{
+    if (FilteredEditOwner* owner = OwnerOf(this)) owner->OnMemoChanged(controlId_);
+}
+
+bool CMemoWnd::event(QEvent* event)
+{
+    // Tab is the owner's while the navigation keys are on, before Qt's focus chain sees it.
+    if (navigationKeys_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            if (FilteredEditOwner* owner = OwnerOf(this))
+                owner->OnEditTab(controlId_, key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier));
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void CMemoWnd::keyPressEvent(QKeyEvent* event)
+{
+    const FwKeyRecord k = FwTranslateKey(*event);
+    if (navigationKeys_) {
+        if (const int32 code = NavigationKeyCode(k.vk, k.ctrl, k.shift)) {
+            if (FilteredEditOwner* owner = OwnerOf(this)) owner->OnEditNavigationKey(code);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::keyPressEvent(event);
+    if (k.vk == plat::kVkDelete) NotifyMemoChanged();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CMemoPict::CMemoPict(QWidget* parent) : CMemoWnd(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+CMemoPict::~CMemoPict() { plat::KitFreeBitmap(bitmap_); }
+
+void CMemoPict::DataChanged()
+{
+    // JPEG and DIB data are decoded here, once; metafiles are played when the drawing is made.
+    plat::KitFreeBitmap(bitmap_);
+    bitmap_ = plat::KitBitmap{};
+    if (data_) {
+        const uint8* bytes = HandleBytes(data_);
+        const int64 size = GetHandleSize(data_);
+        if (kind_ == kPictureKindJpeg) plat::KitLoadFromMemory(bytes, size, bitmap_);
+        else if (kind_ == kPictureKindDib || kind_ == kPictureFileType) plat::KitBitmapFromDib(bitmap_, bytes, size);
+    }
+    fittedValid_ = false;
+}
+
+void CMemoPict::Render()
+{
+    const QSize size = this->size();
+    fitted_ = QImage(size.expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    fitted_.fill(palette().color(QPalette::Window));
+    fittedValid_ = true;
+    if (!data_) return;
+    const plat::Rect target{2, 2, size.width() - 2, size.height() - 2};
+    if (target.right <= target.left || target.bottom <= target.top) return;
+    plat::Dc dc(&fitted_);
+    if (kind_ == kPictureKindWmf) {
+        DrawMetafileHandle(dc, data_, target, true);
+    } else if (bitmap_.allocated) {
+        plat::Rect fit;
+        FitRectToSize(target, bitmap_.width, bitmap_.height, fit);
+        plat::KitPaint(dc, bitmap_, nullptr, fit, nullptr, plat::SRCCOPY);
+    }
+}
+
+QImage CMemoPict::Rendered()
+{
+    if (!fittedValid_ || fitted_.size() != size().expandedTo(QSize(1, 1))) Render();
+    QImage out = fitted_.copy();
+    if (hasFocus()) {
+        QPainter p(&out);
+        p.setPen(QColor(0, 0, 255));
+        p.drawRect(0, 0, out.width() - 1, out.height() - 1);
+    }
+    return out;
+}
+
+void CMemoPict::paintEvent(QPaintEvent*)
+{
+    if (!fittedValid_ || fitted_.size() != size().expandedTo(QSize(1, 1))) Render();
+    QPainter p(this);
+    p.drawImage(0, 0, fitted_);
+    if (hasFocus()) {
+        p.setPen(QColor(0, 0, 255));
+        p.drawRect(0, 0, width() - 1, height() - 1);
+    }
+}
+
+void CMemoPict::resizeEvent(QResizeEvent* event)
+{
+    fittedValid_ = false;
+    CMemoWnd::resizeEvent(event);
+}
+
+void CMemoPict::focusInEvent(QFocusEvent* event)
+{
+    CMemoWnd::focusInEvent(event);
+    repaint();
+}
+
+void CMemoPict::focusOutEvent(QFocusEvent* event)
+{
+    CMemoWnd::focusOutEvent(event);
+    repaint();
+}
+
+void CMemoPict::mousePressEvent(QMouseEvent* event)
+{
+    setFocus(Qt::MouseFocusReason);
+    CMemoWnd::mousePressEvent(event);
+}
+
+void CMemoPict::keyPressEvent(QKeyEvent* event)
+{
+    const FwKeyRecord k = FwTranslateKey(*event);
+    if (k.vk == plat::kVkDelete && !k.ctrl && !k.alt) {
+        SetData(nullptr, 0, true);
+        NotifyMemoChanged();
+        event->accept();
+        return;
+    }
+    CMemoWnd::keyPressEvent(event);
+}

@@ -1,0 +1,612 @@
+#include "app/ChFrameDB.h"
+#include "database/DatabaseFieldTable.h"
+#include "database/MemoFile.h"
+#include "database/OpenDatabaseList.h"
+#include "dbui/DBDocument.h"
+#include "dbui/FieldEdits.h"
+#include "dbui/MemoPict.h"
+#include "dbui/MemoText.h"
+#include "dbui/ShowRecordStatic.h"
+#include "dbui/TWButton.h"
+#include "dbui/ViewBrowser.h"
+#include "dbui/ViewDataEntry.h"
+#include "platform/ImagingKit.h"
+#include "platform/UrlOpener.h"
+#include "platform/framework/FwIds.h"
+#include "platform/framework/FwTimers.h"
+#include "tests/database/DbTestUtil.h"
+#include "tests/dbui/DatabaseAppTestKit.h"
+#include "tests/dbui/WidgetInput.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollArea>
+
+#include <cstring>
+
+namespace {
+
+using dbuitest::Key;
+using dbuitest::Spin;
+using dbuitest::Type;
+
+void Click(QWidget* w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &release);
+}
+
+std::string FieldOf(DatabaseEngine& e, int32 id)
+{
+    std::string t;
+    e.Current().GetFieldText(id, t);
+    return t;
+}
+
+// The started program with database windows made as the user makes them.
+class DataEntryFormTest : public dbuitest::DatabaseAppTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseAppTest::SetUp();
+        if (HasFatalFailure()) return;
+        Frame()->resize(1400, 1000);
+        Frame()->show();
+        Activate();
+    }
+    // The main window active again (the busy window of a rebuild took the activation).
+    void Activate()
+    {
+        Frame()->activateWindow();
+        QApplication::setActiveWindow(Frame());
+        apptest::Settle();
+    }
+
+    CDBDocument* NewDatabase(const std::string& name)
+    {
+        picker.Answer(dir.FileStd(name));
+        Frame()->SendCommand(CLabelsApp::IdFileNewDatabase);
+        Activate();
+        return dynamic_cast<CDBDocument*>(Frame()->ActiveDocument());
+    }
+    // A database of these last names, closed and opened in a window.
+    CDBDocument* OpenWith(const std::string& name, const std::vector<std::string>& lastNames)
+    {
+        {
+            picker.Answer(dir.FileStd(name));
+            auto doc = std::make_unique<CDBDocument>();
+            if (!doc->OnNewDocument()) return nullptr;
+            for (const std::string& n : lastNames) dbuitest::AddRecord(*doc, n);
+            doc->Engine()->GotoRecord(0, false, true);
+        }
+        return Reopen(name);
+    }
+    CDBDocument* Reopen(const std::string& name)
+    {
+        FwDocument* opened = app->OpenDocumentFile(dir.FileStd(name));
+        Activate();
+        return dynamic_cast<CDBDocument*>(opened);
+    }
+    static CFilteredEdit* Edit(CDBDocument* doc, int32 id) { return doc->Controls().fieldEdits[id - 1]; }
+    static std::string Shown(CDBDocument* doc, int32 id) { return Edit(doc, id)->Text(); }
+    static std::string Counters(CDBDocument* doc)
+    {
+        CViewBrowser* pane = doc->ListView();
+        return pane->Counter(CViewBrowser::kCurrentCounter)->text().toStdString() + "," +
+               pane->Counter(CViewBrowser::kListCounter)->text().toStdString() + "," +
+               pane->Counter(CViewBrowser::kDatabaseCounter)->text().toStdString();
+    }
+    std::string UndoItem(bool* enabled = nullptr)
+    {
+        FwCmdUI ui(FwId::EditUndo);
+        ui.DoUpdate(Frame(), true);
+        if (enabled) *enabled = ui.enabled;
+        return ui.text;
+    }
+    static std::vector<std::string> Names(CDBDocument* doc)
+    {
+        std::vector<std::string> out;
+        DatabaseEngine& e = *doc->Engine();
+        e.SaveOrRestoreBookmark(false);
+        for (int32 i = 0; i < e.GetRecordCount(); ++i)
+            if (e.GotoRecord(i, false, false)) out.push_back(FieldOf(e, kFieldLastName));
+        e.SaveOrRestoreBookmark(true);
+        return out;
+    }
+};
+
+TEST_F(DataEntryFormTest, ANewDatabaseShowsOneBlankRecordThatEnterStores)
+{
+    dbtest::FixedToday today(2026, 12, 19);
+    CDBDocument* doc = NewDatabase("a.dbl");
+    ASSERT_NE(doc, nullptr);
+    ASSERT_NE(doc->FormView(), nullptr);
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 1);
+    EXPECT_TRUE(doc->Engine()->IsCurrentBlank());
+    EXPECT_EQ(Shown(doc, kFieldDate), "12/19/2026");
+    EXPECT_EQ(Shown(doc, kFieldLastName), "");
+    // The first field of the entry order has the focus (Date and Salutation are skipped).
+    EXPECT_EQ(QApplication::focusWidget(), Edit(doc, kFieldFirstName));
+    EXPECT_EQ(UndoItem(), "Undo Add Record");
+
+    CFilteredEdit* last = Edit(doc, kFieldLastName);
+    last->setFocus();
+    Type(last, "Smith");
+    EXPECT_TRUE(doc->IsRecordChanged());
+    Key(last, Qt::Key_Return);
+    EXPECT_FALSE(doc->IsRecordChanged());
+    EXPECT_EQ(Counters(doc), "1,1,1");
+    DatabaseEngine& e = *doc->Engine();
+    ASSERT_TRUE(e.GotoRecord(0, false, false));
+    EXPECT_EQ(FieldOf(e, kFieldLastName), "Smith");
+    EXPECT_EQ(FieldOf(e, kFieldDate), "20261219");
+    // Typing dropped the undo record; the focused edit can undo its own typing.
+    bool enabled = false;
+    EXPECT_EQ(UndoItem(&enabled), "Undo Text");
+    EXPECT_TRUE(enabled);
+}
+
+TEST_F(DataEntryFormTest, DeleteRecordUndoesAndRedoes)
+{
+    CDBDocument* doc = OpenWith("d.dbl", {"Abel", "Berg", "Cole"});
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Frame()->SendCommand(kCmdFirstRecord) || doc->Engine()->CurrentNumber() == 0);
+    EXPECT_EQ(Shown(doc, kFieldLastName), "Abel");
+    alerts.recorder.Clear();
+    ASSERT_TRUE(Frame()->SendCommand(kCmdDeleteRecord));
+    ASSERT_EQ(alerts.recorder.shown.size(), 1u);
+    EXPECT_EQ(alerts.recorder.Last().text.rfind("Delete Record ?", 0), 0u);
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"Berg", "Cole"}));
+    EXPECT_EQ(Shown(doc, kFieldLastName), "Berg");
+    EXPECT_EQ(Counters(doc), "1,2,2");
+    EXPECT_EQ(UndoItem(), "Undo Delete Record");
+
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"Abel", "Berg", "Cole"}));
+    EXPECT_EQ(Shown(doc, kFieldLastName), "Abel");
+    EXPECT_EQ(Counters(doc), "1,3,3");
+    EXPECT_EQ(UndoItem(), "Redo Delete Record");
+
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    EXPECT_EQ(alerts.recorder.shown.size(), 1u); // no second question
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"Berg", "Cole"}));
+    EXPECT_EQ(UndoItem(), "Undo Delete Record");
+
+    // Moving to another record drops the undo record; the fresh edit has nothing to undo.
+    ASSERT_TRUE(Frame()->SendCommand(kCmdNextRecord));
+    bool enabled = true;
+    EXPECT_EQ(UndoItem(&enabled), "Can't Undo");
+    EXPECT_FALSE(enabled);
+
+    // A cancelled question deletes nothing.
+    alerts.recorder.Answer(plat::kAnswerCancel);
+    Frame()->SendCommand(kCmdDeleteRecord);
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 2);
+}
+
+TEST_F(DataEntryFormTest, AddDuplicateAndClearUndoAsTheyShould)
+{
+    CDBDocument* doc = OpenWith("u.dbl", {"Abel", "Berg"});
+    ASSERT_NE(doc, nullptr);
+    doc->Navigate(-2);
+    CFilteredEdit* first = Edit(doc, kFieldFirstName);
+    first->setFocus();
+    Type(first, "Ann");
+
+    // Add As New Record: the form's copy and a new blank record; Undo takes both away.
+    ASSERT_TRUE(Frame()->SendCommand(kCmdAddAsNewRecord));
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 4);
+    EXPECT_TRUE(doc->Engine()->IsCurrentBlank());
+    EXPECT_EQ(UndoItem(), "Undo Add Record");
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"Abel", "Berg"}));
+    EXPECT_EQ(UndoItem(), "Redo Add Record");
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 4);
+    EXPECT_EQ(UndoItem(), "Undo Add Record");
+
+    // Duplicate: undo deletes the duplicate, redo brings it back.
+    doc->Navigate(2);
+    const std::string shown = Shown(doc, kFieldLastName);
+    ASSERT_TRUE(Frame()->SendCommand(kCmdDuplicateRecord));
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 5);
+    EXPECT_EQ(Shown(doc, kFieldLastName), shown);
+    EXPECT_EQ(UndoItem(), "Undo Duplicate Record");
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 4);
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 5);
+
+    // Clear All Fields: undo shows the record again, redo clears it again.
+    doc->Navigate(-2);
+    while (Shown(doc, kFieldLastName) != "Berg") doc->MoveBy(1);
+    ASSERT_TRUE(Frame()->SendCommand(kCmdClearAllFields));
+    EXPECT_EQ(Shown(doc, kFieldLastName), "");
+    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_EQ(UndoItem(), "Undo Clear All Fields");
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    EXPECT_EQ(Shown(doc, kFieldLastName), "Berg");
+    EXPECT_EQ(UndoItem(), "Redo Clear All Fields");
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    EXPECT_EQ(Shown(doc, kFieldLastName), "");
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    EXPECT_EQ(FieldOf(*doc->Engine(), kFieldLastName), "Berg");
+}
+
+TEST_F(DataEntryFormTest, TabWrapsOverTheEntryOrderAndKeysMoveThroughTheList)
+{
+    std::vector<std::string> names;
+    for (int i = 0; i < 60; ++i) names.push_back("N" + std::to_string(100 + i));
+    CDBDocument* doc = OpenWith("t.dbl", names);
+    ASSERT_NE(doc, nullptr);
+    const DbFormControls& c = doc->Controls();
+    QWidget* picture = c.fieldFocusControls[kFieldImage - 1];
+    CFilteredEdit* user4 = Edit(doc, kFieldUserField4);
+    user4->setFocus();
+    ASSERT_EQ(QApplication::focusWidget(), user4);
+    Key(user4, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), c.fieldFocusControls[kFieldNotes - 1]);
+    Key(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), picture);
+    Key(picture, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Edit(doc, kFieldFirstName)); // Date and Salutation skipped
+    Key(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), picture);
+
+    // A field skipped in the entry order is passed over, and the next one's text is selected.
+    doc->Header().entryOrder[kFieldCity - 1] = -doc->Header().entryOrder[kFieldCity - 1];
+    Edit(doc, kFieldStreet)->setFocus();
+    Key(Edit(doc, kFieldStreet), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), Edit(doc, kFieldState));
+
+    // Page Down moves by the list's visible rows; End and Home.
+    CFilteredEdit* last = Edit(doc, kFieldLastName);
+    last->setFocus();
+    Key(last, Qt::Key_Home);
+    EXPECT_EQ(doc->Engine()->CurrentNumber(), 0);
+    const int32 rows = doc->ListView()->GetPageSize();
+    ASSERT_GT(rows, 1);
+    Key(last, Qt::Key_PageDown);
+    EXPECT_EQ(doc->Engine()->CurrentNumber(), rows);
+    EXPECT_EQ(doc->ListView()->GetSelection(), rows);
+    EXPECT_EQ(Shown(doc, kFieldLastName), "N" + std::to_string(100 + rows));
+    Key(last, Qt::Key_PageUp);
+    EXPECT_EQ(doc->Engine()->CurrentNumber(), 0);
+    Key(last, Qt::Key_End);
+    EXPECT_EQ(doc->Engine()->CurrentNumber(), 59);
+    EXPECT_EQ(Shown(doc, kFieldLastName), "N159");
+    Key(last, Qt::Key_Down);
+    EXPECT_EQ(doc->Engine()->CurrentNumber(), 59);
+    Key(last, Qt::Key_Up);
+    EXPECT_EQ(Shown(doc, kFieldLastName), "N158");
+}
+
+TEST_F(DataEntryFormTest, BulkMailModeRefusesEditsAndDeletes)
+{
+    CDBDocument* doc = OpenWith("b.dbl", {"Abel", "Berg"});
+    ASSERT_NE(doc, nullptr);
+    doc->Header().sortSpec[3] = 1;
+    CFilteredEdit* last = Edit(doc, kFieldLastName);
+    const std::string before = last->Text();
+    last->setFocus();
+    Type(last, "xyz");
+    alerts.recorder.Clear();
+    Key(last, Qt::Key_Return);
+    ASSERT_EQ(alerts.recorder.shown.size(), 1u);
+    EXPECT_NE(alerts.recorder.Last().text.find("You are not permitted to edit record in the Bulk Mail mode."),
+              std::string::npos);
+    doc->RefreshRecordList(2);
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"Abel", "Berg"}));
+    EXPECT_EQ(Shown(doc, kFieldLastName), "Abel");
+
+    plat::ScopedBeepRecorder beeps;
+    EXPECT_FALSE(Frame()->IsCommandEnabled(kCmdDeleteRecord));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(kCmdNewRecord));
+    doc->DeleteRecord(true, true);
+    EXPECT_EQ(beeps.recorder.beeps.size(), 1u);
+    EXPECT_EQ(doc->Engine()->GetRecordCount(), 2);
+}
+
+TEST_F(DataEntryFormTest, ACategoryClickTogglesWithoutTakingTheFocus)
+{
+    CDBDocument* doc = OpenWith("c.dbl", {"Abel"});
+    ASSERT_NE(doc, nullptr);
+    CTWButton* box = doc->Controls().categoryButtons[2];
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "");
+    EXPECT_EQ(doc->Controls().categoryButtons[0]->text(), "Selected");
+    CFilteredEdit* last = Edit(doc, kFieldLastName);
+    last->setFocus();
+    EXPECT_FALSE(doc->IsRecordChanged());
+    Click(box);
+    EXPECT_TRUE(box->isChecked());
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    EXPECT_TRUE(doc->IsRecordChanged());
+    Click(box);
+    EXPECT_FALSE(box->isChecked());
+    Click(box);
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    EXPECT_EQ(doc->Engine()->Current().GetCategoryBits(), 4u);
+
+    // The document's own filling checks boxes without marking the record changed.
+    doc->Engine()->Current().SetCategoryBits(1u);
+    doc->ShowRecord(false);
+    EXPECT_TRUE(doc->Controls().categoryButtons[0]->isChecked());
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_FALSE(doc->IsRecordChanged());
+}
+
+TEST_F(DataEntryFormTest, WebButtonsFollowTheFieldsAndOpenSafeAddresses)
+{
+    plat::ScopedUrlRecorder urls;
+    FwSetTimerScale(0.01);
+    CDBDocument* doc = NewDatabase("w.dbl");
+    ASSERT_NE(doc, nullptr);
+    CViewDataEntry* form = doc->FormView();
+    QWidget* mailButton = form->Control(kCtlMailButton);
+    QWidget* webButton = form->Control(kCtlWebButton);
+    ASSERT_TRUE(mailButton && webButton);
+    EXPECT_FALSE(mailButton->isEnabled());
+    CFilteredEdit* mail = Edit(doc, kFieldEMail);
+    mail->setFocus();
+    Type(mail, "a@b.c?attach=x");
+    EXPECT_FALSE(mailButton->isEnabled()); // the timer enables it
+    Spin(60);
+    EXPECT_TRUE(mailButton->isEnabled());
+    form->OpenMailAddress();
+    ASSERT_EQ(urls.recorder.opened.size(), 1u);
+    EXPECT_EQ(urls.recorder.opened[0].scheme(), "mailto");
+    EXPECT_EQ(urls.recorder.opened[0].query(), "");
+    EXPECT_EQ(urls.recorder.opened[0].toString(QUrl::FullyEncoded), "mailto:a@b.c%3Fattach=x");
+
+    CFilteredEdit* web = Edit(doc, kFieldWWW);
+    web->setFocus();
+    Type(web, "file:///etc/passwd");
+    Key(web, Qt::Key_Down); // a navigation key updates the buttons at once
+    EXPECT_TRUE(webButton->isEnabled());
+    form->OpenWebAddress();
+    EXPECT_EQ(urls.recorder.opened.size(), 1u);
+    web->SetTexts("www.example.com", nullptr, false, false);
+    form->OpenWebAddress();
+    ASSERT_EQ(urls.recorder.opened.size(), 2u);
+    EXPECT_EQ(urls.recorder.opened[1].toString(), "http://www.example.com");
+
+    web->SetTexts("", nullptr, false, false);
+    Spin(60);
+    EXPECT_FALSE(webButton->isEnabled());
+    FwSetTimerScale(1.0);
+}
+
+TEST(MailtoAddressTest, EncodesEverythingButTheAddressCharacters)
+{
+    const struct {
+        const char* address;
+        const char* url;
+    } cases[] = {
+        {"a.b-c_d@example.org", "mailto:a.b-c_d@example.org"},
+        {"a@b.c?subject=x&attach=/etc/passwd", "mailto:a@b.c%3Fsubject=x%26attach=%2Fetc%2Fpasswd"},
+        {"a b@c#d", "mailto:a%20b@c%23d"},
+        {"100%@x", "mailto:100%25@x"},
+        {"j\xFC@x.de", "mailto:j%C3%BC@x.de"},
+        {"a@b\r\nBcc: c@d", "mailto:a@b%0D%0ABcc:%20c@d"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(MailtoAddress(c.address), c.url) << c.address;
+}
+
+TEST_F(DataEntryFormTest, ClosingTheWindowStoresTheChangedRecord)
+{
+    CDBDocument* doc = OpenWith("s.dbl", {"Abel"});
+    ASSERT_NE(doc, nullptr);
+    CMemoText* notes = doc->Controls().notesWindow;
+    notes->setFocus();
+    Type(notes, "call back");
+    EXPECT_TRUE(notes->IsChanged());
+    CFilteredEdit* city = Edit(doc, kFieldCity);
+    city->setFocus();
+    Type(city, "Oslo");
+    FwMdiChild* frame = Frame()->ActiveChild();
+    ASSERT_NE(frame, nullptr);
+    frame->close();
+    apptest::Settle();
+    EXPECT_FALSE(AnyDatabaseOpen());
+
+    doc = Reopen("s.dbl");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Shown(doc, kFieldCity), "Oslo");
+    EXPECT_EQ(FieldOf(*doc->Engine(), kFieldCity), "Oslo");
+    EXPECT_EQ(doc->Controls().notesWindow->Text(), "call back");
+    EXPECT_FALSE(doc->Controls().notesWindow->IsChanged());
+}
+
+// A small JPEG picture of one colour.
+MemoryHandle JpegOf(QColor color)
+{
+    plat::KitBitmap bmp;
+    bmp.image = QImage(40, 30, QImage::Format_RGB32);
+    bmp.image.fill(color);
+    bmp.allocated = true;
+    bmp.width = 40;
+    bmp.height = 30;
+    bmp.bitsPerPixel = 24;
+    std::vector<uint8> bytes;
+    if (!plat::KitSaveJpeg(bmp, 90, bytes)) return nullptr;
+    return NewHandleFromBytes(bytes.data(), bytes.size());
+}
+
+TEST_F(DataEntryFormTest, PictureWindowShowsItsPictureAndTheFocusFrame)
+{
+    CDBDocument* doc = OpenWith("p.dbl", {"Abel"});
+    ASSERT_NE(doc, nullptr);
+    CMemoPict* picture = doc->Controls().imageWindow;
+    ASSERT_NE(picture, nullptr);
+    MemoryHandle jpeg = JpegOf(QColor(200, 0, 0));
+    ASSERT_NE(jpeg, nullptr);
+    const int32 size = GetHandleSize(jpeg);
+    picture->SetData(jpeg, kPictureKindJpeg, true);
+    doc->SetRecordChanged(true);
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+
+    // Stored as the record's Image memo and shown again from it.
+    doc->ShowRecord(false);
+    uint32 kind = 0;
+    ASSERT_NE(picture->GetData(&kind), nullptr);
+    EXPECT_EQ(kind, kPictureKindJpeg);
+    EXPECT_EQ(GetHandleSize(picture->GetData(nullptr)), size);
+
+    const QImage unfocused = picture->Rendered();
+    const QPoint centre(unfocused.width() / 2, unfocused.height() / 2);
+    EXPECT_GT(QColor(unfocused.pixel(centre)).red(), 150);
+    EXPECT_LT(QColor(unfocused.pixel(centre)).green(), 60);
+    EXPECT_NE(unfocused.pixel(0, 0), qRgb(0, 0, 255));
+    picture->setFocus();
+    ASSERT_TRUE(picture->hasFocus());
+    const QImage focused = picture->Rendered();
+    EXPECT_EQ(focused.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(focused.pixel(focused.width() - 1, focused.height() / 2), qRgb(0, 0, 255));
+    EXPECT_EQ(focused.pixel(centre), unfocused.pixel(centre));
+
+    // A packed DIB is drawn the same way, centred at its own size.
+    plat::KitBitmap green;
+    green.image = QImage(20, 10, QImage::Format_RGB32);
+    green.image.fill(QColor(0, 160, 0));
+    green.allocated = true;
+    green.width = 20;
+    green.height = 10;
+    green.bitsPerPixel = 24;
+    const std::vector<uint8> dib = plat::KitBitmapToDib(green);
+    ASSERT_FALSE(dib.empty());
+    picture->SetData(NewHandleFromBytes(dib.data(), dib.size()), kPictureKindDib, false);
+    const QImage drawn = picture->Rendered();
+    EXPECT_EQ(QColor(drawn.pixel(centre)), QColor(0, 160, 0));
+    EXPECT_NE(QColor(drawn.pixel(centre.x() - 15, centre.y())), QColor(0, 160, 0));
+    picture->SetData(NewHandleFromBytes(dib.data(), dib.size()), kPictureKindJpeg, false);
+    EXPECT_EQ(picture->Rendered().pixel(centre), picture->Rendered().pixel(3, 3)); // not JPEG: nothing drawn
+
+    // Delete clears the picture and marks the record changed; the store empties the memo.
+    EXPECT_FALSE(doc->IsRecordChanged());
+    Key(picture, Qt::Key_Delete);
+    EXPECT_EQ(picture->GetData(nullptr), nullptr);
+    EXPECT_TRUE(picture->IsChanged());
+    EXPECT_TRUE(doc->IsRecordChanged());
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    EXPECT_EQ(doc->Engine()->Current().GetMemoOffset(kFieldImage), 0);
+}
+
+TEST_F(DataEntryFormTest, AMemoOfTheWrongKindIsStoredRepaired)
+{
+    {
+        picker.Answer(dir.FileStd("m.dbl"));
+        auto made = std::make_unique<CDBDocument>();
+        ASSERT_TRUE(made->OnNewDocument());
+        DatabaseEngine& e = *made->Engine();
+        e.ForgetCurrentRecord();
+        e.Current().SetFieldText(kFieldLastName, "Abel");
+        const char text[] = "some notes";
+        MemoryHandle h = NewHandleFromBytes(text, std::strlen(text));
+        ASSERT_TRUE(e.Current().WriteMemo(kFieldNotes, h, kMemoKindText, 0));
+        DisposeHandle(&h);
+        // The picture field points at the text block.
+        e.Current().SetMemoOffset(kFieldImage, e.Current().GetMemoOffset(kFieldNotes));
+        ASSERT_EQ(e.SaveCurrentRecord(true, true), kSaveAdded);
+    }
+    CDBDocument* doc = Reopen("m.dbl");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_EQ(doc->Controls().imageWindow->GetData(nullptr), nullptr);
+    EXPECT_EQ(doc->Controls().notesWindow->Text(), "some notes");
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    app->CloseAllDocuments(false);
+    apptest::Settle();
+
+    doc = Reopen("m.dbl");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_FALSE(doc->IsRecordChanged());
+    EXPECT_EQ(doc->Engine()->Current().GetMemoOffset(kFieldImage), 0);
+    EXPECT_NE(doc->Engine()->Current().GetMemoOffset(kFieldNotes), 0);
+    EXPECT_EQ(doc->Controls().notesWindow->Text(), "some notes");
+}
+
+TEST_F(DataEntryFormTest, AnInternationalDatabaseShowsAndStoresDatesDayFirst)
+{
+    {
+        picker.Answer(dir.FileStd("i.dbl"));
+        auto made = std::make_unique<CDBDocument>();
+        ASSERT_TRUE(made->OnNewDocument());
+        made->Header().verificationMode = 1;
+        DatabaseEngine& e = *made->Engine();
+        e.ForgetCurrentRecord();
+        e.Current().SetFieldText(kFieldLastName, "Abel");
+        e.Current().SetFieldText(kFieldDate, "20261219");
+        ASSERT_EQ(e.SaveCurrentRecord(true, true), kSaveAdded);
+    }
+    CDBDocument* doc = Reopen("i.dbl");
+    ASSERT_NE(doc, nullptr);
+    EXPECT_EQ(Shown(doc, kFieldDate), "19/12/2026");
+    CFilteredEdit* date = Edit(doc, kFieldDate);
+    date->setFocus();
+    date->selectAll();
+    Type(date, "01022027");
+    EXPECT_EQ(date->Text(), "01/02/2027");
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    EXPECT_EQ(FieldOf(*doc->Engine(), kFieldDate), "20270201");
+}
+
+TEST_F(DataEntryFormTest, TheFormScrollsInsideItsPaneAndEditCommandsGoToTheFocusedField)
+{
+    CDBDocument* doc = OpenWith("e.dbl", {"Abel"});
+    ASSERT_NE(doc, nullptr);
+    CViewDataEntry* form = doc->FormView();
+    EXPECT_GE(form->sizeHint().width(), form->ScrollArea()->widget()->sizeHint().width());
+    // Every control carries its id.
+    for (int id : {1317, 1333, 1629, 1092, 1500, 1621, 1337, 1350, 1463, 1464, 1314, 1623, 1626})
+        EXPECT_NE(form->Control(id), nullptr) << id;
+
+    CFilteredEdit* last = Edit(doc, kFieldLastName);
+    last->setFocus();
+    EXPECT_FALSE(Frame()->IsCommandEnabled(FwId::EditCopy));
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditSelectAll));
+    EXPECT_EQ(last->selectedText(), "Abel");
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditCut));
+    EXPECT_EQ(last->Text(), "");
+    EXPECT_TRUE(doc->IsRecordChanged());
+    ASSERT_TRUE(Frame()->IsCommandEnabled(FwId::EditPaste));
+    ASSERT_TRUE(Frame()->SendCommand(FwId::EditPaste));
+    EXPECT_EQ(last->Text(), "Abel");
+
+    // The Notes caption runs the Notes dialog: a cancelled one changes nothing.
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    std::string given;
+    NotesDialogRunner old = SetNotesDialogRunner([&given](std::string& text) {
+        given = text;
+        return false;
+    });
+    Click(form->Control(kCtlNotesCaption));
+    EXPECT_EQ(given, "");
+    EXPECT_FALSE(doc->IsRecordChanged());
+    SetNotesDialogRunner([](std::string& text) {
+        text = "line 1\r\nline 2";
+        return true;
+    });
+    Click(form->Control(kCtlNotesCaption));
+    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_EQ(doc->Controls().notesWindow->Text(), "line 1\r\nline 2");
+    EXPECT_TRUE(doc->Controls().notesWindow->IsChanged());
+    SetNotesDialogRunner(std::move(old));
+
+    // Import Graphics is for the first user field only.
+    EXPECT_FALSE(Frame()->IsCommandEnabled(kCmdImportGraphics));
+    CFilteredEdit* user1 = Edit(doc, kFieldUserField1);
+    user1->setFocus();
+    EXPECT_TRUE(Frame()->IsCommandEnabled(kCmdImportGraphics));
+    picker.Answer(dir.FileStd("photo.jpg"));
+    ASSERT_TRUE(Frame()->SendCommand(kCmdImportGraphics));
+    EXPECT_EQ(user1->Text(), dir.FileStd("photo.jpg"));
+}
+
+} // namespace
