@@ -7,6 +7,7 @@
 #include "platform/SlotText.h"
 #include "platform/SysColors.h"
 #include "platform/framework/FwMenu.h"
+#include "platform/framework/FwOwnerDrawCombo.h"
 
 #include <QAbstractItemView>
 #include <QEvent>
@@ -15,7 +16,6 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
-#include <QStylePainter>
 
 #include <algorithm>
 #include <cmath>
@@ -23,35 +23,13 @@
 
 namespace {
 
-// Paints `size` pixels through a Dc on an image and copies the image to the painter at `at`.
-template <class Draw>
-void PaintRowThroughDc(QPainter& painter, QPoint at, QSize size, Draw draw)
-{
-    if (size.isEmpty()) return;
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        plat::Dc dc(&image);
-        draw(dc, plat::Rect{0, 0, size.width(), size.height()});
-    }
-    painter.drawImage(at, image);
-}
-
 class FontItemDelegate final : public QStyledItemDelegate {
 public:
     explicit FontItemDelegate(CFontComboBox* combo) : QStyledItemDelegate(combo), combo_(combo) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        PaintRowThroughDc(*painter, option.rect.topLeft(), option.rect.size(), [&](plat::Dc& dc, plat::Rect r) {
-            FwDrawItemInfo info;
-            info.dc = &dc;
-            info.rect = r;
-            info.itemId = uint32(index.row());
-            info.itemData = uint32(index.row());
-            if (option.state & QStyle::State_Selected) info.itemState |= ODS_SELECTED;
-            combo_->DrawItem(info);
-        });
+        FwPaintOwnerDrawnRow(*painter, option, index, [this](const FwDrawItemInfo& info) { combo_->DrawItem(info); });
     }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
@@ -186,22 +164,10 @@ void CFontComboBox::DrawItem(const FwDrawItemInfo& info) const
 
 void CFontComboBox::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText.clear();
-    option.currentIcon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    if (currentIndex() < 0) return;
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    PaintRowThroughDc(painter, field.topLeft(), field.size(), [this](plat::Dc& dc, plat::Rect r) {
-        FwDrawItemInfo info;
-        info.dc = &dc;
-        info.rect = r;
-        info.itemId = uint32(currentIndex());
-        info.itemState = hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0;
-        DrawItem(info);
-    });
+    FwPaintOwnerDrawnCombo(*this, option, hasFocus() ? ODS_SELECTED | ODS_FOCUS : 0u,
+                           [this](const FwDrawItemInfo& info) { DrawItem(info); });
 }
 
 void CFontComboBox::showPopup()

@@ -9,6 +9,7 @@
 #include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
 #include "platform/SlotText.h"
+#include "tests/dialogs/InstalledFontsOnce.h"
 
 #include <gtest/gtest.h>
 
@@ -20,15 +21,7 @@
 
 namespace {
 
-const CFontArray& Installed()
-{
-    static bool built = [] {
-        EnumerateInstalledFonts();
-        return true;
-    }();
-    (void)built;
-    return InstalledFonts();
-}
+using pmltest::Installed;
 
 FontRecord Rec(const char* face)
 {
