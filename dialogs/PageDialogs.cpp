@@ -286,7 +286,9 @@ void CDlgGuideSettings::OnEditChanged(int32)
     if (showing_ || factor <= 0) return;
     for (auto [edit, spacing] : {std::pair{horizontal_, &workHorizontal_}, std::pair{vertical_, &workVertical_}}) {
         if (!edit->isModified()) continue;
-        *spacing = edit->Value() / factor;
+        // The edit holds a value beyond its limits only until the focus leaves it: keep the
+        // limit it will show.
+        *spacing = std::clamp(edit->Value(), edit->Minimum(), edit->Maximum()) / factor;
         edit->setModified(false);
         workChanged_ = 1;
     }

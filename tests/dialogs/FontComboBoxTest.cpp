@@ -105,6 +105,27 @@ TEST_F(FontBox, RowColoursFollowSelectionAndEnabling)
     EXPECT_EQ(disabled.pixel(kRowWidth - 1, kRowHeight - 1), face);
 }
 
+// Where the TrueType mark stands in the image: its grey T's top-left pixel, or (-1, -1).
+QPoint MarkIn(const QImage& image)
+{
+    for (int y = 0; y + 5 < image.height(); ++y)
+        for (int x = 0; x + 7 < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(128, 128, 128) && image.pixel(x + 7, y + 5) == qRgb(0, 0, 128))
+                return {x, y};
+    return {-1, -1};
+}
+
+TEST_F(FontBox, TheClosedBoxDrawsTheCurrentFace)
+{
+    box.resize(200, 26);
+    box.setCurrentIndex(2);
+    EXPECT_EQ(MarkIn(box.grab().toImage()), QPoint(-1, -1)) << "a raster face has no mark";
+    box.setCurrentIndex(0);
+    const QPoint mark = MarkIn(box.grab().toImage());
+    EXPECT_GT(mark.x(), 0);
+    EXPECT_LT(mark.x(), 20);
+}
+
 TEST_F(FontBox, NothingIsDrawnForARowOffTheList)
 {
     QImage image(kRowWidth, kRowHeight, QImage::Format_RGB32);

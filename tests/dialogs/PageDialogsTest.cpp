@@ -220,6 +220,7 @@ TEST(GuideSettings, SpacingsShowInTheUnitAndTypedOnesAreKeptInPoints)
         {kUnitPoints, nullptr, FwDialog::IdOk, "36.000", "72.000", 36, 0},
         {kUnitCentimeters, "1.000", FwDialog::IdOk, "1.271", "2.543", 28.3168, 1},
         {kUnitCentimeters, "1.000", FwDialog::IdCancel, "1.271", "2.543", 36, 0},
+        {kUnitPoints, "99999", FwDialog::IdOk, "36.000", "72.000", 32767, 1},
     };
     for (const Case& c : cases) {
         CDlgGuideSettings d;
