@@ -1,9 +1,11 @@
 #include "dialogs/ColorControls.h"
 
 #include "platform/Dc.h"
+#include "platform/PaintThroughDc.h"
 #include "platform/ResBitmap.h"
 #include "platform/SysColors.h"
 #include "platform/framework/FwModal.h"
+#include "platform/framework/FwOwnerDrawCombo.h"
 #include "support/DcSavers.h"
 
 #include <QColorDialog>
@@ -11,23 +13,8 @@
 #include <QPainter>
 #include <QStyleOptionComboBox>
 #include <QStyledItemDelegate>
-#include <QStylePainter>
 
 namespace {
-
-// Paints `size` pixels through a Dc on an image and copies the image to the painter at `at`.
-template <class Draw>
-void PaintThroughDc(QPainter& painter, QPoint at, QSize size, Draw draw)
-{
-    if (size.isEmpty()) return;
-    QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        plat::Dc dc(&image);
-        draw(dc, plat::Rect{0, 0, size.width(), size.height()});
-    }
-    painter.drawImage(at, image);
-}
 
 plat::ColorRef Inverse(plat::ColorRef c)
 {
@@ -39,17 +26,7 @@ public:
     explicit ColorItemDelegate(CColorComboBox* combo) : QStyledItemDelegate(combo), combo_(combo) {}
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        PaintThroughDc(*painter, option.rect.topLeft(), option.rect.size(), [&](plat::Dc& dc, plat::Rect r) {
-            dc.FillRect(r, plat::GetStockBrush(plat::WHITE_BRUSH));
-            FwDrawItemInfo info;
-            info.dc = &dc;
-            info.rect = r;
-            info.itemId = uint32(index.row());
-            info.itemData = uint32(index.row());
-            if (option.state & QStyle::State_Selected) info.itemState |= ODS_SELECTED;
-            if (option.state & QStyle::State_HasFocus) info.itemState |= ODS_FOCUS;
-            combo_->DrawItem(info);
-        });
+        FwPaintOwnerDrawnRow(*painter, option, index, [this](const FwDrawItemInfo& info) { combo_->DrawItem(info); });
     }
 
 private:
@@ -137,7 +114,7 @@ void CColorPane::Paint(plat::Dc& dc, const plat::Rect& client) const
 void CColorPane::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    PaintThroughDc(painter, {0, 0}, size(), [this](plat::Dc& dc, plat::Rect r) { Paint(dc, r); });
+    plat::PaintThroughDc(painter, {0, 0}, size(), [this](plat::Dc& dc, plat::Rect r) { Paint(dc, r); });
 }
 
 void CColorPane::mousePressEvent(QMouseEvent* event)
@@ -194,22 +171,10 @@ void CColorComboBox::DrawItem(const FwDrawItemInfo& info) const
 
 void CColorComboBox::paintEvent(QPaintEvent*)
 {
-    QStylePainter painter(this);
     QStyleOptionComboBox option;
     initStyleOption(&option);
-    option.currentText.clear();
-    option.currentIcon = QIcon();
-    painter.drawComplexControl(QStyle::CC_ComboBox, option);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-    if (currentIndex() < 0) return;
-    PaintThroughDc(painter, field.topLeft(), field.size(), [this](plat::Dc& dc, plat::Rect r) {
-        FwDrawItemInfo info;
-        info.dc = &dc;
-        info.rect = r;
-        info.itemId = uint32(currentIndex());
-        info.itemState = hasFocus() ? ODS_FOCUS : 0;
-        DrawItem(info);
-    });
+    FwPaintOwnerDrawnCombo(*this, option, hasFocus() ? ODS_FOCUS : 0u,
+                           [this](const FwDrawItemInfo& info) { DrawItem(info); });
 }
 
 // ---- picture menus

@@ -4,6 +4,7 @@
 #include "app/LabelsApp.h"
 #include "app/LabelsView.h"
 #include "app/Ruler.h"
+#include "dialogs/PageDialogs.h"
 #include "document/Autosave.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
@@ -402,8 +403,17 @@ void CLabelsDoc::SetZoomLevel(int16 level, bool centreOnObject)
     plat::Rect client;
     view_->GetLogicalClientRect(&client);
     ZoomRatio zoom;
-    // The Zoom dialog comes with the label dialogs; until then "Other" changes nothing.
-    if (!ZoomForLevel(level, client.Width(), client.Height(), settings_.labelWidth, settings_.labelHeight, 0, &zoom))
+    // "Other": the Zoom dialog asks for the percentage, starting from the current one; Cancel
+    // changes nothing.
+    int32 otherPercent = 0;
+    if (level == kZoomOther) {
+        CDlgZoom dialog(nullptr);
+        dialog.zoomPercentage = GetZoomPercent();
+        if (dialog.DoModal() != FwDialog::IdOk) return;
+        otherPercent = dialog.zoomPercentage;
+    }
+    if (!ZoomForLevel(level, client.Width(), client.Height(), settings_.labelWidth, settings_.labelHeight,
+                      otherPercent, &zoom))
         return;
     if (level == kZoomFit) centreOnObject = false;
     currPage_->SetZoom(zoom.numerator, zoom.denominator, zoom.level, true);

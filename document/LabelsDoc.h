@@ -101,7 +101,7 @@ public:
     int32 GetZoomPercent() const;
     void ShowZoomText(bool other);
     // Applies a View Size level: the ratio, the scroll sizes, centring, the zoom field and the
-    // rulers. Level 6 needs the Zoom dialog and changes nothing without it.
+    // rulers. Level 6 asks the Zoom dialog for the percentage (Cancel changes nothing).
     void SetZoomLevel(int16 level, bool centreOnObject);
     void UpdateScrollSizes();
     void CenterView(bool onObject);

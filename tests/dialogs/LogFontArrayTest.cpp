@@ -6,6 +6,7 @@
 #include "platform/FileIo.h"
 #include "platform/SlotText.h"
 #include "tests/common/TestUtil.h"
+#include "tests/dialogs/InstalledFontsOnce.h"
 
 #include <gtest/gtest.h>
 
@@ -58,15 +59,7 @@ struct OpenFile {
     FileHandle handle = kInvalidFileHandle;
 };
 
-const CFontArray& Installed()
-{
-    static bool built = [] {
-        EnumerateInstalledFonts();
-        return true;
-    }();
-    (void)built;
-    return InstalledFonts();
-}
+using pmltest::Installed;
 
 } // namespace
 
