@@ -96,21 +96,3 @@ void CFArc::FrameBorderRegion(plat::Dc& dc, int32 width)
 }
 
 void CFArc::FrameOutline(plat::Dc& dc, const FrameGeometry& g) { DrawGeometryOutline(dc, g); }
-
-void CFArc::SetColor(int16 index, int16 kind)
-{
-    CFRect::SetColor(index, kind);
-    SetLineAndFillValue(attr_, 0, index, kind);
-}
-
-void CFArc::SetShade(int16 percent, int16 kind)
-{
-    CFRect::SetShade(percent, kind);
-    SetLineAndFillValue(attr_, 1, percent, kind);
-}
-
-void CFArc::SetPattern(int16 pattern, int16 kind)
-{
-    CFRect::SetPattern(pattern, kind);
-    SetLineAndFillValue(attr_, 2, pattern, kind);
-}

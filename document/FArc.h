@@ -6,8 +6,9 @@
 // user's drag began to the corner where it ended. An arc has no fill and no highlight outline;
 // its line and fill colours, shades and patterns are kept equal.
 #include "document/FRect.h"
+#include "document/LineFillFrame.h"
 
-class CFArc : public CFRect {
+class CFArc : public KeepLineAndFillEqual<CFRect> {
 public:
     int16 GetKind() const override { return kFrameKindArc; }
     // The rectangle as a drag from (left, top) to (right, bottom).
@@ -22,9 +23,6 @@ public:
     // The rotated rectangle of the geometry.
     void FrameOutline(plat::Dc& dc, const FrameGeometry& g) override;
     void FrameOutlineRegion(plat::Dc& dc) override { (void)dc; }
-    void SetColor(int16 index, int16 kind) override;
-    void SetShade(int16 percent, int16 kind) override;
-    void SetPattern(int16 pattern, int16 kind) override;
 
     virtual void ArcSpareHook() {}
     // The area that hits the arc, in view coordinates: the band along the curve as wide as the

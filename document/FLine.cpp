@@ -107,8 +107,6 @@ void CFLine::SetGeometryValue(int16 index, int16 value)
     const FrameGeometry& g = attr_.geometry;
     int32 x = g.x, y = g.y;
     double length = g.length, angle = g.angle;
-    LineEnds ends;
-    GeometryToLineEnds(g, ends);
     BeginChange();
     switch (index) {
     case 0: x = value; break;
@@ -120,12 +118,7 @@ void CFLine::SetGeometryValue(int16 index, int16 value)
     }
     SegmentPoints segment;
     ComputeLineEndPoint(x, y, length, angle, segment);
-    ends.x1 = segment.x1;
-    ends.y1 = segment.y1;
-    ends.x2 = segment.x2;
-    ends.y2 = segment.y2;
-    LineEndsToGeometry(ends, attr_.geometry);
-    Recompute(true);
+    SetBounds({segment.x1, segment.y1, segment.x2, segment.y2});
 }
 
 void CFLine::SaveDragCopy(bool begin)
@@ -153,14 +146,7 @@ plat::HRgn CFLine::CreateOutlineRegion(bool documentGeometry)
 
 bool CFLine::BuildOutlineRegion(plat::HRgn region, bool documentGeometry)
 {
-    const plat::HRgn outline = CreateOutlineRegion(documentGeometry);
-    if (!outline) {
-        if (region) plat::SetRectRgn(region, 0, 0, 0, 0);
-        return false;
-    }
-    if (region) CopyRegion(outline, region);
-    DeleteGdiObject(outline);
-    return true;
+    return ReplaceRegion(region, CreateOutlineRegion(documentGeometry));
 }
 
 bool CFLine::GetOutlineRegion(plat::HRgn out)
@@ -186,19 +172,6 @@ bool CFLine::HitTest(plat::Point p)
 }
 
 // ---------------------------------------------------------------- runaround
-
-bool CFLine::AppendWrapRectPoints(plat::Dc& dc, uint8* outline, int32 capacity)
-{
-    (void)dc;
-    LineEnds ends;
-    GetEnds(&ends);
-    plat::Rect r;
-    GetCapBounds(ends, &r);
-    InsetRect(r, -place_.runaroundStandoff, -place_.runaroundStandoff);
-    FrameQuad q;
-    QuadFromRect(r, q);
-    return AppendPolygonEdges(outline, capacity, q.corner, 4);
-}
 
 bool CFLine::AppendWrapShapePoints(plat::Dc& dc, uint8* outline, int32 capacity)
 {
@@ -237,24 +210,4 @@ void CFLine::GetHandlePoint(plat::Point* p, int16 handle) const
 {
     if (handle == 1) *p = {ends_.x1, ends_.y1};
     else if (handle == 2) *p = {ends_.x2, ends_.y2};
-}
-
-// ---------------------------------------------------------------- colours
-
-void CFLine::SetColor(int16 index, int16 kind)
-{
-    CFUndef::SetColor(index, kind);
-    SetLineAndFillValue(attr_, 0, index, kind);
-}
-
-void CFLine::SetShade(int16 percent, int16 kind)
-{
-    CFUndef::SetShade(percent, kind);
-    SetLineAndFillValue(attr_, 1, percent, kind);
-}
-
-void CFLine::SetPattern(int16 pattern, int16 kind)
-{
-    CFUndef::SetPattern(pattern, kind);
-    SetLineAndFillValue(attr_, 2, pattern, kind);
 }

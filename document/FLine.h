@@ -7,8 +7,9 @@
 // it is hit within the line widened by 4 view units. It has two handles, one at each end, no
 // fill and no highlight outline; its line and fill colours, shades and patterns are kept equal.
 #include "document/FUndef.h"
+#include "document/LineFillFrame.h"
 
-class CFLine : public CFUndef {
+class CFLine : public KeepLineAndFillEqual<CFUndef> {
 public:
     // The ends zeroed with line width 1 and style 1; two handles.
     CFLine();
@@ -24,9 +25,9 @@ public:
     bool BuildOutlineRegion(plat::HRgn region, bool documentGeometry) override;
     plat::HRgn CreateOutlineRegion(bool documentGeometry) override;
     bool GetOutlineRegion(plat::HRgn out) override;
+    // (The runaround rectangle is that of GetBounds: the bounds with the end shapes.)
     // The outline of the geometry's line drawn 2 units wider.
     plat::HRgn CreateGeometryRegion(const FrameGeometry& g) override;
-    bool AppendWrapRectPoints(plat::Dc& dc, uint8* outline, int32 capacity) override;
     bool AppendWrapShapePoints(plat::Dc& dc, uint8* outline, int32 capacity) override;
     bool HitTest(plat::Point p) override;
     // The styled line with its end shapes in the document line width in view units (at least 1
@@ -41,9 +42,6 @@ public:
     void GetHandlePoint(plat::Point* p, int16 handle) const override;
     // Turns both ends about the centre (a line is always rotatable); nothing when locked.
     void Rotate(double angle, plat::Point centre, int16 which) override;
-    void SetColor(int16 index, int16 kind) override;
-    void SetShade(int16 percent, int16 kind) override;
-    void SetPattern(int16 pattern, int16 kind) override;
     // index 0 x, 1 y, 2 the length, 3 or 4 the angle; the first end stays where it is unless it
     // is the value set, and the second end follows from the length and angle.
     void SetGeometryValue(int16 index, int16 value) override;

@@ -44,16 +44,20 @@ plat::HRgn OutlineOf(CFUndef& frame, bool documentGeometry, uint8 sides)
 
 } // namespace
 
-bool CFUndef::BuildOutlineRegion(plat::HRgn region, bool documentGeometry)
+bool CFUndef::ReplaceRegion(plat::HRgn region, plat::HRgn made)
 {
-    const plat::HRgn outline = OutlineOf(*this, documentGeometry, kSidesAll);
-    if (!outline) {
+    if (!made) {
         if (region) plat::SetRectRgn(region, 0, 0, 0, 0);
         return false;
     }
-    if (region) CopyRegion(outline, region);
-    DeleteGdiObject(outline);
+    if (region) CopyRegion(made, region);
+    DeleteGdiObject(made);
     return true;
+}
+
+bool CFUndef::BuildOutlineRegion(plat::HRgn region, bool documentGeometry)
+{
+    return ReplaceRegion(region, OutlineOf(*this, documentGeometry, kSidesAll));
 }
 
 plat::HRgn CFUndef::CreateOutlineRegion(bool documentGeometry)
@@ -158,8 +162,10 @@ bool CFUndef::AppendWrapOutline(plat::Dc& dc, uint8* outline, int32 capacity)
 bool CFUndef::AppendWrapRectPoints(plat::Dc& dc, uint8* outline, int32 capacity)
 {
     (void)dc;
+    // The frame's own bounds: those of its box, or of whatever a kind measures (a line's end
+    // shapes).
     plat::Rect r;
-    GetGeometryBounds(attr_.geometry, r);
+    GetBounds(&r, 0, false);
     InsetRect(r, -place_.runaroundStandoff, -place_.runaroundStandoff);
     FrameQuad q;
     QuadFromRect(r, q);

@@ -66,14 +66,3 @@ BackgroundColorScope::BackgroundColorScope(plat::Dc& dc, const CFUndef& frame)
 }
 
 BackgroundColorScope::~BackgroundColorScope() { dc_.SetBkColor(saved_); }
-
-void SetLineAndFillValue(FrameAttributes& a, int what, int16 value, int16 kind)
-{
-    if (kind != 0 && kind != 1) return;
-    const uint8 v = uint8(value);
-    switch (what) {
-    case 0: a.lineColor = a.fillColor = v; break;
-    case 1: a.lineShade = a.fillShade = v; break;
-    default: a.linePattern = a.fillPattern = v; break;
-    }
-}

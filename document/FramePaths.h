@@ -93,10 +93,6 @@ private:
     plat::ColorRef saved_;
 };
 
-// For lines and arcs, whose line and fill stay equal: a colour, shade or pattern of kind 0 or 1
-// goes to both (what: 0 colour, 1 shade, 2 pattern). The change has begun already.
-void SetLineAndFillValue(FrameAttributes& a, int what, int16 value, int16 kind);
-
 // Runaround of a curved shape (rounded rectangle, oval, arc), in document units: the figure is
 // recorded on the context, flattened and sampled to at most about kShapeWrapEdges edges. Fails
 // when the buffer has no room for 46 more points, when the path cannot be made, or when the
