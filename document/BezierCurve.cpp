@@ -356,7 +356,8 @@ void DrawCurveBand(plat::Dc& dc, MemoryHandle curve, int32 w)
     segments = CurveSegments(curve);
     const plat::Point last = TruncatedCurvePoint(segments.back().p[3]);
     dc.LineTo(last.x, last.y);
-    for (auto s = segments.rbegin(); s != segments.rend(); ++s) DrawBezierSegment(dc, ReversedSegment(*s), 0);
+    for (auto s = segments.rbegin(); s != segments.rend(); ++s)
+        DrawBezierSegment(dc, ReversedSegment(*s), 0);
     dc.LineTo(start.x, start.y);
     if (!dc.EndPath()) {
         dc.AbortPath();

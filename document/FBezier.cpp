@@ -213,7 +213,8 @@ int32 CFBezier::ReadRecord(FileHandle file, int32 position, int32 layout)
         curve = NewHandleClear(length);
         if (!curve) return plat::kErrNotEnoughMemory;
         rc = ReadFileExact(file, HandleBytes(curve), length);
-        if (rc == 0 && !IsUsableCurveBlock(HandleBytes(curve), length)) rc = plat::kErrInvalidParameter;
+        if (rc == 0 && !IsUsableCurveBlock(HandleBytes(curve), length))
+            rc = plat::kErrInvalidParameter;
         if (rc != 0) {
             DisposeHandle(&curve);
             return rc;
@@ -280,7 +281,8 @@ void CFBezier::FrameBorderRegion(plat::Dc& dc, int32 width)
 {
     MemoryHandle copy = ScreenCurve(screenGeometry_.angle);
     if (!copy) return;
-    DrawStyledCurve(dc, copy, screenGeometry_.x, screenGeometry_.y, width, screenGeometry_.lineStyle);
+    const FrameGeometry& g = screenGeometry_;
+    DrawStyledCurve(dc, copy, g.x, g.y, width, g.lineStyle);
     DisposeHandle(&copy);
 }
 

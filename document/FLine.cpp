@@ -71,12 +71,6 @@ void CFLine::GeometryToRect(const FrameGeometry& g, plat::Rect* r) const
     GetCapBounds(ends, r);
 }
 
-void CFLine::GetBounds(plat::Rect* r, int16 which, bool screen) const
-{
-    GeometryToRect(GeometryOf(which), r);
-    if (screen) DocToScreenRect(r);
-}
-
 void CFLine::Recompute(bool rebuildOutline)
 {
     int16 numerator = 1, denominator = 1;

@@ -17,9 +17,9 @@ public:
     int16 GetKind() const override { return kFrameKindLine; }
     // The rectangle as two points: (left, top) is the first end, (right, bottom) the second.
     void SetBounds(plat::Rect r) override;
-    // The bounds of the whole outline of the geometry's line with its end shapes.
+    // The bounds of the whole outline of the geometry's line with its end shapes (and so
+    // GetBounds of every geometry).
     void GeometryToRect(const FrameGeometry& g, plat::Rect* r) const override;
-    void GetBounds(plat::Rect* r, int16 which, bool screen) const override;
     // The region of the outline drawn 4 units wider; the given region is replaced, and the
     // region is always rebuilt.
     bool BuildOutlineRegion(plat::HRgn region, bool documentGeometry) override;

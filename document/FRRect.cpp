@@ -37,7 +37,8 @@ plat::HRgn CFRRect::CreateGeometryRegion(const FrameGeometry& g)
     FrameGeometry inner = g;
     if (inner.lineWidth > 4) inner.lineWidth = int16(inner.lineWidth - 1);
     inner.lineStyle = 1;
-    return RegionFromPath(*this, [&](plat::Dc& dc) { DrawRoundRectPath(dc, inner, inner.lineWidth); });
+    return RegionFromPath(*this,
+                          [&](plat::Dc& dc) { DrawRoundRectPath(dc, inner, inner.lineWidth); });
 }
 
 bool CFRRect::AppendWrapShapePoints(plat::Dc& dc, uint8* outline, int32 capacity)
@@ -67,7 +68,8 @@ void CFRRect::PaintFillRegion(plat::Dc& dc, int16 flag)
     }
     plat::Rect r;
     GetInnerRect(&r);
-    const int32 corner = std::max(std::min(r.Width(), r.Height()) / 2 - ScreenGeometry().lineWidth, 0);
+    const int32 shorter = std::min(r.Width(), r.Height());
+    const int32 corner = std::max(shorter / 2 - ScreenGeometry().lineWidth, 0);
     CPenSaver pen(dc);
     pen.SetPen(0, 0, 4, plat::PS_NULL);
     const int32 mode = dc.SetBkMode(plat::TRANSPARENT);

@@ -21,6 +21,7 @@ public:
     void SetPattern(int16 pattern, int16 kind) override
     {
         Base::SetPattern(pattern, kind);
-        if (kind == 0 || kind == 1) this->attr_.linePattern = this->attr_.fillPattern = uint8(pattern);
+        if (kind == 0 || kind == 1)
+            this->attr_.linePattern = this->attr_.fillPattern = uint8(pattern);
     }
 };

@@ -107,7 +107,8 @@ void ExerciseBezier(CLabelsDoc& doc, CFBezier& f)
     Check(again.ReadRecord(out.Handle(), 0, 12) == 0);
     Check(CurveSegmentCount(again.Curve()) == CurveSegmentCount(f.Curve()));
     if (f.Curve())
-        Check(std::memcmp(HandleBytes(again.Curve()), HandleBytes(f.Curve()), size_t(GetHandleSize(f.Curve()))) == 0);
+        Check(std::memcmp(HandleBytes(again.Curve()), HandleBytes(f.Curve()),
+                          size_t(GetHandleSize(f.Curve()))) == 0);
 }
 
 } // namespace

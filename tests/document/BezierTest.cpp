@@ -88,8 +88,9 @@ TEST(BezierCurve, SubdivisionStopsWhateverTheInput)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double huge = 1e300;
-    for (const BezierSegment& s : {Seg(nan, 0, 1, 2, 3, 4, 50, 60), Seg(0, 0, huge, huge, -huge, huge, huge, 0),
-                                   Seg(-1e6, -1e6, 1e6, -1e6, -1e6, 1e6, 1e6, 1e6)}) {
+    for (const BezierSegment& s :
+         {Seg(nan, 0, 1, 2, 3, 4, 50, 60), Seg(0, 0, huge, huge, -huge, huge, huge, 0),
+          Seg(-1e6, -1e6, 1e6, -1e6, -1e6, 1e6, 1e6, 1e6)}) {
         std::vector<plat::Point> points;
         FlattenBezierSegment(s, points);
         EXPECT_LE(points.size(), size_t(1) << kBezierMaxDepth);

@@ -440,7 +440,8 @@ plat::Point OnScreen(int32 x, int32 y, double angle, int32 zoom, double lx, doub
     double s = 0, c = 1;
     SinCosDegrees(angle, s, c);
     const double dx = lx * zoom, dy = ly * zoom;
-    return {int32(std::floor(x * zoom + c * dx + s * dy + 0.5)), int32(std::floor(y * zoom + c * dy - s * dx + 0.5))};
+    return {int32(std::floor(x * zoom + c * dx + s * dy + 0.5)),
+            int32(std::floor(y * zoom + c * dy - s * dx + 0.5))};
 }
 
 TEST_F(ShapeFixture, BordersAndFillsInPixels)
