@@ -192,34 +192,68 @@ int32 CFBezier::WriteRecord(FileHandle file, int32 position)
     return WriteFileExact(file, out.Buffer().data(), int32(out.Size()));
 }
 
-int32 CFBezier::ReadRecord(FileHandle file, int32 position, int32 layout)
+namespace {
+
+// Reads the length and the curve block that follow the base record; null for a length of 0.
+int32 ReadCurveBlock(FileHandle file, MemoryHandle* curve)
 {
-    int32 rc = CFUndef::ReadRecord(file, position, layout);
-    if (rc != 0) return rc;
+    *curve = nullptr;
     uint8 head[4];
-    rc = ReadFileExact(file, head, 4);
+    int32 rc = ReadFileExact(file, head, 4);
     if (rc != 0) return rc;
     const int32 length = int32(plat::LoadU32LE(head));
+    if (length == 0) return 0;
+    // The length must be a whole curve block within the bytes the file still holds.
+    int32 here = 0, total = 0;
+    rc = GetFilePos(file, &here);
+    if (rc == 0) rc = GetFileLength(file, &total);
+    if (rc != 0) return rc;
+    if (length < kCurveHeaderSize || (length - kCurveHeaderSize) % kBezierSegmentSize != 0)
+        return plat::kErrInvalidParameter;
+    if (length > total - here) return plat::kErrHandleEof;
+    MemoryHandle block = NewHandleClear(length);
+    if (!block) return plat::kErrNotEnoughMemory;
+    rc = ReadFileExact(file, HandleBytes(block), length);
+    if (rc == 0 && !IsUsableCurveBlock(HandleBytes(block), length)) rc = plat::kErrInvalidParameter;
+    if (rc != 0) {
+        DisposeHandle(&block);
+        return rc;
+    }
+    *curve = block;
+    return 0;
+}
+
+} // namespace
+
+int32 CFBezier::ReadRecord(FileHandle file, int32 position, int32 layout)
+{
+    // The base part is read first; when the curve after it fails, the frame gets back what it
+    // held, so that a failed read changes nothing.
+    const FrameAttributes attributes = attr_;
+    const FramePlacementBlock placement = place_;
+    const OutlineTextSettings text = outlineText_;
+    auto copyOf = [](MemoryHandle h) -> MemoryHandle {
+        return h ? NewHandleFromBytes(HandleBytes(h), size_t(GetHandleSize(h))) : nullptr;
+    };
+    MemoryHandle polygon = copyOf(wrapPolygon_);
+    MemoryHandle groups = copyOf(groupIds_);
+    int32 rc = CFUndef::ReadRecord(file, position, layout);
     MemoryHandle curve = nullptr;
-    if (length != 0) {
-        // The length must be a whole curve block within the bytes the file still holds.
-        int32 here = 0, total = 0;
-        rc = GetFilePos(file, &here);
-        if (rc == 0) rc = GetFileLength(file, &total);
-        if (rc != 0) return rc;
-        if (length < kCurveHeaderSize || (length - kCurveHeaderSize) % kBezierSegmentSize != 0)
-            return plat::kErrInvalidParameter;
-        if (length > total - here) return plat::kErrHandleEof;
-        curve = NewHandleClear(length);
-        if (!curve) return plat::kErrNotEnoughMemory;
-        rc = ReadFileExact(file, HandleBytes(curve), length);
-        if (rc == 0 && !IsUsableCurveBlock(HandleBytes(curve), length))
-            rc = plat::kErrInvalidParameter;
+    if (rc == 0) {
+        rc = ReadCurveBlock(file, &curve);
         if (rc != 0) {
-            DisposeHandle(&curve);
-            return rc;
+            attr_ = attributes;
+            place_ = placement;
+            outlineText_ = text;
+            SetWrapPolygon(polygon);
+            polygon = nullptr;
+            DisposeHandle(&groupIds_);
+            std::swap(groupIds_, groups);
         }
     }
+    DisposeHandle(&polygon);
+    DisposeHandle(&groups);
+    if (rc != 0) return rc;
     SetCurve(curve);
     DisposeHandle(&undoCurve_);
     curveOffset_ = {};

@@ -9,8 +9,8 @@
 // The frame owns its curve and undo curve. No tool draws new curves: they arrive in document
 // files and through the clipboard. The stored record is the base record, a 32-bit length L and
 // the L bytes of the curve block (L = 0 without a curve); a block that is not whole segments
-// with finite coordinates within +-1,000,000 fails the read, and the caller keeps the stored
-// bytes (the frame is then left half read and is to be discarded). Reading fits the box to the
+// with finite coordinates within +-1,000,000 fails the read: the frame keeps what it held and
+// the caller keeps the stored bytes. Reading fits the box to the
 // curve and clears both the first-update and the skip-rescale state, and so does copying into
 // another frame, so that the first resize after opening or pasting scales the curve like every
 // later one.

@@ -342,8 +342,12 @@ TEST_F(BezierFixture, DamagedCurvesFailTheRead)
         SCOPED_TRACE(c.name);
         Put(c.bytes);
         CFBezier f;
+        f.Attributes().geometry.x = -7;
+        f.PushGroupId(44);
         EXPECT_NE(f.ReadRecord(file, 0, 12), 0);
         EXPECT_EQ(f.Curve(), nullptr);
+        EXPECT_EQ(f.Attributes().geometry.x, -7) << "a failed read changes nothing";
+        EXPECT_EQ(f.GetGroupId(0), 44);
     }
 }
 
@@ -454,6 +458,27 @@ TEST_F(BezierFixture, DrawsItsCurveAtTwoZoomsAndTurned)
             EXPECT_EQ(at(30, -2), kGround);
             EXPECT_EQ(at(66, 2), kGround) << "past the end";
         }
+}
+
+TEST_F(BezierFixture, FillsTheAreaTheCurveEncloses)
+{
+    ShowView();
+    CFBezier f;
+    f.SetDocument(&doc);
+    // A closed triangle (0, 0) - (80, 0) - (40, 60) of straight segments.
+    f.SetCurve(NewCurveBlock({Straight(0, 0, 80, 0), Straight(80, 0, 40, 60), Straight(40, 60, 0, 0)}));
+    FrameGeometry& g = f.Attributes().geometry;
+    g.x = 20;
+    g.y = 20;
+    g.width = 80;
+    g.height = 60;
+    f.Attributes().backgroundColor = 3; // red
+    f.Attributes().fillColor = 3;
+    f.Recompute(true);
+    f.Draw(dc, false);
+    EXPECT_EQ(image.pixel(60, 40) | 0xFF000000, 0xFFFF0000u) << "inside";
+    EXPECT_EQ(image.pixel(25, 70) | 0xFF000000, kGround) << "outside the triangle, inside the box";
+    EXPECT_EQ(image.pixel(60, 20) | 0xFF000000, kBlack) << "the border along the top";
 }
 
 TEST_F(BezierFixture, RunaroundFollowsTheCurve)

@@ -529,6 +529,32 @@ TEST_F(ShapeFixture, LinesAndArcsInPixels)
         }
 }
 
+TEST_F(ShapeFixture, HighlightFollowsTheShapeAndLinesAndArcsHaveNone)
+{
+    struct Case {
+        const char* name;
+        std::function<CFUndef*()> make;
+        QRgb corner, side;
+    } cases[] = {
+        {"rectangle", [] { return new CFRect; }, kBlack, kBlack},
+        {"rounded rectangle", [] { return new CFRRect; }, kGround, kBlack},
+        {"oval", [] { return new CFOval; }, kGround, kBlack},
+        {"arc", [] { return new CFArc; }, kGround, kGround},
+        {"line", [] { return new CFLine; }, kGround, kGround},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        image.fill(kGround);
+        std::unique_ptr<CFUndef> f(c.make());
+        f->SetDocument(&doc);
+        if (f->GetKind() == kFrameKindLine) f->SetBounds({30, 40, 90, 80});
+        else Place(*f, 30, 40, 60, 40);
+        f->DrawHighlight(dc, true, false, false);
+        EXPECT_EQ(At(30, 40), c.corner) << "the box's corner";
+        EXPECT_EQ(At(30, 60), c.side) << "the middle of the left side";
+    }
+}
+
 TEST_F(ShapeFixture, GroupOutlineDrawnTwiceRestoresTheImage)
 {
     CFGroup group;
