@@ -84,6 +84,25 @@ TEST(BezierCurve, FlatSegmentsAreOneLine)
     }
 }
 
+TEST(BezierCurve, MarksAreDrawnForCurvedSegmentsOnly)
+{
+    auto rectangles = [](const BezierSegment& s, int32 flags) {
+        plat::RecordingDevice device(80, 80);
+        plat::Dc dc(&device);
+        dc.MoveTo(int32(s.p[0].x), int32(s.p[0].y));
+        device.ClearNotes();
+        DrawBezierSegment(dc, s, flags);
+        int n = 0;
+        for (const std::string& note : device.Notes()) n += note.rfind("Rectangle", 0) == 0;
+        return n;
+    };
+    const BezierSegment curved = Seg(10, 10, 10, 60, 60, 60, 60, 10);
+    EXPECT_EQ(rectangles(curved, 4 | 8), 2) << "hollow squares at both control points";
+    EXPECT_EQ(rectangles(curved, 4), 1);
+    EXPECT_EQ(rectangles(curved, 1 | 2), 0) << "end marks are filled circles";
+    EXPECT_EQ(rectangles(Seg(0, 0, 0, 20, 5, 20, 5, 4), 4 | 8), 0) << "a flat segment has none";
+}
+
 TEST(BezierCurve, SubdivisionStopsWhateverTheInput)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
