@@ -14,6 +14,12 @@ public:
     int16 GetKind() const override { return kFrameKindGroup; }
     void Draw(plat::Dc& dc, bool clip) override { (void)dc, (void)clip; }
     void DrawBorder(plat::Dc& dc) override { (void)dc; }
+    // A group has no handle squares: a selected group shows its outline as a 50 % checker in
+    // NOT-XOR (in the context's text and background colours), so drawing it twice removes it.
+    // A change under way first fits the group to its members and ends.
+    void PaintHandles(plat::Dc& dc) override;
+    // No highlight outline.
+    void FrameOutlineRegion(plat::Dc& dc) override { (void)dc; }
 
     // The bounds of the members on display (the manager given, else the document's) become the
     // group's bounds. A group with no member on display keeps its bounds: a nested group's

@@ -423,6 +423,9 @@ protected:
     // The record's stored part before the subclass data: attributes, placement, polygon,
     // group ids, outline text (layout 12). Subclasses append their own bytes after it.
     void EncodeBaseRecord(plat::ByteWriter& out) const;
+    // Copies a newly made region into the given one (emptied when none was made) and deletes
+    // it; whether one was made.
+    static bool ReplaceRegion(plat::HRgn region, plat::HRgn made);
     // The number of whole ids in the group-id list.
     int32 WholeGroupIds() const;
     // Clamps x + dx the way every move does (positions stay in 32 bits).

@@ -4,61 +4,13 @@
 #include "document/FUndef.h"
 
 #include "app/LabelsView.h"
+#include "document/FramePaths.h"
 #include "document/LabelsDoc.h"
 #include "platform/Dc.h"
 #include "support/RectUtils.h"
 
 #include <algorithm>
 #include <cstring>
-
-namespace {
-
-// Appends one point of two int32s to a runaround buffer (count at the start, points from the
-// fifth byte).
-void AppendWrapPoint(uint8* outline, const plat::Point& p)
-{
-    const uint16 count = plat::LoadU16LE(outline);
-    uint8* at = outline + 4 + 8 * size_t(count);
-    plat::StoreU32LE(at, uint32(p.x));
-    plat::StoreU32LE(at + 4, uint32(p.y));
-    plat::StoreU16LE(outline, uint16(count + 1));
-}
-
-void AppendQuadEdges(uint8* outline, const FrameQuad& q)
-{
-    for (int i = 0; i < 4; ++i) {
-        AppendWrapPoint(outline, q.corner[i]);
-        AppendWrapPoint(outline, q.corner[(i + 1) % 4]);
-    }
-}
-
-bool WrapRoomFor8(const uint8* outline, int32 capacity)
-{
-    return int32(plat::LoadU16LE(outline)) + 8 < capacity;
-}
-
-// Runs a path recorder on the context and gives its region in view coordinates, or null when
-// the path could not be begun or ended.
-template <typename Record>
-plat::HRgn RegionFromPath(CFUndef& frame, Record record)
-{
-    plat::Dc& dc = frame.DrawingDc();
-    const plat::Point pen = dc.GetCurrentPosition();
-    if (!dc.BeginPath()) return {};
-    record(dc);
-    if (!dc.EndPath()) {
-        dc.AbortPath();
-        dc.MoveTo(pen.x, pen.y);
-        return {};
-    }
-    dc.MoveTo(pen.x, pen.y);
-    const plat::HRgn region = dc.PathToRegion();
-    if (region && frame.Document() && frame.Document()->View())
-        frame.Document()->View()->RegionToLogical(region);
-    return region;
-}
-
-} // namespace
 
 plat::Dc& CFUndef::DrawingDc() const
 {
@@ -92,16 +44,20 @@ plat::HRgn OutlineOf(CFUndef& frame, bool documentGeometry, uint8 sides)
 
 } // namespace
 
-bool CFUndef::BuildOutlineRegion(plat::HRgn region, bool documentGeometry)
+bool CFUndef::ReplaceRegion(plat::HRgn region, plat::HRgn made)
 {
-    const plat::HRgn outline = OutlineOf(*this, documentGeometry, kSidesAll);
-    if (!outline) {
+    if (!made) {
         if (region) plat::SetRectRgn(region, 0, 0, 0, 0);
         return false;
     }
-    if (region) CopyRegion(outline, region);
-    DeleteGdiObject(outline);
+    if (region) CopyRegion(made, region);
+    DeleteGdiObject(made);
     return true;
+}
+
+bool CFUndef::BuildOutlineRegion(plat::HRgn region, bool documentGeometry)
+{
+    return ReplaceRegion(region, OutlineOf(*this, documentGeometry, kSidesAll));
 }
 
 plat::HRgn CFUndef::CreateOutlineRegion(bool documentGeometry)
@@ -206,25 +162,23 @@ bool CFUndef::AppendWrapOutline(plat::Dc& dc, uint8* outline, int32 capacity)
 bool CFUndef::AppendWrapRectPoints(plat::Dc& dc, uint8* outline, int32 capacity)
 {
     (void)dc;
-    if (!WrapRoomFor8(outline, capacity)) return false;
+    // The frame's own bounds: those of its box, or of whatever a kind measures (a line's end
+    // shapes).
     plat::Rect r;
-    GetGeometryBounds(attr_.geometry, r);
+    GetBounds(&r, 0, false);
     InsetRect(r, -place_.runaroundStandoff, -place_.runaroundStandoff);
     FrameQuad q;
     QuadFromRect(r, q);
-    AppendQuadEdges(outline, q);
-    return true;
+    return AppendPolygonEdges(outline, capacity, q.corner, 4);
 }
 
 bool CFUndef::AppendWrapShapePoints(plat::Dc& dc, uint8* outline, int32 capacity)
 {
     (void)dc;
-    if (!WrapRoomFor8(outline, capacity)) return false;
     FrameQuad q;
     GeometryToQuad(attr_.geometry, q);
     InsetQuad(q, -place_.runaroundStandoff, -place_.runaroundStandoff);
-    AppendQuadEdges(outline, q);
-    return true;
+    return AppendPolygonEdges(outline, capacity, q.corner, 4);
 }
 
 // ---------------------------------------------------------------- hit testing and handles

@@ -1,6 +1,12 @@
 #include "document/FrameFactory.h"
 
+#include "document/FArc.h"
+#include "document/FBezier.h"
 #include "document/FGroup.h"
+#include "document/FLine.h"
+#include "document/FOval.h"
+#include "document/FRRect.h"
+#include "document/FRect.h"
 #include "document/FUndef.h"
 
 #include <iterator>
@@ -17,7 +23,13 @@ CFUndef* Make()
 // Kind code to constructor.
 constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindUndef, &Make<CFUndef>},
+    {kFrameKindRect, &Make<CFRect>},
+    {kFrameKindRoundRect, &Make<CFRRect>},
+    {kFrameKindOval, &Make<CFOval>},
+    {kFrameKindLine, &Make<CFLine>},
+    {kFrameKindArc, &Make<CFArc>},
     {kFrameKindGroup, &Make<CFGroup>},
+    {kFrameKindBezier, &Make<CFBezier>},
 };
 
 const FrameFactoryRow* FindRow(int16 kind)

@@ -1,15 +1,23 @@
-// The frame record reader on arbitrary bytes. The first byte chooses the layout (10, 11 or 12);
-// the rest is the file. A record that reads must write, read
-// back as layout 12 and write again to the same bytes; then its screen state, regions, handles
-// and wrap polygon are computed at 1:1 and at 3:4.
+// The frame record reader on arbitrary bytes. The first byte chooses the layout (10, 11 or 12)
+// in its low seven bits and, with its high bit, a Bezier frame in place of the base frame; the
+// rest is the file. A record that reads must write, read back as layout 12 and write again to
+// the same bytes; then its screen state, regions, handles and wrap polygon are computed at 1:1
+// and at 3:4. A Bezier frame is also drawn on a raster context at 1:1 and 4:1, gives its
+// runaround, is copied, and the copy is written and read again.
 #include "fuzz/FuzzGuiApp.h"
 #include "fuzz/FuzzScratch.h"
 
+#include "document/BezierCurve.h"
 #include "document/CurrPageMng.h"
+#include "document/FBezier.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "support/RectUtils.h"
 
+#include <QImage>
+
+#include <cstring>
+#include <memory>
 #include <vector>
 
 using pmlfuzz::Check;
@@ -62,6 +70,47 @@ void Exercise(CFUndef& f)
     f.AppendWrapOutline(f.DrawingDc(), outline, 16);
 }
 
+// Draws the frame and takes its runaround: whatever it appends stays within the capacity.
+void DrawAndWrap(CFUndef& f)
+{
+    static QImage image(48, 48, QImage::Format_RGB32);
+    image.fill(0xFFFFFFFF);
+    plat::Dc dc(&image);
+    f.Recompute(true);
+    f.Draw(dc, false);
+    f.DrawHandles(dc, false);
+    constexpr int32 kCapacity = 120;
+    std::vector<uint8> outline(4 + 8 * kCapacity + 8, 0);
+    f.Placement().runaroundMode = 2;
+    f.AppendWrapOutline(f.DrawingDc(), outline.data(), kCapacity);
+    Check(plat::LoadU16LE(outline.data()) < kCapacity);
+    MemoryHandle path = f.CreateTextPath();
+    DisposeHandle(&path);
+}
+
+void ExerciseBezier(CLabelsDoc& doc, CFBezier& f)
+{
+    Check(CurveSegmentCount(f.Curve()) * kBezierSegmentSize + kCurveHeaderSize ==
+          (f.Curve() ? GetHandleSize(f.Curve()) : kCurveHeaderSize));
+    for (int16 zoom : {1, 4}) {
+        doc.CurrPageMng()->SetZoom(zoom, 1, 4, false);
+        DrawAndWrap(f);
+    }
+    doc.CurrPageMng()->SetZoom(1, 1, 4, false);
+    CFBezier copy;
+    copy.SetDocument(&doc);
+    f.CopyInto(&copy);
+    MemoryFile out(nullptr, 0);
+    Check(copy.WriteRecord(out.Handle(), 0) == 0);
+    CFBezier again;
+    again.SetDocument(&doc);
+    Check(again.ReadRecord(out.Handle(), 0, 12) == 0);
+    Check(CurveSegmentCount(again.Curve()) == CurveSegmentCount(f.Curve()));
+    if (f.Curve())
+        Check(std::memcmp(HandleBytes(again.Curve()), HandleBytes(f.Curve()),
+                          size_t(GetHandleSize(f.Curve()))) == 0);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -70,28 +119,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     plat::RecordingAlertService& alerts = pmlfuzz::QuietAlerts();
     plat::RecordingBeepService& beeps = pmlfuzz::QuietBeeps();
     CLabelsDoc& doc = Document();
-    const int32 layout = 10 + data[0] % 3;
+    const bool bezier = (data[0] & 0x80) != 0;
+    const int32 layout = 10 + (data[0] & 0x7F) % 3;
     doc.CurrPageMng()->SetZoom(1, 1, 4, false);
 
     MemoryFile in(data + 1, size - 1);
-    CFUndef f;
-    f.SetDocument(&doc);
-    if (f.ReadRecord(in.Handle(), 0, layout) == 0) {
+    auto make = [bezier]() -> std::unique_ptr<CFUndef> {
+        if (bezier) return std::make_unique<CFBezier>();
+        return std::make_unique<CFUndef>();
+    };
+    std::unique_ptr<CFUndef> f = make();
+    f->SetDocument(&doc);
+    if (f->ReadRecord(in.Handle(), 0, layout) == 0) {
         MemoryFile first(nullptr, 0);
-        Check(f.WriteRecord(first.Handle(), 0) == 0);
+        Check(f->WriteRecord(first.Handle(), 0) == 0);
         const std::vector<uint8> written = FileBytes(first.Handle());
-        Check(written.size() == size_t(f.RecordSize()));
+        Check(written.size() == size_t(f->RecordSize()));
 
-        CFUndef back;
-        back.SetDocument(&doc);
-        Check(back.ReadRecord(first.Handle(), 0, 12) == 0);
+        std::unique_ptr<CFUndef> back = make();
+        back->SetDocument(&doc);
+        Check(back->ReadRecord(first.Handle(), 0, 12) == 0);
         MemoryFile second(nullptr, 0);
-        Check(back.WriteRecord(second.Handle(), 0) == 0);
+        Check(back->WriteRecord(second.Handle(), 0) == 0);
         Check(FileBytes(second.Handle()) == written);
 
-        Exercise(f);
+        if (bezier) ExerciseBezier(doc, static_cast<CFBezier&>(*f));
+        Exercise(*f);
         doc.CurrPageMng()->SetZoom(3, 4, 5, false);
-        Exercise(f);
+        Exercise(*f);
     }
     alerts.Clear();
     beeps.beeps.clear();
