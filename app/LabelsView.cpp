@@ -166,7 +166,14 @@ void CLabelsView::resizeEvent(QResizeEvent* event)
 void CLabelsView::OnViewAreaSize(int32 width, int32 height)
 {
     CChildFrame* f = ChildFrame();
-    if (!initialised_ || !f) return;
+    // The bars' settings below may show or hide the vertical bar, and the frame then reports
+    // the area again: this call has taken the bar's width into account already.
+    if (!initialised_ || !f || inAreaSize_) return;
+    inAreaSize_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inAreaSize_};
     ScrollBarInfo h, v;
     f->GetScrollBarInfo(&h, &v);
     h.mask = v.mask = kSifPage | kSifPos;

@@ -143,6 +143,7 @@ private:
     int32 offsetY_ = 0;
     bool initialised_ = false;
     bool fitting_ = false;
+    bool inAreaSize_ = false;
     bool captured_ = false;
     int mode_ = kModeNone;
     plat::Point mouse_{-1, -1};
