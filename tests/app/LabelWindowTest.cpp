@@ -9,6 +9,7 @@
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
+#include "platform/framework/FwAccel.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwModal.h"
 #include "platform/framework/FwTrackSession.h"
@@ -701,6 +702,67 @@ TEST_F(LabelWindowTest, FitInWindowFollowsTheWindowOtherZoomsDoNot)
     EXPECT_EQ(f->LabelView()->pos(), QPoint(0, 0));
 }
 
+
+TEST_F(LabelWindowTest, TheLabelMenuBarHoldsItsCommandsAndKeys)
+{
+    ASSERT_NE(NewLabel(AddressLabel()), nullptr);
+    FwMenu* bar = Frame()->CurrentMenu();
+    ASSERT_NE(bar, nullptr);
+    int pos = -1;
+    ASSERT_NE(bar->FindSubMenuByText("&Text", &pos), nullptr);
+    ASSERT_NE(bar->FindSubMenuByText("&Help", &pos), nullptr);
+    EXPECT_EQ(pos, bar->Count() - 1) << "Help is the last popup";
+    struct Item {
+        uint32 id;
+        const char* text;
+    } items[] = {
+        {32828, "&Close All"},          {57603, "&Save\tCtrl+S"},
+        {57604, "Save &As..."},         {32835, "&Label Setup...\tCtrl+L"},
+        {32836, "Page Setup..."},       {33441, "Print Pre&view"},
+        {32837, "Label From Database...\tCtrl+P"},
+        {57636, "Find\\Replace Text...\tCtrl+F"},
+        {32855, "Show Rullers"},        {32854, "Other..."},
+        {32861, "&Database Toolbar"},   {59393, "&Status Bar"},
+        {32864, "Show Clipboard"},      {32860, "Goto Page..."},
+        {32891, "Shuffle Forward\tCtrl+\\"},
+        {32896, "Make Object a Barcode"},
+        {32951, "Other Width..."},      {33459, "Larger\tCtrl+K"},
+        {33468, "Subscript"},           {33311, "a, b, c, d"},
+        {32932, "Story"},               {57667, "&Help Topics"},
+    };
+    for (const Item& i : items) {
+        std::string text;
+        EXPECT_TRUE(bar->GetText(i.id, text)) << i.id;
+        EXPECT_EQ(text, i.text) << i.id;
+    }
+    // The first activation took "Create User Fields..." out of Edit.
+    EXPECT_EQ(bar->FindMenuHolding(32844), nullptr);
+
+    // Items without a handler are grey; the window's own are not.
+    FwMenu* view = bar->FindSubMenuByText("&View", &pos);
+    ASSERT_NE(view, nullptr);
+    Frame()->OnInitMenuPopup(*view);
+    EXPECT_TRUE(view->IsEnabledAt(view->FindItemPosition(CChildFrame::IdShowRulers)));
+    EXPECT_TRUE(view->IsCheckedAt(view->FindItemPosition(CChildFrame::IdShowRulers)));
+    FwMenu* page = bar->FindSubMenuByText("&Page", &pos);
+    ASSERT_NE(page, nullptr);
+    Frame()->OnInitMenuPopup(*page);
+    EXPECT_FALSE(page->IsEnabledAt(page->FindItemPosition(32860)));
+
+    const std::unique_ptr<FwAccelTable> keys = FwAccelTable::Load(129);
+    ASSERT_NE(keys, nullptr);
+    EXPECT_EQ(keys->Find(Qt::Key_BracketRight, Qt::ControlModifier), 32889u);
+    EXPECT_EQ(keys->Find(Qt::Key_Backslash, Qt::ControlModifier), 32891u);
+    EXPECT_EQ(keys->Find(Qt::Key_Backspace, Qt::AltModifier), 57643u);
+    EXPECT_EQ(keys->Find(Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier), 33460u);
+
+    // The zoom popup of the label bar.
+    const std::unique_ptr<FwMenu> zoom = FwMenu::Load(CLabelBar::IdZoomMenu);
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_EQ(zoom->TextAt(0), "__Zoom Menu__");
+    ASSERT_EQ(zoom->SubMenu(0)->Count(), 8);
+    EXPECT_EQ(zoom->SubMenu(0)->ItemId(7), CLabelsView::kIdViewSizeOther);
+}
 } // namespace
 
 namespace {
