@@ -80,9 +80,9 @@ void CRuler::SetScrollOffset(int32 position)
 {
     if (kind_ == kVertical) scrollY_ = position;
     else scrollX_ = position;
+    // The scale follows at the next paint, together with the view's moved picture.
     dirty_ = true;
     update();
-    repaint();
 }
 
 int32 CRuler::ScreenToAxis(int32 screen) const
