@@ -615,6 +615,7 @@ TEST_F(LabelWindowTest, RulerMarksAreInvertedLinesThatRestoreThePicture)
     EXPECT_NE(marked.pixel(50, 3), clean.pixel(50, 3));
     // A repaint draws the scale again and keeps only the first mark.
     ruler->SetScrollOffset(0);
+    ruler->Picture();
     EXPECT_EQ(ruler->Mark(1), -1);
     EXPECT_EQ(ruler->Picture().pixel(40, 3), marked.pixel(40, 3));
     EXPECT_EQ(ruler->Picture().pixel(50, 3), clean.pixel(50, 3));
