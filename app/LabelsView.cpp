@@ -378,9 +378,14 @@ void CLabelsView::mouseReleaseEvent(QMouseEvent* event)
     FwSurfaceView::mouseReleaseEvent(event);
 }
 
+plat::Point CLabelsView::OwnOffsets() const
+{
+    return depth_ >= 0 ? plat::Point{stack_[0].offsetX, stack_[0].offsetY} : plat::Point{offsetX_, offsetY_};
+}
+
 void CLabelsView::SetOffsets(int32 x, int32 y)
 {
-    if (x == offsetX_ && y == offsetY_) return;
+    if (plat::Point{x, y} == OwnOffsets()) return;
     if (document_ && document_->CurrPageMng()) document_->CurrPageMng()->SetRedrawState(1);
     if (depth_ >= 0) {
         // Another context is current: the view's own offsets wait on the stack.
@@ -450,7 +455,8 @@ void CLabelsView::ScrollTo(int32 x, int32 y, bool checkBars)
     if (!checkBars) hVisible = vVisible = f != nullptr;
     x = hVisible ? std::clamp(x, 0, LastPosition(h)) : 0;
     y = vVisible ? std::clamp(y, 0, LastPosition(v)) : 0;
-    if (x == h.pos && y == v.pos && -x == offsetX_ && -y == offsetY_) return;
+    const plat::Point own = OwnOffsets();
+    if (x == h.pos && y == v.pos && -x == own.x && -y == own.y) return;
     SetOffsets(-x, -y);
     SetBarPositions();
 }
@@ -461,8 +467,9 @@ void CLabelsView::SetBarPositions()
     if (!f) return;
     ScrollBarInfo h, v;
     h.mask = v.mask = kSifPos;
-    h.pos = -offsetX_;
-    v.pos = -offsetY_;
+    const plat::Point own = OwnOffsets();
+    h.pos = -own.x;
+    v.pos = -own.y;
     f->SetScrollBarInfo(&h, &v);
 }
 
@@ -530,5 +537,6 @@ void CLabelsView::OnScroll(bool horizontal, int code, int32 trackPosition)
     if (horizontal) f->SetScrollBarInfo(&set, nullptr);
     else f->SetScrollBarInfo(nullptr, &set);
     f->GetScrollBarInfo(&h, &v);
-    SetOffsets(horizontal ? -h.pos : offsetX_, horizontal ? offsetY_ : -v.pos);
+    const plat::Point own = OwnOffsets();
+    SetOffsets(horizontal ? -h.pos : own.x, horizontal ? own.y : -v.pos);
 }

@@ -128,6 +128,8 @@ private:
         int32 offsetY = 0;
     };
     plat::Dc& OwnDc();
+    // The own context's offsets, also while another context is pushed.
+    plat::Point OwnOffsets() const;
     // Moves the picture to the new offsets: the pixels kept move, the strip uncovered is drawn.
     void SetOffsets(int32 x, int32 y);
     void SetBarPositions();
