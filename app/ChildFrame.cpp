@@ -20,9 +20,6 @@
 
 namespace {
 
-// The system's scroll codes.
-enum ScrollCode { LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3, ThumbPosition = 4, ThumbTrack = 5, Top = 6, Bottom = 7 };
-
 // Raster output precision and proof quality of the ruler font.
 constexpr uint8 kOutRasterPrecis = 6;
 constexpr uint8 kProofQuality = 2;
@@ -351,13 +348,13 @@ void CChildFrame::OnBarAction(bool horizontal, int action)
     Bar& bar = horizontal ? hBar_ : vBar_;
     int code = -1;
     switch (action) {
-    case QAbstractSlider::SliderSingleStepSub: code = LineUp; break;
-    case QAbstractSlider::SliderSingleStepAdd: code = LineDown; break;
-    case QAbstractSlider::SliderPageStepSub: code = PageUp; break;
-    case QAbstractSlider::SliderPageStepAdd: code = PageDown; break;
-    case QAbstractSlider::SliderMove: code = ThumbTrack; break;
-    case QAbstractSlider::SliderToMinimum: code = Top; break;
-    case QAbstractSlider::SliderToMaximum: code = Bottom; break;
+    case QAbstractSlider::SliderSingleStepSub: code = kScrollLineUp; break;
+    case QAbstractSlider::SliderSingleStepAdd: code = kScrollLineDown; break;
+    case QAbstractSlider::SliderPageStepSub: code = kScrollPageUp; break;
+    case QAbstractSlider::SliderPageStepAdd: code = kScrollPageDown; break;
+    case QAbstractSlider::SliderMove: code = kScrollThumbTrack; break;
+    case QAbstractSlider::SliderToMinimum: code = kScrollTop; break;
+    case QAbstractSlider::SliderToMaximum: code = kScrollBottom; break;
     default: break;
     }
     if (code >= 0 && view_) view_->OnScroll(horizontal, code, bar.widget->sliderPosition());

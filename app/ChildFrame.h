@@ -10,13 +10,13 @@
 // and a position that stays within minimum .. maximum - page + 1. A bar shows exactly when its
 // range is not empty and larger than its page. The bars compute nothing themselves: the view
 // decides every position (a bar's own move is taken back and replaced by the view's).
+#include "app/LabelBar.h"
 #include "platform/GdiObjects.h"
 #include "platform/Rect.h"
 #include "platform/framework/FwMdiChild.h"
 
 #include <string>
 
-class CLabelBar;
 class CLabelsView;
 class CMiddleRuler;
 class CRuler;
@@ -41,13 +41,13 @@ class CChildFrame : public FwMdiChild {
     Q_OBJECT
 public:
     // Label bar controls.
-    static constexpr uint32 IdHScrollBar = 1376;
-    static constexpr uint32 IdZoomButton = 1377;
-    static constexpr uint32 IdZoomField = 1378;
-    static constexpr uint32 IdPrevPage = 1379;
-    static constexpr uint32 IdNextPage = 1380;
-    static constexpr uint32 IdPageField = 1381;
-    static constexpr uint32 IdLabelBar = 103;
+    static constexpr uint32 IdHScrollBar = CLabelBar::IdHScrollBar;
+    static constexpr uint32 IdZoomButton = CLabelBar::IdZoomButton;
+    static constexpr uint32 IdZoomField = CLabelBar::IdZoomField;
+    static constexpr uint32 IdPrevPage = CLabelBar::IdPrevPage;
+    static constexpr uint32 IdNextPage = CLabelBar::IdNextPage;
+    static constexpr uint32 IdPageField = CLabelBar::IdPageField;
+    static constexpr uint32 IdLabelBar = CLabelBar::IdTemplate;
     static constexpr uint32 IdVScrollBar = 4;
     static constexpr uint32 IdShowRulers = 32855;
     static constexpr int kRulerWidth = 28;  // the vertical ruler

@@ -163,21 +163,22 @@ QWidget* CLabelBar::Control(uint32 id) const
     return nullptr;
 }
 
-void CLabelBar::SendCommand(uint32 id)
+FwMdiFrame* CLabelBar::MainFrame() const
 {
     for (QWidget* p = parentWidget(); p; p = p->parentWidget())
-        if (auto* child = qobject_cast<FwMdiChild*>(p)) {
-            if (child->MdiFrame()) child->MdiFrame()->SendCommand(id);
-            return;
-        }
+        if (auto* child = qobject_cast<FwMdiChild*>(p)) return child->MdiFrame();
+    return nullptr;
+}
+
+void CLabelBar::SendCommand(uint32 id)
+{
+    if (FwMdiFrame* frame = MainFrame()) frame->SendCommand(id);
 }
 
 uint32 CLabelBar::OpenZoomMenu()
 {
     if (!zoomMenu_ || zoomMenu_->Count() < 1 || !zoomMenu_->SubMenu(0)) return 0;
-    FwMdiFrame* frame = nullptr;
-    for (QWidget* p = parentWidget(); p && !frame; p = p->parentWidget())
-        if (auto* child = qobject_cast<FwMdiChild*>(p)) frame = child->MdiFrame();
+    FwMdiFrame* frame = MainFrame();
     if (!frame) return 0;
     const QPoint at = zoomButton_->mapToGlobal(QPoint(zoomButton_->width(), zoomButton_->height()));
     return zoomMenu_->SubMenu(0)->TrackPopup(at, frame);

@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <memory>
 
+class FwMdiFrame;
 class FwMenu;
 class QLabel;
 class QScrollBar;
@@ -79,6 +80,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The main window of the label window holding the bar, or null.
+    FwMdiFrame* MainFrame() const;
     void SendCommand(uint32 id);
 
     CBitmapButton* zoomButton_ = nullptr;

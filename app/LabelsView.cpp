@@ -19,20 +19,6 @@ namespace {
 // The last position line and page steps reach: maximum - page + 1, not below 0.
 int32 LastPosition(const ScrollBarInfo& bar) { return std::max(0, plat::ClampToInt32(int64(bar.max) - bar.page + 1)); }
 
-uint32 OriginMessage()
-{
-    static uint32 message = 0;
-    if (message == 0) message = FwRegisterWindowMessage("Label message set origin");
-    return message;
-}
-
-uint32 GuideMessage()
-{
-    static uint32 message = 0;
-    if (message == 0) message = FwRegisterWindowMessage("Label message set guide");
-    return message;
-}
-
 // Moves the pixels of a 32-bit image by (dx, dy); what moves out is lost, what is uncovered
 // keeps its old pixels until it is drawn.
 void ShiftImage(QImage& image, int dx, int dy)
@@ -117,8 +103,8 @@ void CLabelsView::OnInitialUpdate()
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     if (CRuler* r = HorizontalRuler()) r->AlignToView(origin);
     if (CRuler* r = VerticalRuler()) r->AlignToView(origin);
-    OriginMessage();
-    GuideMessage();
+    LabelSetOriginMessage();
+    LabelSetGuideMessage();
     mode_ = kModeNone;
     initialised_ = true;
     if (document_ && document_->Defaults().scrollSpeed > 0) scrollLine = document_->Defaults().scrollSpeed;
@@ -318,13 +304,13 @@ void CLabelsView::InvertCrosshair(plat::Point p)
 
 std::intptr_t CLabelsView::OnRegisteredMessage(uint32 message, std::uintptr_t wParam, std::intptr_t lParam)
 {
-    if (message == OriginMessage()) {
+    if (message == LabelSetOriginMessage()) {
         mode_ = kModeOrigin;
         mouse_ = {-1, -1};
         Capture(true);
         return 1;
     }
-    if (message == GuideMessage()) {
+    if (message == LabelSetGuideMessage()) {
         // The ruler sends the press in the view's client coordinates.
         plat::Point start{0, 0};
         if (wParam) start = *reinterpret_cast<const plat::Point*>(wParam);

@@ -13,17 +13,6 @@
 #include <QPainter>
 #include <cstring>
 
-namespace {
-
-uint32 OriginMessage()
-{
-    static uint32 message = 0;
-    if (message == 0) message = FwRegisterWindowMessage("Label message set origin");
-    return message;
-}
-
-} // namespace
-
 CMiddleRuler::CMiddleRuler(QWidget* parent) : QWidget(parent), surface_(this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -35,7 +24,7 @@ CMiddleRuler::~CMiddleRuler() = default;
 bool CMiddleRuler::Create(QWidget* parent, const plat::Rect& rect, uint32 id, plat::HFont font, CRuler* horizontal,
                           CRuler* vertical)
 {
-    OriginMessage();
+    LabelSetOriginMessage();
     font_ = font;
     horizontal_ = horizontal;
     vertical_ = vertical;
@@ -53,9 +42,7 @@ void CMiddleRuler::Draw()
     dirty_ = false;
     plat::Dc& dc = surface_.Dc();
     const plat::Rect r = surface_.ClientRect();
-    const plat::HBrush face = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_BTNFACE));
-    dc.FillRect(r, face);
-    plat::DeleteObject(face);
+    FillRulerBackground(dc, r);
     if (mode_ == kModeUnitName) {
         RulerSettings s;
         if (horizontal_) horizontal_->GetSettings(&s);
@@ -130,7 +117,7 @@ void CMiddleRuler::mousePressEvent(QMouseEvent* event)
         } else {
             if (FwView* view = ActiveViewOf(this)) {
                 plat::Point zero{0, 0};
-                FwSendRegisteredMessage(view, OriginMessage(), reinterpret_cast<std::uintptr_t>(&zero), 0);
+                FwSendRegisteredMessage(view, LabelSetOriginMessage(), reinterpret_cast<std::uintptr_t>(&zero), 0);
             }
             mode_ = kModeCross;
         }

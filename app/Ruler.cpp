@@ -13,16 +13,26 @@
 #include <QPainter>
 #include <cmath>
 
-namespace {
-
-uint32 GuideMessage()
+uint32 LabelSetGuideMessage()
 {
     static uint32 message = 0;
     if (message == 0) message = FwRegisterWindowMessage("Label message set guide");
     return message;
 }
 
-} // namespace
+uint32 LabelSetOriginMessage()
+{
+    static uint32 message = 0;
+    if (message == 0) message = FwRegisterWindowMessage("Label message set origin");
+    return message;
+}
+
+void FillRulerBackground(plat::Dc& dc, const plat::Rect& rect)
+{
+    const plat::HBrush face = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_BTNFACE));
+    dc.FillRect(rect, face);
+    plat::DeleteObject(face);
+}
 
 FwView* ActiveViewOf(const QWidget* w)
 {
@@ -45,7 +55,7 @@ bool CRuler::Create(int kind, QWidget* parent, const plat::Rect& rect, uint32 id
     kind_ = kind;
     settings_ = settings;
     font_ = font;
-    GuideMessage();
+    LabelSetGuideMessage();
     if (parent) setParent(parent);
     setProperty("controlId", id);
     setGeometry(rect.left, rect.top, rect.Width(), rect.Height());
@@ -124,11 +134,7 @@ void CRuler::DrawRuler(plat::Dc& dc)
     // fresh context.
     dc.SetViewportOrg(0, 0);
     dc.SetWindowOrg(0, 0);
-    {
-        const plat::HBrush face = plat::CreateSolidBrush(plat::GetSysColor(plat::COLOR_BTNFACE));
-        dc.FillRect(surface_.ClientRect(), face);
-        plat::DeleteObject(face);
-    }
+    FillRulerBackground(dc, surface_.ClientRect());
 
     // The ruler's drawing coordinates are the view's along its axis.
     dc.SetViewportOrg(kind_ == kVertical ? 0 : -alignOffset_, kind_ == kVertical ? -alignOffset_ : 0);
@@ -220,7 +226,7 @@ void CRuler::mousePressEvent(QMouseEvent* event)
         if (FwView* view = ActiveViewOf(this)) {
             const QPoint p = view->mapFromGlobal(event->globalPosition().toPoint());
             plat::Point start{p.x(), p.y()};
-            FwSendRegisteredMessage(view, GuideMessage(), reinterpret_cast<std::uintptr_t>(&start), kind_);
+            FwSendRegisteredMessage(view, LabelSetGuideMessage(), reinterpret_cast<std::uintptr_t>(&start), kind_);
         }
     }
     QWidget::mousePressEvent(event);

@@ -87,3 +87,10 @@ private:
 // The view of the frame holding `w` (its active view), or null.
 class FwView;
 FwView* ActiveViewOf(const QWidget* w);
+// The registered messages from the rulers to the view: "Label message set guide" (a pointer to
+// the press point in the view's client coordinates, the ruler's kind) and "Label message set
+// origin" (a pointer to (0, 0), 0). Registered on first use.
+uint32 LabelSetGuideMessage();
+uint32 LabelSetOriginMessage();
+// Fills a ruler's or the corner box's background with the button face.
+void FillRulerBackground(plat::Dc& dc, const plat::Rect& rect);
