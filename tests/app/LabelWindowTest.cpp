@@ -504,6 +504,18 @@ TEST_F(LabelWindowTest, ScrollingKeepsTheMovedPixelsAndDrawsTheStrip)
     // The vertical ruler follows.
     EXPECT_EQ(f->VerticalRuler()->ScrollPosition(), line);
 
+    // The bar's own move is taken back: Bottom on the bar stops one short of the last line-down
+    // position, and the bar shows the view's position.
+    f->VerticalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+    f->GetScrollBarInfo(&h, &v);
+    EXPECT_EQ(v.pos, v.max - v.page);
+    EXPECT_EQ(f->VerticalScrollBar()->value(), v.pos);
+    EXPECT_EQ(view->ScrollOffsets().y, -v.pos);
+    f->VerticalScrollBar()->triggerAction(QAbstractSlider::SliderToMinimum);
+    f->GetScrollBarInfo(&h, &v);
+    ASSERT_EQ(v.pos, 0);
+    view->OnScroll(false, kScrollLineDown, 0);
+
     // Autoscroll: outside the client area by 5 pixels towards the point.
     EXPECT_FALSE(view->AutoScroll(10, 10, true));
     EXPECT_TRUE(view->AutoScroll(10, view->height() + 3, true));

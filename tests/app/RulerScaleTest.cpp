@@ -77,6 +77,8 @@ TEST(RulerScale, TicksLengthsAndNumbersByUnitAndZoom)
         // An origin so far away that the steps to it do not fit 32 bits.
         {"inches 10 %, far origin", 1, 10, -2147483000, 0, 50,
          {{2, 1, 6, 298261528}, {18, 16, 6, 298261530}, {34, 30, 6, 298261532}, {50, 44, 6, 298261534}}, 57},
+        // A unit index from a damaged file draws as points.
+        {"unit outside the table", 7, 100, 0, 0, 100, {{5, 25, 6, 25}}, 22},
         {"zoom 0", 1, 0, 0, 0, 100, {}, 0},
         {"zoom -5", 0, -5, 0, 0, 100, {}, 0},
     };
