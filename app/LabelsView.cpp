@@ -1,6 +1,7 @@
 #include "app/LabelsView.h"
 
 #include "app/ChildFrame.h"
+#include "app/MiddleRuler.h"
 #include "app/Ruler.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
@@ -8,22 +9,69 @@
 #include "platform/framework/FwTrackSession.h"
 #include "support/FrameGeometry.h"
 
+#include <QMouseEvent>
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 namespace {
-
-enum ScrollCode { LineUp = 0, LineDown = 1, PageUp = 2, PageDown = 3, ThumbPosition = 4, ThumbTrack = 5, Top = 6, Bottom = 7 };
 
 // The last position line and page steps reach: maximum - page + 1, not below 0.
 int32 LastPosition(const ScrollBarInfo& bar) { return std::max(0, plat::ClampToInt32(int64(bar.max) - bar.page + 1)); }
 
+// Moves the pixels of a 32-bit image by (dx, dy); what moves out is lost, what is uncovered
+// keeps its old pixels until it is drawn.
+void ShiftImage(QImage& image, int dx, int dy)
+{
+    const int w = image.width();
+    const int h = image.height();
+    const int rows = h - std::abs(dy);
+    const int cols = w - std::abs(dx);
+    if (rows <= 0 || cols <= 0) return;
+    const qsizetype bpl = image.bytesPerLine();
+    uchar* bits = image.bits();
+    const int srcY = dy > 0 ? 0 : -dy;
+    const int dstY = dy > 0 ? dy : 0;
+    const int srcX = dx > 0 ? 0 : -dx;
+    const int dstX = dx > 0 ? dx : 0;
+    auto moveRow = [&](int i) {
+        std::memmove(bits + (dstY + i) * bpl + dstX * 4, bits + (srcY + i) * bpl + srcX * 4, size_t(cols) * 4);
+    };
+    if (dy > 0)
+        for (int i = rows - 1; i >= 0; --i) moveRow(i);
+    else
+        for (int i = 0; i < rows; ++i) moveRow(i);
+}
+
 } // namespace
+
+std::optional<int32> ScrollPositionForCode(int code, const ScrollBarInfo& bar, int32 line, int32 trackPosition)
+{
+    const int64 P = bar.page;
+    const int64 M = bar.max;
+    const int64 c = bar.pos;
+    const int64 last = M - P + 1;
+    int64 pos = c;
+    switch (code) {
+    case kScrollLineUp: pos = line < c ? c - line : 0; break;
+    case kScrollLineDown: pos = c < M - P - line + 1 ? c + line : last; break;
+    case kScrollPageUp: pos = P < c ? c - P : 0; break;
+    case kScrollPageDown: pos = c < M - 2 * P + 1 ? c + P : last; break;
+    case kScrollThumbPosition:
+    case kScrollThumbTrack: pos = trackPosition; break;
+    case kScrollTop: pos = 0; break;
+    case kScrollBottom: pos = M - P; break;
+    default: return std::nullopt;
+    }
+    return plat::ClampToInt32(pos);
+}
 
 CLabelsView::CLabelsView()
 {
     setFocusPolicy(Qt::StrongFocus);
-    // View Size: Fit in Window, 25%, 50%, 75%, Actual Size 100%, 200%.
-    for (uint32 level = 0; level <= 5; ++level)
+    setMouseTracking(true);
+    // View Size: Fit in Window, 25%, 50%, 75%, Actual Size 100%, 200%, Other...
+    for (uint32 level = 0; level <= 6; ++level)
         OnCommand(kIdViewSizeFirst + level, [this, level] {
             if (document_) document_->SetZoomLevel(int16(level), true);
         });
@@ -55,7 +103,11 @@ void CLabelsView::OnInitialUpdate()
     const QPoint origin = mapToGlobal(QPoint(0, 0));
     if (CRuler* r = HorizontalRuler()) r->AlignToView(origin);
     if (CRuler* r = VerticalRuler()) r->AlignToView(origin);
+    LabelSetOriginMessage();
+    LabelSetGuideMessage();
+    mode_ = kModeNone;
     initialised_ = true;
+    if (document_ && document_->Defaults().scrollSpeed > 0) scrollLine = document_->Defaults().scrollSpeed;
 
     plat::Rect client;
     GetLogicalClientRect(&client);
@@ -63,7 +115,8 @@ void CLabelsView::OnInitialUpdate()
     cell.Clear();
     board.Clear();
     if (document_) document_->GetWorkRects(&cell, &board);
-    if (CChildFrame* f = ChildFrame()) {
+    CChildFrame* f = ChildFrame();
+    if (f) {
         ScrollBarInfo h, v;
         h.max = plat::TruncToInt32(board.right - board.left);
         h.page = client.Width();
@@ -74,6 +127,7 @@ void CLabelsView::OnInitialUpdate()
     }
     if (document_) {
         document_->SetView(this);
+        if (f && f->Corner()) f->Corner()->SetDocument(document_);
         document_->InitialUpdate();
     }
 }
@@ -87,23 +141,46 @@ void CLabelsView::OnDraw(plat::Dc& dc)
 void CLabelsView::resizeEvent(QResizeEvent* event)
 {
     FwSurfaceView::resizeEvent(event);
-    if (initialised_) OnViewAreaSize(width(), height());
+    // "Fit in Window" follows the window; other zooms keep their scale.
+    if (!initialised_ || fitting_ || !document_ || !document_->CurrPageMng()) return;
+    if (document_->CurrPageMng()->Zoom().level != kZoomFit) return;
+    fitting_ = true;
+    document_->SetZoomLevel(kZoomFit, true);
+    fitting_ = false;
 }
 
 void CLabelsView::OnViewAreaSize(int32 width, int32 height)
 {
     CChildFrame* f = ChildFrame();
-    if (!f) return;
+    // The bars' settings below may show or hide the vertical bar, and the frame then reports
+    // the area again: this call has taken the bar's width into account already.
+    if (!initialised_ || !f || inAreaSize_) return;
+    inAreaSize_ = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{inAreaSize_};
     ScrollBarInfo h, v;
     f->GetScrollBarInfo(&h, &v);
     h.mask = v.mask = kSifPage | kSifPos;
-    h.page = width;
     v.page = height;
+    v.pos = std::min(v.pos, std::max(0, plat::ClampToInt32(int64(v.max) - height + 1)));
+    // A range that fits vertically hides the vertical bar, and its width joins the view.
+    if (v.min >= v.max || int64(height) >= int64(v.max) - v.min) width += CChildFrame::ScrollBarWidth();
+    h.page = width;
+    h.pos = std::min(h.pos, std::max(0, plat::ClampToInt32(int64(h.max) - width + 1)));
     f->SetScrollBarInfo(&h, &v);
     bool hVisible = false, vVisible = false;
     f->GetScrollBarVisibility(&hVisible, &vVisible);
     f->GetScrollBarInfo(&h, &v);
-    SetOffsets(hVisible ? -h.pos : 0, vVisible ? -v.pos : 0);
+    const int32 x = hVisible ? -h.pos : 0;
+    const int32 y = vVisible ? -v.pos : 0;
+    if (x == offsetX_ && y == offsetY_) return;
+    offsetX_ = x;
+    offsetY_ = y;
+    if (document_ && document_->CurrPageMng()) document_->CurrPageMng()->SetRedrawState(1);
+    Redraw();
+    UpdateNow();
 }
 
 plat::Dc& CLabelsView::OwnDc()
@@ -168,6 +245,12 @@ void CLabelsView::GetLogicalClientRect(plat::Rect* rect)
 
 void CLabelsView::UpdateNow() { repaint(); }
 
+void CLabelsView::ShowRulerMarks(QPoint screen, const QPoint* second)
+{
+    if (CRuler* r = HorizontalRuler()) r->ShowMarks(screen.x(), second ? second->x() : -1);
+    if (CRuler* r = VerticalRuler()) r->ShowMarks(screen.y(), second ? second->y() : -1);
+}
+
 bool CLabelsView::DragGuide(plat::Point start, bool vertical)
 {
     plat::Rect client;
@@ -176,6 +259,7 @@ bool CLabelsView::DragGuide(plat::Point start, bool vertical)
     auto invert = [&](plat::Point p) {
         if (vertical) InvertLine(dc, p.x, client.top, p.x, client.bottom);
         else InvertLine(dc, client.left, p.y, client.right, p.y);
+        ShowChanged(Surface().ClientRect());
     };
     plat::Point at = start;
     invert(at);
@@ -185,6 +269,7 @@ bool CLabelsView::DragGuide(plat::Point start, bool vertical)
         bool more = true;
         while (more) {
             more = session.Next(sample);
+            ShowRulerMarks(sample.position);
             const QPoint w = session.ToWidget(sample.position);
             plat::Point p{w.x(), w.y()};
             PointToLogical(&p);
@@ -199,13 +284,133 @@ bool CLabelsView::DragGuide(plat::Point start, bool vertical)
     return document_->CurrPageMng()->AddGuide(vertical ? kGuideVertical : kGuideHorizontal, at);
 }
 
+void CLabelsView::Capture(bool on)
+{
+    captured_ = on;
+    if (on && isVisible()) grabMouse();
+    else if (!on && QWidget::mouseGrabber() == this) releaseMouse();
+}
+
+void CLabelsView::InvertCrosshair(plat::Point p)
+{
+    if (p.x == -1 && p.y == -1) return;
+    plat::Rect client;
+    GetLogicalClientRect(&client);
+    plat::Dc& dc = CurrentDc();
+    InvertLine(dc, p.x, client.top, p.x, client.bottom);
+    InvertLine(dc, client.left, p.y, client.right, p.y);
+    ShowChanged(Surface().ClientRect());
+}
+
+std::intptr_t CLabelsView::OnRegisteredMessage(uint32 message, std::uintptr_t wParam, std::intptr_t lParam)
+{
+    if (message == LabelSetOriginMessage()) {
+        mode_ = kModeOrigin;
+        mouse_ = {-1, -1};
+        Capture(true);
+        return 1;
+    }
+    if (message == LabelSetGuideMessage()) {
+        // The ruler sends the press in the view's client coordinates.
+        plat::Point start{0, 0};
+        if (wParam) start = *reinterpret_cast<const plat::Point*>(wParam);
+        PointToLogical(&start);
+        DragGuide(start, lParam != CRuler::kHorizontal);
+        return 1;
+    }
+    return 0;
+}
+
+void CLabelsView::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint global = event->globalPosition().toPoint();
+    ShowRulerMarks(global);
+    const QPoint local = event->position().toPoint();
+    plat::Point client{local.x(), local.y()};
+    if (captured_) {
+        if (mode_ == kModeOrigin) {
+            plat::Point p = client;
+            PointToLogical(&p);
+            InvertCrosshair(mouse_);
+            mouse_ = p;
+            InvertCrosshair(mouse_);
+        } else {
+            mouse_ = client;
+        }
+    }
+    FwSurfaceView::mouseMoveEvent(event);
+}
+
+void CLabelsView::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (captured_ && event->button() == Qt::LeftButton) {
+        if (mode_ == kModeOrigin) {
+            InvertCrosshair(mouse_);
+            const QPoint global = event->globalPosition().toPoint();
+            RulerSettings s;
+            if (CRuler* r = HorizontalRuler()) {
+                s.origin = global.x();
+                r->SetSettings(CRuler::kMaskOrigin, s, true);
+            }
+            if (CRuler* r = VerticalRuler()) {
+                s.origin = global.y();
+                r->SetSettings(CRuler::kMaskOrigin, s, true);
+            }
+        }
+        mouse_ = {-1, -1};
+        Capture(false);
+        mode_ = kModeNone;
+    }
+    FwSurfaceView::mouseReleaseEvent(event);
+}
+
+plat::Point CLabelsView::OwnOffsets() const
+{
+    return depth_ >= 0 ? plat::Point{stack_[0].offsetX, stack_[0].offsetY} : plat::Point{offsetX_, offsetY_};
+}
+
 void CLabelsView::SetOffsets(int32 x, int32 y)
 {
-    if (x == offsetX_ && y == offsetY_) return;
+    if (plat::Point{x, y} == OwnOffsets()) return;
+    if (document_ && document_->CurrPageMng()) document_->CurrPageMng()->SetRedrawState(1);
+    if (depth_ >= 0) {
+        // Another context is current: the view's own offsets wait on the stack.
+        stack_[0].offsetX = x;
+        stack_[0].offsetY = y;
+        Redraw();
+        return;
+    }
+    // The picture as it stands at the old offsets, then moved.
+    plat::Dc& dc = SurfaceDc();
+    QImage& image = Surface().Image();
+    const int64 dx64 = int64(x) - offsetX_;
+    const int64 dy64 = int64(y) - offsetY_;
     offsetX_ = x;
     offsetY_ = y;
-    if (document_ && document_->CurrPageMng()) document_->CurrPageMng()->SetRedrawState(1);
-    Redraw();
+    const int w = image.width();
+    const int h = image.height();
+    if (std::abs(dx64) >= w || std::abs(dy64) >= h) {
+        Redraw();
+        return;
+    }
+    const int dx = int(dx64);
+    const int dy = int(dy64);
+    ShiftImage(image, dx, dy);
+    const plat::HRgn strip = plat::CreateRectRgn(0, 0, 0, 0);
+    auto add = [strip](int32 l, int32 t, int32 r, int32 b) {
+        const plat::HRgn part = plat::CreateRectRgn(l, t, r, b);
+        plat::CombineRgn(strip, strip, part, plat::RGN_OR);
+        plat::DeleteObject(part);
+    };
+    if (dx > 0) add(0, 0, dx, h);
+    if (dx < 0) add(w + dx, 0, w, h);
+    if (dy > 0) add(0, 0, w, dy);
+    if (dy < 0) add(0, h + dy, w, h);
+    dc.SelectClipRgn(strip);
+    OnDraw(dc);
+    dc.SelectClipRgn(plat::HRgn{});
+    plat::DeleteObject(strip);
+    ShowChanged(Surface().ClientRect());
 }
 
 void CLabelsView::SetScrollSizes(int32 width, int32 height, bool checkBars)
@@ -236,10 +441,9 @@ void CLabelsView::ScrollTo(int32 x, int32 y, bool checkBars)
     if (!checkBars) hVisible = vVisible = f != nullptr;
     x = hVisible ? std::clamp(x, 0, LastPosition(h)) : 0;
     y = vVisible ? std::clamp(y, 0, LastPosition(v)) : 0;
-    if (x == h.pos && y == v.pos && -x == offsetX_ && -y == offsetY_) return;
+    const plat::Point own = OwnOffsets();
+    if (x == h.pos && y == v.pos && -x == own.x && -y == own.y) return;
     SetOffsets(-x, -y);
-    h.pos = x;
-    v.pos = y;
     SetBarPositions();
 }
 
@@ -249,8 +453,9 @@ void CLabelsView::SetBarPositions()
     if (!f) return;
     ScrollBarInfo h, v;
     h.mask = v.mask = kSifPos;
-    h.pos = -offsetX_;
-    v.pos = -offsetY_;
+    const plat::Point own = OwnOffsets();
+    h.pos = -own.x;
+    v.pos = -own.y;
     f->SetScrollBarInfo(&h, &v);
 }
 
@@ -290,36 +495,34 @@ bool CLabelsView::ScrollIntoView(int32 x, int32 y)
     return ScrollBy(dx, dy);
 }
 
+bool CLabelsView::AutoScroll(int32 x, int32 y, bool scrollNow)
+{
+    auto step = [](int32 p, int32 size) {
+        if (p < 0) return -kAutoScrollDistance;
+        if (p >= size) return kAutoScrollDistance;
+        return 0;
+    };
+    const int32 dx = step(x, width());
+    const int32 dy = step(y, height());
+    if (scrollNow && (dx || dy)) ScrollByOffset(dx, dy);
+    return dx != 0 || dy != 0;
+}
+
 void CLabelsView::OnScroll(bool horizontal, int code, int32 trackPosition)
 {
     CChildFrame* f = ChildFrame();
     if (!f) return;
     ScrollBarInfo h, v;
     f->GetScrollBarInfo(&h, &v);
-    ScrollBarInfo& bar = horizontal ? h : v;
-    const int32 P = bar.page;
-    const int64 M = bar.max;
-    const int32 c = bar.pos;
-    const int32 line = std::min(scrollLine, P);
-    const int32 last = plat::ClampToInt32(M - P + 1);
-    int32 pos = c;
-    switch (code) {
-    case LineUp: pos = line < c ? c - line : 0; break;
-    case LineDown: pos = c < M - P - line + 1 ? c + line : last; break;
-    case PageUp: pos = P < c ? c - P : 0; break;
-    case PageDown: pos = c < M - 2 * int64(P) + 1 ? c + P : last; break;
-    case ThumbPosition:
-    case ThumbTrack: pos = trackPosition; break;
-    case Top: pos = 0; break;
-    case Bottom: pos = plat::ClampToInt32(M - P); break;
-    default: return;
-    }
-    if (pos == c) return;
+    const ScrollBarInfo& bar = horizontal ? h : v;
+    const std::optional<int32> pos = ScrollPositionForCode(code, bar, std::min(scrollLine, bar.page), trackPosition);
+    if (!pos || *pos == bar.pos) return;
     ScrollBarInfo set;
     set.mask = kSifPos;
-    set.pos = pos;
+    set.pos = *pos;
     if (horizontal) f->SetScrollBarInfo(&set, nullptr);
     else f->SetScrollBarInfo(nullptr, &set);
     f->GetScrollBarInfo(&h, &v);
-    SetOffsets(-h.pos, -v.pos);
+    const plat::Point own = OwnOffsets();
+    SetOffsets(horizontal ? -h.pos : own.x, horizontal ? own.y : -v.pos);
 }

@@ -1,29 +1,58 @@
 #pragma once
 // CLabelsView: the view of a label document, the window the sheet is drawn and edited in. It
 // draws on its retained surface (its own device context, whose viewport origin is always the
-// negated scroll positions), scrolls through the bars its child frame owns, and offers the
-// conversions between view coordinates (pixels of the whole scrollable pasteboard) and device
-// coordinates (pixels of the window).
+// negated scroll positions), scrolls through the bars its child frame owns, keeps the rulers'
+// mouse marks in step, drags new guides out of the rulers and moves the rulers' origin, and
+// offers the conversions between view coordinates (pixels of the whole scrollable pasteboard)
+// and device coordinates (pixels of the window).
+//
+// Scrolling moves the pixels already drawn and draws only the strip that comes into view.
 //
 // Printing, previews and off-screen renders make their own context the current one for a while
 // with PushDC / PopDC: while one is pushed, the conversions work on it and the scroll offsets
 // are 0. The stack holds kDcStackDepth contexts; a push beyond that is refused.
+#include "app/ChildFrame.h"
 #include "platform/Dc.h"
 #include "platform/Rect.h"
 #include "platform/Region.h"
+#include "platform/framework/FwRegisteredMessages.h"
 #include "platform/framework/FwSurface.h"
 
 #include <cstdint>
+#include <optional>
 
-class CChildFrame;
 class CLabelsDoc;
 class CRuler;
 
-class CLabelsView : public FwSurfaceView {
+// The system's scroll-bar codes.
+enum ScrollBarCode : int {
+    kScrollLineUp = 0,
+    kScrollLineDown = 1,
+    kScrollPageUp = 2,
+    kScrollPageDown = 3,
+    kScrollThumbPosition = 4,
+    kScrollThumbTrack = 5,
+    kScrollTop = 6,
+    kScrollBottom = 7,
+    kScrollEnd = 8,
+};
+
+// The position a scroll code gives on a bar (maximum M, page P, position c) with a line step
+// (already the smaller of the step and P): line and page steps stop at M - P + 1, Bottom at
+// M - P, the thumb codes take the tracked position. None for codes that do not scroll.
+std::optional<int32> ScrollPositionForCode(int code, const ScrollBarInfo& bar, int32 line, int32 trackPosition);
+
+class CLabelsView : public FwSurfaceView, public FwMessageTarget {
     Q_OBJECT
 public:
     static constexpr int kDcStackDepth = 10;
     static constexpr uint32 kIdViewSizeFirst = 32848;
+    static constexpr uint32 kIdViewSizeOther = 32854;
+    static constexpr int32 kAutoScrollDistance = 5;
+    // Mouse modes.
+    static constexpr int kModeNone = 0;
+    static constexpr int kModeOrigin = 1;
+    static constexpr int kModePanning = 4;
 
     CLabelsView();
     ~CLabelsView() override;
@@ -59,6 +88,9 @@ public:
     // drawn as an inverted line across the view, and adds it where the mouse was released (a
     // vertical guide at its x, a horizontal one at its y). Whether the guide was added.
     bool DragGuide(plat::Point start, bool vertical);
+    // The rulers' marks: x values on the horizontal ruler, y values on the vertical one (screen
+    // coordinates; no second point: no second mark).
+    void ShowRulerMarks(QPoint screen, const QPoint* second = nullptr);
 
     // Scrolling. A visible axis keeps its position within 0 .. maximum - page + 1, a hidden one
     // is at 0. With checkBars an axis counts as visible only when its bar is shown.
@@ -67,16 +99,26 @@ public:
     bool ScrollBy(int32 dx, int32 dy);
     bool ScrollByOffset(int32 dx, int32 dy);
     bool ScrollIntoView(int32 x, int32 y);
+    // A point (client coordinates) before or beyond the client area scrolls by 5 pixels towards
+    // it on that axis (when scrollNow); whether it lies outside.
+    bool AutoScroll(int32 x, int32 y, bool scrollNow);
     // The view's area changed: the bars' pages follow it and the positions stay in range.
     void OnViewAreaSize(int32 width, int32 height);
     // A scroll bar's code (line, page, thumb, top, bottom) on one axis.
     void OnScroll(bool horizontal, int code, int32 trackPosition);
-    // The step of a line scroll in pixels.
+    // The step of a line scroll in pixels (the document's scrolling speed once it has one).
     int32 scrollLine = 32;
+
+    int MouseMode() const { return mode_; }
+    bool HasCapture() const { return captured_; }
+
+    std::intptr_t OnRegisteredMessage(uint32 message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 protected:
     void OnDraw(plat::Dc& dc) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     struct DcEntry {
@@ -86,9 +128,13 @@ private:
         int32 offsetY = 0;
     };
     plat::Dc& OwnDc();
-    // Moves to the new offsets and redraws.
+    // The own context's offsets, also while another context is pushed.
+    plat::Point OwnOffsets() const;
+    // Moves the picture to the new offsets: the pixels kept move, the strip uncovered is drawn.
     void SetOffsets(int32 x, int32 y);
     void SetBarPositions();
+    void Capture(bool on);
+    void InvertCrosshair(plat::Point viewPoint);
 
     CLabelsDoc* document_ = nullptr;
     DcEntry stack_[kDcStackDepth];
@@ -98,4 +144,9 @@ private:
     int32 offsetX_ = 0;
     int32 offsetY_ = 0;
     bool initialised_ = false;
+    bool fitting_ = false;
+    bool inAreaSize_ = false;
+    bool captured_ = false;
+    int mode_ = kModeNone;
+    plat::Point mouse_{-1, -1};
 };

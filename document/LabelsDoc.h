@@ -202,6 +202,15 @@ public:
     uint8 previewing = 0;
     uint8 sheetDrawing = 255;
 
+    // Command flags: 130 a label window was active, 131 a text-bearing frame selected, 132 text
+    // editing, 134 a field frame selected. Other indexes are ignored.
+    static constexpr int32 kCommandFlagCount = 136;
+    void SetCommandFlag(int32 index, uint32 value)
+    {
+        if (index >= 0 && index < kCommandFlagCount) commandFlags_[index] = value;
+    }
+    uint32 CommandFlag(int32 index) const { return index >= 0 && index < kCommandFlagCount ? commandFlags_[index] : 0; }
+
 private:
     void CreateDocumentParts();
 
@@ -222,4 +231,5 @@ private:
     std::unique_ptr<CFrames> frames_;
     DocViewState viewState_;
     CLabelsView* view_ = nullptr;
+    uint32 commandFlags_[kCommandFlagCount] = {};
 };

@@ -1,0 +1,132 @@
+// The label window (offscreen, a 1280 x 1024 view, a page of 100 filled frames at 100 %): a line
+// scroll, which moves the picture and draws the strip that comes into view (target 4 ms), and a
+// ruler mark following the mouse (target 0.2 ms).
+#include "app/ChildFrame.h"
+#include "app/LabelsView.h"
+#include "app/Ruler.h"
+#include "bench/BenchTarget.h"
+#include "document/CurrPageMng.h"
+#include "document/FUndef.h"
+#include "document/LabelsDoc.h"
+#include "platform/Alerts.h"
+#include "platform/framework/FwDocTemplate.h"
+#include "platform/framework/FwMdiFrame.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kFrames = 100;
+
+struct Window {
+    FwMdiFrame main;
+    std::unique_ptr<FwDocTemplate> docTemplate;
+    CLabelsDoc* doc = nullptr;
+    CChildFrame* child = nullptr;
+    CLabelsView* view = nullptr;
+
+    bool Open()
+    {
+        FwDocTemplate::Factories f;
+        f.document = [] { return new CLabelsDoc; };
+        f.frame = [] { return new CChildFrame; };
+        f.view = [] { return new CLabelsView; };
+        docTemplate = std::make_unique<FwDocTemplate>(129, "Label\nLabel\nLabel\nLabel (*.lbl)\n.lbl\nBench.Label\nLabel", f);
+        doc = new CLabelsDoc;
+        if (!doc->OnNewDocument()) return false;
+        child = new CChildFrame;
+        if (!child->Create(docTemplate.get(), doc, &main)) return false;
+        main.resize(1600, 1300);
+        main.show();
+        child->show();
+        view = child->LabelView();
+        view->OnInitialUpdate();
+        // The client area that leaves the view 1280 x 1024 with both bars shown.
+        const QSize extra = child->size() - child->Client()->size();
+        child->resize(QSize(1280 + CChildFrame::kRulerWidth + CChildFrame::ScrollBarWidth(),
+                            1024 + CChildFrame::kRulerHeight + (child->Client()->height() - view->height() - CChildFrame::kRulerHeight)) +
+                      extra);
+        QApplication::processEvents();
+        doc->SetZoomLevel(kZoom200, false);
+        const plat::Rect cell = doc->Settings().cellRect[0];
+        for (int i = 0; i < kFrames; ++i) {
+            CFUndef* frame = doc->CreateFrame(kFrameKindUndef);
+            if (!frame) return false;
+            FrameGeometry& g = frame->Attributes().geometry;
+            g.x = cell.left + (i % 10) * 12;
+            g.y = cell.top + (i / 10) * 6;
+            g.width = 10;
+            g.height = 5;
+            frame->Attributes().fillColor = uint8(i % 16);
+            frame->Attributes().backgroundColor = uint8((i * 3) % 16);
+            frame->Recompute(true);
+        }
+        view->ScrollTo(0, 0, true);
+        view->Redraw();
+        view->SurfaceDc();
+        return doc->CurrPageMng()->FrameCountOnDisplay() >= kFrames;
+    }
+    ~Window()
+    {
+        if (doc) doc->OnCloseDocument();
+        QApplication::processEvents();
+    }
+};
+
+Window* g_window = nullptr;
+
+void BM_LineScroll(benchmark::State& state)
+{
+    CLabelsView* view = g_window->view;
+    for (auto _ : state) {
+        // Down from the top, up again from one line down.
+        view->OnScroll(false, view->ScrollOffsets().y == 0 ? kScrollLineDown : kScrollLineUp, 0);
+    }
+    if (view->ScrollOffsets().y != 0 && view->ScrollOffsets().y != -view->scrollLine)
+        state.SkipWithError(("the view did not scroll by a line: " + std::to_string(view->ScrollOffsets().y)).c_str());
+}
+BENCHMARK(BM_LineScroll)->Unit(benchmark::kMillisecond);
+
+void BM_RulerMark(benchmark::State& state)
+{
+    CRuler* ruler = g_window->child->HorizontalRuler();
+    const int base = ruler->mapToGlobal(QPoint(0, 0)).x();
+    int x = 10;
+    for (auto _ : state) {
+        ruler->ShowMarks(base + x, -1);
+        x = x % 1200 + 7;
+    }
+    if (ruler->Mark(0) < 0) state.SkipWithError("no mark shown");
+}
+BENCHMARK(BM_RulerMark)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir scratch;
+    QDir().mkpath(scratch.path() + QStringLiteral("/program"));
+    if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
+        qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    plat::RecordingAlertService alerts;
+    plat::SetAlertService(&alerts);
+    auto window = std::make_unique<Window>();
+    if (!window->Open()) {
+        std::printf("TARGET FAILED: label window: the window could not be made\n");
+        return pmlbench::kExitFailed;
+    }
+    std::printf("view %d x %d\n", window->view->width(), window->view->height());
+    g_window = window.get();
+    const int result = pmlbench::RunWithTargets(argc, argv, {{"BM_LineScroll", 4.0}, {"BM_RulerMark", 0.2}});
+    g_window = nullptr;
+    window.reset();
+    return result;
+}
