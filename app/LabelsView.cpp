@@ -107,7 +107,6 @@ void CLabelsView::OnInitialUpdate()
     LabelSetGuideMessage();
     mode_ = kModeNone;
     initialised_ = true;
-    if (document_ && document_->Defaults().scrollSpeed > 0) scrollLine = document_->Defaults().scrollSpeed;
 
     plat::Rect client;
     GetLogicalClientRect(&client);
