@@ -611,9 +611,28 @@ void CLTxtMng::PasteFromClipboard()
 
     // Nothing is pasted when a paragraph it makes would be too large: the one that receives a
     // single piece, or, for several, the first piece after the text before the caret and the
-    // last piece before the text after it.
-    const int32 count = CharCount();
-    const int32 caret = mCaret;
+    // last piece before the text after it. With a selection, the paragraph that receives the
+    // text is the one its deletion leaves.
+    int32 count = CharCount();
+    int32 caret = mCaret;
+    StoryPosition start;
+    StoryPosition end;
+    const bool selection = ShownSelection(&start, &end);
+    if (selection) {
+        if (Before(end, start)) std::swap(start, end);
+        const int32 was = CurrentIndex();
+        const uint16 keptCaret = mCaret;
+        if (mHost->IsStorySelected()) {
+            count = 1;
+            caret = 0;
+        } else if (LoadParagraph(end.paragraph) == 0) {
+            const int32 tail = CharCount() - std::clamp(end.character, 0, CharCount() - 1);
+            caret = start.character;
+            count = caret + tail;
+        }
+        if (LoadParagraph(was) != 0) return;
+        mCaret = keptCaret;
+    }
     const bool tooLarge = pieces == 1 ? firstLength + count > kMaxParagraphChars
                                       : caret + firstLength + 2 > kMaxParagraphChars ||
                                             lastLength + (count - caret) > kMaxParagraphChars;
@@ -622,10 +641,7 @@ void CLTxtMng::PasteFromClipboard()
         return;
     }
 
-    StoryPosition start;
-    StoryPosition end;
-    if (ShownSelection(&start, &end)) {
-        if (Before(end, start)) std::swap(start, end);
+    if (selection) {
         RemoveHighlight();
         const bool whole = mHost->IsStorySelected();
         if (LoadParagraph(start.paragraph) == 0) mCaret = uint16(start.character);

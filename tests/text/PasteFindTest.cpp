@@ -128,6 +128,55 @@ TEST_F(PasteTest, AParagraphThatWouldPassTheLimitRefusesThePasteWhole)
     EXPECT_EQ(engine.Count(), 3);
 }
 
+TEST_F(PasteTest, OverASelectionTheParagraphItsDeletionLeavesIsChecked)
+{
+    Box({0, 0, 100, 40});
+    Story({std::string(40000, 'a'), std::string(25000, 'b')});
+    Clip({std::string(600, 'c')});
+    At(1, 10);
+    Select({0, 39990}, {1, 10});
+    const auto before = Records();
+    engine.PasteFromClipboard();
+    EXPECT_EQ(Records(), before);
+    EXPECT_TRUE(host.hasSelection);
+    ASSERT_EQ(alerts.recorder.shown.size(), 1u);
+    EXPECT_EQ(Trimmed(alerts.recorder.Last().text), "Can't paste text because paragraph is too large.");
+
+    // A selection that leaves room takes the text.
+    Select({0, 30000}, {1, 10});
+    engine.PasteFromClipboard();
+    EXPECT_EQ(alerts.recorder.shown.size(), 1u);
+    ASSERT_EQ(engine.Count(), 1);
+    EXPECT_EQ(int32(Texts()[0].size()), 30000 + 600 + 24991);
+}
+
+TEST_F(KeyEditTest, TextColourAndShadeOfTheSelection)
+{
+    Box({0, 0, 100, 200});
+    Story({"aaaa bbbb cccc"});
+    At(0, 0);
+    engine.SetTextColor(4, 2); // not the text colour: nothing
+    EXPECT_FALSE(engine.PendingAttributes());
+    engine.SetTextColor(4, 3);
+    EXPECT_TRUE(engine.PendingAttributes()); // no selection: the next typed characters
+    engine.SetPendingAttributes(false);
+
+    Select({0, 2}, {0, 7});
+    engine.SetTextColor(4, 3);
+    engine.SetTextShade(50, 3);
+    ASSERT_EQ(engine.LoadParagraph(0), 0);
+    for (int32 c : {2, 6}) {
+        ASSERT_TRUE(engine.LoadRunAt(c));
+        EXPECT_EQ(engine.GetCurrentRun().color, 4);
+        EXPECT_EQ(engine.GetCurrentRun().shade, 50);
+    }
+    EXPECT_FALSE(engine.LoadRunAt(7));
+    EXPECT_EQ(Lines().Line(1).runs, 1);
+    EXPECT_EQ(Lines().Line(2).runs, 1);
+    EXPECT_TRUE(engine.HighlightRegion()); // highlighted again
+    EXPECT_TRUE(host.hasSelection);
+}
+
 TEST_F(KeyEditTest, TheHighlightIsItsLinesInvertedAndRemovingItRestoresTheImage)
 {
     Box({0, 0, 100, 200});
