@@ -159,6 +159,8 @@ int32 CLTxtMng::HighlightSelection(TextBoxLink* box)
     StoryPosition start;
     StoryPosition end;
     if (!ShownSelection(&start, &end) || start == end) return 0;
+    // Nothing of a selection that lies wholly before or after the box shows in it.
+    if (AfterBox(target, start.paragraph, start.character) || BeforeBox(target, end.paragraph, end.character)) return 0;
 
     // The geometry is the box's: bind it for the while.
     TextBoxLink* wasBox = mActiveBox;

@@ -2,6 +2,7 @@
 // caret with and without a selection in a chain of two boxes, the refusals, and click ranges.
 #include "tests/text/KeyEditTestKit.h"
 
+#include "platform/Region.h"
 #include "platform/framework/FwKeys.h"
 
 namespace pmltest {
@@ -495,6 +496,23 @@ TEST_F(ChainKeyTest, ClickRangesInAParagraphThatGoesOnInTheNextBox)
     engine.GetClickRange(&s, &e, 2);
     EXPECT_EQ(s, 0);
     EXPECT_EQ(e, 14);
+}
+
+TEST_F(ChainKeyTest, EachBoxHighlightsOnlyItsPartOfTheSelection)
+{
+    Activate(first);
+    Select({0, 1}, {0, 3});
+    EXPECT_EQ(engine.HighlightSelection(second), 0);
+    EXPECT_FALSE(engine.HighlightRegion());
+    // Across both boxes: the second shows it from its first line.
+    Select({0, 6}, {0, 12});
+    ASSERT_EQ(engine.HighlightSelection(second), 1);
+    plat::Rect box;
+    plat::GetRgnBox(engine.HighlightRegion(), box);
+    const TextLine& l = Lines(1).Line(1);
+    EXPECT_EQ(box, (plat::Rect{1, l.top - l.ascent, 20, l.top + l.descent}));
+    EXPECT_EQ(engine.ActiveBox(), first); // the geometry was the second box's for the while
+    engine.RemoveHighlight();
 }
 
 } // namespace
