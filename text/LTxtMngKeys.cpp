@@ -677,8 +677,14 @@ void CLTxtMng::PasteFromClipboard()
         // The current paragraph split at the caret, copies of the pieces between its halves, the
         // first piece joined to the text before and the last to the text after.
         if (!SplitParagraph(at)) return;
+        const int32 halves = Count();
         if (CopyEntriesFrom(clip, 0, pieces - 1, paragraph + 1)) {
-            // A piece that could not be copied stays empty; the rest is pasted.
+            // A piece that could not be read: nothing is pasted, the paragraph is whole again.
+            if (Count() > halves) CListMng::DeleteRange(paragraph + 1, Count() - halves);
+            JoinParagraphs(paragraph);
+            if (LoadParagraph(paragraph) == 0) mCaret = uint16(at);
+            mHost->Beep(kBeepRefused);
+            return;
         }
         JoinParagraphs(paragraph + pieces);
         JoinParagraphs(paragraph);
