@@ -98,6 +98,37 @@ TEST_F(PasteTest, SeveralParagraphsAreJoinedAtBothEndsWithTheCaretAfterThem)
     EXPECT_EQ(Pos(CaretPosition()), "1:1");
 }
 
+TEST_F(PasteTest, MemoryRunningOutNeverLosesText)
+{
+    Box({0, 0, 300, 200});
+    Story({"first", "abcd"});
+    Clip({"one", "two", "three"});
+    const std::string original = "first\rabcd\r";
+    const std::string pasted = "first\rabone\rtwo\rthreecd\r";
+    int32 whole = 0;
+    int32 refused = 0;
+    for (int32 n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        engine.DeleteAll();
+        Story({"first", "abcd"});
+        At(1, 2);
+        alerts.recorder.Clear();
+        SetAllocationFailureCountdown(n);
+        engine.PasteFromClipboard();
+        SetAllocationFailureCountdown(-1);
+        std::string text;
+        for (const std::string& t : Texts()) text += t;
+        // Either nothing was pasted, or all of it (a join that failed keeps its pieces apart).
+        std::string flat = text;
+        std::erase(flat, '\r');
+        EXPECT_TRUE(text == original || flat == "firstabonetwothreecd") << text;
+        whole += text == pasted;
+        refused += text == original;
+    }
+    EXPECT_GT(whole, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST_F(PasteTest, AParagraphThatWouldPassTheLimitRefusesThePasteWhole)
 {
     Box({0, 0, 100, 40});
