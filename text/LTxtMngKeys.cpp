@@ -134,7 +134,7 @@ uint8 CLTxtMng::TypedCharacter(const TextKeyEvent& key, int32 position)
         uint8 opening = 0;
         uint8 closing = 0;
         if (GetQuoteCharacters(&opening, &closing, c == '"')) {
-            const uint8 previous = position > 0 && Text() ? Text()[position - 1] : kSpace;
+            const uint8 previous = position > 0 && position <= CharCount() && Text() ? Text()[position - 1] : kSpace;
             return previous == kSpace || previous == kTabChar ? opening : closing;
         }
     }
@@ -440,16 +440,17 @@ bool CLTxtMng::HandleSelectionKey(const TextKeyEvent& key)
         if (kind == TextKey::Type && LoadParagraph(start.paragraph) == 0) c = TypedCharacter(key, start.character);
         mHost->HideCaret();
         DiscardHighlight(); // the box is drawn again below
-        if (LoadParagraph(start.paragraph) == 0) mCaret = uint16(start.character);
-        SetAnchor(start.paragraph, uint16(start.character));
+        if (LoadParagraph(start.paragraph) == 0) mCaret = uint16(std::clamp(start.character, 0, std::max(CharCount() - 1, 0)));
+        SetAnchor(CurrentIndex(), mCaret);
         DeleteSelection(false);
+        if (Record()) mCaret = uint16(std::min<int32>(mCaret, CharCount() - 1));
         ClearShownSelection();
         mPendingAttributes = 0;
         if (whole) toChainStart();
         if (kind == TextKey::Type) {
             const int32 position = mCaret;
             if (c == kParagraphMark) {
-                // The position is known to exist; the lines are laid out again below.
+                // No line shows the position yet: the box is laid out again below.
                 SplitParagraph(position);
             } else {
                 const int32 count = CharCount();
@@ -644,7 +645,7 @@ void CLTxtMng::PasteFromClipboard()
     if (selection) {
         RemoveHighlight();
         const bool whole = mHost->IsStorySelected();
-        if (LoadParagraph(start.paragraph) == 0) mCaret = uint16(start.character);
+        if (LoadParagraph(start.paragraph) == 0) mCaret = uint16(std::clamp(start.character, 0, std::max(CharCount() - 1, 0)));
         DeleteSelection(false);
         ClearShownSelection();
         if (whole && LoadParagraph(0) == 0) mCaret = 0;

@@ -498,6 +498,32 @@ TEST_F(ChainKeyTest, ClickRangesInAParagraphThatGoesOnInTheNextBox)
     EXPECT_EQ(e, 14);
 }
 
+TEST_F(KeyEditTest, ASelectionOutsideItsParagraphsIsHandledSafely)
+{
+    // The frame table's selection comes from the document file: it may name any position.
+    Box({0, 0, 200, 200});
+    Story({"abc", "def"});
+    const std::vector<std::pair<StoryPosition, StoryPosition>> selections = {
+        {{0, -5}, {0, 500}}, {{1, 400}, {1, 900}}, {{-3, 0}, {7, 2}}, {{0, 2}, {0, -40}}};
+    const std::vector<TextKeyEvent> keys = {{'"', plat::kVkOemQuote, true}, {8, kVkBack, false},
+                                            {39, 39, true},                 {38, 38, true},
+                                            {13, kVkReturn, false},         {35, 35, true}};
+    host.typographicQuotes = true;
+    for (const auto& [start, end] : selections) {
+        for (const TextKeyEvent& k : keys) {
+            SCOPED_TRACE(Pos(start) + "-" + Pos(end) + " key " + std::to_string(k.character));
+            At(0, 0);
+            Select(start, end);
+            EXPECT_TRUE(engine.HandleKey(k));
+            engine.HighlightSelection(nullptr);
+            engine.RemoveHighlight();
+            ASSERT_GE(engine.Count(), 1);
+            ASSERT_EQ(engine.LoadParagraph(engine.CurrentIndex()), 0);
+            EXPECT_LT(engine.Caret(), engine.CharCount());
+        }
+    }
+}
+
 TEST_F(ChainKeyTest, EachBoxHighlightsOnlyItsPartOfTheSelection)
 {
     Activate(first);
