@@ -193,7 +193,11 @@ bool CLTxtMng::DeleteAtCaret(bool forward)
         mCaret = uint16(at);
         single = true;
     } else if (!forward) {
-        if (paragraph == 0) return true; // nothing before the story's start
+        if (paragraph == 0) {
+            // Nothing before the story's start.
+            mHost->ShowCaret();
+            return true;
+        }
         DeleteCharOrJoin(0, false);
     } else {
         single = caret < count - 1;
@@ -202,6 +206,7 @@ bool CLTxtMng::DeleteAtCaret(bool forward)
     if (Count() == paragraphs && CurrentIndex() == paragraph && CharCount() == count) {
         // Nothing went: the story's end, or a join that would be too large.
         mCaret = uint16(caret);
+        mHost->ShowCaret();
         return true;
     }
     if (BeforeBox(box, CurrentIndex(), mCaret) && ActivateBoxAt(box, mCaret, CurrentIndex())) box = BindHostBox();
