@@ -213,7 +213,11 @@ public:
     // lays the whole chain out again through that engine, as the frame table would.
     void SetSelectionFlag(bool on) override { hasSelection = on; }
     void SetStorySelected(bool on) override { storySelected = on; }
-    void Beep(int16 kind) override { beepKinds.push_back(kind); }
+    void Beep(int16 kind) override
+    {
+        beepKinds.push_back(kind);
+        TextEngineHost::Beep(kind);
+    }
     void SetModified() override { ++modified; }
     void ClearUndo() override { calls.push_back("ClearUndo"); }
     void PrepareUndo(int32 kind) override { calls.push_back("PrepareUndo " + std::to_string(kind)); }

@@ -275,6 +275,7 @@ TEST_F(KeyEditTest, KeysThatWouldCutAnInlineFieldBeep)
         EXPECT_EQ(host.beepKinds, std::vector<int16>{c.beep});
         EXPECT_EQ(Records(), before);
     }
+    EXPECT_EQ(beeps.recorder.beeps.size(), cases.size()); // every one a simple system beep
     // Typing at either edge of the field is fine.
     host.beepKinds.clear();
     At(0, 2);
