@@ -30,6 +30,7 @@
 #include "text/Runaround.h"
 #include "text/TextEngineHost.h"
 #include "text/TextLine.h"
+#include "text/TextKeys.h"
 #include "text/TextMetricsCache.h"
 
 #include <memory>
@@ -419,7 +420,10 @@ private:
     // an alignment-5 paragraph); the shares of its gaps.
     JustifyShares AlignForDrawing(TextLine& line, int32 alignment, int32 paragraphCount);
     // The x of the caret before a character of the line (in view units when screen is set).
-    int32 CaretXOnLine(const TextLine& line, int32 caret, JustifyShares shares, bool screen);
+    // With stopX (view units) the walk ends at the first character whose middle lies right of it:
+    // stoppedAt gets that character (or the end of the walk) and the result is its left edge.
+    int32 CaretXOnLine(const TextLine& line, int32 caret, JustifyShares shares, bool screen,
+                       const int32* stopX = nullptr, int32* stoppedAt = nullptr);
     // The index of the caret's line in the active box, or 0 (the last line when none holds it
     // and useLast is set).
     int32 CaretLineIndex(bool useLast) const;
@@ -527,8 +531,9 @@ public:
     void SetSmallCaps(int16 value);
     void SetVerticalPosition(int16 value);
     void SetBaselineShift(int16 value);
-    void SetTextColor(int16 color);
-    void SetTextShade(int16 shade);
+    // Text colour and shade (attribute kind 3 only; see LTxtMngKeys.cpp).
+    void SetTextColor(int16 color, int32 kind);
+    void SetTextShade(int16 shade, int32 kind);
     // Tracking over a selection, kerning of the character at the caret.
     void SetTrackingOrKerning(int16 value);
     // The text tool's values for the mask's run bits; styleBits picks the type-style bits.
@@ -568,4 +573,85 @@ private:
     // `against`, with the value of `from`; the bits written.
     static uint16 TakeDiffering(const ParagraphAttributes& from, const ParagraphAttributes& against, uint16 bits,
                                 LocalParagraphAttributes* local);
+
+    // ===== Keys, selection geometry, paste, find and replace ================================
+    // LTxtMngKeys.cpp (the keys with and without a selection, paste, the click ranges, the text
+    // colour and shade), LTxtMngSelect.cpp (points and story positions, the highlight),
+    // LTxtMngFind.cpp (find and replace). Key events come from MakeTextKeyEvent (text/TextKeys.h).
+public:
+    // The keyboard entry: false without an active box, else whether the key was handled.
+    bool HandleKey(const TextKeyEvent& key);
+    bool HandleCaretKey(const TextKeyEvent& key);
+    bool HandleSelectionKey(const TextKeyEvent& key);
+    // The clipboard engine's paragraphs at the caret or over the selection.
+    void PasteFromClipboard();
+    // The character range of the current paragraph a double (2, word), triple (3, line) or
+    // quadruple (4, paragraph) click selects at the caret; 0 to 0 for other kinds.
+    void GetClickRange(int32* start, int32* end, int32 kind);
+    // The remembered caret point (document units); Up and Down keep its x.
+    plat::Point RememberedCaretPoint() const { return mCaretPoint; }
+    void RememberCaretPoint();
+
+    // The caret at the character nearest a view point (only while the text tool is current and
+    // the active box has lines).
+    void PlaceCaretAtPoint(plat::Point viewPoint);
+    // The story position a view point gives (paragraph -1 below every line), the caret point
+    // there and the line's height (view units); the caret stays where it is.
+    void HitTest(plat::Point viewPoint, plat::Point* caretPoint, int32* height, StoryPosition* position);
+    // The view point at a character's left edge on its line's baseline plus descent, and the
+    // line's ascent; false when no line of the active box holds the position.
+    bool GetCharScreenPoint(plat::Point* out, int32 character, int32 paragraph, int32* height);
+    // Inverts the selection the box (null: the active box) shows and keeps its region; 0 when
+    // nothing was drawn, else the result of restoring the drawing context.
+    int32 HighlightSelection(TextBoxLink* box);
+    // Takes the highlight off the screen (see the .cpp).
+    void RemoveHighlight();
+
+    // Find and replace: mode 0 find next, 1 replace, 2 replace all.
+    void FindReplace(int32 mode, const FindReplaceRecord& search);
+    // The next match from a character of the current paragraph on, into the found range.
+    void FindText(int32 startChar, const FindReplaceRecord& search);
+    // Whether the found range stands as a whole word (always with the switch off).
+    bool IsWholeWord(bool wholeWord);
+    // Replaces the found range; false when the paragraph would grow too large (message 505).
+    bool ReplaceFound(const uint8* replace);
+    // The selection as the find text (length-prefixed; empty unless one paragraph holds 1 to 254
+    // selected characters), which becomes the found range.
+    void GetSelectedText(uint8 (&out)[256]);
+    const FoundRange& Found() const { return mFound; }
+
+private:
+    // The box the text tool works in, bound as the engine's active box; null without one.
+    TextBoxLink* BindHostBox();
+    // The whole box laid out again by the frame table, drawn, the area below erased and the
+    // boxes after it marked when its end moved; the current paragraph and caret are kept.
+    void ReflowAndRedrawBox(TextBoxLink* box);
+    // Whether a story position lies before the box's first or after its last character.
+    bool BeforeBox(TextBoxLink* box, int32 paragraph, int32 character) const;
+    bool AfterBox(TextBoxLink* box, int32 paragraph, int32 character) const;
+    // The typed character after the smart-quote and forced-line-end rules.
+    uint8 TypedCharacter(const TextKeyEvent& key, int32 position);
+    // Typing at the caret (no selection).
+    bool TypeAtCaret(const TextKeyEvent& key);
+    bool DeleteAtCaret(bool forward);
+    bool VerticalMove(bool up, bool shift);
+    // The selection the box shows (the whole story when it is selected); false for none.
+    bool ShownSelection(StoryPosition* start, StoryPosition* end);
+    void ShowSelection(const StoryPosition& start, const StoryPosition& end);
+    void ClearShownSelection();
+    // The kept highlight region deleted without painting (the text under it was redrawn).
+    void DiscardHighlight();
+    // The line of the active box that shows a position for the selection geometry (a position
+    // at a line's end stays on it unless the click kind is 3); 0 for none.
+    int32 LineForPosition(int32 character, int32 paragraph) const;
+    // The character of a line under a view x, and the x of its left edge.
+    int32 CharacterAtX(int32 lineIndex, int32 viewX, int32* caretX);
+    // The first line whose baseline is at or below a document y; 0 for none.
+    int32 LineAtOrBelow(int32 docY) const;
+    void FindNext(const FindReplaceRecord& search);
+    // The text colour (kRunColor) or shade (kRunShade) of the selection, or pending without one.
+    void ApplyColorCommand(uint16 bit, int16 value, int32 kind);
+
+    plat::Point mCaretPoint;
+    FoundRange mFound;
 };

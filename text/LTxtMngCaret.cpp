@@ -125,19 +125,31 @@ CLTxtMng::JustifyShares CLTxtMng::AlignForDrawing(TextLine& line, int32 alignmen
     return mShares;
 }
 
-int32 CLTxtMng::CaretXOnLine(const TextLine& line, int32 caret, JustifyShares shares, bool screen)
+int32 CLTxtMng::CaretXOnLine(const TextLine& line, int32 caret, JustifyShares shares, bool screen, const int32* stopX,
+                             int32* stoppedAt)
 {
     const uint8* text = Text();
     const int32 end = std::min({caret, line.End(), int32(CharCount())});
+    if (stoppedAt) *stoppedAt = end;
     int32 advance = 0, share = 0;
     for (int32 k = line.first; text && k < end; ++k) {
         const bool first = k == line.first;
-        if (TakesShare(text[k], first, shares.perChar)) share += shares.Next();
         if (screen) {
             int32 spacing = 0;
-            const int32 w = MeasureScreenChar(k, &spacing);
-            advance += first ? w - spacing : w;
+            int32 w = MeasureScreenChar(k, &spacing);
+            if (first) w -= spacing;
+            if (stopX) {
+                // A hit test stops at the first character whose middle lies right of the point.
+                const int32 x = mHost->DocToScreenPoint({line.left, line.top}).x + advance + mHost->DocToScreenValue(share);
+                if (x + w / 2 > *stopX) {
+                    if (stoppedAt) *stoppedAt = k;
+                    return x;
+                }
+            }
+            if (TakesShare(text[k], first, shares.perChar)) share += shares.Next();
+            advance += w;
         } else {
+            if (TakesShare(text[k], first, shares.perChar)) share += shares.Next();
             int16 h = 0, w = 0, d = 0;
             MeasureTextCharAt(k, &h, &w, &d);
             advance += w;

@@ -163,8 +163,6 @@ void CLTxtMng::SetTypeStyle(int16 value)
 void CLTxtMng::SetSmallCaps(int16 value) { ApplyCharacterCommand(kRunSmallCaps, value); }
 void CLTxtMng::SetVerticalPosition(int16 value) { ApplyCharacterCommand(kRunVertical, value); }
 void CLTxtMng::SetBaselineShift(int16 value) { ApplyCharacterCommand(kRunBaseline, value); }
-void CLTxtMng::SetTextColor(int16 color) { ApplyCharacterCommand(kRunColor, color); }
-void CLTxtMng::SetTextShade(int16 shade) { ApplyCharacterCommand(kRunShade, shade); }
 
 void CLTxtMng::SetTrackingOrKerning(int16 value)
 {

@@ -9,6 +9,7 @@
 #include "platform/GdiTypes.h"
 #include "platform/Rect.h"
 #include "platform/Types.h"
+#include "support/AlertMessages.h"
 #include "text/Sheet.h"
 #include "text/TextBoxLink.h"
 
@@ -267,4 +268,26 @@ public:
     virtual void ResumeCaret() {}
     virtual void UpdateCaret() {}
     virtual void ShowCaret() {}
+
+    // --- Keys, selection, paste, find and replace ---------------------------------------------
+    // The document's modified mark.
+    virtual void SetModified() {}
+    // The text tool's undo step: dropped, or prepared before a change of a kind (4: a replaced
+    // match of find and replace).
+    virtual void ClearUndo() {}
+    virtual void PrepareUndo(int32 kind) { (void)kind; }
+    // The view scrolls so that a point (view units) is visible: true when it scrolled.
+    virtual bool ScrollIntoView(plat::Point viewPoint)
+    {
+        (void)viewPoint;
+        return false;
+    }
+    // View units to document units at the view's zoom.
+    virtual plat::Point ScreenToDocPoint(plat::Point point) const { return point; }
+    // The frame table's selection-shown flag of the active box (SetSelection leaves it alone).
+    virtual void SetSelectionFlag(bool on) { (void)on; }
+    // The story table's whole-story selection.
+    virtual void SetStorySelected(bool on) { (void)on; }
+    // The engine's refusals and "nothing found": a system sound of a kind (5, 10, 12).
+    virtual void Beep(int16 kind) { PlayBeep(kind); }
 };

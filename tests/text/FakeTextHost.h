@@ -188,11 +188,17 @@ public:
     void SetToolFieldEntry(int32 entry) override { fieldEntry = entry; }
     int32 FieldListIndex(int16 fieldId) const override { return fieldId + 100; }
     void MarkBoxChanged(TextBoxLink* box) override { calls.push_back("MarkBoxChanged " + std::to_string(box ? box->FrameId() : 0)); }
-    void ReflowBox(TextBoxLink* box) override { calls.push_back("ReflowBox " + std::to_string(box ? box->FrameId() : 0)); }
+    void ReflowBox(TextBoxLink* box) override
+    {
+        calls.push_back("ReflowBox " + std::to_string(box ? box->FrameId() : 0));
+        ReflowChain();
+    }
     void MarkChainForReflow(TextBoxLink* box) override
     {
         calls.push_back("MarkChainForReflow " + std::to_string(box ? box->FrameId() : 0));
+        ReflowChain();
     }
+    void ReflowChain();
     void MarkStoryForReflow() override { calls.push_back("MarkStoryForReflow"); }
     void SetStorySelectionFlag(bool on) override { calls.push_back(on ? "SetStorySelectionFlag 1" : "SetStorySelectionFlag 0"); }
     void RedrawPage() override { calls.push_back("RedrawPage"); }
@@ -201,6 +207,29 @@ public:
     void ResumeCaret() override { calls.push_back("ResumeCaret"); }
     void UpdateCaret() override { calls.push_back("UpdateCaret"); }
     void ShowCaret() override { calls.push_back("ShowCaret"); }
+
+    // Keys, paste and find: the selection flag, the story's selection, beeps by kind, the undo
+    // and scrolling calls (recorded); with reflowEngine set, reflowing a box or marking the chain
+    // lays the whole chain out again through that engine, as the frame table would.
+    void SetSelectionFlag(bool on) override { hasSelection = on; }
+    void SetStorySelected(bool on) override { storySelected = on; }
+    void Beep(int16 kind) override
+    {
+        beepKinds.push_back(kind);
+        TextEngineHost::Beep(kind);
+    }
+    void SetModified() override { ++modified; }
+    void ClearUndo() override { calls.push_back("ClearUndo"); }
+    void PrepareUndo(int32 kind) override { calls.push_back("PrepareUndo " + std::to_string(kind)); }
+    bool ScrollIntoView(plat::Point p) override
+    {
+        calls.push_back("ScrollIntoView " + std::to_string(p.x) + " " + std::to_string(p.y));
+        return scrolls;
+    }
+    plat::Point ScreenToDocPoint(plat::Point p) const override
+    {
+        return {int32(int64(p.x) * zoomDen / zoomNum), int32(int64(p.y) * zoomDen / zoomNum)};
+    }
 
     // Appends a box to the chain (linked after the last one) and returns it.
     FakeTextBox* AddBox(TextArea area)
@@ -245,6 +274,10 @@ public:
     TextStyle reported;
     int32 reports = 0;
     int32 fieldEntry = 0;
+    CLTxtMng* reflowEngine = nullptr;
+    std::vector<int16> beepKinds;
+    int32 modified = 0;
+    bool scrolls = false;
 };
 
 // Flows every box of the host's chain, each from where the one before it ended.
@@ -258,6 +291,19 @@ inline void FlowChainOf(CLTxtMng& engine, FakeTextHost& host)
         b->textEnd = end;
         start = end;
     }
+}
+
+inline void FakeTextHost::ReflowChain()
+{
+    if (!reflowEngine) return;
+    CLTxtMng& engine = *reflowEngine;
+    const int32 paragraph = engine.CurrentIndex();
+    const uint16 caret = engine.Caret();
+    for (auto& b : boxes) b->table.Clear();
+    FlowChainOf(engine, *this);
+    engine.SetActiveBox(active);
+    if (active) engine.SetTextRect(active->GetTextArea());
+    if (paragraph >= 0 && paragraph < engine.Count() && engine.LoadParagraph(paragraph) == 0) engine.SetCaretRaw(caret);
 }
 
 } // namespace pmltest
