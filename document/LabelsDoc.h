@@ -29,6 +29,7 @@ class CFUndef;
 class CFrames;
 class CGTxtMng;
 class CPasteboardFrames;
+class CPrintDoc;
 class CLabelsView;
 class CTFileMng;
 class UndoHolder;
@@ -153,6 +154,14 @@ public:
     // The label type's corner radius in whole points (0 for none).
     int32 CornerRadiusPoints() const;
 
+    // Printing (document/LabelsDoc.cpp). The print object keeps the print settings and what the
+    // print dialog chose, so one run's first label and copies are offered at the next; it is
+    // made when first asked for (null when memory ran out).
+    CPrintDoc* PrintDoc();
+    // Prints through the print object's run with the shown page released, then shows that page
+    // again and redraws every frame. The run's result (10 when its dialog was cancelled).
+    virtual int32 Print();
+
     // Frames. CreateFrame: null when the display has no room (message 424 once) or the frame
     // cannot be made; group frames go to the group list.
     CFUndef* CreateFrame(int16 kind);
@@ -212,4 +221,6 @@ private:
     std::unique_ptr<CFrames> frames_;
     DocViewState viewState_;
     CLabelsView* view_ = nullptr;
+    // Last, so it goes first: it refers to the document.
+    std::unique_ptr<CPrintDoc> printDoc_;
 };
