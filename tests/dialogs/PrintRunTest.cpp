@@ -1,6 +1,7 @@
 // The print run: the range and sheet arithmetic, the tile grid, and the print loop on test
 // printers with a sheet source that records what it was asked to draw.
 #include "dialogs/PrintRun.h"
+#include "tests/dialogs/PrintTestSheets.h"
 
 #include "dialogs/PrintDialog.h"
 #include "dialogs/PrintProgress.h"
@@ -26,44 +27,6 @@
 using namespace plat;
 
 namespace {
-
-// A document of `pages` pages of across x down labels; every sheet it is asked for is noted,
-// with a small black mark at the sheet's corner and at each label's place, so the printed
-// pages show where the sheet landed.
-class FakeSheets : public PrintSheetSource {
-public:
-    struct Call {
-        int32 sheet, mode, skip, firstLabel, column, row, lastLabel;
-        Point windowOrg;
-    };
-
-    int32 PageCount() const override { return pages; }
-    int32 LabelsAcross() const override { return across; }
-    int32 LabelsDown() const override { return down; }
-    int32 LabelWidth() const override { return labelWidth; }
-    int32 LabelHeight() const override { return labelHeight; }
-    std::string DocumentName() const override { return "/labels/job.lbl"; }
-    void PrintLabelSheet(Dc& dc, int32, int32, int32 sheet, int16 mode, int32 skip, int32 firstLabel,
-                         Point position, int32 lastLabel) override
-    {
-        calls.push_back({sheet, mode, skip, firstLabel, position.x, position.y, lastLabel, dc.GetWindowOrg()});
-        counter += 7; // a counter frame advancing as labels print
-        if (onSheet) onSheet(int32(calls.size()));
-    }
-    void ResetCounters() override
-    {
-        counter = 0;
-        ++resets;
-    }
-    void SetScreenDrawing(bool on) override { screenDrawing = on; }
-
-    int32 pages = 1, across = 3, down = 10, labelWidth = 189, labelHeight = 72;
-    std::vector<Call> calls;
-    int32 counter = 0;
-    int32 resets = 0;
-    bool screenDrawing = true;
-    std::function<void(int32 sheetsDrawn)> onSheet;
-};
 
 // A print object whose request carries a test printer's context.
 struct Job {
