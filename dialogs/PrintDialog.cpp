@@ -204,8 +204,10 @@ void CDlgPrint::ShowPrinter(int index)
     status_->setText(plat::FromCp1252(e.status));
     where_->setText(plat::FromCp1252(e.location));
     // The PDF printer always prints to its file.
+    // The PDF printer always prints to its file; a queue chosen after it prints to paper.
     const bool pdf = ChosenIsPdf();
     if (pdf) toFile_->setChecked(true);
+    else if (!toFile_->isEnabled()) toFile_->setChecked(false);
     toFile_->setEnabled(!pdf);
     fileName_->setEnabled(toFile_->isChecked());
     browse_->setEnabled(toFile_->isChecked());
