@@ -1,7 +1,7 @@
 // Printing 32,000 merged address labels to the PDF printer through the document's Print, with
 // the print dialog answered "All Records" (target 1.7 s), on the built-in catalogue's 30-up
-// Letter labels with three boxes where the name, street and city fields go (field frames
-// stand in as plain filled frames until they are built), from a generated 32,000-record
+// Letter labels with three boxes where the name, street and city fields go (plain frames
+// filled black, without border, stand in for the field frames until those are built), from a generated 32,000-record
 // database. Before the timed runs, the peak resident memory after printing 3,200 records and
 // after 32,000 is compared: the larger run may take at most 16 MB more.
 #include "bench/BenchTarget.h"
@@ -27,6 +27,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,11 +82,11 @@ bool MakeDocument()
         g.y = cell.top + 12 + 18 * line;
         g.width = 120;
         g.height = 12;
-        g.lineWidth = 1;
-        g.lineStyle = 1;
-        g.sides = 255;
-        f->Attributes().backgroundColor = 15;
+        // A field's ink: a solid black fill over no background, with no border line.
+        f->Attributes().backgroundColor = 255;
         f->Attributes().fillColor = 15;
+        f->Attributes().fillPattern = 0;
+        f->Attributes().linePattern = 1;
         f->Recompute(true);
     }
     return true;
@@ -164,6 +165,37 @@ void BM_PrintAllRecords(benchmark::State& state)
 }
 BENCHMARK(BM_PrintAllRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The peer: the same pages painted straight onto Qt's PDF printer at the same resolution, each
+// cell clipped and its three boxes filled, with no document, database or device context in
+// between.
+void BM_PeerQPainterPdf(benchmark::State& state)
+{
+    const QString target = QString::fromStdString(g_folder + "/peer.pdf");
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setResolution(600);
+        printer.setPageLayout(QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()));
+        printer.setFullPage(true);
+        printer.setOutputFileName(target);
+        QPainter painter(&printer);
+        const double k = 600.0 / 72.0;
+        int32 labels = 0;
+        for (int32 page = 0; labels < kRecords; ++page) {
+            if (page > 0) printer.newPage();
+            for (int32 cell = 0; cell < 30 && labels < kRecords; ++cell, ++labels) {
+                const plat::Rect r = g_doc->GetCellRectAt(cell % 3, cell / 3);
+                painter.setClipRect(QRectF(r.left * k, r.top * k, r.Width() * k, r.Height() * k));
+                for (int32 line = 0; line < 3; ++line) {
+                    const QRectF box((r.left + 10) * k, (r.top + 12 + 18 * line) * k, 120 * k, 12 * k);
+                    painter.fillRect(box, Qt::black);
+                }
+            }
+        }
+    }
+}
+BENCHMARK(BM_PeerQPainterPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -197,7 +229,8 @@ int main(int argc, char** argv)
     std::printf("peak resident memory: %.1f MB after 3,200 records, %.1f MB after 32,000\n", small, large);
     const int memory = pmlbench::CheckValue("peak memory growth from 3,200 to 32,000 records", large - small, 16.0, " MB");
 
-    const int timing = pmlbench::RunWithTarget(argc, argv, 1700.0, "printing 32,000 merged labels to PDF");
+    const int timing = pmlbench::RunWithTargets(argc, argv, {{"BM_PrintAllRecords", 1700.0}},
+                                                {{"BM_PrintAllRecords", "BM_PeerQPainterPdf"}});
     g_doc.reset();
     g_database.reset();
     return pmlbench::WorseOf(memory, timing);
