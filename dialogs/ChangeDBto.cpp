@@ -1,12 +1,11 @@
 #include "dialogs/ChangeDBto.h"
 
 #include "database/OpenDatabaseList.h"
+#include "dialogs/PrintDialog.h"
 #include "platform/Cp1252.h"
 
 #include <QComboBox>
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CDlgChangeDBto::CDlgChangeDBto(QWidget* parent) : FwDialog(parent)
@@ -17,12 +16,7 @@ CDlgChangeDBto::CDlgChangeDBto(QWidget* parent) : FwDialog(parent)
     list_ = new QComboBox(this);
     FwSetControlId(list_, IdDatabases);
     layout->addWidget(list_);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    AddOkCancelRow(this, layout);
 }
 
 bool CDlgChangeDBto::OnInitDialog()

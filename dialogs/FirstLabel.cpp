@@ -1,11 +1,10 @@
 #include "dialogs/FirstLabel.h"
 
 #include "app/LabelsApp.h"
+#include "dialogs/PrintDialog.h"
 #include "dialogs/SheetPreview.h"
 
-#include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 CDlgFirstLabel::CDlgFirstLabel(QWidget* parent) : FwDialog(parent)
@@ -15,12 +14,7 @@ CDlgFirstLabel::CDlgFirstLabel(QWidget* parent) : FwDialog(parent)
     layout->addWidget(new QLabel(QStringLiteral("Choose the first label to be printed"), this));
     frame_ = NewPreviewPlaceholder(this, IdPreviewFrame);
     layout->addWidget(frame_, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    AddOkCancelRow(this, layout);
 }
 
 bool CDlgFirstLabel::OnInitDialog()

@@ -47,6 +47,16 @@ bool ReadNumber(const QLineEdit* edit, int32* value)
 
 } // namespace
 
+void AddOkCancelRow(FwDialog* dialog, QBoxLayout* layout)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    FwSetControlId(buttons->button(QDialogButtonBox::Ok), FwDialog::IdOk);
+    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), FwDialog::IdCancel);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->OnOK(); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { dialog->OnCancel(); });
+}
+
 CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent), request_(request)
 {
     setWindowTitle(QStringLiteral("Print"));
@@ -128,13 +138,8 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
     cardsGrid->addWidget(changeDatabase_, 1, 1);
     layout->addWidget(cards);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
-    layout->addWidget(buttons);
+    AddOkCancelRow(this, layout);
 
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
     connect(properties, &QPushButton::clicked, this, [this] { OnProperties(); });
     connect(browse_, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(skip, &QPushButton::clicked, this, [this] { OnSkipCards(); });

@@ -11,6 +11,7 @@
 
 #include <vector>
 
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -88,3 +89,7 @@ private:
     QLabel* databaseName_ = nullptr;
     QPushButton* changeDatabase_ = nullptr;
 };
+
+// The OK and Cancel row of the print dialogs, with their ids, ending the dialog through its
+// OnOK and OnCancel.
+void AddOkCancelRow(FwDialog* dialog, QBoxLayout* layout);
