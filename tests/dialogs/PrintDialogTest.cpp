@@ -319,3 +319,34 @@ TEST_F(PrintDialog, AStartDocFailureThroughTheRunShowsTheMinusOneAlert)
     while (!text.empty() && text.back() == ' ') text.pop_back();
     EXPECT_EQ(text, "Error while printing. [-1]");
 }
+
+TEST_F(PrintDialog, AFirstLabelKeptOutsideTheLabelTypeStartsAtTheFirstCell)
+{
+    CPrintDoc print(nullptr);
+    FakeSheets sheets; // 3 x 10
+    CPrintRun run(print, sheets);
+    PrintWithoutDatabase = true;
+    print.request.firstLabelColumn = 4; // kept from a run on a 4-across type
+    print.request.firstLabelRow = 2;
+    script.runner.AnswerDialog(FwDialog::IdOk);
+    EXPECT_EQ(run.PrintLabels(), kPrintOk);
+    ASSERT_EQ(sheets.calls.size(), 1u);
+    EXPECT_EQ(sheets.calls[0].column, 1);
+    EXPECT_EQ(sheets.calls[0].row, 1);
+    EXPECT_EQ(sheets.calls[0].skip, 0);
+    EXPECT_EQ(print.request.firstLabelColumn, 1);
+}
+
+TEST_F(PrintDialog, ARefusedBulkMailPreparationPrintsNothingAndSaysNothing)
+{
+    CPrintDoc print(nullptr);
+    FakeSheets sheets;
+    CPrintRun run(print, sheets);
+    PrintingBulkMailLabels = true; // and no database to sort
+    script.runner.AnswerDialog(FwDialog::IdOk);
+    EXPECT_EQ(run.PrintLabels(), kPrintOk);
+    EXPECT_TRUE(sheets.calls.empty());
+    EXPECT_TRUE(record->log.empty());
+    EXPECT_TRUE(alerts.recorder.shown.empty());
+    EXPECT_EQ(print.request.printerDC, nullptr);
+}

@@ -9,13 +9,18 @@
 #include "platform/Alerts.h"
 #include "platform/ImagePrintDevice.h"
 #include "platform/PrinterSetup.h"
+#include "platform/framework/FwInputGuard.h"
+#include "platform/framework/FwTimers.h"
 #include "support/SystemServices.h"
 #include "tests/common/TestUtil.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <gtest/gtest.h>
 
@@ -279,4 +284,52 @@ TEST(PrintLoop, LaterRoundsStartAtTheFirstCellAndTheSheetsCarryTheRecords)
     }
     EXPECT_EQ(job.sheets.calls[0].column, 2);
     EXPECT_EQ(job.sheets.calls[1].column, 1);
+}
+
+TEST(PrintLoop, ThreadTimersWaitWhileTheJobRuns)
+{
+    // An autosave due in the middle of a job waits until the job is over.
+    Job job;
+    job.sheets.pages = 3;
+    int fired = 0;
+    const uint32 timer = FwSetThreadTimer(1, [&](uint32) { ++fired; });
+    ASSERT_NE(timer, 0u);
+    const int oldInterval = FwInputGuard::SetPumpIntervalMs(0);
+    job.sheets.onSheet = [&](int32) {
+        QElapsedTimer wait;
+        wait.start();
+        while (wait.elapsed() < 20) CDlgPrintProgress::Current()->Step();
+    };
+    EXPECT_EQ(job.Loop(3), kPrintOk);
+    EXPECT_EQ(fired, 0);
+    FwInputGuard::SetPumpIntervalMs(oldInterval);
+    QElapsedTimer wait;
+    wait.start();
+    while (fired == 0 && wait.elapsed() < 2000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_GT(fired, 0) << "it runs after the job";
+    FwKillThreadTimer(timer);
+}
+
+TEST(PrintProgress, StepsBeyondThirtyTwoBitsMoveTheBarAndTheRunningPage)
+{
+    const int64 total = int64(999) * 32761000 * 2; // the largest run: far beyond 2^31 steps
+    CDlgPrintProgress progress(nullptr, "", total);
+    EXPECT_EQ(FwControl<QLabel>(&progress, CDlgPrintProgress::IdDocument)->text().toStdString(), "One Moment Please...");
+    EXPECT_TRUE(FwFindControl(&progress, CDlgPrintProgress::IdPercent)->isHidden());
+    progress.SetPage(total / 2);
+    EXPECT_EQ(FwControl<QLabel>(&progress, CDlgPrintProgress::IdPage)->text().toStdString(),
+              "Now printing page: 32728239000 of 32728239000");
+    auto* bar = FwControl<QProgressBar>(&progress, CDlgPrintProgress::IdBar);
+    progress.Step();
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(progress.StepsDone(), 1);
+    EXPECT_FALSE(progress.Cancelled());
+
+    CDlgPrintProgress small(nullptr, "a.lbl", 4);
+    auto* smallBar = FwControl<QProgressBar>(&small, CDlgPrintProgress::IdBar);
+    small.Step();
+    small.Step();
+    EXPECT_EQ(smallBar->value(), CDlgPrintProgress::kBarMaximum / 2);
+    small.close();
+    EXPECT_TRUE(small.Cancelled()) << "closing the window is Cancel";
 }
