@@ -3,11 +3,20 @@
 #include "app/LabelsApp.h"
 #include "dialogs/PrintDialog.h"
 #include "platform/PrintDevice.h"
+#include "platform/StringTable.h"
+#include "support/AlertMessages.h"
 #include "platform/framework/FwMdiFrame.h"
 
 #include <optional>
 
 PrintRequest* PrintDialogRequest = nullptr;
+
+namespace {
+
+// resources/strings/printing.txt
+constexpr uint32 kStrPrinterUnavailable = 5324;
+
+} // namespace
 
 int RunPrintDialog(PrintRequest& request)
 {
@@ -31,7 +40,11 @@ int RunPrintDialog(PrintRequest& request)
         device = std::make_unique<plat::PdfPrintDevice>(dialog.setup.pageLayout, dialog.setup.outputFile);
     else
         device = plat::CreatePrintDevice(dialog.setup);
-    if (!device) return 0;
+    if (!device) {
+        // The printer went away while the dialog was open.
+        ShowErrorAlert(plat::ResString(kStrPrinterUnavailable).c_str(), 0);
+        return 0;
+    }
     request.printerDC = std::make_unique<plat::Dc>(std::move(device));
     request.firstLabel = dialog.fromPage;
     request.lastLabel = dialog.toPage;

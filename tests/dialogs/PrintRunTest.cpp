@@ -333,3 +333,21 @@ TEST(PrintProgress, StepsBeyondThirtyTwoBitsMoveTheBarAndTheRunningPage)
     small.close();
     EXPECT_TRUE(small.Cancelled()) << "closing the window is Cancel";
 }
+
+TEST(PrintProgress, TheOwnerTakesNoInputWhileTheWindowIsOpen)
+{
+    QWidget owner;
+    owner.show();
+    {
+        CDlgPrintProgress progress(&owner, "/labels/job.lbl", 10);
+        EXPECT_FALSE(owner.isEnabled());
+        EXPECT_TRUE(progress.isEnabled());
+        EXPECT_TRUE(progress.isVisible());
+        EXPECT_EQ(progress.windowModality(), Qt::ApplicationModal);
+        EXPECT_EQ(progress.windowTitle().toStdString(), "Printing progress...");
+        EXPECT_EQ(FwControl<QLabel>(&progress, CDlgPrintProgress::IdDocument)->text().toStdString(), "/labels/job.lbl");
+        EXPECT_EQ(CDlgPrintProgress::Current(), &progress);
+    }
+    EXPECT_TRUE(owner.isEnabled());
+    EXPECT_EQ(CDlgPrintProgress::Current(), nullptr);
+}
