@@ -227,7 +227,8 @@ int main(int argc, char** argv)
     }
     const double large = PeakResidentMb();
     std::printf("peak resident memory: %.1f MB after 3,200 records, %.1f MB after 32,000\n", small, large);
-    const int memory = pmlbench::CheckValue("peak memory growth from 3,200 to 32,000 records", large - small, 16.0, " MB");
+    const int memory =
+        pmlbench::CheckValue("peak memory growth from 3,200 to 32,000 records", large - small, 16.0, " MB");
 
     const int timing = pmlbench::RunWithTargets(argc, argv, {{"BM_PrintAllRecords", 1700.0}},
                                                 {{"BM_PrintAllRecords", "BM_PeerQPainterPdf"}});

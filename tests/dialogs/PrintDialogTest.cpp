@@ -164,7 +164,8 @@ TEST_F(PrintDialog, TypedBoundsChooseTheRangeAndAreChecked)
     EXPECT_EQ(request.lastLabel, 12);
     EXPECT_EQ(request.copies, 2);
     ASSERT_GE(alerts.recorder.shown.size(), 2u);
-    EXPECT_NE(alerts.recorder.shown[0].text.find("from 0 to 32761"), std::string::npos) << alerts.recorder.shown[0].text;
+    const std::string& message = alerts.recorder.shown[0].text;
+    EXPECT_NE(message.find("from 0 to 32761"), std::string::npos) << message;
 }
 
 TEST_F(PrintDialog, NoPrinterAtAllOpensNothing)

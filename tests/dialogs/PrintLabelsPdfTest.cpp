@@ -177,7 +177,8 @@ protected:
 TEST_F(PrintLabelsPdf, HundredRecordsFromTheSecondCellGiveFourPagesAsOnTheTestPrinter)
 {
     fake.printers.AddPdf();
-    std::shared_ptr<ImagePrintRecord> image = fake.printers.AddImage("Image 72", ImagePrinterConfig::Sheet(612, 792, 72, 72));
+    std::shared_ptr<ImagePrintRecord> image =
+        fake.printers.AddImage("Image 72", ImagePrinterConfig::Sheet(612, 792, 72, 72));
     fake.printers.SetDefault("");
 
     const std::string target = dir.FileStd("labels.pdf");

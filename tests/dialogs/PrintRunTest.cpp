@@ -314,7 +314,8 @@ TEST(PrintProgress, StepsBeyondThirtyTwoBitsMoveTheBarAndTheRunningPage)
 {
     const int64 total = int64(999) * 32761000 * 2; // the largest run: far beyond 2^31 steps
     CDlgPrintProgress progress(nullptr, "", total);
-    EXPECT_EQ(FwControl<QLabel>(&progress, CDlgPrintProgress::IdDocument)->text().toStdString(), "One Moment Please...");
+    EXPECT_EQ(FwControl<QLabel>(&progress, CDlgPrintProgress::IdDocument)->text().toStdString(),
+              "One Moment Please...");
     EXPECT_TRUE(FwFindControl(&progress, CDlgPrintProgress::IdPercent)->isHidden());
     progress.SetPage(total / 2);
     EXPECT_EQ(FwControl<QLabel>(&progress, CDlgPrintProgress::IdPage)->text().toStdString(),
