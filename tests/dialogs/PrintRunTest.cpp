@@ -352,3 +352,19 @@ TEST(PrintProgress, TheOwnerTakesNoInputWhileTheWindowIsOpen)
     EXPECT_TRUE(owner.isEnabled());
     EXPECT_EQ(CDlgPrintProgress::Current(), nullptr);
 }
+
+TEST(PrintLoop, APrinterThatCannotTakeTheFinishedJobIsAFailureNotSuccess)
+{
+    // The PDF file cannot be put in place: a folder stands at its name.
+    pmltest::TempDir dir;
+    const std::string target = dir.FileStd("labels.pdf");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(target)));
+    Job job;
+    job.print.request.printerDC = std::make_unique<Dc>(std::make_unique<PdfPrintDevice>(
+        QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()), target));
+    const int32 result = job.Loop(1);
+    EXPECT_NE(result, kPrintOk);
+    EXPECT_NE(result, kPrintCancelledByUser);
+    EXPECT_EQ(job.sheets.calls.size(), 1u);
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 0) << "no job file left";
+}
