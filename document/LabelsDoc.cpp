@@ -5,6 +5,8 @@
 #include "app/LabelsView.h"
 #include "app/Ruler.h"
 #include "dialogs/PageDialogs.h"
+#include "dialogs/PrintDoc.h"
+#include "dialogs/PrintRun.h"
 #include "document/Autosave.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
@@ -639,3 +641,30 @@ bool CLabelsDoc::DeleteFrame(CFUndef* frame)
 }
 
 bool CLabelsDoc::CanAddFrame() { return currPage_ && currPage_->CanAddFrame(); }
+
+CPrintDoc* CLabelsDoc::PrintDoc()
+{
+    if (!printDoc_) printDoc_ = MakePart<CPrintDoc>(this);
+    return printDoc_.get();
+}
+
+int32 CLabelsDoc::Print()
+{
+    CPrintDoc* print = PrintDoc();
+    if (!print) return kPrintDialogCancelled;
+    const int16 shown = GetCurrentPageNumber();
+    ClosePage();
+    const int32 result = PrintLabels(*print);
+    ClosePage();
+    if (shown != kNoPageNumber) ShowPage(shown, true);
+    if (currPage_) {
+        currPage_->RecomputeAll();
+        currPage_->SetRedrawState(2);
+        currPage_->MarkAllChanged();
+        currPage_->RefreshDataFrames();
+        currPage_->Redraw(false, true, false);
+        currPage_->ApplyAlignLinks();
+    }
+    RepaintAll();
+    return result;
+}

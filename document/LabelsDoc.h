@@ -30,6 +30,7 @@ class CFUndef;
 class CFrames;
 class CGTxtMng;
 class CPasteboardFrames;
+class CPrintDoc;
 class CLabelsView;
 class CTFileMng;
 class UndoHolder;
@@ -163,6 +164,14 @@ public:
     // The label type's corner radius in whole points (0 for none).
     int32 CornerRadiusPoints() const;
 
+    // Printing (document/LabelsDoc.cpp). The print object keeps the print settings and what the
+    // print dialog chose, so one run's first label and copies are offered at the next; it is
+    // made when first asked for (null when memory ran out).
+    CPrintDoc* PrintDoc();
+    // Prints through the print object's run with the shown page released, then shows that page
+    // again and redraws every frame. The run's result (10 when its dialog was cancelled).
+    virtual int32 Print();
+
     // Frames. CreateFrame: null when the display has no room (message 424 once) or the frame
     // cannot be made; group frames go to the group list.
     CFUndef* CreateFrame(int16 kind);
@@ -232,4 +241,6 @@ private:
     DocViewState viewState_;
     CLabelsView* view_ = nullptr;
     uint32 commandFlags_[kCommandFlagCount] = {};
+    // Last, so it goes first: it refers to the document.
+    std::unique_ptr<CPrintDoc> printDoc_;
 };

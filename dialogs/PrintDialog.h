@@ -1,0 +1,95 @@
+#pragma once
+// The print dialog of a print run (dialog 516, "Print"): the printer with its status, place and
+// Properties (its paper), printing to a PDF file with the file's name, the range of labels or
+// records, the copies, and the label options: the database to merge with its name, "Skip cards"
+// (the First Label dialog) and "Change Database". It works on the print request it is given:
+// the first label position and the database number change in it at once, the printer, range
+// and copies only on OK, through the results below. Cancel leaves the range and copies alone.
+#include "dialogs/PrintDoc.h"
+#include "platform/PrinterSetup.h"
+#include "platform/framework/FwModal.h"
+
+#include <vector>
+
+class QBoxLayout;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class CDlgPrint : public FwDialog {
+    Q_OBJECT
+public:
+    static constexpr int IdPrinterGroup = 1075;
+    static constexpr int IdPrinterName = 1139;
+    static constexpr int IdProperties = 1025;
+    static constexpr int IdStatus = 1095;
+    static constexpr int IdWhere = 1097;
+    static constexpr int IdPrintToFile = 1040;
+    static constexpr int IdFileName = 1437;
+    static constexpr int IdBrowse = 1438;
+    static constexpr int IdRangeGroup = 1072;
+    static constexpr int IdAll = 1056;
+    static constexpr int IdRange = 1058;
+    static constexpr int IdFrom = 1152;
+    static constexpr int IdTo = 1153;
+    static constexpr int IdCopiesGroup = 1073;
+    static constexpr int IdCopies = 1154;
+    static constexpr int IdCardsGroup = 1435;
+    static constexpr int IdDatabaseLabel = 1431;
+    static constexpr int IdDatabaseName = 1432;
+    static constexpr int IdSkipCards = 1433;
+    static constexpr int IdChangeDatabase = 1434;
+
+    static constexpr int32 kMaxPage = 32761;
+    static constexpr int32 kMaxCopies = 999;
+
+    CDlgPrint(PrintRequest& request, QWidget* parent = nullptr);
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+    void SelectPrinter(int index);
+    void OnProperties();
+    void OnBrowse();
+    void OnSkipCards();
+    void OnChangeDatabase();
+
+    // In: the printer set-up to start with; out after OK: the chosen one (a PDF printer's file
+    // in its output file).
+    plat::PrinterSetup setup;
+    // Out after OK: the range (0 and 0 for All) and the copies; whether the output goes to the
+    // PDF file named in the set-up.
+    int32 fromPage = 0;
+    int32 toPage = 0;
+    int32 copies = 1;
+    bool printToFile = false;
+
+private:
+    void ShowPrinter(int index);
+    bool ChosenIsPdf() const;
+
+    PrintRequest& request_;
+    std::vector<plat::PrinterEntry> printers_;
+    plat::PrinterSetup chosen_;
+    QComboBox* names_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* where_ = nullptr;
+    QCheckBox* toFile_ = nullptr;
+    QLineEdit* fileName_ = nullptr;
+    QPushButton* browse_ = nullptr;
+    QRadioButton* all_ = nullptr;
+    QRadioButton* range_ = nullptr;
+    QLineEdit* from_ = nullptr;
+    QLineEdit* to_ = nullptr;
+    QLineEdit* copies_ = nullptr;
+    QLabel* databaseLabel_ = nullptr;
+    QLabel* databaseName_ = nullptr;
+    QPushButton* changeDatabase_ = nullptr;
+};
+
+// The OK and Cancel row of the print dialogs, with their ids, ending the dialog through its
+// OnOK and OnCancel.
+void AddOkCancelRow(FwDialog* dialog, QBoxLayout* layout);
