@@ -35,6 +35,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CTFileMng;
@@ -654,4 +655,45 @@ private:
 
     plat::Point mCaretPoint;
     FoundRange mFound;
+
+    // ===== Spell checking =====================================================================
+    // LTxtMngSpell.cpp: the Spelling command against the user dictionary (text/SpellDict.h),
+    // word by word through the check's range, with the spelling dialog (text/DlgSpellCheck.h).
+public:
+    static constexpr int32 kSpellParagraph = 0;
+    static constexpr int32 kSpellStory = 1;
+    static constexpr int32 kSpellWord = 2;
+    // The command: the caret's paragraph, the whole story or the word at the caret. Beep 14 when
+    // no dictionary opens; "Spell Check complete." when the range holds no suspect word.
+    void CheckSpelling(int32 mode);
+    // The next word of the check's range that the dictionary does not hold (in word mode the
+    // word itself), selected: 0 with the word, 1 when the range is done.
+    int32 FindNextSuspectWord(std::string* word);
+    // The word at or after the caret in the current paragraph: its start, its end (exclusive)
+    // and its characters; false (end at the paragraph mark) when none is there, or for a word of
+    // 254 or more characters.
+    bool ExtractWord(int32* start, int32* end, std::string* word);
+    // The checked word replaced by the text (at most 255 characters), which takes the attributes
+    // of its first character; false, with message 505 and the word kept, when the paragraph
+    // would pass kMaxParagraphChars.
+    bool ReplaceCheckedWord(std::string_view text);
+    // The checked word as the box's selection, highlighted, and the view scrolled to it.
+    void SelectCheckedWord();
+    void ClearCheckedWord();
+    int32 SpellReplacements() const { return mSpell.replacements; }
+
+private:
+    // The range replaced by the text: the find's limit on the paragraph while both are in it, or
+    // (limitResult) kMaxParagraphChars on the result.
+    bool ReplaceRange(const FoundRange& range, const uint8* replace, bool limitResult);
+
+    struct SpellCheckState {
+        int32 mode = kSpellParagraph;
+        int32 endPara = 0;   // exclusive
+        int32 paragraph = 0; // the paragraph being checked
+        int32 wordStart = 0;
+        int32 wordEnd = 0;
+        int32 replacements = 0;
+    };
+    SpellCheckState mSpell;
 };

@@ -74,20 +74,24 @@ void CLTxtMng::FindText(int32 startChar, const FindReplaceRecord& search)
     if (was >= 0 && was < Count() && LoadParagraph(was) == 0) mCaret = caret;
 }
 
-bool CLTxtMng::ReplaceFound(const uint8* replace)
+bool CLTxtMng::ReplaceFound(const uint8* replace) { return ReplaceRange(mFound, replace, false); }
+
+bool CLTxtMng::ReplaceRange(const FoundRange& range, const uint8* replace, bool limitResult)
 {
-    if (mFound.endPara < 0 || LoadParagraph(mFound.startPara) != 0) return false;
-    if (mFound.endPara < mFound.startPara || (mFound.endPara == mFound.startPara && mFound.endChar < mFound.startChar)) {
-        mCaret = uint16(std::clamp(mFound.startChar, 0, std::max(CharCount() - 1, 0)));
+    if (range.endPara < 0 || LoadParagraph(range.startPara) != 0) return false;
+    if (range.endPara < range.startPara || (range.endPara == range.startPara && range.endChar < range.startChar)) {
+        mCaret = uint16(std::clamp(range.startChar, 0, std::max(CharCount() - 1, 0)));
         return true;
     }
     const int32 n = replace ? replace[0] : 0;
-    if (n + CharCount() >= kReplaceLimit) {
+    const int32 start = range.startChar;
+    const int32 end = std::min(range.endChar, CharCount() - 1);
+    const bool tooLarge = limitResult ? CharCount() - std::max(end - start, 0) + n > kMaxParagraphChars
+                                      : n + CharCount() >= kReplaceLimit;
+    if (tooLarge) {
         ShowErrorAlertString(kMsgGroupText, kMsgPasteTooLarge, 0);
         return false;
     }
-    const int32 start = mFound.startChar;
-    const int32 end = std::min(mFound.endChar, CharCount() - 1);
     if (n > 0) {
         // The replacement takes the attributes of the first character it replaces.
         AttributeRun values;
