@@ -125,7 +125,7 @@ int32 SharedLength(std::string_view a, std::string_view b)
 std::vector<uint8> PackBucket(const std::vector<std::string>& words)
 {
     std::vector<uint8> out(2, 0);
-    plat::PutU16LE(out.data(), uint16(words.size()));
+    plat::StoreU16LE(out.data(), uint16(words.size()));
     for (const std::string& w : words) {
         out.push_back(uint8(w.size()));
         const size_t start = out.size();
@@ -145,7 +145,7 @@ bool UnpackBucket(const uint8* data, size_t size, std::vector<std::string>* word
 {
     words->clear();
     if (size < 2) return false;
-    const uint32 count = plat::GetU16LE(data);
+    const uint32 count = plat::LoadU16LE(data);
     size_t at = 2;
     words->reserve(count);
     for (uint32 i = 0; i < count; ++i) {
@@ -175,7 +175,7 @@ std::vector<uint8> WriteDictionaryFile(const BucketImages& buckets)
         const bool empty = !b || b->size() <= 2;
         const size_t n = empty ? 0 : b->size();
         uint8 head[4];
-        plat::PutU32LE(head, uint32(n));
+        plat::StoreU32LE(head, uint32(n));
         out.insert(out.end(), head, head + 4);
         if (!empty) out.insert(out.end(), b->begin(), b->end());
     }
@@ -184,12 +184,12 @@ std::vector<uint8> WriteDictionaryFile(const BucketImages& buckets)
 
 bool ReadDictionaryFile(const uint8* bytes, size_t size, BucketImages* buckets)
 {
-    BucketImages read(size_t(kBucketCount));
+    BucketImages read(static_cast<size_t>(kBucketCount));
     size_t at = 0;
     std::vector<std::string> words;
     for (int32 i = 0; i < kBucketCount; ++i) {
         if (size - at < 4) return false;
-        const size_t n = plat::GetU32LE(bytes + at);
+        const size_t n = plat::LoadU32LE(bytes + at);
         at += 4;
         if (n == 0) {
             read[size_t(i)] = {0, 0};
