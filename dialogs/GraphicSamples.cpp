@@ -199,6 +199,7 @@ void CPreviewLineStyle::SetZones(const plat::Rect& r, const ColorTable* colors)
     firstZone_ = {r.left, r.top, r.right / 2, r.bottom};
     secondZone_ = {r.right / 2, r.top, r.right, r.bottom};
     colors_ = colors;
+    zonesClient_ = r;
     zonesSet_ = true;
     if (!font_) {
         plat::LogFont lf;
@@ -217,14 +218,11 @@ int32 CPreviewLineStyle::ZoneAt(const plat::Point& p) const
     return kNoEnd;
 }
 
-void CPreviewLineStyle::resizeEvent(QResizeEvent* event)
-{
-    CGraphicSample::resizeEvent(event);
-    if (zonesSet_) SetZones({0, 0, width(), height()}, colors_);
-}
-
 void CPreviewLineStyle::mousePressEvent(QMouseEvent* event)
 {
+    // The zones halve the pane as it is now, also after the dialog changed its size.
+    const plat::Rect client{0, 0, width(), height()};
+    if (zonesSet_ && client != zonesClient_) SetZones(client, colors_);
     const QPoint at = event->position().toPoint();
     lastClick_ = {at.x(), at.y()};
     const int32 zone = ZoneAt(lastClick_);

@@ -92,7 +92,8 @@ public:
 
     // The zones from the pane's client rectangle r: the first end's {r.left, r.top, r.right / 2,
     // r.bottom}, the second end's {r.right / 2, r.top, r.right, r.bottom}; the table is not
-    // owned. Also makes the hint font ("Arial", 14 high). The zones follow the pane's size.
+    // owned. Also makes the hint font ("Arial", 14 high). A press finds the zones of the pane's size
+    // at that moment.
     void SetZones(const plat::Rect& client, const ColorTable* colors);
     plat::Rect FirstZone() const { return firstZone_; }
     plat::Rect SecondZone() const { return secondZone_; }
@@ -114,7 +115,6 @@ protected:
     // pattern list as 0.
     void Draw(plat::Dc& dc, const plat::Rect& client) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void FreeFont();
@@ -123,6 +123,7 @@ private:
     std::string hint_ = "Click Left\\Right Caps";
     plat::Rect firstZone_;
     plat::Rect secondZone_;
+    plat::Rect zonesClient_;
     const ColorTable* colors_ = nullptr;
     plat::HFont font_;
     bool zonesSet_ = false;
