@@ -189,7 +189,7 @@ CDlgFillInfo::CDlgFillInfo(QWidget* parent) : CGraphicAttributeDialog("Fill Info
     AddSample(sample_);
     AddButtons();
 
-    connect(patterns_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(patterns_, &CPatternListBox::SelChange, this, [this](int row) {
         if (!Model().Initialised() || row < 0) return;
         values.fillPattern = row;
         MarkChanged(kAttrFillPattern);
@@ -269,13 +269,13 @@ CDlgFrameInfo::CDlgFrameInfo(QWidget* parent) : CGraphicAttributeDialog("Frame I
     AddSample(sample_);
     AddButtons();
 
-    connect(styles_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(styles_, &CPatternListBox::SelChange, this, [this](int row) {
         if (!Model().Initialised() || row < 0) return;
         values.style = int16(row + 1);
         MarkChanged(kAttrLineStyle);
         OnValuesChanged();
     });
-    connect(patterns_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(patterns_, &CPatternListBox::SelChange, this, [this](int row) {
         if (!Model().Initialised() || row < 0) return;
         values.pattern = int16(row);
         MarkChanged(kAttrLinePattern);
@@ -383,13 +383,13 @@ CDlgLineInformation::CDlgLineInformation(QWidget* parent) : CGraphicAttributeDia
     AddUnits("Units :", Id::Units, unit_, values.mask);
     AddButtons();
 
-    connect(styles_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(styles_, &CPatternListBox::SelChange, this, [this](int row) {
         if (!Model().Initialised() || row < 0) return;
         values.style = row + 1;
         MarkChanged(kAttrLineStyle);
         RefreshSample();
     });
-    connect(patterns_, &QListWidget::currentRowChanged, this, [this](int row) {
+    connect(patterns_, &CPatternListBox::SelChange, this, [this](int row) {
         if (!Model().Initialised() || row < 0) return;
         values.pattern = row;
         MarkChanged(kAttrLinePattern);

@@ -44,6 +44,10 @@ CPatternListBox::CPatternListBox(QWidget* parent) : QListWidget(parent)
     setItemDelegate(new PatternRowDelegate(this));
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    connect(this, &QListWidget::itemSelectionChanged, this, [this] {
+        const QList<QListWidgetItem*> selected = selectedItems();
+        if (!selected.isEmpty()) emit SelChange(row(selected.front()));
+    });
 }
 
 void CPatternListBox::Init(uint8 mode, int32 count, int32 itemHeight, int32 width)

@@ -33,6 +33,13 @@ public:
     // Selects row `index`, or nothing when the index is outside the list; reports no change.
     void SelectQuietly(int32 index);
 
+signals:
+    // The user selected a row (a click or an arrow key). Only a selection counts: the list
+    // taking the focus moves its current row without selecting, and reports nothing.
+    void SelChange(int row);
+
+public:
+
     // Draws row info.itemId in info.rect (ODS_SELECTED: the highlight colours, otherwise the
     // window colours). Saves and restores the context's brush and pen.
     void DrawItem(const FwDrawItemInfo& info) const;

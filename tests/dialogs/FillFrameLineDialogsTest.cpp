@@ -100,7 +100,10 @@ TEST_F(GraphicDialogs, FillOpensOnTheRecordAndAppliesOnlyWhatChanged)
     ASSERT_NE(FwFindControl(&d, Id::Sample), nullptr);
     EXPECT_EQ(d.Sample()->size(), QSize(160, 100));
 
-    List(d, Id::Pattern)->setCurrentRow(7); // a click or an arrow key
+    List(d, Id::Pattern)->setCurrentRow(7); // a click
+    Key(List(d, Id::Pattern), Qt::Key_Down);  // and an arrow key
+    EXPECT_EQ(d.values.fillPattern, 8);
+    Key(List(d, Id::Pattern), Qt::Key_Up);
     PickColor(ColorBox(d, Id::Background), 12);
     d.OnOK();
     ASSERT_TRUE(d.Ended());
@@ -151,6 +154,9 @@ TEST_F(GraphicDialogs, MixedFillFieldsOpenAtDefaultsAndApplyNothingUnlessPicked)
         EXPECT_FALSE(FwControl<QRadioButton>(&d, Id::Opaque)->isChecked());
         EXPECT_FALSE(FwControl<QRadioButton>(&d, Id::Clear)->isChecked());
         EXPECT_EQ(Percent(d, Id::Shade)->currentText(), "");
+        // Tabbing into the pattern list moves its current row to the first and picks nothing.
+        QFocusEvent focus(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(List(d, Id::Pattern), &focus);
         if (pick) PickColor(ColorBox(d, Id::Color), 0);
         d.OnOK();
         ASSERT_TRUE(d.Ended());

@@ -324,6 +324,15 @@ TEST_F(GraphicSamples, PatternListHasARowPerPatternShowingItsBrush)
         EXPECT_EQ(At(swatch, 0, 0), paper);
         EXPECT_EQ(At(swatch, 2, 5), ink); // the swatch's frame
     }
+    // On the screen the rows are the images RowImage draws.
+    list.resize(260, 120);
+    const QImage shot = list.viewport()->grab().toImage();
+    const QRect second = list.visualItemRect(list.item(2));
+    ASSERT_EQ(second.height(), 20);
+    const QImage drawn = list.RowImage(2, second.size(), false);
+    for (const QPoint p : {QPoint(10, 5), QPoint(31, 9), QPoint(100, 14)})
+        EXPECT_EQ(shot.pixel(second.topLeft() + p), drawn.pixel(p)) << p.x();
+
     // A hatch row differs from the solid row, and a selected row is drawn in the highlight.
     EXPECT_NE(list.RowImage(2, row, false), list.RowImage(0, row, false));
     EXPECT_EQ(At(list.RowImage(3, row, true), 0, 0), plat::GetSysColor(plat::COLOR_HIGHLIGHT));
