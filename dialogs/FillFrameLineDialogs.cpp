@@ -125,28 +125,43 @@ void AddRow(QGridLayout* rows, QWidget* owner, const char* caption, QWidget* con
 
 } // namespace
 
-CPatternListBox* CGraphicAttributeDialog::AddPatternList(const char* caption, int32 id)
+void CGraphicAttributeDialog::Chosen(uint32 bit, int32 value, const Store& store, bool redraw)
+{
+    if (!Model().Initialised() || value < 0) return;
+    store(value);
+    MarkChanged(bit);
+    if (redraw) OnValuesChanged();
+}
+
+CPatternListBox* CGraphicAttributeDialog::AddPatternList(const char* caption, int32 id, uint32 bit, Store store)
 {
     auto* list = new CPatternListBox(this);
     FwSetControlId(list, id);
     list->setMinimumHeight(5 * kRowHeight);
     AddRow(rows_, this, caption, list);
+    connect(list, &CPatternListBox::SelChange, this,
+            [this, bit, store = std::move(store)](int row) { Chosen(bit, row, store, true); });
     return list;
 }
 
-CColorComboBox* CGraphicAttributeDialog::AddColorBox(const char* caption, int32 id)
+CColorComboBox* CGraphicAttributeDialog::AddColorBox(const char* caption, int32 id, uint32 bit, Store store)
 {
     auto* box = new CColorComboBox(this);
     FwSetControlId(box, id);
     AddRow(rows_, this, caption, box);
+    connect(box, QOverload<int>::of(&QComboBox::activated), this,
+            [this, bit, store = std::move(store)](int index) { Chosen(bit, index, store, true); });
     return box;
 }
 
-CPercentBox* CGraphicAttributeDialog::AddPercentBox(const char* caption, int32 id, std::initializer_list<int> items)
+CPercentBox* CGraphicAttributeDialog::AddPercentBox(const char* caption, int32 id, std::initializer_list<int> items,
+                                                    uint32 bit, Store store, bool redraw)
 {
     auto* box = new CPercentBox(items, this);
     FwSetControlId(box, id);
     AddRow(rows_, this, caption, box);
+    connect(box, &CPercentBox::ValueChosen, this,
+            [this, bit, redraw, store = std::move(store)](int32 value) { Chosen(bit, value, store, redraw); });
     return box;
 }
 
@@ -171,9 +186,10 @@ void CGraphicAttributeDialog::SelectColor(CColorComboBox* box, int32 index)
 CDlgFillInfo::CDlgFillInfo(QWidget* parent) : CGraphicAttributeDialog("Fill Information", parent)
 {
     BindMask(values.mask);
-    patterns_ = AddPatternList("Pattern :", Id::Pattern);
-    color_ = AddColorBox("Color :", Id::Color);
-    background_ = AddColorBox("Background :", Id::Background);
+    patterns_ = AddPatternList("Pattern :", Id::Pattern, kAttrFillPattern, [this](int32 v) { values.fillPattern = v; });
+    color_ = AddColorBox("Color :", Id::Color, kAttrFillColor, [this](int32 v) { values.fillColor = v; });
+    background_ =
+        AddColorBox("Background :", Id::Background, kAttrBackgroundColor, [this](int32 v) { values.backgroundColor = v; });
     opaque_ = new QRadioButton(QStringLiteral("Opaque"), this);
     clear_ = new QRadioButton(QStringLiteral("Clear"), this);
     FwSetControlId(opaque_, Id::Opaque);
@@ -184,37 +200,12 @@ CDlgFillInfo::CDlgFillInfo(QWidget* parent) : CGraphicAttributeDialog("Fill Info
     const int row = rows_->rowCount();
     rows_->addWidget(opaque_, row, 0);
     rows_->addWidget(clear_, row, 1);
-    shade_ = AddPercentBox("Shade :", Id::Shade, kShadeItems);
+    shade_ = AddPercentBox("Shade :", Id::Shade, kShadeItems, kAttrFillShade, [this](int32 v) { values.fillShade = v; });
     sample_ = new CPreviewFillInfo;
     AddSample(sample_);
     AddButtons();
-
-    connect(patterns_, &CPatternListBox::SelChange, this, [this](int row) {
-        if (!Model().Initialised() || row < 0) return;
-        values.fillPattern = row;
-        MarkChanged(kAttrFillPattern);
-        OnValuesChanged();
-    });
-    connect(color_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (!Model().Initialised() || index < 0) return;
-        values.fillColor = index;
-        MarkChanged(kAttrFillColor);
-        OnValuesChanged();
-    });
-    connect(background_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (!Model().Initialised() || index < 0) return;
-        values.backgroundColor = index;
-        MarkChanged(kAttrBackgroundColor);
-        OnValuesChanged();
-    });
     connect(opaque_, &QRadioButton::clicked, this, [this] { OpacityClicked(true); });
     connect(clear_, &QRadioButton::clicked, this, [this] { OpacityClicked(false); });
-    connect(shade_, &CPercentBox::ValueChosen, this, [this](int32 shade) {
-        if (!Model().Initialised()) return;
-        values.fillShade = shade;
-        MarkChanged(kAttrFillShade);
-        OnValuesChanged();
-    });
 }
 
 void CDlgFillInfo::OnOpened()
@@ -260,46 +251,17 @@ CDlgFrameInfo::CDlgFrameInfo(QWidget* parent) : CGraphicAttributeDialog("Frame I
     AddBox("Below", {Id::Below, kAttrBottomSide}, below_);
     AddBox("Right", {Id::Right, kAttrRightSide}, rightSide_);
     AddBox("Left", {Id::Left, kAttrLeftSide}, leftSide_);
-    styles_ = AddPatternList("Border Style", Id::BorderStyle);
-    patterns_ = AddPatternList("Pattern", Id::Pattern);
-    color_ = AddColorBox("Color :", Id::Color);
-    shade_ = AddPercentBox("Shade :", Id::Shade, kShadeItems);
-    width_ = AddPercentBox("Width :", Id::Width, {0, 1, 2, 4, 8, 12, 20});
+    styles_ = AddPatternList("Border Style", Id::BorderStyle, kAttrLineStyle,
+                             [this](int32 v) { values.style = int16(v + 1); });
+    patterns_ = AddPatternList("Pattern", Id::Pattern, kAttrLinePattern, [this](int32 v) { values.pattern = int16(v); });
+    color_ = AddColorBox("Color :", Id::Color, kAttrLineColor, [this](int32 v) { values.color = int16(v); });
+    shade_ = AddPercentBox("Shade :", Id::Shade, kShadeItems, kAttrLineShade, [this](int32 v) { values.shade = int16(v); });
+    // Also a typed width redraws: the sample shows the border's width.
+    width_ = AddPercentBox("Width :", Id::Width, {0, 1, 2, 4, 8, 12, 20}, kAttrLineWidth,
+                           [this](int32 v) { values.width = int16(v); });
     sample_ = new CPreviewFrameInfo;
     AddSample(sample_);
     AddButtons();
-
-    connect(styles_, &CPatternListBox::SelChange, this, [this](int row) {
-        if (!Model().Initialised() || row < 0) return;
-        values.style = int16(row + 1);
-        MarkChanged(kAttrLineStyle);
-        OnValuesChanged();
-    });
-    connect(patterns_, &CPatternListBox::SelChange, this, [this](int row) {
-        if (!Model().Initialised() || row < 0) return;
-        values.pattern = int16(row);
-        MarkChanged(kAttrLinePattern);
-        OnValuesChanged();
-    });
-    connect(color_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (!Model().Initialised() || index < 0) return;
-        values.color = int16(index);
-        MarkChanged(kAttrLineColor);
-        OnValuesChanged();
-    });
-    connect(shade_, &CPercentBox::ValueChosen, this, [this](int32 shade) {
-        if (!Model().Initialised()) return;
-        values.shade = int16(shade);
-        MarkChanged(kAttrLineShade);
-        OnValuesChanged();
-    });
-    // Also a typed width redraws: the sample shows the border's width.
-    connect(width_, &CPercentBox::ValueChosen, this, [this](int32 width) {
-        if (!Model().Initialised()) return;
-        values.width = int16(width);
-        MarkChanged(kAttrLineWidth);
-        OnValuesChanged();
-    });
 }
 
 bool CDlgFrameInfo::OnInitDialog()
@@ -373,46 +335,17 @@ CDlgLineInformation::CDlgLineInformation(QWidget* parent) : CGraphicAttributeDia
     AddBox("Printable", {Id::Printable, kAttrPrintable}, values.printable);
     AddBox("Locked", {Id::Locked, kAttrLocked}, values.locked);
     AddBox("Visible", {Id::Visible, kAttrVisible}, values.visible);
-    styles_ = AddPatternList("Style", Id::LineStyle);
-    patterns_ = AddPatternList("Pattern", Id::LinePattern);
-    color_ = AddColorBox("Color :", Id::Color);
-    shade_ = AddPercentBox("Shade :", Id::Shade, kShadeItems);
-    width_ = AddPercentBox("Width :", Id::Width, {1, 2, 4, 8, 12, 20});
+    styles_ = AddPatternList("Style", Id::LineStyle, kAttrLineStyle, [this](int32 v) { values.style = v + 1; });
+    patterns_ = AddPatternList("Pattern", Id::LinePattern, kAttrLinePattern, [this](int32 v) { values.pattern = v; });
+    color_ = AddColorBox("Color :", Id::Color, kAttrLineColor, [this](int32 v) { values.color = v; });
+    shade_ = AddPercentBox("Shade :", Id::Shade, kShadeItems, kAttrLineShade, [this](int32 v) { values.shade = v; });
+    // The sample draws every width alike: a new width does not redraw it.
+    width_ = AddPercentBox("Width :", Id::Width, {1, 2, 4, 8, 12, 20}, kAttrLineWidth,
+                           [this](int32 v) { values.width = v; }, false);
     sample_ = new CPreviewLineStyle;
     AddSample(sample_);
     AddUnits("Units :", Id::Units, unit_, values.mask);
     AddButtons();
-
-    connect(styles_, &CPatternListBox::SelChange, this, [this](int row) {
-        if (!Model().Initialised() || row < 0) return;
-        values.style = row + 1;
-        MarkChanged(kAttrLineStyle);
-        RefreshSample();
-    });
-    connect(patterns_, &CPatternListBox::SelChange, this, [this](int row) {
-        if (!Model().Initialised() || row < 0) return;
-        values.pattern = row;
-        MarkChanged(kAttrLinePattern);
-        RefreshSample();
-    });
-    connect(color_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) {
-        if (!Model().Initialised() || index < 0) return;
-        values.color = index;
-        MarkChanged(kAttrLineColor);
-        RefreshSample();
-    });
-    connect(shade_, &CPercentBox::ValueChosen, this, [this](int32 shade) {
-        if (!Model().Initialised()) return;
-        values.shade = shade;
-        MarkChanged(kAttrLineShade);
-        RefreshSample();
-    });
-    // The sample draws every width alike: a new width does not redraw it.
-    connect(width_, &CPercentBox::ValueChosen, this, [this](int32 width) {
-        if (!Model().Initialised()) return;
-        values.width = width;
-        MarkChanged(kAttrLineWidth);
-    });
     connect(sample_, &CPreviewLineStyle::CapsClicked, this, &CDlgLineInformation::OnCapsClicked);
 }
 

@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QPoint>
 
+#include <functional>
 #include <initializer_list>
 #include <string_view>
 
@@ -148,9 +149,15 @@ class CGraphicAttributeDialog : public CAttributeDialog {
 protected:
     CGraphicAttributeDialog(const char* title, QWidget* parent);
 
-    CPatternListBox* AddPatternList(const char* caption, int32 id);
-    CColorComboBox* AddColorBox(const char* caption, int32 id);
-    CPercentBox* AddPercentBox(const char* caption, int32 id, std::initializer_list<int> items);
+    // Stores a choice (a row, a colour index, a number) into its record field.
+    using Store = std::function<void(int32)>;
+
+    // Each control reports the user's choices while the dialog is initialised: the value is
+    // stored, the bit marked and, unless told otherwise, the sample redrawn (OnValuesChanged).
+    CPatternListBox* AddPatternList(const char* caption, int32 id, uint32 bit, Store store);
+    CColorComboBox* AddColorBox(const char* caption, int32 id, uint32 bit, Store store);
+    CPercentBox* AddPercentBox(const char* caption, int32 id, std::initializer_list<int> items, uint32 bit, Store store,
+                               bool redraw = true);
     // The framed place (164 x 104) of a sample pane, which is put 2 pixels inside it.
     void AddSample(QWidget* pane);
     // Shows the index in a list or colour box; an index outside it selects nothing. No change is
@@ -158,6 +165,9 @@ protected:
     static void SelectColor(CColorComboBox* box, int32 index);
 
     QGridLayout* rows_ = nullptr;
+
+private:
+    void Chosen(uint32 bit, int32 value, const Store& store, bool redraw);
 };
 
 class CDlgFillInfo : public CGraphicAttributeDialog {
@@ -178,6 +188,7 @@ protected:
 private:
     const ColorTable& Colors() const { return colors ? *colors : defaults_; }
     void OpacityClicked(bool opaque);
+
 
     CPatternListBox* patterns_ = nullptr;
     CColorComboBox* color_ = nullptr;

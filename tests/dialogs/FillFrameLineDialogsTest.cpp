@@ -10,11 +10,11 @@
 #include "platform/Alerts.h"
 #include "platform/framework/FwCheckBox.h"
 #include "support/FillPatterns.h"
+#include "tests/common/TestKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
@@ -24,20 +24,8 @@ namespace {
 using Id = FillFrameLineIds;
 constexpr uint32 kAllKnown = 0xFFFFFFFFu;
 
-void Key(QWidget* w, int key, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &release);
-}
-
-void Type(QLineEdit* edit, const char* text)
-{
-    edit->selectAll();
-    Key(edit, Qt::Key_Backspace);
-    for (const char* p = text; *p; ++p) Key(edit, 0, QString(QChar::fromLatin1(*p)));
-}
+using pmltest::PressKey;
+using pmltest::TypeReplacing;
 
 CPatternListBox* List(const QWidget& d, int id) { return FwControl<CPatternListBox>(&d, id); }
 // The colour box has no meta object of its own.
@@ -56,7 +44,7 @@ void PickColor(CColorComboBox* box, int index)
 // A person typing into a shade or width box and leaving it.
 void TypeNumber(CPercentBox* box, const char* text)
 {
-    Type(box->lineEdit(), text);
+    TypeReplacing(box->lineEdit(), text);
     emit box->lineEdit()->editingFinished();
 }
 
@@ -101,9 +89,9 @@ TEST_F(GraphicDialogs, FillOpensOnTheRecordAndAppliesOnlyWhatChanged)
     EXPECT_EQ(d.Sample()->size(), QSize(160, 100));
 
     List(d, Id::Pattern)->setCurrentRow(7); // a click
-    Key(List(d, Id::Pattern), Qt::Key_Down);  // and an arrow key
+    PressKey(List(d, Id::Pattern), Qt::Key_Down);  // and an arrow key
     EXPECT_EQ(d.values.fillPattern, 8);
-    Key(List(d, Id::Pattern), Qt::Key_Up);
+    PressKey(List(d, Id::Pattern), Qt::Key_Up);
     PickColor(ColorBox(d, Id::Background), 12);
     d.OnOK();
     ASSERT_TRUE(d.Ended());
@@ -481,7 +469,7 @@ TEST_F(GraphicDialogs, LineEndPointsFlagsAndUnitFollowTheAttributeRules)
     EXPECT_EQ(Edit(d, Id::FirstDown)->text(), "");
     EXPECT_EQ(Box(d, Id::Locked)->Value(), kCheckIndeterminate);
     EXPECT_EQ(Percent(d, Id::Width)->currentText(), "");
-    Type(Edit(d, Id::SecondDown), "2");
+    TypeReplacing(Edit(d, Id::SecondDown), "2");
     Box(d, Id::Locked)->click();
     TypeNumber(Percent(d, Id::Width), "250");
     FwControl<QComboBox>(&d, Id::Units)->setCurrentIndex(kUnitPoints);
