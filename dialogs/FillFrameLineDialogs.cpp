@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -61,7 +60,6 @@ bool IsColorIndex(int32 index) { return index >= 0 && index < ColorTable::kEntry
 int32 ReadPercentText(std::string_view text)
 {
     const std::string s(text);
-    errno = 0;
     const long n = std::strtol(s.c_str(), nullptr, 10); // saturates on overflow
     return int32(std::clamp<long>(n, 0, 100));
 }

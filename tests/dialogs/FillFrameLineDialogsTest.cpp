@@ -45,7 +45,8 @@ void PickColor(CColorComboBox* box, int index)
 void TypeNumber(CPercentBox* box, const char* text)
 {
     TypeReplacing(box->lineEdit(), text);
-    emit box->lineEdit()->editingFinished();
+    QFocusEvent leave(QEvent::FocusOut, Qt::TabFocusReason);
+    QCoreApplication::sendEvent(box->lineEdit(), &leave);
 }
 
 class GraphicDialogs : public ::testing::Test {
