@@ -150,7 +150,9 @@ TEST_F(GraphicDialogs, MixedFillFieldsOpenAtDefaultsAndApplyNothingUnlessPicked)
         d.OnOK();
         ASSERT_TRUE(d.Ended());
         EXPECT_EQ(d.values.mask, pick ? kAttrFillColor : 0u);
-        if (pick) EXPECT_EQ(d.values.fillColor, 0);
+        if (pick) {
+            EXPECT_EQ(d.values.fillColor, 0);
+        }
     }
 }
 
@@ -304,7 +306,9 @@ TEST_F(GraphicDialogs, FrameSideBoxesFollowTheThreeStateRule)
             EXPECT_EQ(Box(d, s.id)->Value(), step.shown) << s.id;
             d.OnOK();
             EXPECT_EQ(d.values.mask, step.applied ? s.bit : 0u) << s.id << " after " << step.clicks;
-            if (step.applied) EXPECT_EQ(d.values.*s.field, step.value) << s.id;
+            if (step.applied) {
+                EXPECT_EQ(d.values.*s.field, step.value) << s.id;
+            }
         }
     }
     // A known side clicked round to unchecked (through indeterminate, which leaves it) takes
