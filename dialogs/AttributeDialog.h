@@ -69,6 +69,11 @@ protected:
     void AddButtons();
     // An edit together with its up-down.
     void SetEditEnabled(int32 id, bool on);
+    // The record's mask word, for a dialog without a units combo (AddUnits binds it otherwise).
+    void BindMask(uint32& mask) { mask_ = &mask; }
+    // A control that is not a row of this base (a list, a colour box, a radio button, a number
+    // box) chose a value for its field: the field is to be applied.
+    void MarkChanged(uint32 bit) { model_.MarkChanged(bit); }
 
     // After opening, and after each box click once the bit rule has run.
     virtual void OnOpened() {}

@@ -35,6 +35,22 @@ inline constexpr uint32 kAttrWidth = 0x8;
 inline constexpr uint32 kAttrBoxAngle = 0x10;
 inline constexpr uint32 kAttrLineWidth = 0x20;
 inline constexpr uint32 kAttrLineStyle = 0x40;
+// The border sides of box frames; a line frame keeps its end shapes at two of them.
+inline constexpr uint32 kAttrLeftSide = 0x80;
+inline constexpr uint32 kAttrStartShape = 0x80;
+inline constexpr uint32 kAttrBottomSide = 0x100;
+inline constexpr uint32 kAttrRightSide = 0x200;
+inline constexpr uint32 kAttrEndShape = 0x200;
+inline constexpr uint32 kAttrTopSide = 0x400;
+inline constexpr uint32 kAttrLineColor = 0x800;
+inline constexpr uint32 kAttrLineShade = 0x1000;
+inline constexpr uint32 kAttrFillColor = 0x2000;
+inline constexpr uint32 kAttrFillShade = 0x4000;
+inline constexpr uint32 kAttrBackgroundColor = 0x8000;
+inline constexpr uint32 kAttrLinePattern = 0x10000;
+inline constexpr uint32 kAttrFillPattern = 0x20000;
+// The fill dialog's opaque-or-clear (the visible bit in the other dialogs).
+inline constexpr uint32 kAttrOpacity = 0x40000;
 inline constexpr uint32 kAttrVisible = 0x40000;
 inline constexpr uint32 kAttrLocked = 0x80000;
 inline constexpr uint32 kAttrPrintable = 0x100000;
