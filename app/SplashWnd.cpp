@@ -173,28 +173,38 @@ void CSplashWnd::CentreOverParent()
     if (area.isValid()) move(area.center() - QPoint(width() / 2, height() / 2));
 }
 
+namespace {
+
+// Light text written on the picture in Verdana of the given height (pixels) and weight.
+void WriteOnPicture(QImage& canvas, int32 x, int32 y, const std::string& text, int32 height, int32 weight)
+{
+    plat::Dc dc(&canvas);
+    plat::LogFont lf;
+    lf.height = -height;
+    lf.weight = weight;
+    lf.charSet = 0;
+    lf.pitchAndFamily = plat::VARIABLE_PITCH | plat::FF_ROMAN;
+    plat::SetSlotText(lf.faceName, sizeof lf.faceName, "Verdana");
+    const plat::HFont font = dc.CreateFontIndirect(lf);
+    const plat::HFont oldFont = dc.SelectObject(font);
+    const plat::ColorRef oldColour = dc.SetTextColor(plat::Rgb(230, 230, 230));
+    const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
+    dc.TextOut(x, y, text);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColour);
+    if (oldFont) dc.SelectObject(oldFont);
+    plat::DeleteObject(font);
+}
+
+} // namespace
+
 void CSplashWnd::paintEvent(QPaintEvent*)
 {
-    // The picture with the version written on it.
+    // The picture with the version and the notices written on it.
     QImage canvas = picture_.copy();
-    if (!version_.empty()) {
-        plat::Dc dc(&canvas);
-        plat::LogFont lf;
-        lf.height = -10;
-        lf.weight = 700;
-        lf.charSet = 0;
-        lf.pitchAndFamily = plat::VARIABLE_PITCH | plat::FF_ROMAN;
-        plat::SetSlotText(lf.faceName, sizeof lf.faceName, "Verdana");
-        const plat::HFont font = dc.CreateFontIndirect(lf);
-        const plat::HFont oldFont = dc.SelectObject(font);
-        const plat::ColorRef oldColour = dc.SetTextColor(plat::Rgb(230, 230, 230));
-        const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
-        dc.TextOut(canvas.width() - kVersionFromRight, canvas.height() - kVersionFromBottom, version_);
-        dc.SetBkMode(oldMode);
-        dc.SetTextColor(oldColour);
-        if (oldFont) dc.SelectObject(oldFont);
-        plat::DeleteObject(font);
-    }
+    if (!version_.empty())
+        WriteOnPicture(canvas, canvas.width() - kVersionFromRight, canvas.height() - kVersionFromBottom, version_, 10, 700);
+    WriteOnPicture(canvas, kNoticeLeft, canvas.height() - kNoticeFromBottom, kNoticeText, 9, 400);
 
     QPainter painter(this);
     // The dialog frame, a raised outer edge and a sunken client edge.

@@ -29,6 +29,11 @@ public:
     // The version text starts this far from the picture's right and bottom edges.
     static constexpr int kVersionFromRight = 181;
     static constexpr int kVersionFromBottom = 50;
+    // The notices of the parts of others the program carries, at the picture's bottom left.
+    static constexpr const char* kNoticeText =
+        "Spelling dictionary: SCOWL word list (wamerican), notice in English.dic.copyright";
+    static constexpr int kNoticeLeft = 8;
+    static constexpr int kNoticeFromBottom = 16;
 
     // Whether the next ShowSplash may open the window.
     static void AllowSplash(bool allow);
