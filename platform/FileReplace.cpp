@@ -13,6 +13,8 @@ namespace plat {
 
 namespace {
 
+constexpr size_t kNamePartLength = 100;
+
 std::string FolderOf(std::string_view path)
 {
     const size_t slash = path.rfind('/');
@@ -44,7 +46,10 @@ std::string ResolveFileTarget(std::string_view path)
 int32 CreateFileBeside(std::string_view target, FileHandle& handle, std::string& path)
 {
     const size_t slash = target.rfind('/');
-    const std::string name(slash == std::string_view::npos ? target : target.substr(slash + 1));
+    // The new file is named after the old one (hidden, with a unique ending), kept short enough
+    // for any name the old one may have.
+    std::string name(slash == std::string_view::npos ? target : target.substr(slash + 1));
+    if (name.size() > kNamePartLength) name.resize(kNamePartLength);
     int32 rc = CreateUniqueFile(FolderOf(target), "." + name + ".", handle, path);
     if (rc != kErrNone) return rc;
     struct stat old;
