@@ -708,7 +708,7 @@ TEST(WindowClamp, AStoredWindowComesBackInside)
 TEST_F(LabelFiles, ViewStateIsStoredAtCloseOnlyAfterTheFirstUpdate)
 {
     {
-        auto doc = NewDoc();
+        auto doc = NewDoc(2);
         ASSERT_TRUE(Save(*doc, Path("view.lbl")));
     }
     PathSpec prefs;
@@ -723,17 +723,24 @@ TEST_F(LabelFiles, ViewStateIsStoredAtCloseOnlyAfterTheFirstUpdate)
     EXPECT_FALSE(FileExists(&prefs, false)) << "closed before its first update";
     early.reset();
 
+    // Left on page 2 at 200 %: it comes back so.
     auto doc = Open(Path("view.lbl"));
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(doc->ViewState().notFound, 1);
     EXPECT_EQ(doc->GetCurrentPageNumber(), 1);
+    EXPECT_EQ(doc->CurrPageMng()->Zoom().numerator, doc->CurrPageMng()->Zoom().denominator) << "100 %";
+    doc->GoToPage(2);
+    doc->CurrPageMng()->SetZoom(2, 1, 5, true);
     doc->OnCloseDocument();
     EXPECT_TRUE(FileExists(&prefs, false));
     doc.reset();
     auto again = Open(Path("view.lbl"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->ViewState().notFound, 0);
-    EXPECT_EQ(again->GetCurrentPageNumber(), 1);
+    EXPECT_EQ(again->GetCurrentPageNumber(), 2);
+    EXPECT_EQ(again->CurrPageMng()->Zoom().numerator, 2);
+    EXPECT_EQ(again->CurrPageMng()->Zoom().denominator, 1);
+    EXPECT_FALSE(again->IsModified());
     again.reset();
     FileExists(&prefs, true);
 }
