@@ -3,6 +3,7 @@
 // the whole file beside the old one (frames not in memory copied from the swap file), syncs it
 // and renames it over the old one. Target: under 1 s each.
 #include "bench/BenchTarget.h"
+#include "bench/LabelBench.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"
 #include "document/LabelsDoc.h"
@@ -32,23 +33,8 @@ std::string& DocumentPath()
 // The document, saved once to the benchmark's file.
 std::unique_ptr<CLabelsDoc> MakeDocument()
 {
-    auto doc = std::make_unique<CLabelsDoc>();
-    doc->autoDelete = false;
-    if (!doc->OnNewDocument()) return nullptr;
-    doc->InsertPages(1, kPages - 1, kPageKindNormal, 0);
-    doc->InitialUpdate();
-    const plat::Rect cell = doc->Settings().cellRect[0];
-    for (int page = 1; page <= kPages; ++page) {
-        doc->GoToPage(int16(page));
-        for (int i = 0; i < kFramesPerPage; ++i) {
-            CFUndef* f = doc->CreateFrame(kFrameKindUndef);
-            if (!f) return nullptr;
-            f->Attributes().geometry.x = cell.left + (i % 8) * 10;
-            f->Attributes().geometry.y = cell.top + (i / 8) * 10;
-            f->Attributes().geometry.width = 8;
-            f->Attributes().geometry.height = 8;
-        }
-    }
+    auto doc = pmlbench::MakeFramesDocument(kPages, kFramesPerPage);
+    if (!doc) return nullptr;
     doc->GoToPage(1);
     if (!doc->OnSaveDocument(DocumentPath())) return nullptr;
     // As the framework does after a save: the document takes the name of its file.
@@ -96,10 +82,7 @@ int main(int argc, char** argv)
 {
     // The swap files and the document live in folders of the run's own.
     QTemporaryDir scratch;
-    QDir().mkpath(scratch.path() + QStringLiteral("/program"));
-    if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
-        qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    pmlbench::UseScratchProgramFolder(scratch);
     DocumentPath() = (scratch.path() + QStringLiteral("/bench.lbl")).toStdString();
     QGuiApplication app(argc, argv);
     plat::RecordingAlertService alerts;
