@@ -12,7 +12,6 @@
 #include "dialogs/PrintDoc.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
-#include "document/FrameFactory.h"
 #include "document/Frames.h"
 #include "document/LabelFileFormat.h"
 #include "document/Pages.h"
@@ -260,21 +259,31 @@ int32 CLabelsDoc::ReadLabelFile(FileHandle file)
 
 int32 CLabelsDoc::ConvertOldFrameRecords()
 {
+    // Only the base part of a frame record has layouts of its own; what a kind stores after it
+    // is the same in every version. So each record's base part is read in the file's layout and
+    // written in today's, and the kind's bytes follow unchanged, whether or not this program can
+    // make frames of that kind yet.
     const FileHandle copy = swap_->Handle();
+    std::vector<uint8> tail;
     for (int32 i = 0; i < frames_->Count(); ++i) {
         StoreEntry head;
         frames_->GetEntry(i, &head);
         FrameTableEntry entry;
         if (frames_->GetEntry(head.id, &entry) != i) return 1;
         if (!(entry.head.flags & kEntryInSwap) || entry.head.size <= 0) continue;
-        // A kind this program cannot make yet keeps its stored record.
-        std::unique_ptr<CFUndef> frame(MakeFrameOfKind(entry.kind));
-        if (!frame) continue;
-        frame->SetDocument(this);
-        if (frame->ReadRecord(copy, entry.head.offset, version_) != 0) return 1;
-        const int32 size = frame->RecordSize();
+        CFUndef base;
+        if (base.ReadRecord(copy, entry.head.offset, version_) != 0) return 1;
+        int32 end = 0;
+        if (GetFilePos(copy, &end) != 0) return 1;
+        const int64 tailSize = int64(entry.head.offset) + entry.head.size - end;
+        if (tailSize < 0) return 1;
+        tail.resize(size_t(tailSize));
+        if (tailSize > 0 && ReadFileExact(copy, tail.data(), int32(tailSize)) != 0) return 1;
+        const int32 baseSize = base.RecordSize();
+        const int32 size = int32(baseSize + tailSize);
         const int32 at = swap_->AllocExtent(size);
-        if (at < 0 || frame->WriteSwap(copy, at) != 0) return 1;
+        if (at < 0 || base.WriteSwap(copy, at) != 0) return 1;
+        if (tailSize > 0 && WriteFileAt(copy, at + baseSize, tail.data(), int32(tailSize)) != 0) return 1;
         swap_->FreeExtent(entry.head.offset, entry.head.size);
         entry.head.offset = at;
         entry.head.size = size;

@@ -565,8 +565,13 @@ TEST_F(LabelFiles, AReadOnlyFolderOpensReadOnly)
 
 // ---------------------------------------------------------------- old files
 
+// What a kind this program cannot make yet stores after the base record.
+const Bytes kKindBytes{'k', 'i', 'n', 'd', 0};
+constexpr uint8 kUnmadeKind = 11; // barcodes
+
 // A version 11 file made by hand from a saved one: every frame record loses the fit mode and the
-// reserved word of today's attributes, and the offsets after them move.
+// reserved word of today's attributes, and the offsets after them move. The last frame becomes
+// one of a kind without a class here, with bytes of its own after the base record.
 Bytes AsVersion11(const Bytes& file)
 {
     const LabelFileHeader h = HeaderOf(file);
@@ -579,6 +584,10 @@ Bytes AsVersion11(const Bytes& file)
         Bytes r(file.begin() + e.head.offset, file.begin() + e.head.offset + e.head.size);
         r.erase(r.begin() + 62, r.begin() + 64); // reserved word
         r.erase(r.begin() + 52, r.begin() + 54); // fit mode
+        if (i == h[kHdrFrameCount] - 1) {
+            e.kind = kUnmadeKind;
+            r.insert(r.end(), kKindBytes.begin(), kKindBytes.end());
+        }
         e.head.offset = int32(out.size());
         e.head.size = int32(r.size());
         out.insert(out.end(), r.begin(), r.end());
@@ -601,7 +610,7 @@ Bytes AsVersion11(const Bytes& file)
 
 TEST_F(LabelFiles, AVersion11FileOpensConvertedAndSavesAs12)
 {
-    std::vector<FrameAttributes> stored;
+    uint16 unmade = 0;
     {
         auto doc = NewDoc(2);
         for (int16 p = 1; p <= 2; ++p) {
@@ -611,10 +620,12 @@ TEST_F(LabelFiles, AVersion11FileOpensConvertedAndSavesAs12)
             f->Attributes().horizontalLink = int16(30 + p);
             f->Attributes().verticalLinkMode = 2;
         }
+        unmade = NewAt(*doc, 50, 50)->Placement().frameId; // on page 2, made kind 11 below
         doc->GoToPage(1);
         ASSERT_TRUE(Save(*doc, Path("v12.lbl")));
     }
-    Write("v11.lbl", AsVersion11(Read("v12.lbl")));
+    const Bytes v12 = Read("v12.lbl");
+    Write("v11.lbl", AsVersion11(v12));
 
     auto old = Open(Path("v11.lbl"));
     ASSERT_NE(old, nullptr);
@@ -637,7 +648,15 @@ TEST_F(LabelFiles, AVersion11FileOpensConvertedAndSavesAs12)
     old.reset();
     old = Open(Path("v11.lbl"));
     ASSERT_TRUE(Save(*old, Path("v11.lbl")));
-    EXPECT_EQ(HeaderOf(Read("v11.lbl"))[kHdrVersion], 12);
+    const Bytes converted = Read("v11.lbl");
+    EXPECT_EQ(HeaderOf(converted)[kHdrVersion], 12);
+    // The unknown kind's record: today's base part (fit mode 1, as read), its own bytes after it.
+    Bytes expected = RecordIn(v12, unmade);
+    ASSERT_FALSE(expected.empty());
+    expected[52] = 1;
+    expected[53] = 0;
+    expected.insert(expected.end(), kKindBytes.begin(), kKindBytes.end());
+    EXPECT_EQ(RecordIn(converted, unmade), expected);
     old.reset();
     auto again = Open(Path("v11.lbl"));
     ASSERT_NE(again, nullptr);
