@@ -18,6 +18,7 @@
 #include "document/StoryTable.h"
 #include "support/AlertMessages.h"
 #include "support/FileObject.h"
+#include "support/ListMng.h"
 #include "support/OffscreenDC.h"
 #include "support/Picture.h"
 #include "support/TFileMng.h"
@@ -37,6 +38,20 @@ int32 PositionOf(FileHandle file, int32* errors)
         return 0;
     }
     return at;
+}
+
+// True when every entry of the table has an id of its own (never 0): entries are found by id,
+// so a second entry under an id would be loaded and released behind the first one's back.
+bool IdsAreUnique(CListMng& list)
+{
+    std::vector<bool> seen(65536, false);
+    for (int32 i = 0; i < list.Count(); ++i) {
+        StoreEntry e;
+        list.GetEntry(i, &e);
+        if (e.id == 0 || seen[e.id]) return false;
+        seen[e.id] = true;
+    }
+    return true;
 }
 
 } // namespace
@@ -247,6 +262,7 @@ int32 CLabelsDoc::ReadLabelFile(FileHandle file)
     if (frames_->ReadTable(copy, h[kHdrFrameTableAt]) != 0) return 1;
     stories_->DescribeTable(h[kHdrStoryTableSize]);
     if (stories_->ReadTable(copy, h[kHdrStoryTableAt]) != 0) return 1;
+    if (!IdsAreUnique(*frames_) || !IdsAreUnique(*stories_)) return 1;
 
     // Records of an older layout would be copied as they are under today's header by the next
     // save and misread after it: they are rewritten now, and the document is a version 12 one.

@@ -362,6 +362,17 @@ TEST_F(LabelFiles, HeadersThatDoNotFitTheFileLoadNothing)
         EXPECT_EQ(CountAlerts(alerts.recorder, "Error read document."), 1);
     }
 
+    // Two frames under one id: entries are found by id, so such a table is refused.
+    {
+        Bytes b = good;
+        const int32 second = g[kHdrFrameTableAt] + kFrameEntrySize;
+        std::memcpy(b.data() + second + 4, b.data() + g[kHdrFrameTableAt] + 4, 2);
+        Write("bad.lbl", b);
+        alerts.recorder.shown.clear();
+        EXPECT_EQ(Open(Path("bad.lbl")), nullptr);
+        EXPECT_EQ(CountAlerts(alerts.recorder, "Error read document."), 1);
+    }
+
     // A swap disk with no more than the file's length free: 455.
     Write("bad.lbl", good);
     alerts.recorder.shown.clear();
