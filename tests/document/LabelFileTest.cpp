@@ -28,11 +28,17 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <random>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -499,6 +505,56 @@ TEST_F(LabelFiles, AnUnreadableSwapRecordFailsTheSaveButAnotherNameKeepsTheFlagg
     ASSERT_NE(flagged, nullptr);
     EXPECT_EQ(CountAlerts(alerts.recorder, "Document is damaged."), 1);
     EXPECT_EQ(flagged->Frames()->Count(), 3);
+}
+
+// A process that adds a frame and saves, again and again, is killed at a random moment: the
+// file then opens with every frame of the last save that returned (or of the one in flight).
+TEST_F(LabelFiles, EveryReturnedSaveSurvivesTheProcessBeingKilled)
+{
+    constexpr int kRounds = 8;
+    constexpr int kSaves = 12;
+    const char* given = std::getenv("PML_KILL_SEED");
+    const uint32 seed = given ? uint32(std::strtoul(given, nullptr, 10)) : std::random_device{}();
+    std::printf("label file kill test: PML_KILL_SEED=%u\n", seed);
+    std::mt19937 timing(seed);
+    for (int round = 0; round < kRounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::string path = Path("kill" + std::to_string(round) + ".lbl");
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        std::fflush(nullptr);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(fds[0]);
+            auto doc = NewDoc();
+            for (int32 n = 1; n <= kSaves; ++n) {
+                NewAt(*doc, n, n);
+                if (!Save(*doc, path)) _exit(2);
+                if (write(fds[1], &n, sizeof n) != ssize_t(sizeof n)) _exit(3);
+            }
+            for (;;) pause();
+        }
+        close(fds[1]);
+        const int32 killAfter = int32(timing() % kSaves);
+        int32 done = 0;
+        int32 n = 0;
+        while (done < killAfter && read(fds[0], &n, sizeof n) == ssize_t(sizeof n)) done = n;
+        std::this_thread::sleep_for(std::chrono::microseconds(timing() % 20000));
+        kill(child, SIGKILL);
+        while (read(fds[0], &n, sizeof n) == ssize_t(sizeof n)) done = n;
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: " << WEXITSTATUS(status);
+        if (done == 0 && !QFileInfo::exists(QString::fromStdString(path))) continue;
+        alerts.recorder.shown.clear();
+        auto back = Open(path);
+        ASSERT_NE(back, nullptr) << "after " << done << " returned saves";
+        EXPECT_TRUE(alerts.recorder.shown.empty());
+        const int32 frames = back->Frames()->Count();
+        EXPECT_TRUE(frames == done || frames == done + 1) << frames << " frames after " << done << " returned saves";
+    }
 }
 
 // ---------------------------------------------------------------- what a save keeps
