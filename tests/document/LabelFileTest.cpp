@@ -14,6 +14,7 @@
 #include "document/LabelPrefs.h"
 #include "document/Pages.h"
 #include "document/PasteboardFrames.h"
+#include "document/StoryTable.h"
 #include "document/WindowClamp.h"
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
@@ -240,11 +241,18 @@ TEST_F(LabelFiles, PagesFramesGroupsAndThePasteboardComeBack)
         doc->GoToPage(p);
         pages[size_t(p - 1)] = Shown(*doc);
     }
+    // Two stories (text boxes show them once they exist).
+    const uint16 story1 = doc->Stories()->AppendEntry(false);
+    const uint16 story2 = doc->Stories()->AppendEntry(false);
+    ASSERT_NE(story1, 0);
+    ASSERT_NE(story2, 0);
     doc->GoToPage(1);
     ASSERT_TRUE(Save(*doc, Path("trip.lbl")));
     const Bytes first = Read("trip.lbl");
     EXPECT_EQ(HeaderOf(first)[kHdrFrameCount], 2 + 3 + 1 + 4 + 2);
     EXPECT_EQ(HeaderOf(first)[kHdrPageCount], 3);
+    EXPECT_EQ(HeaderOf(first)[kHdrStoryCount], 2);
+    EXPECT_EQ(HeaderOf(first)[kHdrStoryTableSize], 2 * 20);
     doc.reset();
 
     auto back = Open(Path("trip.lbl"));
@@ -261,6 +269,10 @@ TEST_F(LabelFiles, PagesFramesGroupsAndThePasteboardComeBack)
     EXPECT_TRUE(std::any_of(two.begin(), two.end(), [&](const Placed& q) { return q.id == board1; }));
     EXPECT_TRUE(std::any_of(two.begin(), two.end(), [&](const Placed& q) { return q.id == board2; }));
     EXPECT_FALSE(back->IsModified());
+    ASSERT_EQ(back->Stories()->Count(), 2);
+    EXPECT_EQ(back->Stories()->LoadById(story1, 0), 0);
+    EXPECT_EQ(back->Stories()->LoadById(story2, 0), 0);
+    back->Stories()->UnloadAll(0);
 
     // Page 3 is never shown again: its frames go back as they were stored.
     back->GoToPage(1);
