@@ -171,9 +171,12 @@ int32 CLabelsDoc::WriteThumbnail(FileHandle file)
     int32 rc = 0;
     {
         COffscreenDC offscreen(&view_->CurrentDc());
+        // A label too large for a bitmap of its own gives the part of it that fits, not a
+        // failed save.
         plat::Rect area;
-        if (!cell.IsEmpty() &&
-            offscreen.Begin(cell.left, cell.top, cell.right - 1, cell.bottom - 1, 0xFFFFFF, &area, false) == 0) {
+        if (cell.IsEmpty()) {
+            // A label of no size has no picture.
+        } else if (offscreen.Begin(cell.left, cell.top, cell.right - 1, cell.bottom - 1, 0xFFFFFF, &area, true) == 0) {
             plat::Dc& dc = *offscreen.MemoryDc();
             view_->PushDC(&dc, 0);
             dc.SetTextAlign(plat::TA_BASELINE | plat::TA_UPDATECP);
