@@ -1,6 +1,7 @@
 #include "dialogs/FontReplacementDialog.h"
 
 #include "dialogs/FontComboBox.h"
+#include "document/LabelsDoc.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -47,7 +48,11 @@ CDlgFontReplacment::~CDlgFontReplacment()
     faces_.RemoveAll();
 }
 
-void CDlgFontReplacment::SetDocument(CLabelsDoc* document) { document_ = document; }
+void CDlgFontReplacment::SetDocument(CLabelsDoc* document)
+{
+    document_ = document;
+    table_ = document ? document->FontTable() : nullptr;
+}
 
 int CDlgFontReplacment::DoModal()
 {

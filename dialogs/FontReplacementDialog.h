@@ -28,9 +28,9 @@ public:
     explicit CDlgFontReplacment(QWidget* parent = nullptr);
     ~CDlgFontReplacment() override;
 
-    // Must be called before DoModal().
+    // Must be called before DoModal(); the dialog works on the document's font table.
     void SetDocument(CLabelsDoc* document);
-    // The font table the dialog edits and OK writes back: the document's.
+    // Another font table to edit in its place (tests).
     void SetFontTable(CLogFontArray* table) { table_ = table; }
     // The installed faces offered in 1462 (the program's list unless a test gives another).
     void SetInstalledFonts(CFontArray* fonts) { installed_ = fonts; }

@@ -12,7 +12,10 @@
 #include "document/FUndef.h"
 #include "document/Frames.h"
 #include "document/Pages.h"
+#include "dialogs/LogFontArray.h"
+#include "dialogs/PrintDoc.h"
 #include "document/PasteboardFrames.h"
+#include "document/QuickAddressStore.h"
 #include "document/StoryTable.h"
 #include "document/UndoHolder.h"
 #include "support/AlertMessages.h"
@@ -74,6 +77,8 @@ void CLabelsDoc::CreateDocumentParts()
         frames_->SetPasteboard(pasteboard_.get());
         frames_->SetStoryTable(stories_.get());
     }
+    fonts_ = MakePart<CLogFontArray>();
+    printDoc_ = MakePart<CPrintDoc>(this);
 }
 
 CLabelsDoc::~CLabelsDoc()
@@ -84,11 +89,14 @@ CLabelsDoc::~CLabelsDoc()
     StopAutosave(this);
     if (labelFile_ != kInvalidFileHandle) CloseFileHandle(labelFile_);
     labelFile_ = kInvalidFileHandle;
+    SaveSharedQuickAddressDefaults();
     if (view_) view_->DocumentGone();
     view_ = nullptr;
+    printDoc_.reset();
     // The frame table deletes the frames the other parts list.
     if (pasteboard_) pasteboard_->Clear();
     frames_.reset();
+    fonts_.reset();
     pasteboard_.reset();
     stories_.reset();
     pages_.reset();
@@ -110,50 +118,6 @@ bool CLabelsDoc::OnNewDocument()
     PrepareFirstPage(settings_.firstPageNumber);
     state_ = kStateNew;
     return true;
-}
-
-void CLabelsDoc::OnCloseDocument()
-{
-    if (state_ > kStateReady) {
-        StopAutosave(this);
-        SaveDocViewState(this, &pathSpec_);
-    }
-    FwDocument::OnCloseDocument();
-}
-
-void CLabelsDoc::ApplyPreferences(bool reload)
-{
-    if (view_) view_->scrollLine = std::max<int32>(1, defaults_.scrollSpeed);
-    SetRulerUnits(int16(defaults_.horizontalMeasure), int16(defaults_.verticalMeasure));
-    if (defaults_.autosaveOn) StartAutosave(this, defaults_.autosaveMinutes);
-    else StopAutosave(this);
-    const int16 page = GetCurrentPageNumber();
-    if (reload) ClosePage();
-    // The pasteboard percentages may have changed; the zoom stays.
-    ComputePasteboard(false);
-    if (reload) {
-        UpdateScrollSizes();
-        ShowPage(page, true);
-    }
-}
-
-void CLabelsDoc::InitialUpdate()
-{
-    if (state_ == kStateNew || state_ == kStateOpened) {
-        ApplyPreferences(false);
-        ShowPage(settings_.firstPageNumber, true);
-        SetZoomLevel(kZoom100, false);
-        SetModifiedFlag(false);
-        UpdatePageCounter();
-    }
-    state_ = int16(state_ + kStateReady);
-}
-
-bool CLabelsDoc::OnSaveDocument(const std::string& path)
-{
-    (void)path;
-    ShowErrorAlertString(kMsgGroupFiles, 4, 0);
-    return false;
 }
 
 bool CLabelsDoc::SaveModified() { return FwDocument::SaveModified(); }

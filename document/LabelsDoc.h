@@ -29,8 +29,9 @@ class CDPages;
 class CFUndef;
 class CFrames;
 class CGTxtMng;
-class CPasteboardFrames;
+class CLogFontArray;
 class CPrintDoc;
+class CPasteboardFrames;
 class CLabelsView;
 class CTFileMng;
 class UndoHolder;
@@ -52,10 +53,14 @@ public:
 
     // Framework overrides.
     bool OnNewDocument() override;
+    // Opens a label file (read only in a folder that cannot be written): its bytes become the
+    // swap file and the file stays open, locked, until the document goes.
+    bool OnOpenDocument(const std::string& path) override;
     // With the first update done: the timer stops and the view state is stored.
     void OnCloseDocument() override;
-    // Label files are written by the label file format; until it is built a save fails
-    // (message 454) rather than reporting a file that was never written.
+    // Writes the document into a new file beside the target and renames it over the target
+    // (see document/LabelsDocFile.cpp). False, the document still modified and the old file as
+    // it was, when anything failed.
     bool OnSaveDocument(const std::string& path) override;
     bool SaveModified() override;
     void SetPathName(const std::string& path, bool addToRecentFiles = true) override;
@@ -116,8 +121,26 @@ public:
     bool HasShownPage() const;
     // The side index of the n-th side (from 1) that shows a page; -1 when there is none.
     int16 GetShownSide(int32 n) const;
-    // The first update from the view: shows the first page at 100 %. State + 10.
+    // The first update from the view: a new document gets its default font and the first page
+    // at 100 %; an opened one offers replacements for missing fonts and comes back as it was
+    // left (or at its first page at 100 %). State + 10.
     void InitialUpdate();
+    // The stored view state of the document's file: the child window (kept inside its parent),
+    // page, zoom, rulers and scroll position. 1 when none was stored, else 0.
+    int32 RestoreDocViewState();
+
+    // The label file (document/LabelFile.cpp). WriteLabelFile writes the whole file from its
+    // start: 0, or the sum of the failed writes' errors (the file's error flag is then set).
+    // ReadLabelFile: 0 loaded; 1 a read or the copy into the swap file failed, or the file's
+    // sections do not fit it; 2 refused with its message shown (482, 481, 455).
+    int32 WriteLabelFile(FileHandle file, int32 kind);
+    int32 ReadLabelFile(FileHandle file);
+    // The picture of the first label, when the defaults ask for one and a view draws: 0 or the
+    // error of the rendering or the write.
+    int32 WriteThumbnail(FileHandle file);
+    // Free bytes of the disk a save goes to (GetFreeDiskBytes); tests put in their own.
+    using FreeSpaceProbe = double (*)(const char* path);
+    static void SetSaveFreeSpaceProbe(FreeSpaceProbe probe);
     // The label defaults to the view, rulers, autosave and pasteboard; with reload the shown
     // page is released and shown again at the new pasteboard size.
     void ApplyPreferences(bool reload);
@@ -196,6 +219,7 @@ public:
     CFrames* Frames() const { return frames_.get(); }
     CPasteboardFrames* PasteboardFrames() const { return pasteboard_.get(); }
     CGTxtMng* Stories() const { return stories_.get(); }
+    CLogFontArray* FontTable() const { return fonts_.get(); }
     CLabelsView* View() const { return view_; }
     // The document's 16 colours, through which frames turn colour indexes into RGB.
     const ColorTable& Colors() const { return colors_; }
@@ -222,6 +246,11 @@ public:
 
 private:
     void CreateDocumentParts();
+    // Frame records of a version 10 or 11 file rewritten in the swap file in today's layout.
+    int32 ConvertOldFrameRecords();
+    // The failed writes of a WriteLabelFile sum that are not records unreadable in the swap file.
+    bool SaveHadWriteErrors(int32 sum);
+    void ShowPageAfterSave(int16 page);
 
     int32 version_ = kVersion;
     PathSpec pathSpec_{};
@@ -238,9 +267,9 @@ private:
     std::unique_ptr<CGTxtMng> stories_;
     std::unique_ptr<CPasteboardFrames> pasteboard_;
     std::unique_ptr<CFrames> frames_;
+    std::unique_ptr<CLogFontArray> fonts_;
+    std::unique_ptr<CPrintDoc> printDoc_;
     DocViewState viewState_;
     CLabelsView* view_ = nullptr;
     uint32 commandFlags_[kCommandFlagCount] = {};
-    // Last, so it goes first: it refers to the document.
-    std::unique_ptr<CPrintDoc> printDoc_;
 };

@@ -83,21 +83,31 @@ plat::Rect ComputePrintableMargins(const TLabel_2& label, const PrinterPage& pag
 
     // The page's top-left corner is the origin of the printable rectangle.
     const int32 t = page.printable.top;
-    if (t > kTop) result.top = t - kTop;
+    if (t > kTop) result.top = plat::ClampToInt32(int64(t) - kTop);
     const int32 l = page.printable.left;
-    if (l > kLeft) result.left = l - kLeft;
+    if (l > kLeft) result.left = plat::ClampToInt32(int64(l) - kLeft);
 
     // Right: the right edge of the last column the printable area reaches, or of the first
     // column beyond it.
     int32 x = plat::TruncToInt32(k * label.width + k * label.leftMargin);
-    for (int32 column = 1; column < label.across && x <= page.printable.right; ++column)
-        x = plat::TruncToInt32(k * label.horizontalSpacing + k * label.width + x);
+    // A step that does not move the edge on never will (sizes from a file may be 0 or
+    // negative), and stopping there gives the same margin as going on.
+    for (int32 column = 1; column < label.across && x <= page.printable.right; ++column) {
+        const int32 next = plat::TruncToInt32(k * label.horizontalSpacing + k * label.width + x);
+        const bool moved = next > x;
+        x = next;
+        if (!moved) break;
+    }
     int64 d = int64(x) - page.printable.right;
     result.right = d < 0 ? 0 : plat::ClampToInt32(std::min<int64>(d, int64(kWidth) - result.left - 5));
 
     int32 y = plat::TruncToInt32(k * label.height + k * label.topMargin);
-    for (int32 row = 1; row < label.down && y <= page.printable.bottom; ++row)
-        y = plat::TruncToInt32(k * label.verticalSpacing + k * label.height + y);
+    for (int32 row = 1; row < label.down && y <= page.printable.bottom; ++row) {
+        const int32 next = plat::TruncToInt32(k * label.verticalSpacing + k * label.height + y);
+        const bool moved = next > y;
+        y = next;
+        if (!moved) break;
+    }
     d = int64(y) - page.printable.bottom;
     result.bottom = d < 0 ? 0 : plat::ClampToInt32(std::min<int64>(d, int64(kHeight) - result.top - 5));
     return result;

@@ -103,15 +103,16 @@ TEST(LabelsDocTest, UndoHolderRulerUnitsUpdatesAndPath)
     EXPECT_EQ(doc.PathName(), "/labels/Sheet.lbl");
 }
 
-TEST(LabelsDocTest, SaveFailsUntilLabelFilesCanBeWritten)
+TEST(LabelsDocTest, ASaveWhereNoFileCanBeMadeFailsAndKeepsTheDocumentModified)
 {
     plat::ScopedAlertRecorder alerts;
     CLabelsDoc doc;
     doc.SetModifiedFlag(true);
-    EXPECT_FALSE(doc.OnSaveDocument("/tmp/never.lbl"));
+    EXPECT_FALSE(doc.OnSaveDocument("/proc/self/never.lbl"));
     EXPECT_TRUE(doc.IsModified());
     ASSERT_EQ(alerts.recorder.shown.size(), 1u);
-    EXPECT_EQ(alerts.recorder.Last().text, std::string("Error write document.") + "   ") << "one text part, three empty ones";
+    EXPECT_EQ(alerts.recorder.Last().text.rfind("Drive is locked.", 0), 0u);
+    EXPECT_EQ(doc.LabelFile(), kInvalidFileHandle);
 }
 
 class AutosaveTest : public ::testing::Test {

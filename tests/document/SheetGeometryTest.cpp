@@ -120,6 +120,17 @@ TEST(SheetGeometryTest, PrintableMarginsAgainstTheNoPrinterPage)
         EXPECT_EQ(ComputePrintableMargins(c.label, PrinterPage{}), c.margins);
         EXPECT_EQ(ComputePrintableMargins(c.label), c.margins) << "without a printer the same page stands in";
     }
+    // A label type from a damaged file: labels of no width in two billion columns end at once,
+    // and margins far off the page hold within their fields.
+    {
+        SCOPED_TRACE("damaged sizes");
+        const TLabel_2 empty = Label(0, 0, kUnitInches, 0, 0, INT32_MAX, INT32_MAX);
+        EXPECT_EQ(ComputePrintableMargins(empty, PrinterPage{}), ComputePrintableMargins(Label(0, 0, kUnitInches, 0, 0, 2, 2), PrinterPage{}));
+        const TLabel_2 far = Label(1, 1, kUnitPoints, -3e9, -3e9, 1, 1);
+        const plat::Rect m = ComputePrintableMargins(far, PrinterPage{});
+        EXPECT_EQ(m.left, INT32_MAX);
+        EXPECT_EQ(m.top, INT32_MAX);
+    }
     CLabelsDoc doc;
     doc.ApplyLabelType(cases[0].label);
     doc.UpdatePrintableMargins();
