@@ -27,17 +27,18 @@ CDlgPrintSetup::CDlgPrintSetup(QWidget* parent) : FwDialog(parent)
     setWindowTitle(QStringLiteral("Print Setup"));
     auto* layout = new QVBoxLayout(this);
     auto* form = new QFormLayout;
-    names_ = new QComboBox(this);
-    FwSetControlId(names_, IdPrinterName);
-    status_ = new QLabel(this);
-    FwSetControlId(status_, IdStatus);
-    where_ = new QLabel(this);
-    FwSetControlId(where_, IdWhere);
+    auto* names = new QComboBox(this);
+    FwSetControlId(names, IdPrinterName);
+    auto* status = new QLabel(this);
+    FwSetControlId(status, IdStatus);
+    auto* where = new QLabel(this);
+    FwSetControlId(where, IdWhere);
+    printer_.Attach(names, status, where);
     auto* properties = new QPushButton(QStringLiteral("&Properties"), this);
     FwSetControlId(properties, IdProperties);
-    form->addRow(QStringLiteral("&Name:"), names_);
-    form->addRow(QStringLiteral("Status:"), status_);
-    form->addRow(QStringLiteral("Where:"), where_);
+    form->addRow(QStringLiteral("&Name:"), names);
+    form->addRow(QStringLiteral("Status:"), status);
+    form->addRow(QStringLiteral("Where:"), where);
     form->addRow(QString(), properties);
     layout->addLayout(form);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -47,60 +48,75 @@ CDlgPrintSetup::CDlgPrintSetup(QWidget* parent) : FwDialog(parent)
     connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
     connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
     connect(properties, &QPushButton::clicked, this, [this] { OnProperties(); });
-    connect(names_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { SelectPrinter(index); });
+    connect(names, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { SelectPrinter(index); });
 }
 
-bool CDlgPrintSetup::OnInitDialog()
+void PrinterChoice::Attach(QComboBox* names, QLabel* status, QLabel* where)
+{
+    names_ = names;
+    status_ = status;
+    where_ = where;
+}
+
+void PrinterChoice::Fill(const plat::PrinterSetup& current)
 {
     printers_ = plat::Printers().List();
     names_->clear();
-    int current = -1;
+    int at = -1;
     for (size_t i = 0; i < printers_.size(); ++i) {
         names_->addItem(plat::FromCp1252(printers_[i].displayName));
-        if (printers_[i].name == setup.printerName) current = int(i);
+        if (printers_[i].name == current.printerName) at = int(i);
     }
-    if (current >= 0) {
-        chosen_ = setup;
-        names_->setCurrentIndex(current);
-        ShowPrinter(current);
+    if (at >= 0) {
+        chosen_ = current;
+        names_->setCurrentIndex(at);
+        Show(at);
     } else if (!printers_.empty()) {
-        SelectPrinter(0);
+        Select(0, nullptr);
     }
-    return true;
 }
 
-void CDlgPrintSetup::SelectPrinter(int index)
+bool PrinterChoice::Select(int index, const plat::PrinterSetup* keepFile)
 {
-    if (index < 0 || size_t(index) >= printers_.size()) return;
+    if (index < 0 || size_t(index) >= printers_.size()) return false;
     names_->setCurrentIndex(index);
     const std::string& name = printers_[size_t(index)].name;
     if (name != chosen_.printerName || !chosen_.pageLayout.isValid()) {
         if (std::optional<plat::PrinterSetup> own = plat::Printers().SetupFor(name)) {
             chosen_ = *own;
-            // The PDF printer keeps the file it was given.
-            if (name.empty() && setup.printerName.empty()) chosen_.outputFile = setup.outputFile;
+            if (keepFile && name.empty() && keepFile->printerName.empty()) chosen_.outputFile = keepFile->outputFile;
         }
     }
-    ShowPrinter(index);
+    Show(index);
+    return true;
 }
 
-void CDlgPrintSetup::ShowPrinter(int index)
+void PrinterChoice::Show(int index)
 {
     const plat::PrinterEntry& e = printers_[size_t(index)];
     status_->setText(plat::FromCp1252(e.status));
     where_->setText(plat::FromCp1252(e.location));
 }
 
+bool CDlgPrintSetup::OnInitDialog()
+{
+    printer_.Fill(setup);
+    return true;
+}
+
+// The PDF printer chosen again keeps the file it was given.
+void CDlgPrintSetup::SelectPrinter(int index) { printer_.Select(index, &setup); }
+
 void CDlgPrintSetup::OnProperties()
 {
-    if (printers_.empty()) return;
-    RunPageSetupDialog(chosen_, this);
+    if (printer_.Empty()) return;
+    RunPageSetupDialog(printer_.Chosen(), this);
 }
 
 void CDlgPrintSetup::OnOK()
 {
-    if (!printers_.empty()) {
-        setup = chosen_;
+    if (!printer_.Empty()) {
+        setup = printer_.Chosen();
         setup.copies = 1;
     }
     EndDialog(IdOk);

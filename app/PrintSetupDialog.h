@@ -15,6 +15,30 @@ class QWidget;
 // FwModal(); on OK the set-up takes the dialog's page layout. True on OK.
 bool RunPageSetupDialog(plat::PrinterSetup& setup, QWidget* parent);
 
+// The printer box of Print Setup and Print: the installed printers in a combo box, the chosen
+// one's status and place, and its set-up (a printer chosen anew brings its own default paper).
+class PrinterChoice {
+public:
+    void Attach(QComboBox* names, QLabel* status, QLabel* where);
+    // Lists the printers and chooses the set-up's printer (with that set-up), else the first.
+    void Fill(const plat::PrinterSetup& current);
+    // Chooses the printer at a position of the list; false for a position outside it. With
+    // keepFile set, the PDF printer chosen again keeps that set-up's file.
+    bool Select(int index, const plat::PrinterSetup* keepFile);
+    bool Empty() const { return printers_.empty(); }
+    plat::PrinterSetup& Chosen() { return chosen_; }
+    const plat::PrinterSetup& Chosen() const { return chosen_; }
+
+private:
+    void Show(int index);
+
+    std::vector<plat::PrinterEntry> printers_;
+    plat::PrinterSetup chosen_;
+    QComboBox* names_ = nullptr;
+    QLabel* status_ = nullptr;
+    QLabel* where_ = nullptr;
+};
+
 class CDlgPrintSetup : public FwDialog {
     Q_OBJECT
 public:
@@ -37,11 +61,5 @@ public:
     plat::PrinterSetup setup;
 
 private:
-    void ShowPrinter(int index);
-
-    std::vector<plat::PrinterEntry> printers_;
-    plat::PrinterSetup chosen_;
-    QComboBox* names_ = nullptr;
-    QLabel* status_ = nullptr;
-    QLabel* where_ = nullptr;
+    PrinterChoice printer_;
 };

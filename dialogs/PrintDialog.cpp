@@ -65,17 +65,18 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
     auto* printer = new QGroupBox(QStringLiteral("Printer"), this);
     FwSetControlId(printer, IdPrinterGroup);
     auto* printerForm = new QFormLayout(printer);
-    names_ = new QComboBox(printer);
-    FwSetControlId(names_, IdPrinterName);
+    auto* names = new QComboBox(printer);
+    FwSetControlId(names, IdPrinterName);
     auto* properties = new QPushButton(QStringLiteral("&Properties"), printer);
     FwSetControlId(properties, IdProperties);
     auto* nameRow = new QHBoxLayout;
-    nameRow->addWidget(names_, 1);
+    nameRow->addWidget(names, 1);
     nameRow->addWidget(properties);
-    status_ = new QLabel(printer);
-    FwSetControlId(status_, IdStatus);
-    where_ = new QLabel(printer);
-    FwSetControlId(where_, IdWhere);
+    auto* status = new QLabel(printer);
+    FwSetControlId(status, IdStatus);
+    auto* where = new QLabel(printer);
+    FwSetControlId(where, IdWhere);
+    printer_.Attach(names, status, where);
     toFile_ = new QCheckBox(QStringLiteral("Print to fi&le"), printer);
     FwSetControlId(toFile_, IdPrintToFile);
     fileName_ = new QLineEdit(printer);
@@ -86,8 +87,8 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
     fileRow->addWidget(fileName_, 1);
     fileRow->addWidget(browse_);
     printerForm->addRow(QStringLiteral("&Name:"), nameRow);
-    printerForm->addRow(QStringLiteral("Status:"), status_);
-    printerForm->addRow(QStringLiteral("Where:"), where_);
+    printerForm->addRow(QStringLiteral("Status:"), status);
+    printerForm->addRow(QStringLiteral("Where:"), where);
     printerForm->addRow(toFile_);
     printerForm->addRow(QStringLiteral("File:"), fileRow);
     layout->addWidget(printer);
@@ -144,7 +145,7 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
     connect(browse_, &QPushButton::clicked, this, [this] { OnBrowse(); });
     connect(skip, &QPushButton::clicked, this, [this] { OnSkipCards(); });
     connect(changeDatabase_, &QPushButton::clicked, this, [this] { OnChangeDatabase(); });
-    connect(names_, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { SelectPrinter(index); });
+    connect(names, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { SelectPrinter(index); });
     connect(toFile_, &QCheckBox::toggled, this, [this](bool on) {
         fileName_->setEnabled(on);
         browse_->setEnabled(on);
@@ -157,21 +158,9 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
 
 bool CDlgPrint::OnInitDialog()
 {
-    printers_ = plat::Printers().List();
-    names_->clear();
-    int current = -1;
-    for (size_t i = 0; i < printers_.size(); ++i) {
-        names_->addItem(plat::FromCp1252(printers_[i].displayName));
-        if (printers_[i].name == setup.printerName) current = int(i);
-    }
     fileName_->setText(plat::FromCp1252(setup.outputFile));
-    if (current >= 0) {
-        chosen_ = setup;
-        names_->setCurrentIndex(current);
-        ShowPrinter(current);
-    } else if (!printers_.empty()) {
-        SelectPrinter(0);
-    }
+    printer_.Fill(setup);
+    if (!printer_.Empty()) ShowPrinter();
 
     all_->setChecked(true);
     from_->setText(QStringLiteral("0"));
@@ -190,26 +179,15 @@ bool CDlgPrint::OnInitDialog()
     return true;
 }
 
-bool CDlgPrint::ChosenIsPdf() const { return chosen_.printerName.empty(); }
+bool CDlgPrint::ChosenIsPdf() const { return printer_.Chosen().printerName.empty(); }
 
 void CDlgPrint::SelectPrinter(int index)
 {
-    if (index < 0 || size_t(index) >= printers_.size()) return;
-    names_->setCurrentIndex(index);
-    const std::string& name = printers_[size_t(index)].name;
-    if (name != chosen_.printerName || !chosen_.pageLayout.isValid()) {
-        if (std::optional<plat::PrinterSetup> own = plat::Printers().SetupFor(name)) chosen_ = *own;
-    }
-    ShowPrinter(index);
+    if (printer_.Select(index, nullptr)) ShowPrinter();
 }
 
-void CDlgPrint::ShowPrinter(int index)
+void CDlgPrint::ShowPrinter()
 {
-    const plat::PrinterEntry& e = printers_[size_t(index)];
-    status_->setText(plat::FromCp1252(e.status));
-    where_->setText(plat::FromCp1252(e.location));
-    // The PDF printer always prints to its file.
-    // The PDF printer always prints to its file; a queue chosen after it prints to paper.
     const bool pdf = ChosenIsPdf();
     if (pdf) toFile_->setChecked(true);
     else if (!toFile_->isEnabled()) toFile_->setChecked(false);
@@ -220,8 +198,8 @@ void CDlgPrint::ShowPrinter(int index)
 
 void CDlgPrint::OnProperties()
 {
-    if (printers_.empty()) return;
-    RunPageSetupDialog(chosen_, this);
+    if (printer_.Empty()) return;
+    RunPageSetupDialog(printer_.Chosen(), this);
 }
 
 void CDlgPrint::OnBrowse()
@@ -269,7 +247,7 @@ void CDlgPrint::OnOK()
     fromPage = from;
     toPage = to;
     copies = count;
-    if (!printers_.empty()) setup = chosen_;
+    if (!printer_.Empty()) setup = printer_.Chosen();
     setup.copies = 1;
     printToFile = toFile_->isChecked();
     if (printToFile) setup.outputFile = plat::ToCp1252(fileName_->text().trimmed());

@@ -7,6 +7,7 @@
 // and copies only on OK, through the results below. Cancel leaves the range and copies alone.
 #include "dialogs/PrintDoc.h"
 #include "platform/PrinterSetup.h"
+#include "app/PrintSetupDialog.h"
 #include "platform/framework/FwModal.h"
 
 #include <vector>
@@ -68,15 +69,12 @@ public:
     bool printToFile = false;
 
 private:
-    void ShowPrinter(int index);
+    // The PDF printer always prints to its file; a queue chosen after it prints to paper.
+    void ShowPrinter();
     bool ChosenIsPdf() const;
 
     PrintRequest& request_;
-    std::vector<plat::PrinterEntry> printers_;
-    plat::PrinterSetup chosen_;
-    QComboBox* names_ = nullptr;
-    QLabel* status_ = nullptr;
-    QLabel* where_ = nullptr;
+    PrinterChoice printer_;
     QCheckBox* toFile_ = nullptr;
     QLineEdit* fileName_ = nullptr;
     QPushButton* browse_ = nullptr;
