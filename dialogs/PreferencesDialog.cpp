@@ -1,0 +1,304 @@
+#include "dialogs/PreferencesDialog.h"
+
+#include "dbui/FilteredEdit.h"
+#include "dialogs/ColorControls.h"
+#include "dialogs/QuoteComboBox.h"
+#include "document/LabelStock.h"
+#include "platform/Cp1252.h"
+#include "platform/framework/FwDataExchange.h"
+#include "support/AlertMessages.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QVBoxLayout>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The longest number an edit takes: every 32-bit value fits.
+constexpr int32 kNumberChars = 10;
+constexpr QSize kColorButtonSize(64, 26);
+
+// An edit that takes the digits 0-9 and nothing else.
+class CDigitsEdit final : public CFilteredEdit {
+public:
+    using CFilteredEdit::CFilteredEdit;
+    bool IsCharAllowed(uint8 ch, int32) override { return ch >= '0' && ch <= '9'; }
+};
+
+QLabel* Label(QWidget* parent, const char* text) { return new QLabel(plat::FromCp1252(text), parent); }
+
+template <class W>
+W* WithId(W* w, int id)
+{
+    FwSetControlId(w, id);
+    return w;
+}
+
+CDigitsEdit* NewDigitsEdit(QWidget* parent, int id)
+{
+    auto* edit = WithId(new CDigitsEdit(parent), id);
+    edit->SetControlId(id);
+    edit->SetMaxLength(kNumberChars);
+    edit->setMaxLength(kNumberChars);
+    return edit;
+}
+
+// The unsigned minutes: shown as an unsigned number, refused when it does not fit 32 bits.
+void ExchangeUnsigned(FwDataExchange& dx, QWidget* dialog, int id, int32& value)
+{
+    auto* edit = FwControl<QLineEdit>(dialog, id);
+    if (!edit || !dx.Ok()) return;
+    if (!dx.Saving()) {
+        edit->setText(QString::number(uint32(value)));
+        return;
+    }
+    const std::string text = plat::ToCp1252(edit->text().trimmed());
+    char* end = nullptr;
+    const unsigned long long v = std::strtoull(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || text[0] == '-' || v > 0xFFFFFFFFull) {
+        dx.Fail(id, "Please enter a whole number.");
+        return;
+    }
+    value = int32(uint32(v));
+}
+
+} // namespace
+
+CDlgTextPreferences::CDlgTextPreferences(QWidget* parent) : FwDialog(parent)
+{
+    std::memset(&record, 0, sizeof record);
+    setWindowTitle(QStringLiteral("Preferences"));
+    auto* layout = new QVBoxLayout(this);
+    auto* columns = new QHBoxLayout;
+    auto* left = new QVBoxLayout;
+    auto* right = new QVBoxLayout;
+    columns->addLayout(left);
+    columns->addLayout(right);
+    layout->addLayout(columns);
+
+    // Scrolling and autosave.
+    auto* scrolling = new QGroupBox(QStringLiteral("Scrolling"), this);
+    auto* scrollRow = new QHBoxLayout(scrolling);
+    slider_ = WithId(new QSlider(Qt::Horizontal, scrolling), IdScrollSpeed);
+    scrollRow->addWidget(Label(scrolling, "Slow"));
+    scrollRow->addWidget(slider_);
+    scrollRow->addWidget(Label(scrolling, "Fast"));
+    left->addWidget(scrolling);
+
+    auto* saving = new QHBoxLayout;
+    autoSave_ = WithId(new QCheckBox(QStringLiteral("Auto Save"), this), IdAutoSave);
+    saving->addWidget(autoSave_);
+    saving->addWidget(Label(this, "Every"));
+    saving->addWidget(NewDigitsEdit(this, IdAutoSaveMinutes));
+    saving->addWidget(Label(this, "minutes"));
+    left->addLayout(saving);
+
+    // Text sizes and measures.
+    auto* sizes = new QGridLayout;
+    const std::pair<int, const char*> sizeRows[] = {
+        {IdSmallCaps, "Smallcaps"}, {IdSuperscript, "Superscript"}, {IdSubscript, "Subscript"}};
+    int row = 0;
+    for (const auto& [id, text] : sizeRows) {
+        sizes->addWidget(Label(this, text), row, 0);
+        sizes->addWidget(NewDigitsEdit(this, id), row, 1);
+        ++row;
+    }
+    sizes->addWidget(Label(this, "Horisontal Measure :"), row, 0);
+    sizes->addWidget(WithId(new QComboBox(this), IdHorizontalMeasure), row++, 1);
+    sizes->addWidget(Label(this, "Vertical Measure :"), row, 0);
+    sizes->addWidget(WithId(new QComboBox(this), IdVerticalMeasure), row++, 1);
+    left->addLayout(sizes);
+
+    auto* color = new QGroupBox(QStringLiteral("Color"), this);
+    auto* colorRow = new QHBoxLayout(color);
+    colorRow->addWidget(Label(color, "Guide"));
+    colorButton_ = WithId(new QPushButton(color), IdGuideColor);
+    colorButton_->setFixedSize(kColorButtonSize);
+    colorButton_->setAutoDefault(false);
+    colorRow->addWidget(colorButton_);
+    left->addWidget(color);
+
+    // Justification and line ends: two groups of two.
+    auto* justify = new QGroupBox(this);
+    auto* justifyColumn = new QVBoxLayout(justify);
+    auto* justifyGroup = new QButtonGroup(justify);
+    for (auto [id, text] : {std::pair{IdForceJustify, "Force justify alignment"}, std::pair{IdJustify, "Justify alignment "}}) {
+        auto* radio = WithId(new QRadioButton(plat::FromCp1252(text), justify), id);
+        justifyGroup->addButton(radio);
+        justifyColumn->addWidget(radio);
+    }
+    right->addWidget(justify);
+    auto* wrap = new QGroupBox(this);
+    auto* wrapColumn = new QVBoxLayout(wrap);
+    auto* wrapGroup = new QButtonGroup(wrap);
+    for (auto [id, text] : {std::pair{IdTextWrap, "Text Wrap"}, std::pair{IdHyphenation, "Hyphenation"}}) {
+        auto* radio = WithId(new QRadioButton(plat::FromCp1252(text), wrap), id);
+        wrapGroup->addButton(radio);
+        wrapColumn->addWidget(radio);
+    }
+    right->addWidget(wrap);
+
+    right->addWidget(WithId(new QCheckBox(QStringLiteral("Picture into document"), this), IdPictureIntoDocument));
+    auto* quotesRow = new QHBoxLayout;
+    smartQuotes_ = WithId(new QCheckBox(QStringLiteral("Smart Quotes"), this), IdSmartQuotes);
+    quotesRow->addWidget(smartQuotes_);
+    quotesRow->addWidget(Label(this, "Quotes"));
+    quotes_ = WithId(new CQuoteComboBox(this), IdQuotes);
+    quotesRow->addWidget(quotes_);
+    right->addLayout(quotesRow);
+    right->addWidget(WithId(new QCheckBox(QStringLiteral("Guides in Back"), this), IdGuidesInBack));
+
+    auto* board = new QGridLayout;
+    const std::pair<int, const char*> boardRows[] = {
+        {IdPasteboardWidth, "Pasteboard Width"}, {IdPasteboardHeight, "Pasteboard Height"}, {IdTabWidth, "Tabs Width"}};
+    row = 0;
+    for (const auto& [id, text] : boardRows) {
+        board->addWidget(Label(this, text), row, 0);
+        board->addWidget(NewDigitsEdit(this, id), row, 1);
+        if (id == IdTabWidth) board->addWidget(Label(this, "pt."), row, 2);
+        ++row;
+    }
+    right->addLayout(board);
+    right->addWidget(WithId(new QCheckBox(QStringLiteral("Save Page Scale"), this), IdSavePageScale));
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    FwSetControlId(buttons->button(QDialogButtonBox::Ok), IdOk);
+    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QPushButton* makeDefault = buttons->addButton(QStringLiteral("Make Default"), QDialogButtonBox::ActionRole);
+    FwSetControlId(makeDefault, IdMakeDefault);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
+    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    connect(makeDefault, &QPushButton::clicked, this, [this] { OnMakeDefault(); });
+    connect(colorButton_, &QPushButton::clicked, this, [this] { OnGuideColor(); });
+    connect(autoSave_, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+    connect(smartQuotes_, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });
+}
+
+bool CDlgTextPreferences::OnInitDialog()
+{
+    for (int id : {IdHorizontalMeasure, IdVerticalMeasure}) {
+        auto* combo = FwControl<QComboBox>(this, id);
+        combo->clear();
+        for (const UnitTableEntry& u : UnitTable) combo->addItem(QString::fromLatin1(u.longName));
+    }
+    slider_->setRange(kSlowest, kFastest);
+    // A speed outside the range shows at its nearer end, as the slider holds it.
+    slider_->setValue(record.scrollSpeed);
+    guideColor_ = plat::ColorRef(record.guideColor);
+    RebuildSwatch();
+    quotes_->Init(CQuoteComboBox::kStripBitmap, CQuoteComboBox::kEntryCount, CQuoteComboBox::kEntryWidth,
+                  CQuoteComboBox::kEntryHeight);
+    ShowControls();
+    UpdateEnabling();
+    return true;
+}
+
+void CDlgTextPreferences::ShowControls()
+{
+    LabelDefaults shown = record;
+    FwDataExchange dx(this, false);
+    ExchangeUnsigned(dx, this, IdAutoSaveMinutes, shown.autosaveMinutes);
+    dx.Check(IdAutoSave, shown.autosaveOn);
+    dx.Int(IdSmallCaps, shown.smallCapsPercent);
+    dx.Int(IdSuperscript, shown.superscriptPercent);
+    dx.Int(IdSubscript, shown.subscriptPercent);
+    dx.ComboIndex(IdHorizontalMeasure, shown.horizontalMeasure);
+    dx.ComboIndex(IdVerticalMeasure, shown.verticalMeasure);
+    dx.Radio(IdForceJustify, shown.justification);
+    // The line-end radios do not have consecutive ids.
+    FwControl<QRadioButton>(this, IdTextWrap)->setChecked(shown.lineEnd == 0);
+    FwControl<QRadioButton>(this, IdHyphenation)->setChecked(shown.lineEnd == 1);
+    dx.Check(IdPictureIntoDocument, shown.pictureIntoDocument);
+    dx.ComboIndex(IdQuotes, shown.quotePair);
+    dx.Check(IdSmartQuotes, shown.smartQuotes);
+    dx.Check(IdGuidesInBack, shown.guidesInBack);
+    dx.Int(IdPasteboardWidth, shown.pasteboardWidthPercent);
+    dx.Int(IdPasteboardHeight, shown.pasteboardHeightPercent);
+    dx.Int(IdTabWidth, shown.tabWidth);
+    dx.Check(IdSavePageScale, shown.savePageScale);
+}
+
+bool CDlgTextPreferences::ReadControls(LabelDefaults& out)
+{
+    out.scrollSpeed = slider_->value();
+    FwDataExchange dx(this, true);
+    ExchangeUnsigned(dx, this, IdAutoSaveMinutes, out.autosaveMinutes);
+    dx.Check(IdAutoSave, out.autosaveOn);
+    dx.Int(IdSmallCaps, out.smallCapsPercent);
+    dx.Int(IdSuperscript, out.superscriptPercent);
+    dx.Int(IdSubscript, out.subscriptPercent);
+    dx.ComboIndex(IdHorizontalMeasure, out.horizontalMeasure);
+    dx.ComboIndex(IdVerticalMeasure, out.verticalMeasure);
+    dx.Radio(IdForceJustify, out.justification);
+    if (FwControl<QRadioButton>(this, IdTextWrap)->isChecked()) out.lineEnd = 0;
+    else if (FwControl<QRadioButton>(this, IdHyphenation)->isChecked()) out.lineEnd = 1;
+    dx.Check(IdPictureIntoDocument, out.pictureIntoDocument);
+    dx.ComboIndex(IdQuotes, out.quotePair);
+    dx.Check(IdSmartQuotes, out.smartQuotes);
+    dx.Check(IdGuidesInBack, out.guidesInBack);
+    dx.Int(IdPasteboardWidth, out.pasteboardWidthPercent);
+    dx.Int(IdPasteboardHeight, out.pasteboardHeightPercent);
+    dx.Int(IdTabWidth, out.tabWidth);
+    dx.Check(IdSavePageScale, out.savePageScale);
+    if (!dx.Ok()) return false;
+    out.guideColor = int32(guideColor_);
+    out.notLineEnd = out.lineEnd == 0 ? 1 : 0;
+    return true;
+}
+
+void CDlgTextPreferences::OnOK()
+{
+    LabelDefaults read = record;
+    if (!ReadControls(read)) return;
+    record = read;
+    EndDialog(IdOk);
+}
+
+void CDlgTextPreferences::OnMakeDefault()
+{
+    LabelDefaults read = record;
+    if (!ReadControls(read)) return;
+    record = read;
+    const LabelDefaults copy = record;
+    ShowIoErrorAlert(SaveLabelDefaults(copy));
+}
+
+void CDlgTextPreferences::OnGuideColor()
+{
+    plat::ColorRef c = guideColor_;
+    if (!ChooseColorValue(this, c)) return;
+    guideColor_ = c;
+    RebuildSwatch();
+}
+
+void CDlgTextPreferences::RebuildSwatch()
+{
+    const QSize size = colorButton_->size() - QSize(2 * kSwatchInset, 2 * kSwatchInset);
+    swatch_ = QPixmap();
+    if (!size.isEmpty()) {
+        swatch_ = QPixmap(size);
+        swatch_.fill(plat::ToQColor(guideColor_));
+    }
+    colorButton_->setIcon(QIcon(swatch_));
+    colorButton_->setIconSize(size);
+}
+
+void CDlgTextPreferences::UpdateEnabling()
+{
+    quotes_->setEnabled(smartQuotes_->isChecked());
+    FwFindControl(this, IdAutoSaveMinutes)->setEnabled(autoSave_->isChecked());
+}
