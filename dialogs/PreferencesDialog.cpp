@@ -22,7 +22,6 @@
 #include <QVBoxLayout>
 
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
@@ -78,7 +77,9 @@ void ExchangeUnsigned(FwDataExchange& dx, QWidget* dialog, int id, int32& value)
 
 CDlgTextPreferences::CDlgTextPreferences(QWidget* parent) : FwDialog(parent)
 {
-    std::memset(&record, 0, sizeof record);
+    // The record starts all zero, as the caller's copy will replace it.
+    const uint8 zeros[kLabelDefaultsSize] = {};
+    DecodeLabelDefaults(zeros, &record);
     setWindowTitle(QStringLiteral("Preferences"));
     auto* layout = new QVBoxLayout(this);
     auto* columns = new QHBoxLayout;

@@ -34,7 +34,7 @@ public:
     static constexpr int IdGuideColor = 1173;
     static constexpr int IdForceJustify = 1174;
     static constexpr int IdJustify = 1175;
-    static constexpr int IdMakeDefault = 1176;
+    static constexpr int IdMakeDefault = 1185;
     static constexpr int IdHyphenation = 1177;
     static constexpr int IdSmartQuotes = 1178;
     static constexpr int IdQuotes = 1179;
