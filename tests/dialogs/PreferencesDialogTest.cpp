@@ -196,6 +196,18 @@ TEST_F(Preferences, EveryEditedFieldRoundTripsAndTheRestPassesThrough)
     EXPECT_EQ(d.record.reserved108[9], 0x10809);
 }
 
+TEST_F(Preferences, TheSliderHoldsTheDefaultSpeedAtItsFastEnd)
+{
+    // The built-in speed is 32, beyond the slider's 30: it shows 30 and OK stores 30.
+    Dlg d;
+    d.record = LabelDefaults{};
+    RunModal(d, [](Dlg& d) {
+        EXPECT_EQ(FwControl<QSlider>(&d, Dlg::IdScrollSpeed)->value(), 30);
+        return int(Dlg::IdOk);
+    });
+    EXPECT_EQ(d.record.scrollSpeed, 30);
+}
+
 TEST_F(Preferences, TheLineEndChoiceSetsBothWords)
 {
     struct Case {
