@@ -54,6 +54,20 @@ CDigitsEdit* NewDigitsEdit(QWidget* parent, int id)
     return edit;
 }
 
+// Two radio buttons that exclude each other, in a frame.
+QGroupBox* NewRadioPair(QWidget* parent, std::pair<int, const char*> first, std::pair<int, const char*> second)
+{
+    auto* box = new QGroupBox(parent);
+    auto* column = new QVBoxLayout(box);
+    auto* group = new QButtonGroup(box);
+    for (const auto& [id, text] : {first, second}) {
+        auto* radio = WithId(new QRadioButton(plat::FromCp1252(text), box), id);
+        group->addButton(radio);
+        column->addWidget(radio);
+    }
+    return box;
+}
+
 // The unsigned minutes: shown as an unsigned number, refused when it does not fit 32 bits.
 void ExchangeUnsigned(FwDataExchange& dx, QWidget* dialog, int id, int32& value)
 {
@@ -132,24 +146,8 @@ CDlgTextPreferences::CDlgTextPreferences(QWidget* parent) : FwDialog(parent)
     left->addWidget(color);
 
     // Justification and line ends: two groups of two.
-    auto* justify = new QGroupBox(this);
-    auto* justifyColumn = new QVBoxLayout(justify);
-    auto* justifyGroup = new QButtonGroup(justify);
-    for (auto [id, text] : {std::pair{IdForceJustify, "Force justify alignment"}, std::pair{IdJustify, "Justify alignment "}}) {
-        auto* radio = WithId(new QRadioButton(plat::FromCp1252(text), justify), id);
-        justifyGroup->addButton(radio);
-        justifyColumn->addWidget(radio);
-    }
-    right->addWidget(justify);
-    auto* wrap = new QGroupBox(this);
-    auto* wrapColumn = new QVBoxLayout(wrap);
-    auto* wrapGroup = new QButtonGroup(wrap);
-    for (auto [id, text] : {std::pair{IdTextWrap, "Text Wrap"}, std::pair{IdHyphenation, "Hyphenation"}}) {
-        auto* radio = WithId(new QRadioButton(plat::FromCp1252(text), wrap), id);
-        wrapGroup->addButton(radio);
-        wrapColumn->addWidget(radio);
-    }
-    right->addWidget(wrap);
+    right->addWidget(NewRadioPair(this, {IdForceJustify, "Force justify alignment"}, {IdJustify, "Justify alignment "}));
+    right->addWidget(NewRadioPair(this, {IdTextWrap, "Text Wrap"}, {IdHyphenation, "Hyphenation"}));
 
     right->addWidget(WithId(new QCheckBox(QStringLiteral("Picture into document"), this), IdPictureIntoDocument));
     auto* quotesRow = new QHBoxLayout;

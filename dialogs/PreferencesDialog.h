@@ -34,7 +34,6 @@ public:
     static constexpr int IdGuideColor = 1173;
     static constexpr int IdForceJustify = 1174;
     static constexpr int IdJustify = 1175;
-    static constexpr int IdMakeDefault = 1185;
     static constexpr int IdHyphenation = 1177;
     static constexpr int IdSmartQuotes = 1178;
     static constexpr int IdQuotes = 1179;
@@ -43,6 +42,7 @@ public:
     static constexpr int IdGuidesInBack = 1182;
     static constexpr int IdSavePageScale = 1183;
     static constexpr int IdPictureIntoDocument = 1184;
+    static constexpr int IdMakeDefault = 1185;
     static constexpr int IdSmallCaps = 1225;
     static constexpr int IdSuperscript = 1226;
     static constexpr int IdSubscript = 1227;

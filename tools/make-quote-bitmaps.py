@@ -7,13 +7,19 @@ closing, low and high, "<< >>", ">> <<", parentheses, brackets, braces. The list
 an AND (dark on the window colour) or, on the highlight, with NOT-source OR (light strokes).
 
 Run it from the repository's root after changing a drawing; the PNG is committed. Only the
-standard library is used.
+standard library is used; the PNG writer is tools/make-menu-bitmaps.py's.
 """
+import importlib.util
 import os
-import struct
-import zlib
 
 OUT = os.path.join('resources', 'bitmaps', '510.png')
+
+# The PNG writer of the menu pictures' generator.
+_spec = importlib.util.spec_from_file_location(
+    'menu_bitmaps', os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-menu-bitmaps.py'))
+_menu_bitmaps = importlib.util.module_from_spec(_spec)
+_spec.loader.exec_module(_menu_bitmaps)
+write_png = _menu_bitmaps.write_png
 W, H, COUNT = 34, 19, 8
 
 # Glyphs as rows of '#' (black) and '.' (white), drawn from the top of their box.
@@ -73,22 +79,6 @@ ENTRIES = [
     (('bracket_open', TALL), ('bracket_close', TALL)),
     (('brace_open', TALL), ('brace_close', TALL)),
 ]
-
-
-def write_png(path, width, height, pixels):
-    """pixels: rows of 0 (black) / 1 (white), written as 8-bit grey."""
-    raw = b''.join(b'\0' + bytes(255 if v else 0 for v in row) for row in pixels)
-
-    def chunk(kind, data):
-        c = struct.pack('>I', len(data)) + kind + data
-        return c + struct.pack('>I', zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    png = b'\x89PNG\r\n\x1a\n'
-    png += chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 0, 0, 0, 0))
-    png += chunk(b'IDAT', zlib.compress(raw, 9))
-    png += chunk(b'IEND', b'')
-    with open(path, 'wb') as f:
-        f.write(png)
 
 
 def main():
