@@ -151,8 +151,11 @@ private:
         OnFolderChange(directory().absolutePath());
         std::string path;
         if (chosen.isEmpty() || ProgramPath(chosen, path) != 0) return;
-        if (path == plat::SlotText(record_.filePath)) return;
         StoreField(record_.filePath, path);
+        // Compared with what the pane shows rather than with the record, so that the file the
+        // dialog started on is previewed too when the user moves to it.
+        if (path == shownPath_) return;
+        shownPath_ = path;
         pane_->LoadPreview(path);
     }
 
@@ -160,6 +163,7 @@ private:
     CPreviewOpenPict* pane_ = nullptr;
     QCheckBox* showPreview_ = nullptr;
     std::string chosen_;
+    std::string shownPath_;
 };
 
 } // namespace

@@ -294,6 +294,8 @@ TEST_F(PictureOpen, OkReturnsThePathAndCancelTwo)
 {
     plat::SetSlotText(record.folder, sizeof record.folder, dir.PathStd());
     const std::string wide = Path("wide.png");
+    // The last file chosen: moving to it again previews it too.
+    plat::SetSlotText(record.filePath, sizeof record.filePath, wide);
     EXPECT_EQ(RunDialog(record,
                         [&](QFileDialog& d) {
                             // Moving to a file previews it.
