@@ -64,6 +64,13 @@ bool StoreField(char (&field)[kOpenPicturePathSize], const std::string& text)
     return true;
 }
 
+// The folder into the record when 1252 can name it and it fits.
+void StoreFolder(OpenPictureRecord& record, const QString& folder)
+{
+    std::string text;
+    if (plat::PathFromQString(QDir::cleanPath(folder), text)) StoreField(record.folder, text);
+}
+
 // The program's form of a path from the dialog: 0, or the file layer's reason for refusing it.
 int32 ProgramPath(const QString& chosen, std::string& path)
 {
@@ -141,8 +148,7 @@ public:
 private:
     void OnFolderChange(const QString& folder)
     {
-        std::string text;
-        if (plat::PathFromQString(QDir::cleanPath(folder), text)) StoreField(record_.folder, text);
+        StoreFolder(record_, folder);
         pane_->Redraw();
     }
 
@@ -238,6 +244,8 @@ int32 OpenPictureDialog(OpenPictureRecord* record)
             }
             if (rc == 0 && StoreField(g_record.filePath, chosen)) result = kOpenPictureChosen;
         }
+        // The last folder the dialog showed, however it got there.
+        StoreFolder(g_record, dialog.directory().absolutePath());
     }
     *record = g_record;
     return result;

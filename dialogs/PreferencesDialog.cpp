@@ -240,13 +240,22 @@ bool CDlgTextPreferences::ReadControls(LabelDefaults& out)
     dx.Int(IdSmallCaps, out.smallCapsPercent);
     dx.Int(IdSuperscript, out.superscriptPercent);
     dx.Int(IdSubscript, out.subscriptPercent);
-    dx.ComboIndex(IdHorizontalMeasure, out.horizontalMeasure);
-    dx.ComboIndex(IdVerticalMeasure, out.verticalMeasure);
-    dx.Radio(IdForceJustify, out.justification);
+    // A list or a radio pair that shows no choice (the record held a value off the list) keeps
+    // the record's value rather than storing -1.
+    auto comboChoice = [&dx](int id, int32& field) {
+        int32 chosen = -1;
+        dx.ComboIndex(id, chosen);
+        if (chosen >= 0) field = chosen;
+    };
+    comboChoice(IdHorizontalMeasure, out.horizontalMeasure);
+    comboChoice(IdVerticalMeasure, out.verticalMeasure);
+    int32 justification = -1;
+    dx.Radio(IdForceJustify, justification);
+    if (justification >= 0) out.justification = justification;
     if (FwControl<QRadioButton>(this, IdTextWrap)->isChecked()) out.lineEnd = 0;
     else if (FwControl<QRadioButton>(this, IdHyphenation)->isChecked()) out.lineEnd = 1;
     dx.Check(IdPictureIntoDocument, out.pictureIntoDocument);
-    dx.ComboIndex(IdQuotes, out.quotePair);
+    comboChoice(IdQuotes, out.quotePair);
     dx.Check(IdSmartQuotes, out.smartQuotes);
     dx.Check(IdGuidesInBack, out.guidesInBack);
     dx.Int(IdPasteboardWidth, out.pasteboardWidthPercent);

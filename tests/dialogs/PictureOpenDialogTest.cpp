@@ -282,6 +282,8 @@ TEST_F(PictureOpen, AFolderEnteredIsStoredWithNoFileChosen)
         EXPECT_EQ(d.windowTitle().toStdString(), "Select graphics file");
         EXPECT_EQ(d.nameFilters().size(), 20);
         EXPECT_TRUE(d.testOption(QFileDialog::DontUseNativeDialog));
+        // As the dialog's own navigation does: the folder changes and the signal follows.
+        d.setDirectory(QString::fromStdString(other));
         emit d.directoryEntered(QString::fromStdString(other));
         return int(FwDialog::IdCancel);
     });

@@ -208,6 +208,31 @@ TEST_F(Preferences, TheSliderHoldsTheDefaultSpeedAtItsFastEnd)
     EXPECT_EQ(d.record.scrollSpeed, 30);
 }
 
+TEST_F(Preferences, ValuesOffTheListsAreKeptWhenLeftAlone)
+{
+    // A damaged preferences block: no list or radio pair shows these, and OK must not turn them
+    // into -1 (a unit index of -1 would be read before the unit table).
+    Dlg d;
+    d.record = Fixture();
+    d.record.horizontalMeasure = 9;
+    d.record.verticalMeasure = -3;
+    d.record.justification = 4;
+    d.record.quotePair = 8;
+    d.record.lineEnd = 2;
+    const LabelDefaults before = d.record;
+    RunModal(d, [](Dlg& d) {
+        EXPECT_EQ(FwControl<QComboBox>(&d, Dlg::IdHorizontalMeasure)->currentIndex(), -1);
+        return int(Dlg::IdOk);
+    });
+    EXPECT_EQ(d.record.horizontalMeasure, 9);
+    EXPECT_EQ(d.record.verticalMeasure, -3);
+    EXPECT_EQ(d.record.justification, 4);
+    EXPECT_EQ(d.record.quotePair, 8);
+    EXPECT_EQ(d.record.lineEnd, 2);
+    EXPECT_EQ(d.record.notLineEnd, 0);
+    EXPECT_EQ(d.record.tabWidth, before.tabWidth);
+}
+
 TEST_F(Preferences, TheLineEndChoiceSetsBothWords)
 {
     struct Case {
