@@ -210,62 +210,55 @@ void CDlgTextPreferences::ShowControls()
 {
     LabelDefaults shown = record;
     FwDataExchange dx(this, false);
-    ExchangeUnsigned(dx, this, IdAutoSaveMinutes, shown.autosaveMinutes);
-    dx.Check(IdAutoSave, shown.autosaveOn);
-    dx.Int(IdSmallCaps, shown.smallCapsPercent);
-    dx.Int(IdSuperscript, shown.superscriptPercent);
-    dx.Int(IdSubscript, shown.subscriptPercent);
-    dx.ComboIndex(IdHorizontalMeasure, shown.horizontalMeasure);
-    dx.ComboIndex(IdVerticalMeasure, shown.verticalMeasure);
-    dx.Radio(IdForceJustify, shown.justification);
-    // The line-end radios do not have consecutive ids.
-    FwControl<QRadioButton>(this, IdTextWrap)->setChecked(shown.lineEnd == 0);
-    FwControl<QRadioButton>(this, IdHyphenation)->setChecked(shown.lineEnd == 1);
-    dx.Check(IdPictureIntoDocument, shown.pictureIntoDocument);
-    dx.ComboIndex(IdQuotes, shown.quotePair);
-    dx.Check(IdSmartQuotes, shown.smartQuotes);
-    dx.Check(IdGuidesInBack, shown.guidesInBack);
-    dx.Int(IdPasteboardWidth, shown.pasteboardWidthPercent);
-    dx.Int(IdPasteboardHeight, shown.pasteboardHeightPercent);
-    dx.Int(IdTabWidth, shown.tabWidth);
-    dx.Check(IdSavePageScale, shown.savePageScale);
+    Exchange(dx, shown);
 }
 
 bool CDlgTextPreferences::ReadControls(LabelDefaults& out)
 {
     out.scrollSpeed = slider_->value();
     FwDataExchange dx(this, true);
-    ExchangeUnsigned(dx, this, IdAutoSaveMinutes, out.autosaveMinutes);
-    dx.Check(IdAutoSave, out.autosaveOn);
-    dx.Int(IdSmallCaps, out.smallCapsPercent);
-    dx.Int(IdSuperscript, out.superscriptPercent);
-    dx.Int(IdSubscript, out.subscriptPercent);
-    // A list or a radio pair that shows no choice (the record held a value off the list) keeps
-    // the record's value rather than storing -1.
-    auto comboChoice = [&dx](int id, int32& field) {
-        int32 chosen = -1;
-        dx.ComboIndex(id, chosen);
-        if (chosen >= 0) field = chosen;
-    };
-    comboChoice(IdHorizontalMeasure, out.horizontalMeasure);
-    comboChoice(IdVerticalMeasure, out.verticalMeasure);
-    int32 justification = -1;
-    dx.Radio(IdForceJustify, justification);
-    if (justification >= 0) out.justification = justification;
-    if (FwControl<QRadioButton>(this, IdTextWrap)->isChecked()) out.lineEnd = 0;
-    else if (FwControl<QRadioButton>(this, IdHyphenation)->isChecked()) out.lineEnd = 1;
-    dx.Check(IdPictureIntoDocument, out.pictureIntoDocument);
-    comboChoice(IdQuotes, out.quotePair);
-    dx.Check(IdSmartQuotes, out.smartQuotes);
-    dx.Check(IdGuidesInBack, out.guidesInBack);
-    dx.Int(IdPasteboardWidth, out.pasteboardWidthPercent);
-    dx.Int(IdPasteboardHeight, out.pasteboardHeightPercent);
-    dx.Int(IdTabWidth, out.tabWidth);
-    dx.Check(IdSavePageScale, out.savePageScale);
+    Exchange(dx, out);
     if (!dx.Ok()) return false;
     out.guideColor = int32(guideColor_);
     out.notLineEnd = out.lineEnd == 0 ? 1 : 0;
     return true;
+}
+
+void CDlgTextPreferences::Exchange(FwDataExchange& dx, LabelDefaults& r)
+{
+    // A list or a radio pair that shows no choice (the record held a value off the list) keeps
+    // the record's value rather than reading back -1.
+    auto choice = [&dx](int32& field, auto exchange) {
+        int32 chosen = field;
+        exchange(chosen);
+        if (!dx.Saving() || chosen >= 0) field = chosen;
+    };
+    auto combo = [&](int id, int32& field) { choice(field, [&](int32& v) { dx.ComboIndex(id, v); }); };
+    ExchangeUnsigned(dx, this, IdAutoSaveMinutes, r.autosaveMinutes);
+    dx.Check(IdAutoSave, r.autosaveOn);
+    dx.Int(IdSmallCaps, r.smallCapsPercent);
+    dx.Int(IdSuperscript, r.superscriptPercent);
+    dx.Int(IdSubscript, r.subscriptPercent);
+    combo(IdHorizontalMeasure, r.horizontalMeasure);
+    combo(IdVerticalMeasure, r.verticalMeasure);
+    choice(r.justification, [&](int32& v) { dx.Radio(IdForceJustify, v); });
+    // The line-end radios do not have consecutive ids.
+    auto* textWrap = FwControl<QRadioButton>(this, IdTextWrap);
+    auto* hyphenation = FwControl<QRadioButton>(this, IdHyphenation);
+    if (!dx.Saving()) {
+        textWrap->setChecked(r.lineEnd == 0);
+        hyphenation->setChecked(r.lineEnd == 1);
+    } else if (dx.Ok() && (textWrap->isChecked() || hyphenation->isChecked())) {
+        r.lineEnd = hyphenation->isChecked() ? 1 : 0;
+    }
+    dx.Check(IdPictureIntoDocument, r.pictureIntoDocument);
+    combo(IdQuotes, r.quotePair);
+    dx.Check(IdSmartQuotes, r.smartQuotes);
+    dx.Check(IdGuidesInBack, r.guidesInBack);
+    dx.Int(IdPasteboardWidth, r.pasteboardWidthPercent);
+    dx.Int(IdPasteboardHeight, r.pasteboardHeightPercent);
+    dx.Int(IdTabWidth, r.tabWidth);
+    dx.Check(IdSavePageScale, r.savePageScale);
 }
 
 void CDlgTextPreferences::OnOK()

@@ -76,6 +76,8 @@ private:
     // Reads every control into `out` (a copy of the record); false when a check refused.
     bool ReadControls(LabelDefaults& out);
     void ShowControls();
+    // The data exchange of every control but the slider, in the exchange's direction.
+    void Exchange(FwDataExchange& dx, LabelDefaults& r);
     void UpdateEnabling();
     void RebuildSwatch();
 
