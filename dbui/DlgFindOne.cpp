@@ -129,8 +129,9 @@ void CDlgFindOne::GetRecordTexts(char (*texts)[kDbFindTextSize]) const
 
 void CDlgFindOne::GetRecordTexts(std::string (&texts)[kDbFieldCount]) const
 {
+    // What the edits hold now: the modeless dialog's texts are taken whenever a search runs.
     ForEachTextField([&](int32 id) {
-        std::string t = texts_[id - 1].substr(0, kMaxText);
+        std::string t = edits_[id - 1]->Text().substr(0, kMaxText);
         if (id == kFieldDate) NormalizeDateForStorage(t, dateOrder_);
         texts[id - 1] = t;
     });
