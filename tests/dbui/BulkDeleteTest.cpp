@@ -196,10 +196,14 @@ TEST_F(BulkDeleteTest, DeleteAllWithAFilterDeletesTheListAndShowAllShowsTheRest)
     AddFields(*doc, {{kFieldLastName, "Cy"}}, 0x1);
     doc->Header().categoryView[0] = 0;
     doc->Header().categoryView[1] = 1;
+    const int32 sort[5] = {kFieldCity, -1, -1, 0, 0};
+    std::copy(sort, sort + 5, doc->Header().sortSpec);
+    doc->Engine()->SetSortOrder(sort);
     doc->RefreshRecordList(2);
     ASSERT_EQ(doc->Engine()->GetRecordCount(), 2);
     Confirm();
     doc->RouteCommand(kCmdDeleteAllRecords);
+    EXPECT_TRUE(SameSortSpec(doc->Header().sortSpec, sort));
     EXPECT_EQ(alerts.recorder.shown.front().text.find("Delete All Records ?"), 0u);
     EXPECT_EQ(doc->Engine()->GetRecordCount(), 0);
     EXPECT_EQ(doc->Engine()->CurrentOffset(), -1);

@@ -205,6 +205,15 @@ TEST_F(SearchCommandsTest, SearchAllFieldsFindsOneAtATimeOrMakesTheList)
     EXPECT_EQ(doc->Header().activeSearches, 2);
     EXPECT_EQ(ListField(*doc, kFieldLastName), (std::vector<std::string>{"Evans", "Hanson"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Both dialogs go with the last database.
+    doc->RouteCommand(kCmdSearchAllFields);
+    doc->RouteCommand(kCmdFindOne);
+    ASSERT_TRUE(SearchAllFieldsDialog && FindOneDialog);
+    CurrentDatabase = nullptr;
+    doc.reset();
+    EXPECT_FALSE(SearchAllFieldsDialog);
+    EXPECT_FALSE(FindOneDialog);
 }
 
 TEST_F(SearchCommandsTest, ReturnAddressInfoEditsTheReturnAddressAndActivateRecordFillsIt)
