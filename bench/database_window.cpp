@@ -31,15 +31,22 @@ std::string g_path;
 QSize g_paneSize;
 plat::RecordingAlertService* g_alerts = nullptr;
 
-bool MakeDatabase()
+// A new empty database at the path, or null.
+std::unique_ptr<CDBDocument> NewDatabase(const std::string& path)
 {
     plat::RecordingFilePicker picker;
     plat::FilePicker* old = plat::SetFilePicker(&picker);
-    picker.Answer(g_path);
+    picker.Answer(path);
     auto doc = std::make_unique<CDBDocument>();
     const bool made = doc->OnNewDocument();
     plat::SetFilePicker(old);
-    if (!made) return false;
+    return made ? std::move(doc) : nullptr;
+}
+
+bool MakeDatabase()
+{
+    auto doc = NewDatabase(g_path);
+    if (!doc) return false;
     static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown",
                                           "Ashland", "Milton", "Clinton", "Salem", "Madison"};
     int32 i = 0;
@@ -200,13 +207,8 @@ BENCHMARK(BM_NextRecordWithForm)->Unit(benchmark::kMillisecond)->Iterations(1000
 // records (5,000 with their copies) have no LastName, the others share 3,000 last names.
 std::unique_ptr<CDBDocument> MakeDuplicates(const std::string& path)
 {
-    plat::RecordingFilePicker picker;
-    plat::FilePicker* old = plat::SetFilePicker(&picker);
-    picker.Answer(path);
-    auto doc = std::make_unique<CDBDocument>();
-    const bool made = doc->OnNewDocument();
-    plat::SetFilePicker(old);
-    if (!made) return nullptr;
+    auto doc = NewDatabase(path);
+    if (!doc) return nullptr;
     constexpr int32 kDistinct = kRecords / 2;
     int32 i = 0;
     const int32 added = doc->Engine()->AddRecords([&i](DbRecordBuffer& r) {

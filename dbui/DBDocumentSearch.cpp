@@ -67,8 +67,14 @@ bool SameSortSpec(const int32 a[5], const int32 b[5])
     return true;
 }
 
+namespace {
+// A value read from a file that is no set of digits counts as no search.
+int32 SearchDigits(int32 active) { return active < 0 ? 0 : active % 1000; }
+} // namespace
+
 int32 AddActiveSearch(int32 active, int32 kind)
 {
+    active = SearchDigits(active);
     int32 digits[3] = {active % 10, active / 10 % 10, active / 100 % 10};
     for (int i = 0; i < 3; ++i) {
         if (digits[i] != kind) continue;
@@ -87,6 +93,7 @@ int32 AddActiveSearch(int32 active, int32 kind)
 
 int32 IsSearchActive(int32 active, int32 kind)
 {
+    active = SearchDigits(active);
     const int32 digits[3] = {active % 10, active / 10 % 10, active / 100 % 10};
     if (kind == 0) {
         for (int i = 2; i >= 0; --i)

@@ -4,7 +4,9 @@
 #include "platform/SlotText.h"
 #include "support/AlertMessages.h"
 
+#include <QFormLayout>
 #include <QGridLayout>
+#include <QVBoxLayout>
 
 namespace dbdlg {
 
@@ -57,6 +59,40 @@ bool CheckMaxChars(QLineEdit* edit, int32 maxChars)
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
     return false;
+}
+
+NamesDialog::NamesDialog(QWidget* parent, const char* title, int firstId, int count, int32 maxChars,
+                         QString (*label)(int index))
+    : FwDialog(parent), names(size_t(count)), maxChars_(maxChars)
+{
+    setWindowTitle(QString::fromLatin1(title));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QFormLayout;
+    for (int i = 0; i < count; ++i) {
+        edits_.push_back(Make<QLineEdit>(this, firstId + i));
+        form->addRow(label(i), edits_.back());
+    }
+    layout->addLayout(form);
+    layout->addLayout(OkCancelRow(this));
+}
+
+bool NamesDialog::OnInitDialog()
+{
+    for (size_t i = 0; i < edits_.size(); ++i) SetText(edits_[i], names[i]);
+    if (!edits_.empty()) {
+        edits_[0]->setFocus(Qt::OtherFocusReason);
+        edits_[0]->selectAll();
+    }
+    return true;
+}
+
+void NamesDialog::OnOK()
+{
+    if (maxChars_ > 0)
+        for (QLineEdit* e : edits_)
+            if (!CheckMaxChars(e, maxChars_)) return;
+    for (size_t i = 0; i < edits_.size(); ++i) names[i] = Text(edits_[i]);
+    EndDialog(IdOk);
 }
 
 } // namespace dbdlg

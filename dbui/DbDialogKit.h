@@ -15,6 +15,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace dbdlg {
 
@@ -57,5 +58,23 @@ void NameCategoryBoxes(QCheckBox* const boxes[14], const char (*names)[32]);
 // Refuses (the message, the focus on the edit with its text selected) a text longer than
 // maxChars, as the dialogs' own validation does: false when refused.
 bool CheckMaxChars(QLineEdit* edit, int32 maxChars);
+
+// A dialog of numbered name edits (the user categories, the user fields): the names shown and,
+// after OK, taken back; the first edit has the focus with its text selected. maxChars > 0 refuses
+// a longer name and keeps the dialog open.
+class NamesDialog : public FwDialog {
+    Q_OBJECT
+public:
+    NamesDialog(QWidget* parent, const char* title, int firstId, int count, int32 maxChars,
+                QString (*label)(int index));
+    std::vector<std::string> names;
+
+    bool OnInitDialog() override;
+    void OnOK() override;
+
+private:
+    std::vector<QLineEdit*> edits_;
+    int32 maxChars_ = 0;
+};
 
 } // namespace dbdlg

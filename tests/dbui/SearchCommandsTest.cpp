@@ -52,7 +52,7 @@ TEST(ActiveSearches, KindsAreDigitsWithTheMostRecentOnTop)
     } cases[] = {
         {0, 1, 1},     {1, 3, 31},    {31, 1, 13},  // Find All, Query, Find All again
         {13, 3, 31},   {321, 2, 231}, {231, 2, 231}, // all three: Search All Fields on top, three kept
-        {0, 2, 2},     {2, 2, 2},
+        {0, 2, 2},     {2, 2, 2},     {-5, 3, 3}, // a value no search could have counts as none
     };
     for (const Case& c : cases) EXPECT_EQ(AddActiveSearch(c.active, c.kind), c.expected) << c.active << "+" << c.kind;
     EXPECT_EQ(IsSearchActive(13, 0), 1);
