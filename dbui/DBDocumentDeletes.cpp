@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,19 @@ std::string FieldSignature(const DbRecordBuffer& record)
 
 // Marks the engine's current image deleted and writes it back where it was read: false when the
 // write failed (the engine reported it).
+// The record offsets of the list in list order, taken before the walk so that nothing the
+// walk's pumping does can move it; false when an index page could not be read.
+bool ListOffsets(DatabaseEngine& engine, std::vector<int32>& offsets)
+{
+    DbIndexFile& index = engine.Index();
+    offsets.reserve(size_t(std::max(engine.GetRecordCount(), 0)));
+    index.First();
+    DbIndexKey key;
+    int32 r = 0;
+    while ((r = index.Next(&key)) == 1) offsets.push_back(key.recordOffset);
+    return r == DbIndexFile::kNoMoreKeys;
+}
+
 bool MarkDeletedInPlace(DatabaseEngine& engine, int32 offset)
 {
     DbRecordBuffer& record = engine.Current();
@@ -80,15 +94,14 @@ int32 CDBDocument::DeleteAllDuplicates()
         // the 21 text fields within such a run, the first in list order stays; the others are
         // deleted. The run of a name ends at the first live record of another name.
         FwInputGuard guard;
-        DbIndexFile& index = engine_->Index();
+        std::vector<int32> offsets;
+        if (!ListOffsets(*engine_, offsets)) offsets.clear(); // a damaged index: nothing is deleted
         std::unordered_set<std::string> seen;
         std::string runName;
         bool inRun = false;
         std::string last;
-        index.First();
-        DbIndexKey key;
-        while (index.Next(&key) == 1) {
-            engine_->ReadRecordAt(key.recordOffset, engine_->Current());
+        for (const int32 offset : offsets) {
+            engine_->ReadRecordAt(offset, engine_->Current());
             if (!engine_->IsCurrentDeleted()) {
                 engine_->Current().GetFieldText(kFieldLastName, last);
                 if (!inRun || last != runName) {
@@ -97,13 +110,14 @@ int32 CDBDocument::DeleteAllDuplicates()
                     inRun = true;
                 }
                 if (!seen.insert(FieldSignature(engine_->Current())).second &&
-                    !MarkDeletedInPlace(*engine_, key.recordOffset))
+                    !MarkDeletedInPlace(*engine_, offset))
                     break;
             }
             if (IsUserAbort()) break;
         }
     }
     RestoreSort(saved);
+    ClearUndo();
     RefreshRecordList(1);
     return 0;
 }
@@ -128,18 +142,18 @@ int32 CDBDocument::DeleteAllRecords()
             busy.emplace(spec);
         }
         FwInputGuard guard;
-        DbIndexFile& index = engine_->Index();
-        index.First();
-        DbIndexKey key;
+        std::vector<int32> offsets;
+        if (!ListOffsets(*engine_, offsets)) offsets.clear(); // a damaged index: nothing is deleted
         int32 counted = 0;
-        while (index.Next(&key) == 1) {
-            engine_->ReadRecordAt(key.recordOffset, engine_->Current());
-            if (!engine_->IsCurrentDeleted() && !MarkDeletedInPlace(*engine_, key.recordOffset)) break;
+        for (const int32 offset : offsets) {
+            engine_->ReadRecordAt(offset, engine_->Current());
+            if (!engine_->IsCurrentDeleted() && !MarkDeletedInPlace(*engine_, offset)) break;
             if (busy && ++counted % step == 0) busy->Step();
             if (IsUserAbort()) break;
         }
     }
     RestoreSort(saved);
+    ClearUndo();
     recordChanged_ = 0;
     RefreshRecordList(1);
     if (engine_->GetRecordCount() == 0) {

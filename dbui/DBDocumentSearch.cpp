@@ -411,6 +411,8 @@ void CDBDocument::ChangeCategoriesOfList(int32 operation)
     dialog.GetData(flags);
     // The form is stored first, so that the change meets the record as the user left it.
     StoreForm(false);
+    // An undo kept from before would put back an image the change has replaced.
+    ClearUndo();
     engine_->ChangeCategories(flags, operation);
     ShowRecord(false);
 }
@@ -450,6 +452,7 @@ void CDBDocument::FieldsOperations()
     if (dialog.DoModal() != FwDialog::IdOk) return;
     const CDlgDBTools::Choice choice = dialog.GetChoice();
     StoreForm(false);
+    ClearUndo();
     // The operation walks the list in file order: the records are listed without sort fields
     // meanwhile, with the category view and the searches as they are.
     int32 saved[5];
