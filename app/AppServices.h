@@ -58,6 +58,13 @@ struct AppServices {
     std::function<void(CMainFrame&)> restoreFontSelection;
     std::function<void(CMainFrame&, bool databaseActive, bool active)> enableToolBarControls;
     std::function<std::string()> currentDatabaseFileName;
+    // The database tool bar and the main frame's database field menu: the sort combo's item,
+    // the search-option combo's choice, the tool bar's field lists filled again and the field
+    // menu's items renamed (after the user fields were renamed).
+    std::function<void(int32 item)> setDbSortChoice;
+    std::function<void(int32 choice)> setDbFindChoice;
+    std::function<void()> fillDbFieldLists;
+    std::function<void()> renameDbFieldMenuItems;
     std::function<void(uint32 helpContext)> openHelp; // 0: the contents
 };
 

@@ -112,6 +112,8 @@ void CChFrameDB::OnMDIActivate(bool activate, FwMdiChild* other)
     if (doc) {
         CurrentDatabase = doc;
         ApplyUserFieldNames(doc->Header().fieldNames);
+        doc->UpdateToolBarCombos(0);
+        UpdateFindOneUserFields();
     }
     if (auto* main = dynamic_cast<CMainFrame*>(MdiFrame())) {
         main->BuildDatabaseMenus();

@@ -3,7 +3,8 @@
 // (1 ms); a thumb jump to the end or the middle with the page drawn (16 ms); Page Down through
 // the list (5 ms a page); a sort by City with the list refilled and its first page (150 ms); Next
 // Record near the end of the list with the data-entry form filled and the list following (5 ms a
-// step, so that a held Down key keeps up with the key repeat).
+// step, so that a held Down key keeps up with the key repeat); Delete All Duplicate Records over
+// 32,000 records holding 16,000 duplicate pairs, 5,000 of the records without a LastName (2 s).
 #include "bench/BenchTarget.h"
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
@@ -28,16 +29,24 @@ constexpr int32 kRows = 40;
 
 std::string g_path;
 QSize g_paneSize;
+plat::RecordingAlertService* g_alerts = nullptr;
 
-bool MakeDatabase()
+// A new empty database at the path, or null.
+std::unique_ptr<CDBDocument> NewDatabase(const std::string& path)
 {
     plat::RecordingFilePicker picker;
     plat::FilePicker* old = plat::SetFilePicker(&picker);
-    picker.Answer(g_path);
+    picker.Answer(path);
     auto doc = std::make_unique<CDBDocument>();
     const bool made = doc->OnNewDocument();
     plat::SetFilePicker(old);
-    if (!made) return false;
+    return made ? std::move(doc) : nullptr;
+}
+
+bool MakeDatabase()
+{
+    auto doc = NewDatabase(g_path);
+    if (!doc) return false;
     static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown",
                                           "Ashland", "Milton", "Clinton", "Salem", "Madison"};
     int32 i = 0;
@@ -194,6 +203,48 @@ void BM_NextRecordWithForm(benchmark::State& state)
 }
 BENCHMARK(BM_NextRecordWithForm)->Unit(benchmark::kMillisecond)->Iterations(1000);
 
+// A new database of 16,000 records, each twice, the pairs far apart in the file; the first 2,500
+// records (5,000 with their copies) have no LastName, the others share 3,000 last names.
+std::unique_ptr<CDBDocument> MakeDuplicates(const std::string& path)
+{
+    auto doc = NewDatabase(path);
+    if (!doc) return nullptr;
+    constexpr int32 kDistinct = kRecords / 2;
+    int32 i = 0;
+    const int32 added = doc->Engine()->AddRecords([&i](DbRecordBuffer& r) {
+        if (i == kRecords) return false;
+        const int32 p = i % kDistinct;
+        r.SetFieldText(kFieldLastName, p < 2500 ? std::string() : "Last" + std::to_string(p % 3000));
+        r.SetFieldText(kFieldFirstName, "First" + std::to_string(p));
+        r.SetFieldText(kFieldStreet, std::to_string(p) + " Main Street");
+        r.SetFieldText(kFieldCity, "Springfield");
+        r.SetFlag(kRecordBlank, false);
+        ++i;
+        return true;
+    });
+    if (added != kRecords) return nullptr;
+    doc->RefreshRecordList(2);
+    return doc;
+}
+
+void BM_DeleteAllDuplicates(benchmark::State& state)
+{
+    int32 n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto doc = MakeDuplicates(g_path + ".dups" + std::to_string(n++) + ".dbl");
+        if (!doc) return state.SkipWithError("could not make the database");
+        g_alerts->Answer(plat::kAnswerOk);
+        state.ResumeTiming();
+        doc->DeleteAllDuplicates();
+        state.PauseTiming();
+        if (doc->Engine()->GetRecordCount() != kRecords / 2) state.SkipWithError("the duplicates were not deleted");
+        doc.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DeleteAllDuplicates)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,6 +252,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     plat::ScopedAlertRecorder alerts;
+    g_alerts = &alerts.recorder;
     QTemporaryDir folder;
     if (!folder.isValid()) return 1;
     g_path = folder.filePath(QStringLiteral("bench.dbl")).toStdString();
@@ -222,5 +274,6 @@ int main(int argc, char** argv)
                                      {"BM_ThumbJump", 16.0},
                                      {"BM_PageDown", 5.0},
                                      {"BM_SortByCity", 150.0},
-                                     {"BM_NextRecordWithForm", 5.0}});
+                                     {"BM_NextRecordWithForm", 5.0},
+                                     {"BM_DeleteAllDuplicates", 2000.0}});
 }

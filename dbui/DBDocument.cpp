@@ -96,6 +96,7 @@ CDBDocument::CDBDocument() : engine_(std::make_unique<DatabaseEngine>())
         ui.SetCheck(ui.id == kCmdBrowseFieldFirst + uint32(header_.browseFieldIndex) ? 1 : 0);
     });
     InstallRecordCommands();
+    InstallSearchCommands();
 }
 
 CDBDocument::~CDBDocument()
@@ -349,8 +350,6 @@ void CDBDocument::UpdateBrowseFieldMenu(FwMenu& menu)
     for (int i = 0; i < menu.Count(); ++i) menu.CheckAt(i, menu.ItemId(i) == kCmdBrowseFieldFirst + uint32(header_.browseFieldIndex));
 }
 
-int32 CDBDocument::Sort(int32, int32) { return 1; }
-
 int32 CDBDocument::FindFieldAtEntryPosition(int32 n)
 {
     if (n <= 0) return 0;
@@ -465,5 +464,7 @@ void CDBDocument::Close()
     engine_->Close(header_.deleteIndexAtClose != 0, true);
     if (registered_) UnregisterOpenDatabase(this);
     registered_ = false;
+    // The search dialogs serve every database and go with the last one.
+    if (!AnyDatabaseOpen()) DestroySearchDialogs();
     engine_.reset();
 }

@@ -38,6 +38,48 @@ inline constexpr uint32 kCmdPreviousRecord = 33249;
 inline constexpr uint32 kCmdNextRecord = 33248;
 inline constexpr uint32 kCmdLastRecord = 33250;
 
+// Commands of searching, sorting, categories, names and the bulk operations.
+inline constexpr uint32 kCmdShowAllRecords = 32878;
+inline constexpr uint32 kCmdFindOne = 32874;
+inline constexpr uint32 kCmdFindAll = 32875;
+inline constexpr uint32 kCmdSearchAllFields = 32876;
+inline constexpr uint32 kCmdQuery = 32877;
+inline constexpr uint32 kCmdFindNext = 36004;
+inline constexpr uint32 kCmdFindPrevious = 36005;
+inline constexpr uint32 kCmdSort = 32808;
+inline constexpr uint32 kCmdSelectCategories = 32870;
+inline constexpr uint32 kCmdSetCategories = 32960;
+inline constexpr uint32 kCmdResetCategories = 32961;
+inline constexpr uint32 kCmdInvertCategories = 32962;
+inline constexpr uint32 kCmdUserCategories = 32843;
+inline constexpr uint32 kCmdUserFields = 32844;
+inline constexpr uint32 kCmdReturnAddressInfo = 32846;
+inline constexpr uint32 kCmdFieldsOperations = 36020;
+inline constexpr uint32 kCmdDeleteDuplicates = 32970;
+inline constexpr uint32 kCmdDeleteAllRecords = 36006;
+
+// The active searches of a header: one kind per decimal digit, units first, the most recently
+// added on top; each kind at most once.
+inline constexpr int32 kSearchFindAll = 1;
+inline constexpr int32 kSearchAllFields = 2;
+inline constexpr int32 kSearchQuery = 3;
+// Takes kind out (the digits above it move down) and writes it into the lowest free place.
+int32 AddActiveSearch(int32 active, int32 kind);
+// kind when it is active, else 0; kind 0 gives the most recently added kind (0 when none).
+int32 IsSearchActive(int32 active, int32 kind);
+
+// Two sort specifications (three fields, presort, descending) are the same in all five words.
+bool SameSortSpec(const int32 a[5], const int32 b[5]);
+
+// Closes the modeless Find One and Search All Fields dialogs (the last database closed).
+void DestroySearchDialogs();
+// An open Find One dialog takes the current database's user field names and date order (a
+// database window became active).
+void UpdateFindOneUserFields();
+// Return Address Info: the return address edited in the Find One dialog's third mode, with the
+// user field names of a database (null: unnamed) and a date order.
+void RunReturnAddressInfo(const char (*fieldNames)[kDbNameSize], int32 dateOrder);
+
 // The one undoable record operation of a document.
 inline constexpr uint32 kUndoDelete = plat::FourCC("UnDr");
 inline constexpr uint32 kUndoClearFields = plat::FourCC("UnCf");
@@ -192,6 +234,40 @@ public:
     bool IsFastFillActive() const { return fastFillOrigin_ != -1 && (header_.alwaysFastFill != 0 || fastFillRequested_ != 0); }
     const FastFillForm& FastFill() const { return fastFill_; }
 
+    // ---- Searching, sorting, categories, names, bulk operations (dbui/DBDocumentSearch.cpp) ----
+    void AddActiveSearch(int32 kind) { header_.activeSearches = ::AddActiveSearch(header_.activeSearches, kind); }
+    int32 IsSearchActive(int32 kind) const { return ::IsSearchActive(header_.activeSearches, kind); }
+    // Show All Records: no search is active any more.
+    void ShowAllRecords();
+    // Find One: the modeless dialog, made on first use.
+    void OnFindOne();
+    // Direction 0 from the start, 1 forward, 2 backward; mode 0 finds, 1 opens Find One, 2 runs
+    // Find All. The number of the record found, or -1.
+    int32 FindOneStep(int32 direction, int32 mode);
+    void OnFindAll();
+    // Direction 0-2 the next record holding the text, 3 every such record as the list, 4 the
+    // seek text of the tool bar; openDialog opens the modeless dialog instead.
+    int32 SearchAllFieldsStep(int32 direction, bool openDialog);
+    void OnQuery();
+    // The tool bar's search box: -1 a typed text, 0 Find One, 1 Find All, 2 Search All Fields,
+    // 3 Query, 4 Show All Records.
+    void OnSearchOption(int32 choice, const std::string& typedText);
+    // The tool bar's sort combo: 0 no field, 1 bulk mail, n >= 2 the sortable field n - 2.
+    void OnSortCombo(int32 choice);
+    // The tool bar's sort and search-option combos from the document.
+    void UpdateToolBarCombos(int32 ignored);
+    // The sort combo's item and the search-option combo's choice UpdateToolBarCombos gives.
+    int32 SortComboItem() const;
+    int32 SearchOptionChoice() const;
+    void SelectCategoriesToView();
+    // Set (1), Reset (2) or Invert (3) the chosen categories of every record of the list.
+    void ChangeCategoriesOfList(int32 operation);
+    void NameUserCategories();
+    void NameUserFields();
+    void FieldsOperations();
+    int32 DeleteAllDuplicates();
+    int32 DeleteAllRecords();
+
     // DbDocumentLink
     DatabaseEngine* Engine() override { return engine_.get(); }
     std::string PathName() const override { return FwDocument::PathName(); }
@@ -204,6 +280,13 @@ public:
     static std::string FileFilter(bool withAllFiles);
 
 private:
+    void InstallSearchCommands();
+    // A record a search made current: selected, shown, the counters updated.
+    void ShowFoundRecord();
+    // The bulk deletes walk the list sorted by LastName: the header's sort goes into saved and
+    // the list is rebuilt in that order when it differs; RestoreSort puts it back.
+    void NormaliseSortForDeletes(int32 saved[5]);
+    void RestoreSort(const int32 saved[5]);
     void SetFastFillOrder();
     // Stores a changed form and makes the first record current.
     void StoreAndGoFirst();

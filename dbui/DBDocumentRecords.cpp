@@ -461,10 +461,17 @@ void CDBDocument::FieldKey(int32 code)
     case 0x24: Navigate(-2); break;
     case 0x26: MoveBy(-1); break;
     case 0x28: MoveBy(1); break;
-    default:
-        // Ctrl+[ and Ctrl+] step through the matches of Find One and Search All Fields, which
-        // are commands of their own.
+    case '[':
+    case '{':
+    case ']':
+    case '}': {
+        // With Ctrl: '[' the previous, ']' the next match; of Search All Fields with Shift.
+        const int32 direction = code == '[' || code == '{' ? 2 : 1;
+        if ((mods & Qt::ShiftModifier) || code == '{' || code == '}') SearchAllFieldsStep(direction, false);
+        else FindOneStep(direction, 0);
         break;
+    }
+    default: break;
     }
 }
 
