@@ -542,4 +542,68 @@ TEST_F(LinkedBoxes, ClipboardTransferKeepsTheText)
     EXPECT_TRUE(e.head.Has(kFrameNeedsReflow));
 }
 
+TEST_F(LinkedBoxes, MarkChainForReflowRedrawsAtOnceOrDefers)
+{
+    for (int i = 0; i < 3; ++i) frames->ReflowBox(Id(i), false);
+    auto marked = [&](int i) {
+        FrameTableEntry e;
+        frames->GetEntry(Id(i), &e);
+        return e.head.Has(kFrameNeedsReflow);
+    };
+    bool keysWaiting = false;
+    CFrames::SetTextToolProbe([] { return true; });
+    CFrames::SetKeyWaitProbe([&] { return keysWaiting; });
+
+    // The text tool is current and nothing was drawn since the last redraw: the boxes stay
+    // marked for the next one.
+    doc->CurrPageMng()->Redraw(false, true, false);
+    ASSERT_TRUE(doc->CurrPageMng()->DrawnSinceReflow());
+    frames->MarkChainForReflow(Id(0));
+    EXPECT_FALSE(marked(0));
+    EXPECT_TRUE(marked(1));
+    EXPECT_TRUE(marked(2));
+
+    // Keys waiting: the page is redrawn at once, which reflows the marked boxes.
+    keysWaiting = true;
+    frames->MarkChainForReflow(Id(0));
+    EXPECT_FALSE(marked(1));
+    EXPECT_FALSE(marked(2));
+    ExpectContinuous({0, 1, 2});
+
+    // Marking stops where no shown box follows.
+    FrameTableEntry e;
+    frames->GetEntry(Id(2), &e);
+    e.head.flags &= uint8(~kFrameShown);
+    frames->SetEntry(Id(2), e);
+    CFrames::SetTextToolProbe([] { return true; });
+    keysWaiting = false;
+    frames->MarkChainForReflow(Id(1));
+    EXPECT_FALSE(marked(2));
+
+    CFrames::SetTextToolProbe(nullptr);
+    CFrames::SetKeyWaitProbe(nullptr);
+}
+
+TEST_F(LinkedBoxes, BoxesDrawTheirStory)
+{
+    for (int i = 0; i < 3; ++i) frames->ReflowBox(Id(i), false);
+    auto darkPixels = [&](const plat::Rect& r) {
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += qGray(image.pixel(x, y)) < 128;
+        return n;
+    };
+    image.fill(0xFFFFFFFF);
+    boxes[0]->Draw(dc, false);
+    EXPECT_GT(darkPixels(boxes[0]->ScreenBounds()), 20);
+
+    // Turned, the same text comes from the picture.
+    image.fill(0xFFFFFFFF);
+    boxes[0]->Attributes().geometry.angle = 10.0f;
+    boxes[0]->Recompute(true);
+    boxes[0]->Draw(dc, false);
+    EXPECT_EQ(boxes[0]->PictureAngle(), 10);
+    EXPECT_GT(darkPixels(boxes[0]->ScreenBounds()), 20);
+}
+
 } // namespace
