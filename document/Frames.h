@@ -192,8 +192,8 @@ public:
     // to it. Without: every shown marked box, from the earliest marked box of its chain on while
     // the starts change. True when some box's end moved.
     bool ReflowShownBoxes(bool shownOnly);
-    // Whether key presses wait to be handled, as the key-state filter counts them; tests and
-    // the application set the probe (none: no key waits).
+    // Whether key presses wait to be handled: the probe the application installs (none: no key
+    // waits). It only chooses between an immediate and a deferred redraw.
     static void SetKeyWaitProbe(std::function<bool()> probe);
     static bool KeysWaiting();
     // Whether the text tool is the document's current tool (none: not).
