@@ -1,16 +1,12 @@
 // A page change in a large label document: 100 pages of 40 frames each, over the document's
 // swap file. Each step releases the shown page (its frames stored back cell-relative, with
 // their z-order) and shows another (its frames loaded from the swap file). Target: under 50 ms.
-#include "bench/BenchTarget.h"
+#include "bench/BenchDocument.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
-#include "platform/Alerts.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -65,14 +61,5 @@ BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The swap file lives in the program folder: one of the run's own.
-    QTemporaryDir scratch;
-    QDir().mkpath(scratch.path() + QStringLiteral("/program"));
-    if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
-        qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    plat::RecordingAlertService alerts;
-    plat::SetAlertService(&alerts);
-    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "page change");
+    return pmlbench::RunDocumentBench(argc, argv, kTargetMilliseconds, "page change");
 }

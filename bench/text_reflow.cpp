@@ -1,17 +1,13 @@
 // The reflow of a chain of linked text boxes: ten boxes of 200 x 300 points over a story of
 // 2,000 paragraphs of 80 characters. Each step marks every box of the story and reflows them
 // from the first, as the frame table does before a redraw. Target: under 100 ms.
-#include "bench/BenchTarget.h"
+#include "bench/BenchDocument.h"
 #include "document/FText.h"
 #include "document/Frames.h"
 #include "document/LabelsDoc.h"
 #include "document/StoryTable.h"
-#include "platform/Alerts.h"
 #include "text/LTxtMng.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -87,14 +83,5 @@ BENCHMARK(BM_ChainReflow)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The swap file lives in the program folder: one of the run's own.
-    QTemporaryDir scratch;
-    QDir().mkpath(scratch.path() + QStringLiteral("/program"));
-    if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
-        qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    plat::RecordingAlertService alerts;
-    plat::SetAlertService(&alerts);
-    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "text chain reflow");
+    return pmlbench::RunDocumentBench(argc, argv, kTargetMilliseconds, "text chain reflow");
 }

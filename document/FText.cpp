@@ -13,6 +13,7 @@
 #include "support/AlertMessages.h"
 #include "support/OffscreenDC.h"
 #include "support/PictureKit.h"
+#include "support/RectUtils.h"
 #include "text/LTxtMng.h"
 #include "text/Runaround.h"
 
@@ -86,19 +87,13 @@ void CFText::GetTextRect(plat::Rect* r) const
     int32 m = place_.textInset;
     if (2 * m > r->Width() + 1) m = r->Width() / 2;
     if (2 * m > r->Height() + 1) m = r->Height() / 2;
-    r->left += m;
-    r->top += m;
-    r->right -= m;
-    r->bottom -= m;
+    InsetRect(*r, m, m);
     int32 w = g.lineWidth;
     if (w <= 0) return;
-    if ((g.sides & kSidesAll) == kSidesAll || (g.sides & 15) == 15) {
+    if ((g.sides & 15) == 15) {
         if (2 * w > r->Width() + 1) w = r->Width() / 2;
         if (2 * w > r->Height() + 1) w = r->Height() / 2;
-        r->left += w;
-        r->top += w;
-        r->right -= w;
-        r->bottom -= w;
+        InsetRect(*r, w, w);
         return;
     }
     if (g.sides & kSideTop) r->top += w;
