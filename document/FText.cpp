@@ -526,10 +526,17 @@ int32 CFText::ReadRecordRelative(FileHandle file, plat::Point offset)
     const int32 rc = CFUndef::ReadRecordRelative(file, offset);
     if (rc != 0) return rc;
     CGTxtMng* stories = StoriesOf(doc_);
-    if (!stories) return 1;
+    if (!stories) {
+        place_.storyId = 0;
+        return 1;
+    }
     uint16 story = 0;
     const int32 read = stories->ReadStory(file, &story);
-    if (read != 0) return read;
+    if (read != 0) {
+        // The id in the record is the source document's: it names no story here.
+        place_.storyId = 0;
+        return read;
+    }
     place_.storyId = int16(story);
     if (CFrames* frames = FramesOf(doc_)) frames->SetBoxStory(place_.frameId, int16(story));
     Invalidate();

@@ -584,6 +584,40 @@ TEST_F(LinkedBoxes, MarkChainForReflowRedrawsAtOnceOrDefers)
     CFrames::SetKeyWaitProbe(nullptr);
 }
 
+TEST_F(LinkedBoxes, BoxesOnDisplayAreReflowedFromTheEarliestMarkedBox)
+{
+    // Only the last box is on display: its whole chain is laid out up to it.
+    CCurrPageMng& page = *doc->CurrPageMng();
+    ASSERT_TRUE(page.AddFrame(boxes[2]));
+    EXPECT_TRUE(frames->ReflowShownBoxes(true));
+    ExpectContinuous({0, 1, 2});
+
+    // Nothing marked: nothing to do.
+    EXPECT_FALSE(frames->ReflowShownBoxes(true));
+    // The first box marked again: the chain from it up to the box on display.
+    frames->MarkBoxForReflow(Id(0));
+    for (CFText* b : boxes) b->Lines().Clear();
+    EXPECT_TRUE(frames->ReflowShownBoxes(true));
+    ExpectContinuous({0, 1, 2});
+    page.RemoveFrame(boxes[2]);
+}
+
+TEST_F(LinkedBoxes, PastedBoxWithADamagedStoryHasNoStory)
+{
+    ScratchDocuments files;
+    const FileHandle file = files.Open("clip");
+    ASSERT_EQ(boxes[0]->WriteRecordRelative(file, {0, 0}), 0);
+    int32 length = 0;
+    ASSERT_EQ(GetFileLength(file, &length), 0);
+    ASSERT_EQ(SetFileLength(file, length - 5), 0) << "the story's last bytes cut off";
+    ASSERT_EQ(SetFilePos(file, kFromStart, 0), 0);
+    CFText* pasted = NewBox(150);
+    const int32 stories = doc->Stories()->Count();
+    EXPECT_NE(pasted->ReadRecordRelative(file, {0, 0}), 0);
+    EXPECT_EQ(pasted->Placement().storyId, 0);
+    EXPECT_EQ(doc->Stories()->Count(), stories);
+}
+
 TEST_F(LinkedBoxes, BoxesDrawTheirStory)
 {
     for (int i = 0; i < 3; ++i) frames->ReflowBox(Id(i), false);
