@@ -65,6 +65,9 @@ CFText::CFText()
 CFText::~CFText()
 {
     if (gEditedBox == this) gEditedBox = nullptr;
+    // The engine must not keep a box that is gone.
+    if (CGTxtMng* stories = StoriesOf(doc_); stories && stories->TextEngine()->ActiveBox() == this)
+        stories->TextEngine()->SetActiveBox(nullptr);
     FreePicture();
 }
 
@@ -303,6 +306,8 @@ void CFText::DrawStory(plat::Dc& dc)
         engine->SetTextRect(GetTextArea());
         host->SetDrawingContext(&dc);
         engine->DrawBox(this, false);
+        // Drawing made this box the engine's; the text tool's box is the engine's again.
+        engine->SetActiveBox(host->ActiveTextBox());
         if (edited && selectionShown_ && !cellMode_ && frames->HasSelection(this)) {
             engine->SetTextRect(GetTextArea());
             // The selection's highlight is drawn by the engine's selection drawing.

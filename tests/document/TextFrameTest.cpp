@@ -630,6 +630,7 @@ TEST_F(LinkedBoxes, BoxesDrawTheirStory)
     image.fill(0xFFFFFFFF);
     boxes[0]->Draw(dc, false);
     EXPECT_GT(darkPixels(boxes[0]->ScreenBounds()), 20);
+    EXPECT_EQ(doc->Stories()->TextEngine()->ActiveBox(), nullptr) << "drawing leaves the text tool's box active";
 
     // Turned, the same text comes from the picture.
     image.fill(0xFFFFFFFF);
