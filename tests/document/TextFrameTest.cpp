@@ -218,6 +218,20 @@ TEST_F(TextFrameTest, CellModeAndShiftsMoveTheLineRecords)
     EXPECT_EQ(box.Attributes().geometry.x, 10);
     EXPECT_EQ(box.Lines().Line(1).left, 13);
     EXPECT_EQ(box.Placement().pageOffsetX, 0);
+
+    // A drag moves the drag copy; putting it in place takes the lines along, unless locked.
+    box.SaveDragCopy(true);
+    box.MoveBy({5, 7}, 2, false);
+    box.RestoreDragCopy(false);
+    EXPECT_EQ(box.Attributes().geometry.x, 15);
+    EXPECT_EQ(box.Lines().Line(1).left, 18);
+    EXPECT_EQ(box.Lines().Line(1).top, 42);
+    box.Attributes().locked = 1;
+    box.SaveDragCopy(true);
+    box.MoveBy({5, 7}, 2, true);
+    box.RestoreDragCopy(false);
+    EXPECT_EQ(box.Attributes().geometry.x, 15);
+    EXPECT_EQ(box.Lines().Line(1).left, 18);
 }
 
 TEST_F(TextFrameTest, ShiftByRepairsTheWrapPolygonCount)
