@@ -1,11 +1,15 @@
 #pragma once
 // What the label document benchmarks share: a program folder of the run's own (the swap files
-// live there) and a large document of plain frames.
+// live there), their main, and a large document of plain frames.
+#include "bench/BenchTarget.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
 
+#include "platform/Alerts.h"
+
 #include <QDir>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -20,6 +24,28 @@ inline void UseScratchProgramFolder(const QTemporaryDir& scratch)
     if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
         qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// The main of a benchmark on label documents: the scratch program folder, the offscreen display
+// unless one is given, and alerts recorded instead of shown; `run` (given the scratch folder)
+// runs the benchmarks against their targets and gives the exit code.
+template <class Run>
+int RunDocumentBench(int argc, char** argv, Run run)
+{
+    QTemporaryDir scratch;
+    UseScratchProgramFolder(scratch);
+    QGuiApplication app(argc, argv);
+    plat::RecordingAlertService alerts;
+    plat::AlertService* previous = plat::SetAlertService(&alerts);
+    const int rc = run(scratch);
+    plat::SetAlertService(previous);
+    return rc;
+}
+
+inline int RunDocumentBench(int argc, char** argv, double targetMilliseconds, const char* what)
+{
+    return RunDocumentBench(argc, argv,
+                            [&](const QTemporaryDir&) { return RunWithTarget(argc, argv, targetMilliseconds, what); });
 }
 
 // A new document of `pages` pages with `framesPerPage` small frames on each, in rows of 8;

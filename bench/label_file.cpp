@@ -81,11 +81,9 @@ BENCHMARK(BM_SaveLabelFile)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv)
 {
     // The swap files and the document live in folders of the run's own.
-    QTemporaryDir scratch;
-    pmlbench::UseScratchProgramFolder(scratch);
-    DocumentPath() = (scratch.path() + QStringLiteral("/bench.lbl")).toStdString();
-    QGuiApplication app(argc, argv);
-    plat::RecordingAlertService alerts;
-    plat::SetAlertService(&alerts);
-    return pmlbench::RunWithTargets(argc, argv, {{"BM_OpenLabelFile", kTargetMilliseconds}, {"BM_SaveLabelFile", kTargetMilliseconds}});
+    return pmlbench::RunDocumentBench(argc, argv, [&](const QTemporaryDir& scratch) {
+        DocumentPath() = (scratch.path() + QStringLiteral("/bench.lbl")).toStdString();
+        return pmlbench::RunWithTargets(argc, argv,
+                                        {{"BM_OpenLabelFile", kTargetMilliseconds}, {"BM_SaveLabelFile", kTargetMilliseconds}});
+    });
 }

@@ -1,17 +1,12 @@
 // A page change in a large label document: 100 pages of 40 frames each, over the document's
 // swap file. Each step releases the shown page (its frames stored back cell-relative, with
 // their z-order) and shows another (its frames loaded from the swap file). Target: under 50 ms.
-#include "bench/BenchTarget.h"
 #include "bench/LabelBench.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
-#include "platform/Alerts.h"
 
-#include <QDir>
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,7 +17,26 @@ constexpr double kTargetMilliseconds = 50;
 constexpr int kPages = 100;
 constexpr int kFramesPerPage = 40;
 
-std::unique_ptr<CLabelsDoc> MakeDocument() { return pmlbench::MakeFramesDocument(kPages, kFramesPerPage); }
+std::unique_ptr<CLabelsDoc> MakeDocument()
+{
+    auto doc = std::make_unique<CLabelsDoc>();
+    if (!doc->OnNewDocument()) return nullptr;
+    doc->InsertPages(1, kPages - 1, kPageKindNormal, 0);
+    doc->InitialUpdate();
+    const plat::Rect cell = doc->Settings().cellRect[0];
+    for (int page = 1; page <= kPages; ++page) {
+        doc->GoToPage(int16(page));
+        for (int i = 0; i < kFramesPerPage; ++i) {
+            CFUndef* f = doc->CreateFrame(kFrameKindUndef);
+            if (!f) return nullptr;
+            f->Attributes().geometry.x = cell.left + (i % 8) * 10;
+            f->Attributes().geometry.y = cell.top + (i / 8) * 10;
+            f->Attributes().geometry.width = 8;
+            f->Attributes().geometry.height = 8;
+        }
+    }
+    return doc;
+}
 
 void BM_PageChange(benchmark::State& state)
 {
@@ -47,11 +61,5 @@ BENCHMARK(BM_PageChange)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    // The swap file lives in the program folder: one of the run's own.
-    QTemporaryDir scratch;
-    pmlbench::UseScratchProgramFolder(scratch);
-    QGuiApplication app(argc, argv);
-    plat::RecordingAlertService alerts;
-    plat::SetAlertService(&alerts);
-    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "page change");
+    return pmlbench::RunDocumentBench(argc, argv, kTargetMilliseconds, "page change");
 }

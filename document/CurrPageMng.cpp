@@ -421,8 +421,8 @@ void CCurrPageMng::ReflowTextFrames()
         if (kind != kFrameKindText && kind != kFrameKindFieldMemoText) continue;
         list_[i]->Invalidate();
         const int16 story = list_[i]->Placement().storyId;
-        if (stories && story > 0) stories->LoadById(uint16(story), kFrameShown);
-        // The box's reflow comes with the text box frame.
+        if (stories && story > 0 && stories->LoadById(uint16(story), kFrameShown) == 0 && document_->Frames())
+            document_->Frames()->ReflowBox(list_[i]->Placement().frameId, false);
     }
 }
 
@@ -625,7 +625,7 @@ int32 CCurrPageMng::LoadShownPages(bool withPasteboard)
     LoadTextStories();
     SetRedrawState(2);
     RecomputeAll();
-    // The reflow of the boxes on display comes with the text box frame.
+    if (CFrames* frames = document_ ? document_->Frames() : nullptr) frames->ReflowShownBoxes(true);
     messageArming_ = 255;
     return 0;
 }
@@ -805,7 +805,10 @@ void CCurrPageMng::Redraw(bool eraseHandles, bool noUpdate, bool compare)
     InvalidateChangedFrames(compare ? kRedrawLeft | kRedrawCompare : kRedrawLeft);
     InvalidateChangedFrames(compare ? kRedrawCovers | kRedrawCompare : kRedrawCovers);
     ClearChangeMarks();
-    // The reflow of marked boxes comes with the text box frame.
+    if (CFrames* frames = document_ ? document_->Frames() : nullptr; frames && frames->ReflowShownBoxes(false)) {
+        InvalidateChangedFrames(kRedrawContent);
+        ClearChangeMarks();
+    }
     Runaround().boxId = 0;
     MarkModified();
     drawnSinceReflow_ = 1;

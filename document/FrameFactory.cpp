@@ -7,6 +7,7 @@
 #include "document/FOval.h"
 #include "document/FRRect.h"
 #include "document/FRect.h"
+#include "document/FText.h"
 #include "document/FUndef.h"
 
 #include <iterator>
@@ -27,6 +28,7 @@ constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindRoundRect, &Make<CFRRect>},
     {kFrameKindOval, &Make<CFOval>},
     {kFrameKindLine, &Make<CFLine>},
+    {kFrameKindText, &Make<CFText>},
     {kFrameKindArc, &Make<CFArc>},
     {kFrameKindGroup, &Make<CFGroup>},
     {kFrameKindBezier, &Make<CFBezier>},

@@ -2,10 +2,12 @@
 
 #include "document/FUndef.h"
 #include "document/FrameFactory.h"
+#include "document/FrameTextHost.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
 #include "document/PasteboardFrames.h"
 #include "document/StoryTable.h"
+#include "text/LTxtMng.h"
 #include "platform/ByteCodec.h"
 #include "support/AlertMessages.h"
 #include "support/DataRef.h"
@@ -98,6 +100,9 @@ CFrames::CFrames(CLabelsDoc* document, CTFileMng* swap)
 
 CFrames::~CFrames()
 {
+    // The story table may outlive the table: its engine must not keep asking this host.
+    CLTxtMng* engine = mStories ? mStories->TextEngine() : nullptr;
+    if (engine && engine->Host() == mTextHost.get()) engine->SetHost(nullptr);
     for (int32 i = 0; i < mCount; ++i) {
         StoreEntry e;
         e.Load(ElementAt(i));

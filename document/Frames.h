@@ -24,12 +24,17 @@
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 #include "support/ListMng.h"
+#include "text/TextEngineHost.h" // StoryPosition
+
+#include <functional>
+#include <memory>
 
 class CFUndef;
 class CGTxtMng;
 class CLabelsDoc;
 class CPasteboardFrames;
 class CTFileMng;
+class FrameTextHost;
 
 inline constexpr int32 kFrameEntrySize = 56;
 
@@ -47,12 +52,6 @@ inline constexpr uint8 kFrameOnPasteboard = 2;
 // Collection of the shown frames: slots per side and group frames (the display capacity).
 inline constexpr int32 kCollectCapacity = 450;
 
-// A position in a story.
-struct StoryPosition {
-    int32 paragraph = 0;
-    int32 character = 0;
-    bool operator==(const StoryPosition&) const = default;
-};
 
 struct FrameTableEntry {
     StoreEntry head;
@@ -83,8 +82,12 @@ public:
     // Deletes every frame object in memory, then the list.
     ~CFrames() override;
 
-    // The story table (text boxes' stories) and the pasteboard list; either may be null.
-    void SetStoryTable(CGTxtMng* stories) { mStories = stories; }
+    // The story table (text boxes' stories) and the pasteboard list; either may be null. The
+    // story table's engine gets the table's text host unless it has one.
+    void SetStoryTable(CGTxtMng* stories);
+    CGTxtMng* Stories() const { return mStories; }
+    // What the text engine asks of the document's text boxes.
+    FrameTextHost* TextHost() const { return mTextHost.get(); }
     void SetPasteboard(CPasteboardFrames* pasteboard) { mPasteboard = pasteboard; }
     CLabelsDoc* Document() const { return mDocument; }
 
@@ -171,6 +174,31 @@ public:
     bool HasSelection(const CFUndef* frame);
     void SetStorySelectionFlag(const CFUndef* frame, bool on);
 
+    // ---- reflow of linked text boxes
+    // For the current entry: the box's text area (empty when its frame is not in memory) and
+    // its runaround outlines in the shared buffer (none when not in memory).
+    void GetCurrentBoxTextArea(plat::Rect* area);
+    // Flows the story (already current in the story table) into the box from where its
+    // previous box ends; whether the box's end changed (which marks the next box). With check,
+    // an unknown id counts as changed.
+    bool ReflowBox(uint16 id, bool check);
+    // The boxes after the box are marked while shown boxes follow; then the page is redrawn,
+    // at once when the text tool is not current or keys are waiting, else deferred.
+    void MarkChainForReflow(uint16 id);
+    // The box of the chain whose text holds the position (the chain's last box when none),
+    // reflowing marked boxes on the way.
+    uint16 FindBoxForTextPosition(uint16 id, StoryPosition position);
+    // With shownOnly: for every text box on display, its chain from the earliest marked box up
+    // to it. Without: every shown marked box, from the earliest marked box of its chain on while
+    // the starts change. True when some box's end moved.
+    bool ReflowShownBoxes(bool shownOnly);
+    // Whether key presses wait to be handled: the probe the application installs (none: no key
+    // waits). It only chooses between an immediate and a deferred redraw.
+    static void SetKeyWaitProbe(std::function<bool()> probe);
+    static bool KeysWaiting();
+    // Whether the text tool is the document's current tool (none: not).
+    static void SetTextToolProbe(std::function<bool()> probe);
+
     // ---- the frames of the shown pages (process-wide tables, valid until the next collection)
     // Page id -1: the side shows no page.
     void CollectShownFrames(int32 side0Page, int32 side1Page, plat::Point offset0, plat::Point offset1,
@@ -201,6 +229,7 @@ private:
 
     CLabelsDoc* mDocument;
     CGTxtMng* mStories = nullptr;
+    std::unique_ptr<FrameTextHost> mTextHost;
     CPasteboardFrames* mPasteboard = nullptr;
     FrameTableEntry mEntry;
     int32 mEntryIndex = -1;

@@ -1,6 +1,6 @@
 // The frame record reader on arbitrary bytes. The first byte chooses the layout (10, 11 or 12)
-// in its low seven bits and, with its high bit, a Bezier frame in place of the base frame; the
-// rest is the file. A record that reads must write, read back as layout 12 and write again to
+// in its low six bits and, with its high bit, a Bezier frame in place of the base frame (with
+// bit 6 and not the high bit, a text box); the rest is the file. A record that reads must write, read back as layout 12 and write again to
 // the same bytes; then its screen state, regions, handles and wrap polygon are computed at 1:1
 // and at 3:4. A Bezier frame is also drawn on a raster context at 1:1 and 4:1, gives its
 // runaround, is copied, and the copy is written and read again.
@@ -10,6 +10,7 @@
 #include "document/BezierCurve.h"
 #include "document/CurrPageMng.h"
 #include "document/FBezier.h"
+#include "document/FText.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "support/RectUtils.h"
@@ -111,6 +112,24 @@ void ExerciseBezier(CLabelsDoc& doc, CFBezier& f)
                           size_t(GetHandleSize(f.Curve()))) == 0);
 }
 
+// A text box's shift repairs its wrap polygon: afterwards the stored count is what the block
+// holds, and shifting back gives the points they were.
+void ExerciseTextBox(CFText& f)
+{
+    f.ShiftBy({7, -5}, true, false);
+    MemoryHandle polygon = f.WrapPolygon();
+    if (polygon && GetHandleSize(polygon) >= 2) {
+        const int32 size = GetHandleSize(polygon);
+        const int16 count = int16(plat::LoadU16LE(HandleBytes(polygon)));
+        const int16 rest = int16(size - 12);
+        Check(count == (rest < 0 ? 0 : rest / 8 + 1));
+        Check(4 + 8 * int64(count) <= size);
+    }
+    f.ShiftBy({7, -5}, false, false);
+    plat::Rect r;
+    f.GetTextRect(&r);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -120,12 +139,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     plat::RecordingBeepService& beeps = pmlfuzz::QuietBeeps();
     CLabelsDoc& doc = Document();
     const bool bezier = (data[0] & 0x80) != 0;
-    const int32 layout = 10 + (data[0] & 0x7F) % 3;
+    const bool text = !bezier && (data[0] & 0x40) != 0;
+    const int32 layout = 10 + (data[0] & 0x3F) % 3;
     doc.CurrPageMng()->SetZoom(1, 1, 4, false);
 
     MemoryFile in(data + 1, size - 1);
-    auto make = [bezier]() -> std::unique_ptr<CFUndef> {
+    auto make = [bezier, text]() -> std::unique_ptr<CFUndef> {
         if (bezier) return std::make_unique<CFBezier>();
+        if (text) return std::make_unique<CFText>();
         return std::make_unique<CFUndef>();
     };
     std::unique_ptr<CFUndef> f = make();
@@ -144,6 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(FileBytes(second.Handle()) == written);
 
         if (bezier) ExerciseBezier(doc, static_cast<CFBezier&>(*f));
+        if (text) ExerciseTextBox(static_cast<CFText&>(*f));
         Exercise(*f);
         doc.CurrPageMng()->SetZoom(3, 4, 5, false);
         Exercise(*f);

@@ -1,0 +1,52 @@
+#pragma once
+// FrameTextHost: the text engine's view of a label document's text boxes, kept by the frame
+// table and given to the story table's engine. It answers the layout and drawing questions from
+// the frame table (chains, text ranges, the shown flag), the boxes (line tables, text areas,
+// flow options) and the document (its zoom, colours and view). While a box draws its story, the
+// context it draws on is the engine's drawing context.
+#include "text/TextEngineHost.h"
+
+class CFrames;
+class CFText;
+
+class FrameTextHost : public TextEngineHost {
+public:
+    explicit FrameTextHost(CFrames* frames) : frames_(frames) {}
+
+    const CSheet* StyleSheet() const override { return nullptr; }
+    bool IsStorySelected() const override;
+    bool JustifiesAllButLastLine() const override { return true; }
+    // The box the text tool edits.
+    TextBoxLink* ActiveTextBox() const override;
+
+    void GetBoxTextRange(const TextBoxLink* box, StoryPosition* start, StoryPosition* end) const override;
+    TextLineTable* LineTableOf(const TextBoxLink* box) const override;
+    uint8 FlowOptionOf(const TextBoxLink* box) const override;
+    plat::Rect BoxBounds(const TextBoxLink* box) const override;
+
+    plat::Dc* DrawingContext() const override;
+    void RegionToLogical(plat::HRgn region, plat::Dc& dc) const override;
+    void RegionToDevice(plat::HRgn region, plat::Dc& dc) const override;
+    int32 DocToScreenValue(int32 value) const override;
+    plat::Point DocToScreenPoint(plat::Point point) const override;
+    plat::Rect DocToScreenRect(const plat::Rect& rect) const override;
+    void GetZoom(int32* numerator, int32* denominator) const override;
+    plat::ColorRef ShadedColor(int16 colorIndex, int16 shade) const override;
+
+    void SetBoxTextEnd(TextBoxLink* box, const StoryPosition& end) override;
+    bool IsLinked(const TextBoxLink* box) const override;
+    TextBoxLink* FindBoxForTextPosition(TextBoxLink* box, int32 character, int32 paragraph) const override;
+    TextBoxLink* GetNeighbourBox(const TextBoxLink* box, bool next) const override;
+    bool IsBoxShown(const TextBoxLink* box) const override;
+    void ReflowBox(TextBoxLink* box) override;
+    void MarkChainForReflow(TextBoxLink* box) override;
+
+    // The context a box draws its story on, for the duration of the drawing (null: the view's).
+    void SetDrawingContext(plat::Dc* dc) { dc_ = dc; }
+
+private:
+    CFText* BoxOf(const TextBoxLink* box) const;
+
+    CFrames* frames_;
+    plat::Dc* dc_ = nullptr;
+};
