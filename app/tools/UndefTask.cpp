@@ -190,7 +190,7 @@ void CUndefTask::TrackPass(const FwTrackSample& sample)
     tracked = 1;
 }
 
-plat::Rect CUndefTask::Track(plat::Point press)
+void CUndefTask::StartTrack(plat::Point press)
 {
     startPoint = press;
     cursorPoint = lastCursorPoint = press;
@@ -207,19 +207,33 @@ plat::Rect CUndefTask::Track(plat::Point press)
     alt = plat::IsAsyncKeyDown(plat::kVkMenu) ? 1 : 0;
     Begin(anchor_);
     previous_ = current_ = anchor_;
+}
+
+plat::Rect CUndefTask::EndTrack(Qt::KeyboardModifiers modifiers)
+{
+    ReadModifiers(modifiers);
+    LimitPoint(2, current_, previous_, anchor_, 0);
+    SnapPoint(2, current_, previous_, anchor_, 0, false);
+    Finish(current_, previous_, anchor_);
+    return result;
+}
+
+plat::Rect CUndefTask::Track(plat::Point press)
+{
+    StartTrack(press);
+    FwTrackSample sample;
+    sample.modifiers = {};
+    if (shift) sample.modifiers |= Qt::ShiftModifier;
+    if (ctrl) sample.modifiers |= Qt::ControlModifier;
+    if (alt) sample.modifiers |= Qt::AltModifier;
     if (view) {
         FwTrackSession session(view);
-        FwTrackSample sample;
         bool more = true;
         // The release sample is a pass too: it carries where the button went up.
         while (more) {
             more = session.Next(sample, kTrackWaitMs);
             TrackPass(sample);
         }
-        ReadModifiers(sample.modifiers);
     }
-    LimitPoint(2, current_, previous_, anchor_, 0);
-    SnapPoint(2, current_, previous_, anchor_, 0, false);
-    Finish(current_, previous_, anchor_);
-    return result;
+    return EndTrack(sample.modifiers);
 }

@@ -70,8 +70,12 @@ public:
     // Runs the loop from the press point (view coordinates) until the button is released;
     // the result rectangle.
     plat::Rect Track(plat::Point press);
-    // One pass of the loop for a pointer sample (what Track does each time input arrives).
+    // Track in its three parts: the anchor and Begin; one pass of the loop for a pointer
+    // sample (what Track does each time input arrives); the end with the last modifiers, which
+    // erases the feedback and gives the result.
+    void StartTrack(plat::Point press);
     void TrackPass(const FwTrackSample& sample);
+    plat::Rect EndTrack(Qt::KeyboardModifiers modifiers);
 
     // Shift constraint of the base: the square of the larger distance, signs kept (a zero
     // difference counts as positive).

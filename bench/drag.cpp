@@ -1,0 +1,132 @@
+// A rectangle drag in the label window (offscreen, a 1280 x 1024 view, a page of 100 filled
+// frames at 200 %): one pass of the tracking loop, which takes the pointer, keeps it on the
+// pasteboard, erases the old outline and draws the new one with the NOT-XOR pen. Target: 1 ms.
+#include "app/ChildFrame.h"
+#include "app/LabelsView.h"
+#include "app/tools/UndefTask.h"
+#include "app/tools/UndefTool.h"
+#include "bench/BenchTarget.h"
+#include "document/CurrPageMng.h"
+#include "document/FUndef.h"
+#include "document/LabelsDoc.h"
+#include "platform/Alerts.h"
+#include "platform/framework/FwDocTemplate.h"
+#include "platform/framework/FwMdiFrame.h"
+#include "platform/framework/FwTrackSession.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr int kFrames = 100;
+
+struct Window {
+    FwMdiFrame main;
+    std::unique_ptr<FwDocTemplate> docTemplate;
+    CLabelsDoc* doc = nullptr;
+    CChildFrame* child = nullptr;
+    CLabelsView* view = nullptr;
+
+    bool Open()
+    {
+        FwDocTemplate::Factories f;
+        f.document = [] { return new CLabelsDoc; };
+        f.frame = [] { return new CChildFrame; };
+        f.view = [] { return new CLabelsView; };
+        docTemplate = std::make_unique<FwDocTemplate>(129, "Label\nLabel\nLabel\nLabel (*.lbl)\n.lbl\nBench.Label\nLabel", f);
+        doc = new CLabelsDoc;
+        if (!doc->OnNewDocument()) return false;
+        child = new CChildFrame;
+        if (!child->Create(docTemplate.get(), doc, &main)) return false;
+        main.resize(1600, 1300);
+        main.show();
+        child->show();
+        view = child->LabelView();
+        view->OnInitialUpdate();
+        // The client area that leaves the view 1280 x 1024 with both bars shown.
+        const QSize extra = child->size() - child->Client()->size();
+        child->resize(QSize(1280 + CChildFrame::kRulerWidth + CChildFrame::ScrollBarWidth(),
+                            1024 + CChildFrame::kRulerHeight + (child->Client()->height() - view->height() - CChildFrame::kRulerHeight)) +
+                      extra);
+        QApplication::processEvents();
+        doc->SetZoomLevel(kZoom200, false);
+        const plat::Rect cell = doc->Settings().cellRect[0];
+        for (int i = 0; i < kFrames; ++i) {
+            CFUndef* frame = doc->CreateFrame(kFrameKindUndef);
+            if (!frame) return false;
+            FrameGeometry& g = frame->Attributes().geometry;
+            g.x = cell.left + (i % 10) * 12;
+            g.y = cell.top + (i / 10) * 6;
+            g.width = 10;
+            g.height = 5;
+            frame->Attributes().fillColor = uint8(i % 16);
+            frame->Attributes().backgroundColor = uint8((i * 3) % 16);
+            frame->Recompute(true);
+        }
+        view->ScrollTo(0, 0, true);
+        view->Redraw();
+        view->SurfaceDc();
+        return doc->CurrPageMng()->FrameCountOnDisplay() >= kFrames;
+    }
+    ~Window()
+    {
+        if (doc) doc->OnCloseDocument();
+        QApplication::processEvents();
+    }
+};
+
+Window* g_window = nullptr;
+
+void BM_DragPass(benchmark::State& state)
+{
+    CLabelsView* view = g_window->view;
+    CUndefTool* tool = g_window->doc->Tool(kToolRect);
+    std::unique_ptr<CUndefTask> task(tool->NewTask(kTaskDraw));
+    // The outline grows from the view's left-top part towards its middle and back, a pixel a pass.
+    plat::Point anchor{100, 100};
+    view->PointToLogical(&anchor);
+    task->StartTrack(anchor);
+    FwTrackSample sample;
+    const QPoint origin = view->mapToGlobal(QPoint(0, 0));
+    int step = 0;
+    for (auto _ : state) {
+        const int d = 200 + (step < 400 ? step : 800 - step);
+        step = (step + 1) % 800;
+        sample.position = origin + QPoint(100 + d, 100 + d / 2);
+        task->TrackPass(sample);
+    }
+    if (!task->moved) state.SkipWithError("the outline never moved");
+    task->EndTrack({});
+}
+BENCHMARK(BM_DragPass)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QTemporaryDir scratch;
+    QDir().mkpath(scratch.path() + QStringLiteral("/program"));
+    if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
+        qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    plat::RecordingAlertService alerts;
+    plat::SetAlertService(&alerts);
+    auto window = std::make_unique<Window>();
+    if (!window->Open()) {
+        std::printf("TARGET FAILED: drag: the window could not be made\n");
+        return pmlbench::kExitFailed;
+    }
+    std::printf("view %d x %d\n", window->view->width(), window->view->height());
+    g_window = window.get();
+    const int result = pmlbench::RunWithTargets(argc, argv, {{"BM_DragPass", 1.0}});
+    g_window = nullptr;
+    window.reset();
+    return result;
+}
