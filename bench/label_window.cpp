@@ -5,6 +5,7 @@
 #include "app/LabelsView.h"
 #include "app/Ruler.h"
 #include "bench/BenchTarget.h"
+#include "bench/LabelWindowBench.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
@@ -22,62 +23,7 @@
 
 namespace {
 
-constexpr int kFrames = 100;
-
-struct Window {
-    FwMdiFrame main;
-    std::unique_ptr<FwDocTemplate> docTemplate;
-    CLabelsDoc* doc = nullptr;
-    CChildFrame* child = nullptr;
-    CLabelsView* view = nullptr;
-
-    bool Open()
-    {
-        FwDocTemplate::Factories f;
-        f.document = [] { return new CLabelsDoc; };
-        f.frame = [] { return new CChildFrame; };
-        f.view = [] { return new CLabelsView; };
-        docTemplate = std::make_unique<FwDocTemplate>(129, "Label\nLabel\nLabel\nLabel (*.lbl)\n.lbl\nBench.Label\nLabel", f);
-        doc = new CLabelsDoc;
-        if (!doc->OnNewDocument()) return false;
-        child = new CChildFrame;
-        if (!child->Create(docTemplate.get(), doc, &main)) return false;
-        main.resize(1600, 1300);
-        main.show();
-        child->show();
-        view = child->LabelView();
-        view->OnInitialUpdate();
-        // The client area that leaves the view 1280 x 1024 with both bars shown.
-        const QSize extra = child->size() - child->Client()->size();
-        child->resize(QSize(1280 + CChildFrame::kRulerWidth + CChildFrame::ScrollBarWidth(),
-                            1024 + CChildFrame::kRulerHeight + (child->Client()->height() - view->height() - CChildFrame::kRulerHeight)) +
-                      extra);
-        QApplication::processEvents();
-        doc->SetZoomLevel(kZoom200, false);
-        const plat::Rect cell = doc->Settings().cellRect[0];
-        for (int i = 0; i < kFrames; ++i) {
-            CFUndef* frame = doc->CreateFrame(kFrameKindUndef);
-            if (!frame) return false;
-            FrameGeometry& g = frame->Attributes().geometry;
-            g.x = cell.left + (i % 10) * 12;
-            g.y = cell.top + (i / 10) * 6;
-            g.width = 10;
-            g.height = 5;
-            frame->Attributes().fillColor = uint8(i % 16);
-            frame->Attributes().backgroundColor = uint8((i * 3) % 16);
-            frame->Recompute(true);
-        }
-        view->ScrollTo(0, 0, true);
-        view->Redraw();
-        view->SurfaceDc();
-        return doc->CurrPageMng()->FrameCountOnDisplay() >= kFrames;
-    }
-    ~Window()
-    {
-        if (doc) doc->OnCloseDocument();
-        QApplication::processEvents();
-    }
-};
+using Window = pmlbench::LabelWindow;
 
 Window* g_window = nullptr;
 
