@@ -2,16 +2,23 @@
 // The label window the view benchmarks work in: offscreen, a 1280 x 1024 view, a page of 100
 // filled frames at 200 %.
 #include "app/ChildFrame.h"
+#include "bench/BenchTarget.h"
 #include "app/LabelsView.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
+#include "platform/Alerts.h"
 #include "platform/framework/FwDocTemplate.h"
 #include "platform/framework/FwMdiFrame.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
+#include <cstdio>
+#include <map>
 #include <memory>
+#include <string>
 
 namespace pmlbench {
 
@@ -71,5 +78,32 @@ struct LabelWindow {
         QApplication::processEvents();
     }
 };
+
+// A benchmark program's main: a scratch program folder, the offscreen platform, alerts that
+// only record, the window (published through `current` while the benchmarks run) and the
+// targets.
+inline int RunInLabelWindow(int argc, char** argv, const char* name, LabelWindow*& current,
+                            const std::map<std::string, double>& targets)
+{
+    QTemporaryDir scratch;
+    QDir().mkpath(scratch.path() + QStringLiteral("/program"));
+    if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
+        qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    plat::RecordingAlertService alerts;
+    plat::SetAlertService(&alerts);
+    auto window = std::make_unique<LabelWindow>();
+    if (!window->Open()) {
+        std::printf("TARGET FAILED: %s: the window could not be made\n", name);
+        return kExitFailed;
+    }
+    std::printf("view %d x %d\n", window->view->width(), window->view->height());
+    current = window.get();
+    const int result = RunWithTargets(argc, argv, targets);
+    current = nullptr;
+    window.reset();
+    return result;
+}
 
 } // namespace pmlbench

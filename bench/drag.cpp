@@ -10,14 +10,8 @@
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
-#include "platform/Alerts.h"
-#include "platform/framework/FwDocTemplate.h"
-#include "platform/framework/FwMdiFrame.h"
 #include "platform/framework/FwTrackSession.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -56,23 +50,6 @@ BENCHMARK(BM_DragPass)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir scratch;
-    QDir().mkpath(scratch.path() + QStringLiteral("/program"));
-    if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
-        qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plat::RecordingAlertService alerts;
-    plat::SetAlertService(&alerts);
-    auto window = std::make_unique<Window>();
-    if (!window->Open()) {
-        std::printf("TARGET FAILED: drag: the window could not be made\n");
-        return pmlbench::kExitFailed;
-    }
-    std::printf("view %d x %d\n", window->view->width(), window->view->height());
-    g_window = window.get();
-    const int result = pmlbench::RunWithTargets(argc, argv, {{"BM_DragPass", 1.0}});
-    g_window = nullptr;
-    window.reset();
-    return result;
+    return pmlbench::RunInLabelWindow(argc, argv, "drag",
+                                      g_window, {{"BM_DragPass", 1.0}});
 }

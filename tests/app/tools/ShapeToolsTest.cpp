@@ -11,6 +11,7 @@
 #include "document/FLine.h"
 #include "document/LabelsDoc.h"
 #include "platform/KeyState.h"
+#include "support/SystemServices.h"
 #include "platform/VirtualKeys.h"
 #include "platform/framework/FwCmdTarget.h"
 #include "platform/framework/FwTrackSession.h"
@@ -44,6 +45,13 @@ public:
         keys.push_back(key);
         return false;
     }
+    bool ContextMenu(int32 x, int32 y) override
+    {
+        menus.push_back(QPoint(x, y));
+        return true;
+    }
+    int32 GetCursor(plat::Point viewPoint) override { return viewPoint.x < 0 ? 0 : 19; }
+    std::vector<QPoint> menus;
     std::vector<int32> clicks;
     std::vector<ToolMouseEvent> presses;
     std::vector<ToolKeyEvent> keys;
@@ -494,6 +502,42 @@ TEST_F(ShapeToolsTest, ToolsNotCurrentChangeOnlyTheirDefaultsAndMissingToolsNoth
     // The tool palette's buttons run SelectTool.
     doc->RouteCommand(33284 + kToolOval);
     EXPECT_EQ(doc->CurrentToolNumber(), kToolOval);
+}
+
+TEST_F(ShapeToolsTest, CursorsContextMenusAndClickFeedbackGoThroughTheTool)
+{
+    auto* probe = new ProbeTool(doc, kToolHand, false);
+    ASSERT_TRUE(doc->InstallTool(kToolHand, probe));
+    doc->SelectTool(kToolHand, 0);
+    // A move without capture shows the tool's cursor from the cursor table.
+    ASSERT_NE(GetTableCursor(19), nullptr);
+    const QPoint local = Local(press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(view->mapToGlobal(local)), Qt::NoButton,
+                     Qt::NoButton, {});
+    QApplication::sendEvent(view, &move);
+    EXPECT_EQ(view->cursor().pixmap().toImage(), GetTableCursor(19)->pixmap().toImage());
+
+    // A right press and release hands the screen point to the tool once.
+    SendMouse(QEvent::MouseButtonPress, press, Qt::RightButton);
+    EXPECT_TRUE(CLabelsView::RightPressed());
+    SendMouse(QEvent::MouseButtonRelease, press, Qt::RightButton);
+    SendMouse(QEvent::MouseButtonRelease, press, Qt::RightButton);
+    ASSERT_EQ(probe->menus.size(), 1u);
+    EXPECT_EQ(probe->menus[0], view->mapToGlobal(local));
+    EXPECT_FALSE(CLabelsView::RightPressed());
+
+    // The click feedback inverts the frame's outline until the release and then restores it.
+    doc->SelectTool(kToolRect, 0);
+    ASSERT_EQ(Drag({{20, 20}}, {40, 30}), 1);
+    view->repaint();
+    const QImage before = Picture();
+    FwScriptedTrackInput input;
+    input.Release(Screen(press));
+    FwTrackInput* old = FwTrackSession::SetDefaultInput(&input);
+    doc->CurrentTool()->TrackClickFeedback(TopFrame());
+    FwTrackSession::SetDefaultInput(old);
+    EXPECT_EQ(input.polls, 1);
+    EXPECT_EQ(Picture(), before);
 }
 
 TEST(ToolRecords, TheBaseFillsBothRecordsFromItsDefaults)
