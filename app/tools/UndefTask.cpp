@@ -150,6 +150,7 @@ void CUndefTask::TrackRulers(QPoint screen, int32 unused)
 
 void CUndefTask::TrackPass(const FwTrackSample& sample)
 {
+    if (!view) return;
     const QPoint widget = view->mapFromGlobal(sample.position);
     const QPoint device = view->Surface().ToDevice(widget);
     cursorPoint = plat::Point{device.x(), device.y()};
