@@ -239,8 +239,8 @@ void CChildFrame::OnMDIActivate(bool activate, FwMdiChild* other)
     CLabelsDoc* doc = view_ ? view_->GetDocument() : nullptr;
     if (!activate || !doc) return;
     doc->SetCommandFlag(130, 1);
-    // The text tool is not current until the tools exist.
-    doc->SetCommandFlag(132, 0);
+    doc->CheckToolButton(doc->CurrentToolNumber());
+    doc->SetCommandFlag(132, doc->CurrentToolNumber() == kToolText ? 1 : 0);
     main->SetColorTable(&doc->Colors());
     if (CCurrPageMng* pages = doc->CurrPageMng()) {
         pages->RefreshDataFrames();

@@ -3,13 +3,21 @@
 #include "app/ChildFrame.h"
 #include "app/MiddleRuler.h"
 #include "app/Ruler.h"
+#include "app/tools/UndefTool.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
+#include "platform/KeyState.h"
+#include "platform/VirtualKeys.h"
+#include "platform/framework/FwKeys.h"
 #include "platform/framework/FwTrackSession.h"
 #include "support/FrameGeometry.h"
+#include "support/SystemServices.h"
 
+#include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -333,9 +341,17 @@ void CLabelsView::mouseMoveEvent(QMouseEvent* event)
             InvertCrosshair(mouse_);
             mouse_ = p;
             InvertCrosshair(mouse_);
+        } else if (mode_ == kModePanning) {
+            // The page follows the pointer.
+            mouse_ = client;
+            if (ScrollByOffset(panAnchor_.x - client.x, panAnchor_.y - client.y)) panAnchor_ = client;
         } else {
             mouse_ = client;
         }
+    } else if (CUndefTool* tool = document_ ? document_->CurrentTool() : nullptr) {
+        plat::Point p = client;
+        PointToLogical(&p);
+        if (CursorHandle cursor = GetTableCursor(tool->GetCursor(p))) setCursor(*cursor);
     }
     FwSurfaceView::mouseMoveEvent(event);
 }
@@ -360,7 +376,135 @@ void CLabelsView::mouseReleaseEvent(QMouseEvent* event)
         Capture(false);
         mode_ = kModeNone;
     }
+    if (event->button() == Qt::RightButton && RightPressed()) {
+        const QPoint global = event->globalPosition().toPoint();
+        if (CUndefTool* tool = document_ ? document_->CurrentTool() : nullptr) tool->ContextMenu(global.x(), global.y());
+        RightPressed() = false;
+    }
     FwSurfaceView::mouseReleaseEvent(event);
+}
+
+ToolKeyEvent& CLabelsView::KeyEventRecord()
+{
+    static ToolKeyEvent record;
+    return record;
+}
+
+bool& CLabelsView::RightPressed()
+{
+    static bool pressed = false;
+    return pressed;
+}
+
+bool CLabelsView::IsDoubleClick(const QMouseEvent* event)
+{
+    const quint64 time = event->timestamp();
+    const QPoint pos = event->position().toPoint();
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const bool isDouble = lastPressSingle_ && time >= lastPressTime_ &&
+                          time - lastPressTime_ <= quint64(hints->mouseDoubleClickInterval()) &&
+                          (pos - lastPressPos_).manhattanLength() <= hints->mouseDoubleClickDistance();
+    lastPressTime_ = time;
+    lastPressPos_ = pos;
+    lastPressSingle_ = !isDouble;
+    return isDouble;
+}
+
+void CLabelsView::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        LeftPress(event, IsDoubleClick(event));
+        return;
+    }
+    if (event->button() == Qt::RightButton) RightPressed() = true;
+    FwSurfaceView::mousePressEvent(event);
+}
+
+void CLabelsView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt delivers the second press of a double click as a press first; that press was taken
+    // as the double click (IsDoubleClick), so this event has nothing more to do.
+    event->accept();
+}
+
+void CLabelsView::LeftPress(QMouseEvent* event, bool doubleClick)
+{
+    const QPoint local = event->position().toPoint();
+    const plat::Point client{local.x(), local.y()};
+    plat::Point p = client;
+    PointToLogical(&p);
+    const Qt::KeyboardModifiers mods = event->modifiers();
+    ToolMouseEvent record;
+    record.x = p.x;
+    record.y = p.y;
+    record.shift = mods.testFlag(Qt::ShiftModifier) ? 1 : 0;
+    record.ctrl = mods.testFlag(Qt::ControlModifier) ? 1 : 0;
+    record.alt = mods.testFlag(Qt::AltModifier) || plat::IsAsyncKeyDown(plat::kVkMenu) ? 1 : 0;
+    CUndefTool* tool = document_ ? document_->CurrentTool() : nullptr;
+    int32 count = doubleClick ? 2 : 1;
+    if (tool && tool->GetToolNumber() == kToolText && client == lastClick_) {
+        if (lastClickCount_ == 2) count = 3;
+        else if (lastClickCount_ == 3) count = 4;
+    }
+    clickCount_ = uint8(count);
+    lastClick_ = client;
+    event->accept();
+    const bool handled = tool && tool->MouseDown(record);
+    if (handled && !doubleClick) {
+        lastClickCount_ = clickCount_;
+        clickCount_ = 0;
+        return;
+    }
+    // A Ctrl+Alt press that no tool took pans the view.
+    if (!handled && !doubleClick && record.ctrl && record.alt) {
+        mode_ = kModePanning;
+        panAnchor_ = client;
+        Capture(true);
+    }
+    mouse_ = client;
+    lastClickCount_ = clickCount_ > 3 ? 0 : clickCount_;
+    clickCount_ = 0;
+}
+
+void CLabelsView::keyPressEvent(QKeyEvent* event)
+{
+    const FwKeyRecord key = FwTranslateKey(*event);
+    ToolKeyEvent& record = KeyEventRecord();
+    record.key = key.vk;
+    record.second = int32(event->nativeScanCode() & 0xFF);
+    record.shift = key.shift ? 1 : 0;
+    record.ctrl = key.ctrl ? 1 : 0;
+    record.extended = 0;
+    switch (key.vk) {
+    case plat::kVkShift:
+    case plat::kVkControl:
+    case plat::kVkMenu:
+    case plat::kVkCapital: FwSurfaceView::keyPressEvent(event); return;
+    default: break;
+    }
+    if (document_) {
+        switch (key.vk) {
+        case plat::kVkUp:
+        case plat::kVkDown:
+        case plat::kVkRight:
+        case plat::kVkLeft:
+        case plat::kVkEnd:
+        case plat::kVkHome:
+        case plat::kVkDelete:
+            record.second = key.vk;
+            document_->ForwardKeyDown(record);
+            break;
+        default:
+            // The character the key types (what the character message would carry).
+            if (key.hasChar) {
+                record.key = key.ch;
+                record.second = 0;
+                document_->ForwardKeyDown(record);
+            }
+            break;
+        }
+    }
+    FwSurfaceView::keyPressEvent(event);
 }
 
 plat::Point CLabelsView::OwnOffsets() const

@@ -12,6 +12,7 @@
 // with PushDC / PopDC: while one is pushed, the conversions work on it and the scroll offsets
 // are 0. The stack holds kDcStackDepth contexts; a push beyond that is refused.
 #include "app/ChildFrame.h"
+#include "app/tools/ToolRecords.h"
 #include "platform/Dc.h"
 #include "platform/Rect.h"
 #include "platform/Region.h"
@@ -111,14 +112,24 @@ public:
 
     int MouseMode() const { return mode_; }
     bool HasCapture() const { return captured_; }
+    // The click number of the press being handled: 1, 2 for a double click, 3 and 4 for further
+    // clicks at the same point while the text tool is current; 0 outside press handling.
+    int32 ClickCount() const { return clickCount_; }
+    // The key record the views fill for each key they hand on (one for the process).
+    static ToolKeyEvent& KeyEventRecord();
+    // True between a right-button press in a label view and the next right-button release.
+    static bool& RightPressed();
 
     std::intptr_t OnRegisteredMessage(uint32 message, std::uintptr_t wParam, std::intptr_t lParam) override;
 
 protected:
     void OnDraw(plat::Dc& dc) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct DcEntry {
@@ -135,6 +146,11 @@ private:
     void SetBarPositions();
     void Capture(bool on);
     void InvertCrosshair(plat::Point viewPoint);
+    // A left press (doubleClick: the second press of a double click) to the current tool.
+    void LeftPress(QMouseEvent* event, bool doubleClick);
+    // Whether this press ends a double click (the system's interval and distance; a press
+    // after a double click starts again).
+    bool IsDoubleClick(const QMouseEvent* event);
 
     CLabelsDoc* document_ = nullptr;
     DcEntry stack_[kDcStackDepth];
@@ -149,4 +165,12 @@ private:
     bool captured_ = false;
     int mode_ = kModeNone;
     plat::Point mouse_{-1, -1};
+    plat::Point panAnchor_{0, 0};
+    uint8 clickCount_ = 0;
+    uint8 lastClickCount_ = 0;
+    plat::Point lastClick_{-1, -1};
+    // The last press, for telling double clicks.
+    quint64 lastPressTime_ = 0;
+    QPoint lastPressPos_;
+    bool lastPressSingle_ = false;
 };

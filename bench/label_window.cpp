@@ -5,16 +5,11 @@
 #include "app/LabelsView.h"
 #include "app/Ruler.h"
 #include "bench/BenchTarget.h"
+#include "bench/LabelWindowBench.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
-#include "platform/Alerts.h"
-#include "platform/framework/FwDocTemplate.h"
-#include "platform/framework/FwMdiFrame.h"
 
-#include <QApplication>
-#include <QDir>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -22,62 +17,7 @@
 
 namespace {
 
-constexpr int kFrames = 100;
-
-struct Window {
-    FwMdiFrame main;
-    std::unique_ptr<FwDocTemplate> docTemplate;
-    CLabelsDoc* doc = nullptr;
-    CChildFrame* child = nullptr;
-    CLabelsView* view = nullptr;
-
-    bool Open()
-    {
-        FwDocTemplate::Factories f;
-        f.document = [] { return new CLabelsDoc; };
-        f.frame = [] { return new CChildFrame; };
-        f.view = [] { return new CLabelsView; };
-        docTemplate = std::make_unique<FwDocTemplate>(129, "Label\nLabel\nLabel\nLabel (*.lbl)\n.lbl\nBench.Label\nLabel", f);
-        doc = new CLabelsDoc;
-        if (!doc->OnNewDocument()) return false;
-        child = new CChildFrame;
-        if (!child->Create(docTemplate.get(), doc, &main)) return false;
-        main.resize(1600, 1300);
-        main.show();
-        child->show();
-        view = child->LabelView();
-        view->OnInitialUpdate();
-        // The client area that leaves the view 1280 x 1024 with both bars shown.
-        const QSize extra = child->size() - child->Client()->size();
-        child->resize(QSize(1280 + CChildFrame::kRulerWidth + CChildFrame::ScrollBarWidth(),
-                            1024 + CChildFrame::kRulerHeight + (child->Client()->height() - view->height() - CChildFrame::kRulerHeight)) +
-                      extra);
-        QApplication::processEvents();
-        doc->SetZoomLevel(kZoom200, false);
-        const plat::Rect cell = doc->Settings().cellRect[0];
-        for (int i = 0; i < kFrames; ++i) {
-            CFUndef* frame = doc->CreateFrame(kFrameKindUndef);
-            if (!frame) return false;
-            FrameGeometry& g = frame->Attributes().geometry;
-            g.x = cell.left + (i % 10) * 12;
-            g.y = cell.top + (i / 10) * 6;
-            g.width = 10;
-            g.height = 5;
-            frame->Attributes().fillColor = uint8(i % 16);
-            frame->Attributes().backgroundColor = uint8((i * 3) % 16);
-            frame->Recompute(true);
-        }
-        view->ScrollTo(0, 0, true);
-        view->Redraw();
-        view->SurfaceDc();
-        return doc->CurrPageMng()->FrameCountOnDisplay() >= kFrames;
-    }
-    ~Window()
-    {
-        if (doc) doc->OnCloseDocument();
-        QApplication::processEvents();
-    }
-};
+using Window = pmlbench::LabelWindow;
 
 Window* g_window = nullptr;
 
@@ -110,23 +50,6 @@ BENCHMARK(BM_RulerMark)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QTemporaryDir scratch;
-    QDir().mkpath(scratch.path() + QStringLiteral("/program"));
-    if (qEnvironmentVariableIsEmpty("PML_PROGRAM_FOLDER"))
-        qputenv("PML_PROGRAM_FOLDER", (scratch.path() + QStringLiteral("/program")).toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    plat::RecordingAlertService alerts;
-    plat::SetAlertService(&alerts);
-    auto window = std::make_unique<Window>();
-    if (!window->Open()) {
-        std::printf("TARGET FAILED: label window: the window could not be made\n");
-        return pmlbench::kExitFailed;
-    }
-    std::printf("view %d x %d\n", window->view->width(), window->view->height());
-    g_window = window.get();
-    const int result = pmlbench::RunWithTargets(argc, argv, {{"BM_LineScroll", 4.0}, {"BM_RulerMark", 0.2}});
-    g_window = nullptr;
-    window.reset();
-    return result;
+    return pmlbench::RunInLabelWindow(argc, argv, "label window",
+                                      g_window, {{"BM_LineScroll", 4.0}, {"BM_RulerMark", 0.2}});
 }

@@ -47,6 +47,8 @@ CLabelsDoc::CLabelsDoc()
     InitDocViewState(&viewState_);
     state_ = kStateConstructed;
     CreateDocumentParts();
+    CreateTools();
+    RegisterToolCommands();
 
     OnUpdate(IdFileSave, [this](FwCmdUI& ui) { OnUpdateSave(ui); });
     OnUpdate(IdLabelTypePane, [this](FwCmdUI& ui) { OnUpdateLabelType(ui); });
@@ -83,6 +85,7 @@ void CLabelsDoc::CreateDocumentParts()
 
 CLabelsDoc::~CLabelsDoc()
 {
+    DestroyTools();
     if (undoTool_) undoTool_->ClearUndo();
     undoTool_ = nullptr;
     // A document can go without closing (a failed new or open): its timer must not outlive it.
@@ -499,11 +502,13 @@ void CLabelsDoc::ShowPage(int16 pageNumber, bool withPasteboard)
     const int32 first = settings_.firstPageNumber;
     const int16 number = int16(std::clamp<int32>(pageNumber, first, first + GetPageCount() - 1));
     if (currPage_->SetShownPages(number, kNoPageNumber, pageFlag)) currPage_->LoadShownPages(withPasteboard);
-    // The tools learn of the page once they exist (not while printing or previewing).
+    RefreshToolsPage();
 }
 
 int32 CLabelsDoc::ClosePage()
 {
+    // The tools let go of the page's frames before they go back to the frame table.
+    ReleaseToolsPage();
     if (currPage_) currPage_->UnloadShownPages();
     return 0;
 }

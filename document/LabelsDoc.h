@@ -10,6 +10,7 @@
 // Document states: 0 constructed, 1 new, 2 opened; the first update from the view adds 10.
 // Managers are made in construction and deleted in the reverse order of their ownership; a
 // manager that could not be made stays null.
+#include "app/tools/ToolRecords.h"
 #include "dialogs/ColorTable.h"
 #include "document/LabelDocSettings.h"
 #include "document/LabelPrefs.h"
@@ -34,6 +35,8 @@ class CPrintDoc;
 class CPasteboardFrames;
 class CLabelsView;
 class CTFileMng;
+class CUndefTool;
+class FwCmdUI;
 class UndoHolder;
 
 class CLabelsDoc : public FwDocument {
@@ -244,7 +247,43 @@ public:
     }
     uint32 CommandFlag(int32 index) const { return index >= 0 && index < kCommandFlagCount ? commandFlags_[index] : 0; }
 
+    // ---- tools and the commands that reach them (app/LabelsDocCommands.cpp)
+    // Makes the tool current: 0 when the table has no such tool (nothing changes), the number
+    // when it is current already, else the new tool's Activate result.
+    int32 SelectTool(int16 number, int32 argument);
+    // Checks the tool palette's button of the tool (0 to 11) and unchecks the others.
+    void CheckToolButton(int16 number);
+    CUndefTool* Tool(int32 number) const;
+    CUndefTool* CurrentTool() const { return Tool(currentTool_); }
+    int16 CurrentToolNumber() const { return currentTool_; }
+    // Puts a tool into an empty entry of the table; the document owns it from then on. False
+    // (the tool is deleted) when the entry is taken or outside the table.
+    bool InstallTool(int32 number, CUndefTool* tool);
+    // The last records the current tool sent; the menus and toolbars read these copies.
+    void TakeGraphicAttributes(const GraphicAttributes& record);
+    void TakeTextAttributes(TextAttributes& record);
+    const GraphicAttributes& GraphicAttributeCopy() const { return graphicCopy_; }
+    const TextAttributes& TextAttributeCopy() const { return textCopy_; }
+    // A key of the label view to the current tool; always false (the view goes on with it).
+    bool ForwardKeyDown(const ToolKeyEvent& key);
+    // The tool whose undo step is current (none: no step); the previous holder drops its step.
+    virtual void SetUndoHolder(CUndefTool* tool);
+    CUndefTool* UndoHolderTool() const;
+    bool CanEditCommand(int16 code);
+    bool DoEditCommand(int16 code);
+    void OnEditUndo();
+    void OnUpdateEditUndo(FwCmdUI& ui);
+
 private:
+    void CreateTools();
+    void DestroyTools();
+    void RegisterToolCommands();
+    // Every tool hears that the shown page goes or came.
+    void ReleaseToolsPage();
+    void RefreshToolsPage();
+    // The menus and toolbars follow the attribute copies at idle time.
+    void RequestBarUpdate();
+
     void CreateDocumentParts();
     // Frame records of a version 10 or 11 file rewritten in the swap file in today's layout.
     int32 ConvertOldFrameRecords();
@@ -272,4 +311,8 @@ private:
     DocViewState viewState_;
     CLabelsView* view_ = nullptr;
     uint32 commandFlags_[kCommandFlagCount] = {};
+    CUndefTool* tools_[kToolTableSize] = {};
+    int16 currentTool_ = -1;
+    GraphicAttributes graphicCopy_;
+    TextAttributes textCopy_;
 };

@@ -253,6 +253,7 @@ void CLabelsDoc::InitialUpdate()
         ShowPage(settings_.firstPageNumber, true);
         SetZoomLevel(kZoom100, false);
         SetModifiedFlag(false);
+        SelectTool(kToolSelect, 0);
         UpdatePageCounter();
     } else if (state_ == kStateOpened) {
         if (fonts_) {
@@ -269,6 +270,7 @@ void CLabelsDoc::InitialUpdate()
             SetZoomLevel(kZoom100, false);
         }
         SetModifiedFlag(false);
+        SelectTool(kToolSelect, 0);
         UpdatePageCounter();
     }
     state_ = int16(state_ + kStateReady);

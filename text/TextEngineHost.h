@@ -11,6 +11,7 @@
 #include "platform/Types.h"
 #include "support/AlertMessages.h"
 #include "text/Sheet.h"
+#include "text/TextAttributes.h"
 #include "text/TextBoxLink.h"
 
 namespace plat {
@@ -33,35 +34,19 @@ struct TextSettings {
     int32 tabWidth = 20;     // default tab width in points
 };
 
-// The attributes a tool reports for the menus and tool bars; -1111 (169 in the byte fields) is
-// no value or a mixed one. The text tool fills it from its settings.
-struct TextAttributes {
-    int32 font = 0;
-    char nameA[64] = {};
-    int32 size = 12;
-    int32 typeStyle = 0;
-    uint8 alignment = 169;
-    int32 lineSpacing = 0;
-    int32 leading = -1111;
-    int32 spacing = -1111; // tracking while a selection is shown, else kerning
-    int32 styleId = -1;
-    char nameB[64] = {};
-    uint8 smallCaps = 0;
-    uint8 verticalPosition = 0;
-};
-
-// The record of the text tool's settings.
+// The record of the text tool's settings for the menus and toolbars; tracking while a selection
+// is shown, else kerning.
 inline TextAttributes TextToolAttributes(const TextStyle& style, bool selectionShown)
 {
     TextAttributes a;
-    a.font = style.chars.font;
-    a.size = style.chars.size;
+    a.fontId = style.chars.font;
+    a.fontSize = style.chars.size;
     a.typeStyle = style.chars.typeStyle;
     a.alignment = uint8(style.paragraph.alignment);
     a.lineSpacing = style.paragraph.lineSpacing;
     a.leading = style.paragraph.leading;
-    a.spacing = selectionShown ? style.chars.tracking : style.chars.kerning;
-    a.styleId = int32(style.id);
+    a.tracking = selectionShown ? style.chars.tracking : style.chars.kerning;
+    a.styleIndex = int32(style.id);
     a.smallCaps = uint8(style.chars.smallCaps);
     a.verticalPosition = uint8(style.chars.verticalPosition);
     return a;

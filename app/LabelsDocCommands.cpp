@@ -1,0 +1,198 @@
+// The label document's tools and the commands that reach them: the tool table, tool
+// selection and the tool palette, the attribute copies the menus and toolbars read, keys of
+// the view, the one undo step and the edit commands.
+#include "app/LabelsApp.h"
+#include "app/MainFrame.h"
+#include "app/tools/ShapeTools.h"
+#include "app/tools/UndefTool.h"
+#include "document/LabelsDoc.h"
+#include "platform/framework/FwControlBars.h"
+#include "platform/framework/FwIds.h"
+#include "support/AlertMessages.h"
+
+#include <QAction>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr uint32 kIdToolFirst = 33284; // Pointer
+constexpr uint32 kIdToolLast = 33295;  // Preview
+constexpr int16 kToolButtons = 12;
+constexpr uint32 kIdSelectAll = 32842;
+
+// A new tool, or null when memory ran out (the entry then stays empty).
+template <typename T>
+CUndefTool* MakeTool(CLabelsDoc* doc)
+{
+    try {
+        return new T(doc);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+void CLabelsDoc::CreateTools()
+{
+    // The tools that exist so far; the other entries stay empty and SelectTool passes them by.
+    tools_[kToolRect] = MakeTool<CRectTool>(this);
+    tools_[kToolRoundRect] = MakeTool<CRRectTool>(this);
+    tools_[kToolOval] = MakeTool<COvalTool>(this);
+    tools_[kToolLine] = MakeTool<CLineTool>(this);
+    tools_[kToolArc] = MakeTool<CArcTool>(this);
+
+    graphicCopy_ = GraphicAttributes{};
+    graphicCopy_.textColor = graphicCopy_.frameColor = graphicCopy_.fillColor = graphicCopy_.backgroundColor = -1;
+    graphicCopy_.framePattern = graphicCopy_.fillPattern = graphicCopy_.lineStyle = graphicCopy_.lineWidth = -1;
+    graphicCopy_.frameShade = graphicCopy_.fillShade = 100;
+    graphicCopy_.textShade = 100;
+    graphicCopy_.fieldIndex = 0;
+    textCopy_ = TextAttributes{};
+    textCopy_.fontId = kAttrMixed;
+    textCopy_.fontSize = kAttrMixed;
+}
+
+void CLabelsDoc::DestroyTools()
+{
+    SetUndoTool(nullptr);
+    currentTool_ = -1;
+    for (CUndefTool*& tool : tools_) {
+        delete tool;
+        tool = nullptr;
+    }
+}
+
+bool CLabelsDoc::InstallTool(int32 number, CUndefTool* tool)
+{
+    if (number < 0 || number >= kToolTableSize || tools_[number]) {
+        delete tool;
+        return false;
+    }
+    tools_[number] = tool;
+    return tool != nullptr;
+}
+
+CUndefTool* CLabelsDoc::Tool(int32 number) const
+{
+    return number >= 0 && number < kToolTableSize ? tools_[number] : nullptr;
+}
+
+void CLabelsDoc::RegisterToolCommands()
+{
+    OnCommandRange(kIdToolFirst, kIdToolLast, [this](uint32 id) { SelectTool(int16(id - kIdToolFirst), 0); });
+    OnCommand(FwId::EditUndo, [this] { OnEditUndo(); });
+    OnUpdate(FwId::EditUndo, [this](FwCmdUI& ui) { OnUpdateEditUndo(ui); });
+    struct Edit {
+        uint32 id;
+        int16 code;
+    };
+    static constexpr Edit kEdits[] = {{FwId::EditCut, kEditCut},     {FwId::EditCopy, kEditCopy},
+                                      {FwId::EditClear, kEditClear}, {FwId::EditPaste, kEditPaste},
+                                      {kIdSelectAll, kEditSelectAll}};
+    for (const Edit& e : kEdits) {
+        const int16 code = e.code;
+        OnCommand(e.id, [this, code] { DoEditCommand(code); });
+        OnUpdate(e.id, [this, code](FwCmdUI& ui) { ui.Enable(CanEditCommand(code)); });
+    }
+}
+
+int32 CLabelsDoc::SelectTool(int16 number, int32 argument)
+{
+    CUndefTool* tool = Tool(number);
+    if (!tool) return 0;
+    CheckToolButton(number);
+    if (number == currentTool_) return number;
+    CUndefTool* old = CurrentTool();
+    if (old) old->Deactivate();
+    currentTool_ = number;
+    return tool->Activate(old, argument);
+}
+
+void CLabelsDoc::CheckToolButton(int16 number)
+{
+    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    FwToolBar* palette = main ? main->ToolPalette() : nullptr;
+    if (!palette) return;
+    for (int16 i = 0; i < kToolButtons; ++i) {
+        QAction* button = palette->ButtonById(kIdToolFirst + uint32(i));
+        if (button && button->isChecked()) button->setChecked(false);
+    }
+    if (number >= 0 && number < kToolButtons)
+        if (QAction* button = palette->ButtonById(kIdToolFirst + uint32(number))) {
+            button->setCheckable(true);
+            button->setChecked(true);
+        }
+}
+
+void CLabelsDoc::RequestBarUpdate()
+{
+    // The copies are current at once; the bars and menus that show them follow at idle time,
+    // so that a run of records (a selection of many frames) costs one refresh.
+    if (FwApp* app = FwApp::Get()) app->RequestIdle();
+}
+
+void CLabelsDoc::TakeGraphicAttributes(const GraphicAttributes& record)
+{
+    graphicCopy_ = record;
+    RequestBarUpdate();
+}
+
+void CLabelsDoc::TakeTextAttributes(TextAttributes& record)
+{
+    textCopy_ = record;
+    // The face's place in the installed-font list replaces the id once the document keeps a
+    // font table; until then the id stands.
+    RequestBarUpdate();
+}
+
+bool CLabelsDoc::ForwardKeyDown(const ToolKeyEvent& key)
+{
+    if (CUndefTool* tool = CurrentTool()) tool->KeyDown(key);
+    return false;
+}
+
+void CLabelsDoc::SetUndoHolder(CUndefTool* tool) { SetUndoTool(tool); }
+
+CUndefTool* CLabelsDoc::UndoHolderTool() const { return dynamic_cast<CUndefTool*>(UndoTool()); }
+
+bool CLabelsDoc::CanEditCommand(int16 code)
+{
+    CUndefTool* tool = CurrentTool();
+    return tool && tool->CanEdit(code);
+}
+
+bool CLabelsDoc::DoEditCommand(int16 code)
+{
+    CUndefTool* tool = CurrentTool();
+    return tool && tool->DoEdit(code);
+}
+
+void CLabelsDoc::OnEditUndo()
+{
+    if (CUndefTool* holder = UndoHolderTool()) holder->DoUndo();
+}
+
+void CLabelsDoc::OnUpdateEditUndo(FwCmdUI& ui)
+{
+    char text[kUndoTextSize];
+    LoadIndexedString(text, kUndoNameGroup, 1);
+    bool enabled = false;
+    if (CUndefTool* holder = UndoHolderTool()) enabled = holder->GetUndoText(text);
+    ui.SetText(text);
+    ui.Enable(enabled);
+}
+
+void CLabelsDoc::ReleaseToolsPage()
+{
+    for (CUndefTool* tool : tools_)
+        if (tool) tool->ReleasePage();
+}
+
+void CLabelsDoc::RefreshToolsPage()
+{
+    if (printing || previewing) return;
+    for (CUndefTool* tool : tools_)
+        if (tool) tool->RefreshPage();
+}
