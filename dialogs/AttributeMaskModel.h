@@ -79,13 +79,15 @@ inline constexpr uint32 kAttrCharSmallCaps = 0x100;
 inline constexpr uint32 kAttrCharVertical = 0x200;
 
 // Paragraph Info returns every field; these bits only tell its number edits apart while it is
-// open (which were typed into).
+// open (which were typed into or clicked).
 inline constexpr uint32 kAttrParaLeftIndent = 0x1;
 inline constexpr uint32 kAttrParaRightIndent = 0x2;
 inline constexpr uint32 kAttrParaFirstLine = 0x4;
 inline constexpr uint32 kAttrParaLeading = 0x8;
 inline constexpr uint32 kAttrParaSpaceBefore = 0x10;
 inline constexpr uint32 kAttrParaSpaceAfter = 0x20;
+inline constexpr uint32 kAttrParaKeepWithNext = 0x40;
+inline constexpr uint32 kAttrParaKeepLinesTogether = 0x80;
 
 // Frames keep their height, width and text inset as 16-bit points.
 inline constexpr double kAttrShortPointsMax = 32767;

@@ -281,8 +281,9 @@ constexpr AttributeEditSpec kSpaceBefore = {Id::SpaceBefore, kAttrParaSpaceBefor
                                             true};
 constexpr AttributeEditSpec kSpaceAfter = {Id::SpaceAfter, kAttrParaSpaceAfter, true, 0, kParagraphMax, kParagraphStep,
                                            true};
-constexpr uint32 kParagraphEdits = kAttrParaLeftIndent | kAttrParaRightIndent | kAttrParaFirstLine | kAttrParaLeading |
-                                   kAttrParaSpaceBefore | kAttrParaSpaceAfter;
+constexpr uint32 kParagraphFields = kAttrParaLeftIndent | kAttrParaRightIndent | kAttrParaFirstLine | kAttrParaLeading |
+                                   kAttrParaSpaceBefore | kAttrParaSpaceAfter | kAttrParaKeepWithNext |
+                                   kAttrParaKeepLinesTogether;
 
 } // namespace
 
@@ -294,8 +295,8 @@ CDlgParagraphInfo::CDlgParagraphInfo(QWidget* parent) : CAttributeDialog("Paragr
     AddEdit("Leading :", kLeading, values.leading);
     AddEdit("Space Before :", kSpaceBefore, values.spaceBefore);
     AddEdit("Space After :", kSpaceAfter, values.spaceAfter);
-    AddBox("Keep With Next", {Id::KeepWithNext, 0}, values.keepWithNext, false);
-    AddBox("Keep Lines Together", {Id::KeepLinesTogether, 0}, values.keepLinesTogether, false);
+    AddBox("Keep With Next", {Id::KeepWithNext, kAttrParaKeepWithNext}, values.keepWithNext, false);
+    AddBox("Keep Lines Together", {Id::KeepLinesTogether, kAttrParaKeepLinesTogether}, values.keepLinesTogether, false);
     alignment_ = new QComboBox(this);
     FwSetControlId(alignment_, Id::Alignment);
     for (const char* item : {"None", "Left", "Center", "Right", "Justified"}) alignment_->addItem(QString::fromLatin1(item));
@@ -311,7 +312,7 @@ bool CDlgParagraphInfo::OnInitDialog()
 {
     unit_ = int16(values.unit >= 0 && values.unit < kUnitCount ? values.unit : kUnitPoints);
     values.unit = unit_;
-    fields_ = kParagraphEdits;
+    fields_ = kParagraphFields;
     values.keepWithNext = values.keepWithNext ? 1 : 0;
     values.keepLinesTogether = values.keepLinesTogether ? 1 : 0;
     alignment_->setCurrentIndex(values.alignment >= 0 && values.alignment < alignment_->count() ? values.alignment : -1);
