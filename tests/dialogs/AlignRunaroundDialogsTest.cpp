@@ -222,6 +222,37 @@ TEST_F(AlignDialog, TwoFramesOfOneGroupDrawOnceWithTheChecker)
     EXPECT_GT(white, 5);
 }
 
+bool AnyBlack(const QImage& image, int x, int y, int radius = 1)
+{
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx)
+            if (image.pixel(x + dx, y + dy) == kBlack) return true;
+    return false;
+}
+
+TEST_F(AlignDialog, LinesFollowTheirEndsAndOvalsTheirBox)
+{
+    AlignSelectionFrame rising = Frame(4, {10, 10, 50, 50});
+    rising.firstEnd = {10, 50};
+    rising.secondEnd = {50, 10};
+    AlignSelectionFrame upright = Frame(4, {70, 10, 72, 50});
+    upright.firstEnd = {71, 10};
+    upright.secondEnd = {71, 50};
+    Open({0, 0, 165, 129}, {rising, upright, Frame(3, {100, 10, 150, 60})});
+    const QImage image = Image();
+    const plat::Point o = d.PageOutline().TopLeft();
+    const plat::Rect r = d.Items()[0].bounds;
+    EXPECT_TRUE(AnyBlack(image, o.x + r.left + 1, o.y + r.bottom - 1)); // bottom-left to top-right
+    EXPECT_TRUE(AnyBlack(image, o.x + r.right - 1, o.y + r.top + 1));
+    EXPECT_FALSE(AnyBlack(image, o.x + r.left + 1, o.y + r.top + 1));
+    EXPECT_FALSE(AnyBlack(image, o.x + r.right - 1, o.y + r.bottom - 1));
+    const plat::Rect u = d.Items()[1].bounds;
+    EXPECT_TRUE(AnyBlack(image, o.x + u.right, o.y + (u.top + u.bottom) / 2)); // along the right edge
+    const plat::Rect e = d.Items()[2].bounds;
+    EXPECT_TRUE(AnyBlack(image, o.x + e.left, o.y + (e.top + e.bottom) / 2));
+    EXPECT_FALSE(AnyBlack(image, o.x + e.left + 1, o.y + e.top + 1)); // the box's corner stays clear
+}
+
 // ---- "Text Runaround"
 
 TEST(TextRunaround, OpensOnTheRecordAndReturnsTheChoice)
