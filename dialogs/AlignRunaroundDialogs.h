@@ -74,6 +74,7 @@ public:
     void ComputeOffsets();
 
     const std::vector<AlignItem>& Items() const { return items_; }
+    int16 ItemCount() const { return itemCount_; }
     const plat::Rect& PageArea() const { return pageArea_; }
     const plat::Rect& PageOutline() const { return pageOutline_; }
     // The anchor item drawn in green, or -1 without "To First Selected Frame".

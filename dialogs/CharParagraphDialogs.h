@@ -123,7 +123,8 @@ public:
 
     CharInfoValues values;
     CharDialogDocument document;
-    // The installed faces the font box offers (the program's list unless a test gives another).
+    // The installed faces the font box offers (the program's list unless a test gives another;
+    // never null).
     CFontArray* faces;
     // The sample's text.
     std::string sampleText = "Example";

@@ -207,6 +207,7 @@ TEST_F(AlignDialog, TwoFramesOfOneGroupDrawOnceWithTheChecker)
     // The anchor is the second frame of the group: it is not drawn, so nothing is green.
     Open({0, 0, 165, 129}, {Frame(3, {40, 20, 80, 50}, true), Frame(4, {40, 20, 80, 50}, true)}, 1);
     Click(Id::ToFirstSelected);
+    ASSERT_EQ(d.ItemCount(), 2);
     ASSERT_EQ(d.Items()[1].kind, kAlignKindRepeatedGroup);
     const QImage image = Image();
     const plat::Rect outline = d.PageOutline();
