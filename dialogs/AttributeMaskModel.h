@@ -66,6 +66,29 @@ inline constexpr uint32 kAttrPicturePrintout = 0x20000000;
 inline constexpr uint32 kAttrTextInset = 0x40000000;
 inline constexpr uint32 kAttrTextRunaround = 0x80000000;
 
+// Character Info's 16-bit change mask (it has no validity mask: mixed values come in as -1111
+// and the word enters as 0).
+inline constexpr uint32 kAttrCharShade = 0x08;
+inline constexpr uint32 kAttrCharColor = 0x10;
+// Plain, Bold, Italic, Underlined, Outlined, Shadowed, Condensed, Extended.
+inline constexpr uint32 kAttrCharStyle = 0x20;
+inline constexpr uint32 kAttrCharSize = 0x40;
+inline constexpr uint32 kAttrCharFont = 0x80;
+inline constexpr uint32 kAttrCharSmallCaps = 0x100;
+// Subscript or superscript.
+inline constexpr uint32 kAttrCharVertical = 0x200;
+
+// Paragraph Info returns every field; these bits only tell its number edits apart while it is
+// open (which were typed into or clicked).
+inline constexpr uint32 kAttrParaLeftIndent = 0x1;
+inline constexpr uint32 kAttrParaRightIndent = 0x2;
+inline constexpr uint32 kAttrParaFirstLine = 0x4;
+inline constexpr uint32 kAttrParaLeading = 0x8;
+inline constexpr uint32 kAttrParaSpaceBefore = 0x10;
+inline constexpr uint32 kAttrParaSpaceAfter = 0x20;
+inline constexpr uint32 kAttrParaKeepWithNext = 0x40;
+inline constexpr uint32 kAttrParaKeepLinesTogether = 0x80;
+
 // Frames keep their height, width and text inset as 16-bit points.
 inline constexpr double kAttrShortPointsMax = 32767;
 
