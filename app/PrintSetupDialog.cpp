@@ -41,12 +41,7 @@ CDlgPrintSetup::CDlgPrintSetup(QWidget* parent) : FwDialog(parent)
     form->addRow(QStringLiteral("Where:"), where);
     form->addRow(QString(), properties);
     layout->addLayout(form);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    FwAddOkCancel(this, layout);
     connect(properties, &QPushButton::clicked, this, [this] { OnProperties(); });
     connect(names, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { SelectPrinter(index); });
 }

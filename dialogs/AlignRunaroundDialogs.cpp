@@ -36,17 +36,6 @@ public:
     bool Validate() override { return true; }
 };
 
-void AddOkCancel(FwDialog* dialog, QBoxLayout* layout)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), FwDialog::IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), FwDialog::IdCancel);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->OnOK(); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { dialog->OnCancel(); });
-}
-
 // A titled group of four radio buttons, in mode order.
 QGroupBox* RadioGroup(QWidget* owner, const char* title, std::array<QAbstractButton*, 4>& buttons,
                       std::array<int32, 4> ids, std::array<const char*, 4> captions)
@@ -105,7 +94,7 @@ CDlgAlignFrame::CDlgAlignFrame(QWidget* parent) : FwDialog(parent)
     layout->addWidget(place, 0, Qt::AlignHCenter);
     sample_ = new CPreviewAlign;
     PlaceOverPlaceholder(sample_, place);
-    AddOkCancel(this, layout);
+    FwAddOkCancel(this, layout);
     for (QAbstractButton* b : across_) connect(b, &QAbstractButton::clicked, this, &CDlgAlignFrame::OnChoiceClicked);
     for (QAbstractButton* b : down_) connect(b, &QAbstractButton::clicked, this, &CDlgAlignFrame::OnChoiceClicked);
     connect(toFirst_, &QAbstractButton::clicked, this, &CDlgAlignFrame::OnChoiceClicked);
@@ -238,7 +227,7 @@ CDlgTextRunaround::CDlgTextRunaround(QWidget* parent) : FwDialog(parent)
     marginRow->addWidget(spin);
     marginRow->addWidget(new QLabel(QStringLiteral("pt"), this));
     layout->addLayout(marginRow);
-    AddOkCancel(this, layout);
+    FwAddOkCancel(this, layout);
 }
 
 CDlgTextRunaround::~CDlgTextRunaround() { FreeBitmaps(); }

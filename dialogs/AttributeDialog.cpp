@@ -84,14 +84,7 @@ void CAttributeDialog::AddUnits(const char* caption, int32 id, int16& unit, uint
 
 void CAttributeDialog::AddButtons()
 {
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
-    FwSetControlId(ok, IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
-    ok->setDefault(true);
-    layout_->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    FwAddOkCancel(this, layout_);
 }
 
 const CAttributeDialog::EditRow* CAttributeDialog::FindEdit(int32 id) const

@@ -29,13 +29,7 @@ CDlgFontReplacment::CDlgFontReplacment(QWidget* parent) : FwDialog(parent)
     FwSetControlId(makePermanent_, IdMakePermanent);
     grid->addWidget(makePermanent_, 2, 1, Qt::AlignLeft);
     layout->addLayout(grid);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
+    FwAddOkCancel(this, layout);
     connect(replaced_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnReplacedFontChosen(); });
     connect(replacing_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnReplacingFontChosen(); });
     connect(makePermanent_, &QPushButton::clicked, this, [this] { OnMakePermanent(); });

@@ -141,15 +141,8 @@ CDlgLabelType2::CDlgLabelType2(QWidget* parent) : FwDialog(parent)
     auto* right = new QVBoxLayout;
     place_ = NewPreviewPlaceholder(this, IdPreviewPlace);
     right->addWidget(place_, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    ok_ = buttons->button(QDialogButtonBox::Ok);
-    FwSetControlId(ok_, IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
-    ok_->setDefault(true);
-    right->addWidget(buttons);
+    ok_ = FwAddOkCancel(this, right)->button(QDialogButtonBox::Ok);
     layout->addLayout(right);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
 
     preview_ = new CPreviewWnd2(this);
 }

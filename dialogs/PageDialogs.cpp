@@ -54,17 +54,6 @@ FwUpDown* NewUpDown(QWidget* parent, int id, CIntEdit* edit)
 }
 
 // OK and Cancel under the dialog's controls, OK the default button.
-void AddButtons(FwDialog* dialog, QBoxLayout* layout)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), FwDialog::IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), FwDialog::IdCancel);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->OnOK(); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { dialog->OnCancel(); });
-}
-
 void AddUnitNames(QComboBox* combo)
 {
     combo->clear();
@@ -97,7 +86,7 @@ CDlgPageGoto::CDlgPageGoto(QWidget* parent) : FwDialog(parent)
     row->addWidget(Label(this, "of"));
     row->addWidget(count_);
     layout->addLayout(row);
-    AddButtons(this, layout);
+    FwAddOkCancel(this, layout);
 }
 
 bool CDlgPageGoto::OnInitDialog()
@@ -137,7 +126,7 @@ CDlgPageInsert::CDlgPageInsert(QWidget* parent) : FwDialog(parent)
     grid->addWidget(positions_, 1, 0, 1, 2);
     grid->addWidget(page_, 1, 2, 1, 2);
     layout->addLayout(grid);
-    AddButtons(this, layout);
+    FwAddOkCancel(this, layout);
     connect(positions_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnPositionChange(); });
 }
 
@@ -191,7 +180,7 @@ CDlgPageDelete::CDlgPageDelete(QWidget* parent) : FwDialog(parent)
     row->addWidget(Label(this, "Thru:"));
     row->addWidget(through_);
     layout->addLayout(row);
-    AddButtons(this, layout);
+    FwAddOkCancel(this, layout);
 }
 
 bool CDlgPageDelete::OnInitDialog()
@@ -241,7 +230,7 @@ CDlgGuideSettings::CDlgGuideSettings(QWidget* parent) : FwDialog(parent)
     grid->addWidget(Label(this, "Units :"), 4, 0);
     grid->addWidget(units_, 4, 1);
     layout->addLayout(grid);
-    AddButtons(this, layout);
+    FwAddOkCancel(this, layout);
     connect(units_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnUnitChange(); });
 }
 
@@ -322,7 +311,7 @@ CDlgRulerSettings::CDlgRulerSettings(QWidget* parent) : FwDialog(parent)
     grid->addWidget(Label(this, "Vertical Measure :"), 1, 0);
     grid->addWidget(vertical, 1, 1);
     layout->addLayout(grid);
-    AddButtons(this, layout);
+    FwAddOkCancel(this, layout);
 }
 
 bool CDlgRulerSettings::OnInitDialog()
@@ -364,7 +353,7 @@ CDlgOther::CDlgOther(QWidget* parent) : FwDialog(parent)
     row->addWidget(edit_);
     row->addWidget(spin_);
     layout->addLayout(row);
-    AddButtons(this, layout);
+    FwAddOkCancel(this, layout);
 }
 
 void CDlgOther::SetCaption(std::string_view text) { plat::SetSlotText(caption, sizeof caption, text); }
@@ -407,7 +396,7 @@ CDlgZoom::CDlgZoom(QWidget* parent) : FwDialog(parent)
     row->addWidget(edit_);
     row->addWidget(spin_);
     layout->addLayout(row);
-    AddButtons(this, layout);
+    FwAddOkCancel(this, layout);
 }
 
 bool CDlgZoom::OnInitDialog()

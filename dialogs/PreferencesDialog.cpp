@@ -172,15 +172,9 @@ CDlgTextPreferences::CDlgTextPreferences(QWidget* parent) : FwDialog(parent)
     right->addLayout(board);
     right->addWidget(WithId(new QCheckBox(QStringLiteral("Save Page Scale"), this), IdSavePageScale));
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), IdCancel);
-    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    QDialogButtonBox* buttons = FwAddOkCancel(this, layout);
     QPushButton* makeDefault = buttons->addButton(QStringLiteral("Make Default"), QDialogButtonBox::ActionRole);
     FwSetControlId(makeDefault, IdMakeDefault);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, [this] { OnOK(); });
-    connect(buttons, &QDialogButtonBox::rejected, this, [this] { OnCancel(); });
     connect(makeDefault, &QPushButton::clicked, this, [this] { OnMakeDefault(); });
     connect(colorButton_, &QPushButton::clicked, this, [this] { OnGuideColor(); });
     connect(autoSave_, &QCheckBox::toggled, this, [this] { UpdateEnabling(); });

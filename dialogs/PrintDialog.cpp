@@ -47,16 +47,6 @@ bool ReadNumber(const QLineEdit* edit, int32* value)
 
 } // namespace
 
-void AddOkCancelRow(FwDialog* dialog, QBoxLayout* layout)
-{
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
-    FwSetControlId(buttons->button(QDialogButtonBox::Ok), FwDialog::IdOk);
-    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), FwDialog::IdCancel);
-    layout->addWidget(buttons);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->OnOK(); });
-    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { dialog->OnCancel(); });
-}
-
 CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent), request_(request)
 {
     setWindowTitle(QStringLiteral("Print"));

@@ -88,6 +88,5 @@ private:
     QPushButton* changeDatabase_ = nullptr;
 };
 
-// The OK and Cancel row of the print dialogs, with their ids, ending the dialog through its
-// OnOK and OnCancel.
-void AddOkCancelRow(FwDialog* dialog, QBoxLayout* layout);
+// The OK and Cancel row of the print dialogs (the framework's row).
+inline void AddOkCancelRow(FwDialog* dialog, QBoxLayout* layout) { FwAddOkCancel(dialog, layout); }

@@ -3,7 +3,10 @@
 #include "platform/framework/FwMenu.h"
 
 #include <QAction>
+#include <QBoxLayout>
+#include <QDialogButtonBox>
 #include <QMenu>
+#include <QPushButton>
 #include <QMetaObject>
 #include <QVariant>
 
@@ -135,4 +138,16 @@ int FwScriptedModalRunner::RunDialog(QDialog& dialog)
         fw->EndDialog(FwDialog::IdCancel);
     }
     return fw->EndResult();
+}
+
+QDialogButtonBox* FwAddOkCancel(FwDialog* dialog, QBoxLayout* layout)
+{
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    FwSetControlId(buttons->button(QDialogButtonBox::Ok), FwDialog::IdOk);
+    FwSetControlId(buttons->button(QDialogButtonBox::Cancel), FwDialog::IdCancel);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    layout->addWidget(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, [dialog] { dialog->OnOK(); });
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, [dialog] { dialog->OnCancel(); });
+    return buttons;
 }

@@ -52,6 +52,12 @@ void FwSetControlId(QWidget* control, int id);
 int FwControlId(const QWidget* control); // 0 when it has none
 template <class T> T* FwControl(const QWidget* parent, int id) { return qobject_cast<T*>(FwFindControl(parent, id)); }
 
+// The OK and Cancel row of a dialog (ids IdOk and IdCancel, OK the default button) added to the
+// layout and wired to OnOK and OnCancel; the box, for dialogs that add buttons of their own.
+class QBoxLayout;
+class QDialogButtonBox;
+QDialogButtonBox* FwAddOkCancel(FwDialog* dialog, QBoxLayout* layout);
+
 class FwMenu;
 class QPoint;
 
