@@ -47,6 +47,7 @@ CLabelsDoc::CLabelsDoc()
 
     OnUpdate(IdFileSave, [this](FwCmdUI& ui) { OnUpdateSave(ui); });
     OnUpdate(IdLabelTypePane, [this](FwCmdUI& ui) { OnUpdateLabelType(ui); });
+    AddPreviewAndFindCommands();
 }
 
 void CLabelsDoc::CreateDocumentParts()
@@ -78,6 +79,7 @@ void CLabelsDoc::CreateDocumentParts()
 
 CLabelsDoc::~CLabelsDoc()
 {
+    DestroyFindDialog();
     if (undoTool_) undoTool_->ClearUndo();
     undoTool_ = nullptr;
     // A document can go without closing (a failed new or open): its timer must not outlive it.
@@ -114,6 +116,7 @@ bool CLabelsDoc::OnNewDocument()
 
 void CLabelsDoc::OnCloseDocument()
 {
+    DestroyFindDialog();
     if (state_ > kStateReady) {
         StopAutosave(this);
         SaveDocViewState(this, &pathSpec_);
