@@ -295,8 +295,8 @@ CDlgPrintPreview::CDlgPrintPreview(QWidget* parent) : FwDialog(parent)
     side->addWidget(buttons);
     layout->addLayout(side);
 
-    connect(next_, &QPushButton::clicked, this, [this] { OnNext(); });
-    connect(previous_, &QPushButton::clicked, this, [this] { OnPrevious(); });
+    connect(next_, &QPushButton::clicked, this, [this] { OnStep(true); });
+    connect(previous_, &QPushButton::clicked, this, [this] { OnStep(false); });
     connect(viewMode_, &QPushButton::clicked, this, [this] { OnViewMode(); });
 }
 
@@ -381,17 +381,10 @@ void CDlgPrintPreview::UpdateButtons()
     previous_->setEnabled(paging_.CanPrevious());
 }
 
-void CDlgPrintPreview::OnNext()
+void CDlgPrintPreview::OnStep(bool forward)
 {
     const int16 page = paging_.currentPage;
-    const bool moved = paging_.Next();
-    AfterStep(moved, !paging_.oneLabel, page);
-}
-
-void CDlgPrintPreview::OnPrevious()
-{
-    const int16 page = paging_.currentPage;
-    const bool moved = paging_.Previous();
+    const bool moved = forward ? paging_.Next() : paging_.Previous();
     AfterStep(moved, !paging_.oneLabel, page);
 }
 

@@ -135,8 +135,8 @@ public:
     void DrawSample(plat::Dc& dc, const plat::Rect& client);
 
 private:
-    void OnNext();
-    void OnPrevious();
+    // Next (1441) or previous (1442).
+    void OnStep(bool forward);
     void OnViewMode();
     void AfterStep(bool moved, bool pageStep, int16 oldPage);
     void ComputeLayout();

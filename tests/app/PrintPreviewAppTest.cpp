@@ -11,6 +11,7 @@
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwModal.h"
 #include "tests/app/AppTestKit.h"
+#include "tests/dialogs/MergeTestKit.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -53,21 +54,7 @@ TEST_F(PrintPreviewApp, ThePreviewDrawsThroughTheViewAndTheWindowGetsItsPageBack
     CLabelsDoc* doc = NewLabel();
     ASSERT_NE(doc, nullptr);
     ASSERT_NE(doc->View(), nullptr);
-    const plat::Rect cell = doc->Settings().cellRect[0];
-    CFUndef* f = doc->CreateFrame(kFrameKindRect);
-    ASSERT_NE(f, nullptr);
-    FrameGeometry& g = f->Attributes().geometry;
-    g = FrameGeometry{};
-    g.x = cell.left + 10;
-    g.y = cell.top + 12;
-    g.width = 120;
-    g.height = 12;
-    g.lineWidth = 1;
-    g.lineStyle = 1;
-    g.sides = 255;
-    f->Attributes().backgroundColor = 15;
-    f->Attributes().fillColor = 15;
-    f->Recompute(true);
+    ASSERT_NE(mergetest::AddBlackBox(*doc, kFrameKindRect, 12), nullptr);
     const int16 page = doc->GetCurrentPageNumber();
     const int16 depth = doc->View()->DcDepth();
     const int32 zoom = doc->GetZoomPercent();

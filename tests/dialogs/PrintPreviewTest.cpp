@@ -17,6 +17,7 @@
 #include "platform/ImagePrintDevice.h"
 #include "platform/PrinterSetup.h"
 #include "tests/common/TestUtil.h"
+#include "tests/dialogs/MergeTestKit.h"
 
 #include <QGroupBox>
 #include <QImage>
@@ -143,12 +144,7 @@ protected:
         database.reset();
         Reset();
     }
-    static void Reset()
-    {
-        OpenDatabaseList = OpenDatabaseSlots{};
-        CurrentDatabase = nullptr;
-        PrintWithoutDatabase = UseReturnAddress = PrintingBulkMailLabels = false;
-    }
+    static void Reset() { mergetest::ResetDatabaseState(); }
     void MakeDocument(double cornerRadius = 0)
     {
         TLabel_2 label;
@@ -166,42 +162,14 @@ protected:
         doc->ApplyLabelType(label);
         doc->ComputePasteboard(false);
         doc->InitialUpdate();
-        const Rect cell = doc->Settings().cellRect[0];
-        CFUndef* f = doc->CreateFrame(kFrameKindRect);
-        ASSERT_NE(f, nullptr);
-        FrameGeometry& g = f->Attributes().geometry;
-        g = FrameGeometry{};
-        g.x = cell.left + 10;
-        g.y = cell.top + 12;
-        g.width = 120;
-        g.height = 12;
-        g.lineWidth = 1;
-        g.lineStyle = 1;
-        g.sides = 255;
-        f->Attributes().backgroundColor = 15; // black
-        f->Attributes().fillColor = 15;
-        f->Recompute(true);
+        ASSERT_NE(mergetest::AddBlackBox(*doc, kFrameKindRect, 12), nullptr);
     }
     void MakeDatabase(int32 records)
     {
-        RecordingFilePicker picker;
-        FilePicker* old = SetFilePicker(&picker);
-        picker.Answer(dir.FileStd("addresses.dbl"));
-        database = std::make_unique<CDBDocument>();
-        database->autoDelete = false;
-        const bool made = database->OnNewDocument();
-        SetFilePicker(old);
-        ASSERT_TRUE(made);
-        int32 i = 0;
-        ASSERT_EQ(database->Engine()->AddRecords([&](DbRecordBuffer& r) {
-            if (i == records) return false;
+        database = mergetest::MakeCurrentDatabase(dir.FileStd("addresses.dbl"), records, [](DbRecordBuffer& r, int32 i) {
             r.SetFieldText(kFieldLastName, "Last" + std::to_string(i));
-            r.SetFlag(kRecordBlank, false);
-            ++i;
-            return true;
-        }),
-                  records);
-        ASSERT_TRUE(SelectOpenDatabase(1));
+        });
+        ASSERT_NE(database, nullptr);
     }
     void Open(bool withDatabase)
     {
