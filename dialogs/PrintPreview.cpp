@@ -347,7 +347,13 @@ void CDlgPrintPreview::ComputeLayout()
         area = plat::Size{document_->Settings().labelWidth, document_->Settings().labelHeight};
         printableSize = area;
     }
-    const plat::Size sample{sample_ ? sample_->width() : kSampleWidth - 4, sample_ ? sample_->height() : kSampleHeight - 4};
+    // The room is the sample's image, in device pixels.
+    plat::Size sample{kSampleWidth - 4, kSampleHeight - 4};
+    if (sample_) {
+        sample_->Surface().Fit();
+        const plat::Rect c = sample_->Surface().ClientRect();
+        sample = plat::Size{c.Width(), c.Height()};
+    }
     scale_ = ComputePreviewScale(sample, area, paging_.oneLabel);
     if (document_ && document_->CurrPageMng())
         document_->CurrPageMng()->SetZoom(scale_.numerator, scale_.denominator, kZoomLevelPreview, true);
