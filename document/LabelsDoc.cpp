@@ -116,7 +116,6 @@ bool CLabelsDoc::OnNewDocument()
 
 void CLabelsDoc::OnCloseDocument()
 {
-    DestroyFindDialog();
     if (state_ > kStateReady) {
         StopAutosave(this);
         SaveDocViewState(this, &pathSpec_);

@@ -242,6 +242,7 @@ private:
     PathSpec pathSpec_{};
     FileHandle labelFile_ = kInvalidFileHandle;
     UndoHolder* undoTool_ = nullptr;
+    QPointer<CDlgFindReplace> findDialog_; // destroyed with the document
     int16 state_ = kStateConstructed;
     LabelDocSettings settings_;
     ColorTable colors_;
@@ -258,5 +259,4 @@ private:
     uint32 commandFlags_[kCommandFlagCount] = {};
     // Last, so it goes first: it refers to the document.
     std::unique_ptr<CPrintDoc> printDoc_;
-    QPointer<CDlgFindReplace> findDialog_;
 };
