@@ -225,6 +225,6 @@ TEST(FindReplaceCommand, OneDialogPerDocumentClosedWithItsDialogOrTheDocument)
     EXPECT_EQ(FindOf(second->Search()), "") << "a new dialog starts with an empty record";
     EXPECT_EQ(second->Search().ignoreCase, 1);
     QPointer<CDlgFindReplace> open(second);
-    doc.reset();
+    doc.release()->OnCloseDocument(); // deletes the document, as closing its window does
     EXPECT_TRUE(open.isNull()) << "the document takes its dialog with it";
 }
