@@ -29,33 +29,6 @@ TextEngineHost* TextHostOf(CLabelsDoc* document)
     return engine ? engine->Host() : nullptr;
 }
 
-// The text tool's engine: the story table's one engine, whose host knows the current tool.
-class DocumentFindEngine : public FindReplaceEngine {
-public:
-    explicit DocumentFindEngine(CLabelsDoc* document) : document_(document) {}
-    bool TextToolCurrent() override
-    {
-        const TextEngineHost* host = TextHostOf(document_);
-        return host && host->IsTextToolCurrent();
-    }
-    void GetSelectedText(uint8 (&out)[256]) override
-    {
-        if (CLTxtMng* engine = TextEngineOf(document_)) engine->GetSelectedText(out);
-        else out[0] = 0;
-    }
-    void FindReplace(int32 mode, const FindReplaceRecord& search) override
-    {
-        if (CLTxtMng* engine = TextEngineOf(document_)) engine->FindReplace(mode, search);
-    }
-    void SetMatchSelected(bool on) override
-    {
-        if (CLTxtMng* engine = TextEngineOf(document_)) engine->SetMatchSelected(on);
-    }
-
-private:
-    CLabelsDoc* document_;
-};
-
 QWidget* DialogParent(const CLabelsDoc* document)
 {
     CLabelsView* view = document->View();
@@ -66,7 +39,7 @@ QWidget* DialogParent(const CLabelsDoc* document)
 
 std::unique_ptr<FindReplaceEngine> MakeDocumentFindEngine(CLabelsDoc* document)
 {
-    return std::make_unique<DocumentFindEngine>(document);
+    return MakeTextEngineFinder([document] { return TextEngineOf(document); });
 }
 
 void CLabelsDoc::AddPreviewAndFindCommands()

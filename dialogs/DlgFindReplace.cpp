@@ -2,6 +2,8 @@
 
 #include "platform/Cp1252.h"
 #include "support/AlertMessages.h"
+#include "text/LTxtMng.h"
+#include "text/TextEngineHost.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -16,6 +18,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -57,7 +60,38 @@ void StoreEditText(const QLineEdit* edit, uint8 (&out)[256])
     std::memcpy(out + 1, bytes.data(), n);
 }
 
+class TextEngineFinder : public FindReplaceEngine {
+public:
+    explicit TextEngineFinder(std::function<CLTxtMng*()> engine) : engine_(std::move(engine)) {}
+    bool TextToolCurrent() override
+    {
+        CLTxtMng* engine = engine_();
+        return engine && engine->Host() && engine->Host()->IsTextToolCurrent();
+    }
+    void GetSelectedText(uint8 (&out)[256]) override
+    {
+        if (CLTxtMng* engine = engine_()) engine->GetSelectedText(out);
+        else out[0] = 0;
+    }
+    void FindReplace(int32 mode, const FindReplaceRecord& search) override
+    {
+        if (CLTxtMng* engine = engine_()) engine->FindReplace(mode, search);
+    }
+    void SetMatchSelected(bool on) override
+    {
+        if (CLTxtMng* engine = engine_()) engine->SetMatchSelected(on);
+    }
+
+private:
+    std::function<CLTxtMng*()> engine_;
+};
+
 } // namespace
+
+std::unique_ptr<FindReplaceEngine> MakeTextEngineFinder(std::function<CLTxtMng*()> engine)
+{
+    return std::make_unique<TextEngineFinder>(std::move(engine));
+}
 
 bool SelectionMatchesFind(const FindReplaceRecord& search, const uint8 (&selected)[256])
 {

@@ -18,9 +18,11 @@
 #include "platform/framework/FwModal.h"
 #include "text/TextKeys.h"
 
+#include <functional>
 #include <memory>
 
 class CLabelsDoc;
+class CLTxtMng;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -40,7 +42,10 @@ public:
     virtual void SetMatchSelected(bool on) = 0;
 };
 
-// The engine of a label document's text tool (app/LabelsDocPrintCommands.cpp).
+// The calls made on the text engine that `engine` gives at the time (nothing while it gives
+// null); whether the text tool is current is its host's answer.
+std::unique_ptr<FindReplaceEngine> MakeTextEngineFinder(std::function<CLTxtMng*()> engine);
+// That of a label document's story table (app/LabelsDocPrintCommands.cpp).
 std::unique_ptr<FindReplaceEngine> MakeDocumentFindEngine(CLabelsDoc* document);
 
 // Whether the selected text (length-prefixed) is the find text's match.
