@@ -300,6 +300,8 @@ CDlgPrintPreview::CDlgPrintPreview(QWidget* parent) : FwDialog(parent)
     connect(viewMode_, &QPushButton::clicked, this, [this] { OnViewMode(); });
 }
 
+CDlgPrintPreview::~CDlgPrintPreview() { LeavePreview(); }
+
 void CDlgPrintPreview::SetDocument(bool withDatabase, CLabelsDoc* document)
 {
     document_ = document;

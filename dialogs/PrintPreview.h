@@ -120,6 +120,8 @@ public:
     static constexpr uint32 kBitmapAllLabels = 523;
 
     explicit CDlgPrintPreview(QWidget* parent = nullptr);
+    // A page still open for drawing is closed, however the dialog ended.
+    ~CDlgPrintPreview() override;
     void SetDocument(bool withDatabase, CLabelsDoc* document);
 
     bool OnInitDialog() override;
