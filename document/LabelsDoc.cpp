@@ -52,6 +52,7 @@ CLabelsDoc::CLabelsDoc()
 
     OnUpdate(IdFileSave, [this](FwCmdUI& ui) { OnUpdateSave(ui); });
     OnUpdate(IdLabelTypePane, [this](FwCmdUI& ui) { OnUpdateLabelType(ui); });
+    AddPreviewAndFindCommands();
 }
 
 void CLabelsDoc::CreateDocumentParts()
@@ -86,6 +87,7 @@ void CLabelsDoc::CreateDocumentParts()
 CLabelsDoc::~CLabelsDoc()
 {
     DestroyTools();
+    DestroyFindDialog();
     if (undoTool_) undoTool_->ClearUndo();
     undoTool_ = nullptr;
     // A document can go without closing (a failed new or open): its timer must not outlive it.

@@ -22,11 +22,14 @@
 #include "support/FileLayer.h"
 #include "support/FrameGeometry.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
 class CCurrPageMng;
 class CDPages;
+class CDlgFindReplace;
 class CFUndef;
 class CFrames;
 class CGTxtMng;
@@ -198,6 +201,18 @@ public:
     // again and redraws every frame. The run's result (10 when its dialog was cancelled).
     virtual int32 Print();
 
+    // Print Preview (33441) and Find/Replace (57636), app/LabelsDocPrintCommands.cpp.
+    static constexpr uint32 IdPrintPreview = 33441;
+    void AddPreviewAndFindCommands();
+    // Runs the preview with the shown page released, prints on "Print", and on every path
+    // shows that page again with screen drawing on.
+    void PrintPreview();
+    // Shows and re-activates the document's find dialog, or makes one with an empty record.
+    void OpenFindReplace();
+    // The open find dialog; null when there is none or it was closed.
+    CDlgFindReplace* FindDialog() const;
+    void DestroyFindDialog();
+
     // Frames. CreateFrame: null when the display has no room (message 424 once) or the frame
     // cannot be made; group frames go to the group list.
     CFUndef* CreateFrame(int16 kind);
@@ -295,6 +310,7 @@ private:
     PathSpec pathSpec_{};
     FileHandle labelFile_ = kInvalidFileHandle;
     UndoHolder* undoTool_ = nullptr;
+    QPointer<CDlgFindReplace> findDialog_; // destroyed with the document
     int16 state_ = kStateConstructed;
     LabelDocSettings settings_;
     ColorTable colors_;

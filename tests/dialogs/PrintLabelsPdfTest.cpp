@@ -19,6 +19,7 @@
 #include "platform/ImagePrintDevice.h"
 #include "platform/PrinterSetup.h"
 #include "tests/common/TestUtil.h"
+#include "tests/dialogs/MergeTestKit.h"
 
 #include <QComboBox>
 #include <QImage>
@@ -78,44 +79,15 @@ protected:
         ASSERT_EQ(doc->Settings().across, 3);
         ASSERT_EQ(doc->Settings().down, 10);
         // Three boxes where the name, street and city fields go.
-        const Rect cell = doc->Settings().cellRect[0];
-        for (int32 line = 0; line < 3; ++line) {
-            CFUndef* f = doc->CreateFrame(kFrameKindUndef);
-            ASSERT_NE(f, nullptr);
-            FrameGeometry& g = f->Attributes().geometry;
-            g = FrameGeometry{};
-            g.x = cell.left + 10;
-            g.y = cell.top + 12 + 18 * line;
-            g.width = 120;
-            g.height = 12;
-            g.lineWidth = 1;
-            g.lineStyle = 1;
-            g.sides = 255;
-            f->Attributes().backgroundColor = 15; // black
-            f->Attributes().fillColor = 15;
-            f->Recompute(true);
-        }
+        for (int32 line = 0; line < 3; ++line)
+            ASSERT_NE(mergetest::AddBlackBox(*doc, kFrameKindUndef, 12 + 18 * line), nullptr);
 
-        RecordingFilePicker picker;
-        FilePicker* old = SetFilePicker(&picker);
-        picker.Answer(dir.FileStd("addresses.dbl"));
-        database = std::make_unique<CDBDocument>();
-        database->autoDelete = false;
-        const bool made = database->OnNewDocument();
-        SetFilePicker(old);
-        ASSERT_TRUE(made);
-        int32 i = 0;
-        ASSERT_EQ(database->Engine()->AddRecords([&i](DbRecordBuffer& r) {
-            if (i == 100) return false;
+        database = mergetest::MakeCurrentDatabase(dir.FileStd("addresses.dbl"), 100, [](DbRecordBuffer& r, int32 i) {
             r.SetFieldText(kFieldLastName, "Last" + std::to_string(i));
             r.SetFieldText(kFieldStreet, std::to_string(i) + " Main Street");
             r.SetFieldText(kFieldCity, "Springfield");
-            r.SetFlag(kRecordBlank, false);
-            ++i;
-            return true;
-        }),
-                  100);
-        ASSERT_TRUE(SelectOpenDatabase(1));
+        });
+        ASSERT_NE(database, nullptr);
         ASSERT_EQ(GetCurrentRecordCount(), 100);
 
         // The first label of the run is the second cell of the first row.
@@ -128,12 +100,7 @@ protected:
         database.reset();
         Reset();
     }
-    static void Reset()
-    {
-        OpenDatabaseList = OpenDatabaseSlots{};
-        CurrentDatabase = nullptr;
-        PrintWithoutDatabase = UseReturnAddress = PrintingBulkMailLabels = false;
-    }
+    static void Reset() { mergetest::ResetDatabaseState(); }
     // Prints through the document with the dialog on the printer of that name, All Records.
     void PrintTo(const std::string& printer, const std::string& pdfFile = {})
     {
