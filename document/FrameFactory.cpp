@@ -5,6 +5,7 @@
 #include "document/FGroup.h"
 #include "document/FLine.h"
 #include "document/FOval.h"
+#include "document/FPict.h"
 #include "document/FRRect.h"
 #include "document/FRect.h"
 #include "document/FUndef.h"
@@ -28,6 +29,7 @@ constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindOval, &Make<CFOval>},
     {kFrameKindLine, &Make<CFLine>},
     {kFrameKindArc, &Make<CFArc>},
+    {kFrameKindPicture, &Make<CFPict>},
     {kFrameKindGroup, &Make<CFGroup>},
     {kFrameKindBezier, &Make<CFBezier>},
 };
