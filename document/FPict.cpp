@@ -127,7 +127,7 @@ void EncodePictBlock(const PictBlock& b, plat::ByteWriter& out)
 void DecodePictBlock(plat::ByteReader& in, PictBlock& b)
 {
     const uint32 kind = in.U32LE() & 0xFF;
-    b.kind = kind == kPictKindBitmap || kind == kPictKindEps || kind == kPictKindMetafile ? kind : kPictKindNone;
+    b.kind = kind == kPictKindBitmap || kind == kPictKindEps || kind == kPictKindMetafile ? kind : uint32(kPictKindNone);
     b.screenSize = std::max(0, in.I32LE());
     b.natural = UsableRect(DecodeRect(in));
     b.offset.x = Clamped(in.I32LE());
