@@ -281,8 +281,9 @@ void CFPict::MarkPictureDirty(bool outline)
 
 int16 CFPict::TotalAngle() const
 {
-    const int32 frame = plat::TruncToInt32(attr_.geometry.angle);
-    return int16((((frame + pict_.angle) % 360) + 360) % 360);
+    // Whole degrees of each, taken modulo 360 before they are added (a file may hold any angle).
+    const int32 frame = plat::TruncToInt32(std::fmod(double(attr_.geometry.angle), 360.0));
+    return int16((((frame + pict_.angle % 360) % 360) + 360) % 360);
 }
 
 // ---------------------------------------------------------------- the swap-file copies
