@@ -469,8 +469,8 @@ bool CFPict::DragContent(plat::Point p)
             last = at;
             ScreenToDocPoint(&move);
             RotatePoints(&move, 1, 0, 0, -attr_.geometry.angle);
-            pict_.offset.x += move.x;
-            pict_.offset.y += move.y;
+            pict_.offset.x = std::clamp(plat::ClampToInt32(int64(pict_.offset.x) + move.x), -1000000, 1000000);
+            pict_.offset.y = std::clamp(plat::ClampToInt32(int64(pict_.offset.y) + move.y), -1000000, 1000000);
             dragged = true;
             outlineDirty_ = true;
             DrawFill(dc);

@@ -21,6 +21,7 @@
 #include "tests/document/ScratchDocuments.h"
 
 #include <QImage>
+#include <QStandardPaths>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -615,7 +616,7 @@ TEST_F(PictFixture, TurnedBitmapAndMetafileLandInsideTheFrame)
 
 TEST(PictureFrames, EpsPlaceholderIsGreyAndSizedToTheBox)
 {
-    for (const std::string name : {std::string("logo.eps"), std::string()}) {
+    for (const std::string& name : {std::string("logo.eps"), std::string()}) {
         PictureHandle p = NewPictureHandle();
         ASSERT_TRUE(MakeEpsPlaceholder({110, 70, 10, 20}, name, p));
         int32 w = 0, h = 0;
@@ -678,7 +679,46 @@ TEST_F(PictFixture, PassThroughBytesAndMissingFile)
     EXPECT_EQ(second.Image().pixel(50, 30) | 0xFF000000, 0xFFC0C0C0u);
 }
 
+TEST_F(PictFixture, EpsOnAPrinterWithoutPassThroughIsRasterised)
+{
+    // A black box over the whole bounding box.
+    const PathSpec eps = Write("black.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
+                                            "0 setgray 0 0 100 50 rectfill\nshowpage\n%%EOF\n");
+    auto f = NewFrame();
+    Place(*f, 10, 10, 100, 50);
+    ASSERT_FALSE(f->LoadPictureFile(&eps, false));
+    f->Attributes().lineColor = 255;
+    f->Attributes().fillColor = 255;
+    plat::RecordingDevice printer(300, 300, true);
+    plat::Dc pdc(&printer);
+    view.PushDC(&pdc, 2);
+    f->SetCellMode(true, 1, 0, 0);
+    f->Draw(pdc, false);
+    view.PopDC();
+    EXPECT_TRUE(printer.PassedThrough().empty());
+    const QRgb mid = printer.Image().pixel(60, 35) | 0xFF000000;
+    if (QStandardPaths::findExecutable("gs").isEmpty()) EXPECT_EQ(mid, 0xFFC0C0C0u); // the placeholder
+    else EXPECT_EQ(mid, 0xFF000000u);
+}
+
 // ---------------------------------------------------------------- copy, drag, outline
+
+TEST_F(PictFixture, PastedRecordKeepsItsPicture)
+{
+    // The clipboard's record, read into a frame of another document.
+    auto f = FrameWithPicture(30, 30, 40, 30, 40, 30);
+    FileHandle file = docs.Open("clip", {});
+    ASSERT_EQ(f->WriteRecordRelative(file, {20, 20}), 0);
+    SetFilePos(file, kFromStart, 0);
+    CLabelsDoc other;
+    ASSERT_EQ(other.SwapFile()->CreateSwapFile(docs.Folder()), 0);
+    CFPict pasted;
+    pasted.SetDocument(&other);
+    ASSERT_EQ(pasted.ReadRecordRelative(file, {5, 5}), 0);
+    EXPECT_EQ(pasted.Attributes().geometry.x, 15);
+    ASSERT_EQ(pasted.GetPictureForDrawing(0), 0);
+    EXPECT_EQ(GetPicturePixelColor(pasted.ScreenPicture(), 20, 15), plat::ColorRef(0x000000FF));
+}
 
 TEST_F(PictFixture, PastedCopyKeepsItsPicture)
 {
