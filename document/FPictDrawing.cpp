@@ -238,37 +238,41 @@ struct CFPictDrawing {
         PaintImage(dc, image, QImage{}, rect, plat::SRCCOPY);
     }
 
-    // An EPS picture on a printer that does not take PostScript: Ghostscript's rendering at the
-    // device's resolution when it can be had, else the preview.
-    void DrawEpsRaster(const plat::Rect& rect, bool masked)
+    // A picture rendered for the device (tag tells renderings apart from the preview), through
+    // the job's cache when one is open; the chosen picture when the rendering fails.
+    template <typename Render>
+    void DrawRendered(const plat::Rect& rect, bool masked, uint8 tag, Render render)
     {
-        PathSpec file;
-        if (!f.FindPictureFile(&file)) {
-            DrawChosen(rect, masked, plat::SRCCOPY);
-            return;
-        }
         const bool cacheOpen = CPrintPictureCache::IsOpen();
         PrintPictureKey key = KeyFor(rect, masked);
-        key.kind = 0xE4; // the rendering, not the preview
+        key.kind = tag;
         const PrintPictureEntry* e = cacheOpen ? CPrintPictureCache::Find(key) : nullptr;
         PrintPictureEntry own;
         if (!e) {
-            plat::Rect box;
-            QImage image;
-            if (ReadEpsBoundingBox(&file, &box) == 0) {
-                box.Normalize();
-                const QSize size = DeviceSize(dc, rect);
-                if (box.Width() > 0) image = RasterizeEps(&file, 72.0 * size.width() / box.Width());
-            }
+            const QImage image = render();
             if (image.isNull()) {
                 DrawChosen(rect, masked, plat::SRCCOPY);
                 return;
             }
             own = EntryOf(image, rect, masked);
-            e = cacheOpen ? CPrintPictureCache::Put(key, own) : &own;
+            e = cacheOpen ? CPrintPictureCache::Put(key, own) : nullptr;
             if (!e) e = &own;
         }
         PaintImage(dc, e->image, e->mask, rect, plat::SRCCOPY);
+    }
+
+    // An EPS picture on a printer that does not take PostScript: Ghostscript's rendering at the
+    // device's resolution when it can be had, else the preview.
+    void DrawEpsRaster(const plat::Rect& rect, bool masked)
+    {
+        DrawRendered(rect, masked, 0xE4, [&]() -> QImage {
+            PathSpec file;
+            plat::Rect box;
+            if (!f.FindPictureFile(&file) || ReadEpsBoundingBox(&file, &box) != 0) return {};
+            box.Normalize();
+            if (box.Width() <= 0) return {};
+            return RasterizeEps(&file, 72.0 * DeviceSize(dc, rect).width() / box.Width());
+        });
     }
 
     // A metafile played into place (cell mode, or the screen unrotated).
@@ -281,26 +285,16 @@ struct CFPictDrawing {
         DrawMetafileHandle(dc, f.full_, {rect.left, rect.top, rect.right + 1, rect.bottom + 1}, false);
     }
 
-    // A turned metafile in cell mode: rendered at the picture's size on the device, turned and
-    // drawn.
+    // A turned metafile in cell mode: rendered unturned at device resolution, turned and drawn.
     void DrawRotatedMetafile(const plat::Rect& rect, bool masked)
     {
-        const bool cacheOpen = CPrintPictureCache::IsOpen();
-        PrintPictureKey key = KeyFor(rect, masked);
-        key.kind = 0xE5;
-        const PrintPictureEntry* e = cacheOpen ? CPrintPictureCache::Find(key) : nullptr;
-        PrintPictureEntry own;
-        if (!e) {
-            if (!f.LoadFullData()) {
-                DrawChosen(rect, masked, plat::SRCCOPY);
-                return;
-            }
-            // The unturned picture at device resolution.
+        DrawRendered(rect, masked, 0xE5, [&]() -> QImage {
+            if (!f.LoadFullData()) return {};
             const plat::Rect s = f.pict_.fitToFrame ? f.FittedRect() : f.ScaledRect();
             int16 num = 1, den = 1;
             f.GetZoom(&num, &den);
             const double zoom = den > 0 ? double(num) / den : 1.0;
-            plat::Rect logical{0, 0, plat::TruncToInt32((s.right + 1) * zoom), plat::TruncToInt32((s.bottom + 1) * zoom)};
+            const plat::Rect logical{0, 0, plat::TruncToInt32((s.right + 1) * zoom), plat::TruncToInt32((s.bottom + 1) * zoom)};
             const QSize size = DeviceSize(dc, logical);
             PictureHandle rendered = NewPictureHandle();
             PictureHandle turned = NewPictureHandle();
@@ -311,15 +305,8 @@ struct CFPictDrawing {
                 image = PictureToImage(turned);
             DisposePicture(&rendered);
             DisposePicture(&turned);
-            if (image.isNull()) {
-                DrawChosen(rect, masked, plat::SRCCOPY);
-                return;
-            }
-            own = EntryOf(image, rect, masked);
-            e = cacheOpen ? CPrintPictureCache::Put(key, own) : &own;
-            if (!e) e = &own;
-        }
-        PaintImage(dc, e->image, e->mask, rect, plat::SRCCOPY);
+            return image;
+        });
     }
 
     // Passes the EPS file through to a PostScript printer: false when the file cannot be found

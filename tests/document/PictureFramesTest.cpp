@@ -614,6 +614,40 @@ TEST_F(PictFixture, TurnedBitmapAndMetafileLandInsideTheFrame)
     }
 }
 
+TEST_F(PictFixture, TurnedMetafilePrintsInsideTheFrame)
+{
+    const std::vector<uint8> emf = Emf(80, 40);
+    auto f = NewFrame();
+    MemoryHandle bits = NewHandleFromBytes(emf.data(), emf.size());
+    f->SetMetafilePicture(&bits);
+    Place(*f, 60, 100, 80, 40, 30.0f);
+    f->Attributes().lineColor = 255;
+    f->Attributes().fillColor = 255;
+    plat::RecordingDevice printer(200, 200, true);
+    plat::Dc pdc(&printer);
+    view.PushDC(&pdc, 2);
+    f->SetCellMode(true, 1, 0, 0);
+    {
+        CPrintPictureCache::JobScope job;
+        f->Draw(pdc, false);
+        f->Draw(pdc, false);
+        EXPECT_EQ(CPrintPictureCache::PutCount(), 1);
+    }
+    plat::HRgn frame = f->CreateOutlineRegion(false);
+    view.PopDC();
+    const QImage& out = printer.Image();
+    int drawn = 0, outside = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x) {
+            if ((out.pixel(x, y) & 0xFFFFFF) != 0) continue;
+            ++drawn;
+            outside += !plat::PtInRegion(frame, x, y);
+        }
+    plat::DeleteObject(frame);
+    EXPECT_GT(drawn, 1500);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(PictureFrames, EpsPlaceholderIsGreyAndSizedToTheBox)
 {
     for (const std::string& name : {std::string("logo.eps"), std::string()}) {
