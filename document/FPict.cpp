@@ -515,9 +515,9 @@ plat::Rect CFPict::ScaledRect() const
 {
     const plat::Rect& n = pict_.natural;
     const int64 w = int64(n.right) - n.left + 1, h = int64(n.bottom) - n.top + 1;
-    const int32 right = plat::ClampToInt32(int64(n.left) - 1 + plat::TruncToInt32(double(w) * pict_.scaleX / 100.0));
-    const int32 bottom = plat::ClampToInt32(int64(n.top) - 1 + plat::TruncToInt32(double(h) * pict_.scaleY / 100.0));
-    return {0, 0, Clamped(right - n.left), Clamped(bottom - n.top)};
+    const int64 right = int64(plat::TruncToInt32(double(w) * pict_.scaleX / 100.0)) - 1;
+    const int64 bottom = int64(plat::TruncToInt32(double(h) * pict_.scaleY / 100.0)) - 1;
+    return {0, 0, Clamped(plat::ClampToInt32(right)), Clamped(plat::ClampToInt32(bottom))};
 }
 
 plat::Rect CFPict::FittedRect() const
