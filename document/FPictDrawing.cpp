@@ -22,7 +22,6 @@
 #include "support/SystemServices.h"
 
 #include <QCursor>
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>

@@ -458,10 +458,11 @@ TEST_F(PictFixture, SwapRecordKeepsTheExtents)
     CFPict empty;
     EXPECT_EQ(empty.LoadFromTempFile(1), 1);
     EXPECT_EQ(empty.LoadFromTempFile(2), 2);
-    // The pictures are lost when the frame is detached from its picture's extents.
+    // Releasing with the extents leaves nothing to load.
     g->ReleasePicture(true);
-    g->Block().embed = 0;
-    (void)g->Cache();
+    EXPECT_FALSE(g->Cache().screenStored);
+    EXPECT_EQ(g->LoadFromTempFile(1), 1);
+    EXPECT_NE(g->GetPictureForDrawing(0), 0);
 }
 
 // ---------------------------------------------------------------- geometry and the resize hooks
@@ -526,6 +527,28 @@ TEST_F(PictFixture, TurnedFrameSwapsThePicturesBounds)
     GetQuadBounds(frame, fb);
     EXPECT_EQ(r.left, fb.left);
     EXPECT_EQ(r.top, fb.top);
+}
+
+TEST_F(PictFixture, PictureTurnsAboutItsCentreInsideAnUprightFrame)
+{
+    auto f = FrameWithPicture(0, 0, 100, 100, 60, 20);
+    f->OffsetContent(10, 40);
+    f->MarkChanged(false, false);
+    f->Block().angle = 90;
+    f->UpdateRotation();
+    plat::Rect r;
+    f->GetPictureGeometry(false, &r, nullptr);
+    EXPECT_EQ(r.right - r.left + 1, 20);
+    EXPECT_EQ(r.bottom - r.top + 1, 60);
+    // The centre stays where the upright picture's was: (10 + 30, 40 + 10).
+    EXPECT_NEAR((r.left + r.right + 1) / 2.0, 40.0, 1.0);
+    EXPECT_NEAR((r.top + r.bottom + 1) / 2.0, 50.0, 1.0);
+    f->Draw(dc, false);
+    // The red middle, 30 x 10 upright, now stands 10 wide and 30 tall; white is transparent.
+    for (auto [x, y] : {std::pair{40, 50}, std::pair{40, 37}, std::pair{40, 63}, std::pair{37, 50}})
+        EXPECT_EQ(At(x, y), 0xFFFF0000u) << x << "," << y;
+    for (auto [x, y] : {std::pair{40, 25}, std::pair{40, 75}, std::pair{32, 50}, std::pair{48, 50}})
+        EXPECT_EQ(At(x, y), kGround) << x << "," << y;
 }
 
 // ---------------------------------------------------------------- pixels
