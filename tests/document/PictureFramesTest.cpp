@@ -8,6 +8,7 @@
 
 #include "app/LabelsView.h"
 #include "document/FramePaths.h"
+#include "document/LabelStock.h"
 #include "document/LabelsDoc.h"
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
@@ -881,6 +882,47 @@ TEST_F(PictFixture, PrintJobDecodesEachPictureOnce)
     const QImage& out = printer.Image();
     // Cell 0 was drawn over by the changed frame.
     for (int cell = 1; cell < 6; ++cell) EXPECT_EQ(out.pixel(60 * cell + 20, 15) | 0xFF000000, 0xFFFF0000u) << cell;
+}
+
+// A sheet of 30 labels through the print path: the picture lands in every cell and is made
+// ready once for the job.
+TEST(PictureSheetPrinting, EveryCellShowsThePictureDecodedOnce)
+{
+    auto doc = std::make_unique<CLabelsDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    TLabel_2 label = doc->LabelType();
+    label.width = 2;
+    label.height = 1;
+    label.across = 3;
+    label.down = 10;
+    doc->ApplyLabelType(label);
+    doc->ComputePasteboard(false);
+    doc->InitialUpdate();
+    const plat::Rect cell = doc->Settings().cellRect[0];
+    auto* f = static_cast<CFPict*>(doc->CreateFrame(kFrameKindPicture));
+    ASSERT_NE(f, nullptr);
+    f->Attributes().geometry = FrameGeometry{cell.left + 4, cell.top + 4, 40, 20, 0.0f, 0.0f, 0, 1, 255};
+    f->Attributes().lineColor = 255;
+    PictureHandle p = MakePicture(80, 40, 0, 0, 80, 40); // all red
+    f->SetPictureData(&p, true);
+    f->Block().fitToFrame = 1;
+    f->Recompute(true);
+
+    QImage sheet(700, 900, QImage::Format_RGB32);
+    sheet.fill(0xFFFFFFFF);
+    plat::Dc dc(&sheet, 72);
+    int32 made = 0;
+    {
+        CPrintPictureCache::JobScope job;
+        doc->PrintLabelSheet(dc, 72, 72, 1, 1, 0, 1, plat::Point{1, 1}, 1000);
+        made = CPrintPictureCache::PutCount();
+    }
+    EXPECT_EQ(made, 1);
+    for (int32 row = 0; row < 10; ++row)
+        for (int32 column = 0; column < 3; ++column) {
+            const plat::Rect r = doc->GetCellRectAt(column, row);
+            EXPECT_EQ(sheet.pixel(r.left + 20, r.top + 12) | 0xFF000000, 0xFFFF0000u) << column << "," << row;
+        }
 }
 
 } // namespace
