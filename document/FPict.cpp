@@ -470,14 +470,7 @@ bool CFPict::LoadPictureFile(const PathSpec* path, bool embed)
         pict_.hasFile = 0;
         return true;
     }
-    PictureHandle picture = NewPictureHandle();
-    if (!picture || !CreatePicturePreview(path, info, kPreviewPicture, picture, nullptr)) {
-        DisposePicture(&picture);
-        pict_.kind = kPictKindNone;
-        pict_.hasFile = 0;
-        return true;
-    }
-    SetPictureData(&picture, false);
+    if (LoadPreview(true) != 0) return true;
     MemoryHandle full = nullptr;
     if (CreatePicturePreview(path, info, kPreviewFullData, nullptr, &full)) StoreFullData(&full);
     DisposeHandle(&full);
