@@ -234,6 +234,17 @@ bool PictCacheBlock::operator==(const PictCacheBlock& other) const
     return a.Buffer() == b.Buffer();
 }
 
+void FitPictureWorkSize(int64* w, int64* h, int64 limit, bool turned)
+{
+    *w = std::max<int64>(1, *w);
+    *h = std::max<int64>(1, *h);
+    auto pixels = [&] { return turned ? (*w + *h) * (*w + *h) : *w * *h; };
+    while (pixels() > limit && (*w > 1 || *h > 1)) {
+        int64& longer = *w >= *h ? *w : *h;
+        longer = std::max<int64>(1, longer / 2);
+    }
+}
+
 // ---------------------------------------------------------------- life
 
 CFPict::CFPict() { GeometryToQuad(FrameGeometry{}, cache_.rotatedCorners); }
@@ -595,10 +606,7 @@ void CFPict::UpdateRotation()
         int16 depth = 0;
         GetPictureSize(screen_, &pw, &ph, &depth);
         int64 tw = w, th = h;
-        while (tw * th > kMaxPictWorkPixels && tw > 1 && th > 1) {
-            tw = std::max<int64>(1, tw / 2);
-            th = std::max<int64>(1, th / 2);
-        }
+        FitPictureWorkSize(&tw, &th, kMaxPictRotatedPixels, true);
         PictureHandle scaled = nullptr;
         PictureHandle source = screen_;
         if (tw != pw || th != ph) {

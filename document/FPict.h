@@ -44,9 +44,14 @@ inline constexpr float kMinPictScale = 10.0f;
 inline constexpr float kMaxPictScale = 10000.0f;
 // The four blanks of "no type".
 inline constexpr uint32 kPictTypeNone = 0x20202020u;
-// The largest rotated or rendered picture made, in pixels; a larger one is made at a smaller
-// resolution and stretched into place.
+// The largest picture made for drawing at a device's resolution, and the largest turned picture
+// (made at document resolution), in pixels; a larger one is made at a smaller resolution and
+// stretched into place.
 inline constexpr int64 kMaxPictWorkPixels = 16'000'000;
+inline constexpr int64 kMaxPictRotatedPixels = 4'000'000;
+// Halves the longer side of w x h (each at least 1) until the picture, or with `turned` any turn
+// of it (whose bounds are at most (w + h) squared), holds no more than `limit` pixels.
+void FitPictureWorkSize(int64* w, int64* h, int64 limit, bool turned);
 // The raster operation of XOR drawing: destination XNOR source.
 inline constexpr uint32 kPictXorRop = 0x00990066u;
 

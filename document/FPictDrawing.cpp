@@ -123,11 +123,8 @@ void PaintImage(plat::Dc& dc, const QImage& image, const QImage& mask, const pla
 QSize DeviceSize(plat::Dc& dc, const plat::Rect& rect)
 {
     const plat::Rect d = dc.LPtoDP(plat::Rect{rect.left, rect.top, rect.right + 1, rect.bottom + 1});
-    int64 w = std::max<int64>(1, std::abs(int64(d.Width()))), h = std::max<int64>(1, std::abs(int64(d.Height())));
-    while (w * h > kMaxPictWorkPixels && w > 1 && h > 1) {
-        w = std::max<int64>(1, w / 2);
-        h = std::max<int64>(1, h / 2);
-    }
+    int64 w = std::abs(int64(d.Width())), h = std::abs(int64(d.Height()));
+    FitPictureWorkSize(&w, &h, kMaxPictWorkPixels, false);
     return QSize(int(w), int(h));
 }
 
@@ -294,7 +291,10 @@ struct CFPictDrawing {
             f.GetZoom(&num, &den);
             const double zoom = den > 0 ? double(num) / den : 1.0;
             const plat::Rect logical{0, 0, plat::TruncToInt32((s.right + 1) * zoom), plat::TruncToInt32((s.bottom + 1) * zoom)};
-            const QSize size = DeviceSize(dc, logical);
+            const QSize device = DeviceSize(dc, logical);
+            int64 w = device.width(), h = device.height();
+            FitPictureWorkSize(&w, &h, kMaxPictWorkPixels, true);
+            const QSize size{int(w), int(h)};
             PictureHandle rendered = NewPictureHandle();
             PictureHandle turned = NewPictureHandle();
             QImage image;
