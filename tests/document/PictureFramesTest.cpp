@@ -269,6 +269,25 @@ TEST(PictureBlocks, ValuesFromAFileAreMadeSafe)
     }
 }
 
+TEST(PictureBlocks, WorkSizesStayWithinTheirLimit)
+{
+    struct Case {
+        int64 w, h;
+        bool turned;
+    };
+    for (const Case& c : {Case{100, 50, true}, Case{1'000'000, 1, true}, Case{1, 5'000'000, false},
+                          Case{30000, 30000, false}, Case{0, -5, true}}) {
+        int64 w = c.w, h = c.h;
+        FitPictureWorkSize(&w, &h, kMaxPictRotatedPixels, c.turned);
+        EXPECT_GE(w, 1);
+        EXPECT_GE(h, 1);
+        EXPECT_LE(c.turned ? (w + h) * (w + h) : w * h, kMaxPictRotatedPixels) << c.w << "x" << c.h;
+        if (c.w == 100) {
+            EXPECT_EQ(w * 1000 + h, 100050); // small pictures keep their size
+        }
+    }
+}
+
 // ---------------------------------------------------------------- detection
 
 TEST_F(PictFixture, DetectionTable)
