@@ -5,6 +5,7 @@
 #include "document/FGroup.h"
 #include "document/FLine.h"
 #include "document/FOval.h"
+#include "document/FPict.h"
 #include "document/FRRect.h"
 #include "document/FRect.h"
 #include "document/FText.h"
@@ -30,6 +31,7 @@ constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindLine, &Make<CFLine>},
     {kFrameKindText, &Make<CFText>},
     {kFrameKindArc, &Make<CFArc>},
+    {kFrameKindPicture, &Make<CFPict>},
     {kFrameKindGroup, &Make<CFGroup>},
     {kFrameKindBezier, &Make<CFBezier>},
 };

@@ -8,6 +8,7 @@
 #include "document/CurrPageMng.h"
 #include "document/LabelStock.h"
 #include "document/LabelsDoc.h"
+#include "document/PrintPictureCache.h"
 #include "platform/DcDevice.h"
 #include "platform/Region.h"
 #include "support/DcSavers.h"
@@ -295,6 +296,8 @@ void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resoluti
     if (database && start.firstNumber > lastNumber) return;
     const int16 page = int16(std::clamp<int32>(start.page, INT16_MIN, INT16_MAX));
     BeginPrintPage(cellValue, page);
+    // A sheet decodes each picture once, also when the print run has no job cache of its own.
+    CPrintPictureCache::JobScope pictures;
     // Points to device pixels; the ratio is held to the zoom's 16-bit fields.
     const int32 dpi = std::clamp<int32>(std::min(resolutionX, resolutionY), 1, INT16_MAX);
     currPage_->SetZoom(int16(dpi), 72, -1, true);

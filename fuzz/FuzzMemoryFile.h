@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <sys/mman.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pmlfuzz {
 
@@ -33,6 +34,20 @@ private:
 inline void Check(bool ok)
 {
     if (!ok) abort();
+}
+
+// Every byte of an open file, whatever its position (which is left as it was).
+inline std::vector<uint8_t> FileBytes(int fd)
+{
+    const off_t length = lseek(fd, 0, SEEK_END);
+    Check(length >= 0);
+    std::vector<uint8_t> out(static_cast<size_t>(length));
+    for (size_t done = 0; done < out.size();) {
+        const ssize_t n = pread(fd, out.data() + done, out.size() - done, off_t(done));
+        Check(n > 0);
+        done += size_t(n);
+    }
+    return out;
 }
 
 } // namespace pmlfuzz

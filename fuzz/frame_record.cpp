@@ -22,6 +22,7 @@
 #include <vector>
 
 using pmlfuzz::Check;
+using pmlfuzz::FileBytes;
 using pmlfuzz::MemoryFile;
 
 namespace {
@@ -35,15 +36,6 @@ CLabelsDoc& Document()
         return new CLabelsDoc;
     }();
     return *doc;
-}
-
-std::vector<uint8> FileBytes(int handle)
-{
-    int32 length = 0;
-    Check(GetFileLength(handle, &length) == 0);
-    std::vector<uint8> out(static_cast<size_t>(length));
-    if (length > 0) Check(ReadFileAt(handle, 0, out.data(), length) == 0);
-    return out;
 }
 
 void Exercise(CFUndef& f)
