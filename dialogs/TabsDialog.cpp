@@ -42,6 +42,8 @@ CBnTabScrl* NewScrollButton(QWidget* parent, int id)
 CDlgTabs::CDlgTabs(QWidget* parent) : FwDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tabs"));
+    // The current stop starts at 0, left aligned.
+    current_.position = 0;
     auto* layout = new QVBoxLayout(this);
 
     auto* controls = new QHBoxLayout;
@@ -73,7 +75,7 @@ CDlgTabs::CDlgTabs(QWidget* parent) : FwDialog(parent)
     FwSetControlId(frame, IdRulerFrame);
     frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
     frame->setMinimumWidth(kRulerMinimumWidth);
-    frame->setFixedHeight(kRulerHeight + 2 * kRulerInset);
+    frame->setFixedHeight(kRulerHeight + 2 * (kRulerInset + frame->frameWidth()));
     auto* frameLayout = new QHBoxLayout(frame);
     frameLayout->setContentsMargins(kRulerInset, kRulerInset, kRulerInset, kRulerInset);
     ruler_ = new CTabPreview(frame);
