@@ -275,7 +275,15 @@ void CTabPreview::mousePressEvent(QMouseEvent* event)
 
 void CTabPreview::mouseMoveEvent(QMouseEvent* event)
 {
-    if (dragging_) DragTo(event->position().toPoint(), false);
+    if (!dragging_) return;
+    // A button let go where the ruler did not hear it ends the drag at the next move.
+    DragTo(event->position().toPoint(), !(event->buttons() & Qt::LeftButton));
+}
+
+void CTabPreview::hideEvent(QHideEvent* event)
+{
+    if (dragging_) DragTo(lastPointer_, true);
+    QWidget::hideEvent(event);
 }
 
 void CTabPreview::mouseReleaseEvent(QMouseEvent* event)

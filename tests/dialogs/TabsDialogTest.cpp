@@ -7,6 +7,9 @@
 #include "dialogs/TabsDialog.h"
 #include "document/LabelStock.h"
 #include "document/LabelsDoc.h"
+#include "platform/Dc.h"
+#include "platform/SysColors.h"
+#include "platform/framework/FwMenu.h"
 #include "platform/framework/FwModal.h"
 #include "platform/framework/FwTimers.h"
 #include "tests/common/TestKeys.h"
@@ -362,6 +365,49 @@ TEST_F(TabsDialog, OkReturnsTheRecordAndCancelLeavesTheCallersAsItWas)
     EXPECT_EQ(mine.stops[1].position, 150);
     EXPECT_EQ(mine.stops[0].flags, kTabLeft | kTabFlagSetByDialog);
     EXPECT_EQ(mine.stops[0].leader, ' ');
+}
+
+TEST(TabComboBox, ShowsMarginsClosedAndDrawsPicturesInTheRowColours)
+{
+    CTabComboBox box;
+    box.SetItems(3, 3, CTabPreview::kBitmapRightMargin, CTabPreview::kBitmapRightTab,
+                 {"Right margin", "First line", "Left margin", "Left tab", "Center tab", "Right tab"});
+    EXPECT_EQ(box.ItemHeight(), 19); // 17 is taller than every picture, plus 2
+    box.SetSelection(-5); // below the margins
+    box.SetSelection(3);  // beyond the list
+    EXPECT_EQ(box.CurrentValue(), kMarkerNone);
+    EXPECT_EQ(box.currentIndex(), -1);
+    box.SetSelection(kMarkerFirstLine);
+    EXPECT_EQ(box.currentIndex(), 0);
+    EXPECT_EQ(box.EntryFor(0, true), 1);
+    box.SetSelection(2);
+    EXPECT_EQ(box.currentIndex(), 2);
+    EXPECT_EQ(box.EntryFor(2, true), 5);
+
+    QImage image(100, 20, QImage::Format_RGB32);
+    auto draw = [&](uint32 state) {
+        image.fill(Qt::gray);
+        plat::Dc dc(&image);
+        FwDrawItemInfo info;
+        info.dc = &dc;
+        info.rect = {0, 0, 100, 20};
+        info.itemId = 0; // the left tab: a stem in column 4, 9 pixels high
+        info.itemState = state;
+        box.DrawItem(info, false);
+    };
+    auto at = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return plat::Rgb(uint8(qRed(p)), uint8(qGreen(p)), uint8(qBlue(p)));
+    };
+    draw(0);
+    EXPECT_EQ(at(99, 1), plat::GetSysColor(plat::COLOR_WINDOW));
+    EXPECT_EQ(at(2 + 4, 5), plat::GetSysColor(plat::COLOR_WINDOWTEXT));
+    EXPECT_EQ(at(2, 5), plat::GetSysColor(plat::COLOR_WINDOW));
+    draw(ODS_SELECTED);
+    EXPECT_EQ(at(99, 1), plat::GetSysColor(plat::COLOR_HIGHLIGHT));
+    EXPECT_EQ(at(2 + 4, 5), plat::GetSysColor(plat::COLOR_HIGHLIGHTTEXT));
+    draw(ODS_DISABLED);
+    EXPECT_EQ(at(99, 1), plat::GetSysColor(plat::COLOR_BTNFACE));
 }
 
 } // namespace
