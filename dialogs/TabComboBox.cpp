@@ -11,6 +11,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -42,11 +43,21 @@ private:
 CTabComboBox::CTabComboBox(QWidget* parent) : QComboBox(parent)
 {
     setItemDelegate(new TabItemDelegate(this));
+    plat::LogFont lf;
+    lf.height = -11;
+    lf.weight = plat::FW_NORMAL;
+    std::strcpy(lf.faceName, "MS Sans Serif");
+    font_ = plat::CreateFontIndirect(lf);
+    setMinimumContentsLength(12);
     // The box's own end of a choice comes before its parent's.
     connect(this, QOverload<int>::of(&QComboBox::activated), this, [this](int index) { value_ = index; });
 }
 
-CTabComboBox::~CTabComboBox() { FreeBitmaps(); }
+CTabComboBox::~CTabComboBox()
+{
+    FreeBitmaps();
+    if (font_) plat::DeleteObject(font_);
+}
 
 void CTabComboBox::FreeBitmaps()
 {
@@ -141,9 +152,11 @@ void CTabComboBox::DrawItem(const FwDrawItemInfo& info, bool closedBox) const
     }
     const std::string& label = texts_[size_t(entry)];
     const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
+    const plat::HFont oldFont = font_ ? dc.SelectObject(font_) : plat::HFont{};
     plat::Size extent;
     dc.GetTextExtentPoint(label.data(), int32(label.size()), extent);
     dc.TextOut(r.left + widest_ + 4, r.top + (r.Height() - extent.cy) / 2, label);
+    if (font_) dc.SelectObject(oldFont);
     dc.SetBkMode(oldMode);
     dc.SetBkColor(oldBack);
     dc.SetTextColor(oldText);

@@ -8,7 +8,7 @@
 // focused, else the window colour; the picture (a monochrome bitmap in the row's text and
 // background colours) at left + 2, vertically centred; the text after the widest picture.
 //
-// The box owns its bitmaps and deletes them with itself. A new box selects nothing.
+// The box owns its bitmaps and its font and deletes them with itself. A new box selects nothing.
 #include "platform/GdiObjects.h"
 #include "platform/Types.h"
 
@@ -51,6 +51,7 @@ private:
     void FreeBitmaps();
 
     std::vector<plat::HBitmap> bitmaps_;
+    plat::HFont font_; // the dialog font the texts are drawn in
     std::vector<std::string> texts_;
     int32 listCount_ = 0;
     int32 extraCount_ = 0;

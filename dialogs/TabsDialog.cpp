@@ -55,6 +55,7 @@ CDlgTabs::CDlgTabs(QWidget* parent) : FwDialog(parent)
     position_ = new QLineEdit(this);
     FwSetControlId(position_, IdPosition);
     position_->setMaxLength(12);
+    position_->setFixedWidth(position_->fontMetrics().horizontalAdvance(QStringLiteral("000000.00")) + 12);
     positionLabel->setBuddy(position_);
     auto* add = NewButton(this, "Add", IdAdd);
     auto* remove = NewButton(this, "Delete", IdDelete);
