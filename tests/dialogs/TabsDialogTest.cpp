@@ -13,6 +13,7 @@
 #include "platform/framework/FwModal.h"
 #include "platform/framework/FwTimers.h"
 #include "tests/common/TestKeys.h"
+#include "tests/dbui/WidgetInput.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,6 @@ bool WaitFor(const std::function<bool()>& done, int ms = 3000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     return true;
-}
-
-void Pump(int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
 // A text area 300 points wide: left indent 20, first line 20, right margin 280.
@@ -306,7 +300,7 @@ TEST_F(TabsDialog, AHeldScrollButtonStepsUntilTheBoundAndStopsWhenReleased)
     Press(right, 5, 5);
     EXPECT_EQ(ruler->ScrollOffset(), -10); // one step at once
     EXPECT_TRUE(WaitFor([&] { return ruler->ScrollOffset() == bound; }));
-    Pump(40);
+    dbuitest::Spin(40);
     EXPECT_EQ(ruler->ScrollOffset(), bound);
     Release(right, 5, 5);
     EXPECT_FALSE(right->IsRepeating());
@@ -316,7 +310,7 @@ TEST_F(TabsDialog, AHeldScrollButtonStepsUntilTheBoundAndStopsWhenReleased)
     Release(left, 5, 5);
     const int32 stopped = ruler->ScrollOffset();
     EXPECT_LT(stopped, 0);
-    Pump(60);
+    dbuitest::Spin(60);
     EXPECT_EQ(ruler->ScrollOffset(), stopped);
 }
 
@@ -334,7 +328,7 @@ TEST_F(TabsDialog, ATabDraggedPastTheEdgeScrollsTheRulerAlong)
     Release(ruler, edge, y0);
     const int32 offset = ruler->ScrollOffset();
     EXPECT_EQ(dialog.record.stops[0].position, edge - offset - kTabRulerOrigin);
-    Pump(40);
+    dbuitest::Spin(40);
     EXPECT_EQ(ruler->ScrollOffset(), offset);
 }
 
