@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/MiddleRuler.h"
 #include "app/Ruler.h"
+#include "app/RulerScale.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "platform/Cp1252.h"
@@ -16,13 +17,8 @@
 #include <QStyle>
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 namespace {
-
-// Raster output precision and proof quality of the ruler font.
-constexpr uint8 kOutRasterPrecis = 6;
-constexpr uint8 kProofQuality = 2;
 
 // The client area of the frame: it tells the frame when its size changes.
 class ChildClient : public QWidget {
@@ -108,15 +104,7 @@ bool CChildFrame::OnCreateClient()
 
 bool CChildFrame::CreateRulers()
 {
-    plat::LogFont lf;
-    lf.height = -9;
-    lf.weight = plat::FW_NORMAL;
-    lf.outPrecision = kOutRasterPrecis;
-    lf.quality = kProofQuality;
-    lf.pitchAndFamily = plat::VARIABLE_PITCH | plat::FF_SWISS;
-    lf.charSet = 0;
-    std::strcpy(lf.faceName, "Small Fonts");
-    rulerFont_ = plat::CreateFontIndirect(lf);
+    rulerFont_ = CreateRulerFont();
 
     const int w = std::max(client_->width(), kRulerWidth + 1);
     const int h = std::max(client_->height(), kRulerHeight + 1);

@@ -158,21 +158,7 @@ void CRuler::DrawRuler(plat::Dc& dc)
         r.unit = settings_.unit;
         r.zoom = settings_.zoom;
         r.origin = originPos;
-        // Each call starts at the origin or at the end nearer to it, so that the first tick
-        // lies on the grid through the origin.
-        auto scale = [&r](int32 from, int32 to) {
-            r.start = from;
-            r.end = to;
-            DrawRulerScale(r);
-        };
-        if (lo < originPos && originPos < hi) {
-            scale(originPos, lo);
-            scale(originPos, hi);
-        } else if (originPos >= hi) {
-            scale(hi, lo);
-        } else {
-            scale(lo, hi);
-        }
+        DrawRulerScaleAcross(r, lo, hi);
     }
 
     dc.SetTextAlign(oldAlign);

@@ -3,6 +3,8 @@
 #include "document/LabelStock.h"
 #include "platform/Dc.h"
 
+#include <cstring>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -133,4 +135,36 @@ void DrawRulerScale(const RulerScaleRecord& r)
             dc.TextOut(t.position, r.bottom - 8, text, n);
         }
     }
+}
+
+void DrawRulerScaleAcross(RulerScaleRecord r, int32 lo, int32 hi)
+{
+    auto scale = [&r](int32 from, int32 to) {
+        r.start = from;
+        r.end = to;
+        DrawRulerScale(r);
+    };
+    if (lo < r.origin && r.origin < hi) {
+        scale(r.origin, lo);
+        scale(r.origin, hi);
+    } else if (r.origin >= hi) {
+        scale(hi, lo);
+    } else {
+        scale(lo, hi);
+    }
+}
+
+plat::HFont CreateRulerFont()
+{
+    constexpr uint8 kOutRasterPrecis = 6;
+    constexpr uint8 kProofQuality = 2;
+    plat::LogFont lf;
+    lf.height = -9;
+    lf.weight = plat::FW_NORMAL;
+    lf.outPrecision = kOutRasterPrecis;
+    lf.quality = kProofQuality;
+    lf.pitchAndFamily = plat::VARIABLE_PITCH | plat::FF_SWISS;
+    lf.charSet = 0;
+    std::strcpy(lf.faceName, "Small Fonts");
+    return plat::CreateFontIndirect(lf);
 }

@@ -6,6 +6,7 @@
 // The tick step is the unit (or a fraction or multiple of it, by unit and zoom) in pixels at
 // the zoom; every tick has an index within the unit's period that gives its length and whether
 // it carries a number. Numbers count whole units from the origin in both directions.
+#include "platform/GdiObjects.h"
 #include "platform/Types.h"
 
 #include <vector>
@@ -47,3 +48,9 @@ bool RulerTickStep(int16 unit, int16 zoom, double* step, int32* period);
 std::vector<RulerTick> RulerScaleTicks(const RulerScaleRecord& record);
 // Draws the ticks with the context's pen and the numbers in its font and text alignment.
 void DrawRulerScale(const RulerScaleRecord& record);
+// Draws the scale across lo..hi along the record's axis (its start and end are set here): from
+// the origin towards both ends when it lies between them, so that the ticks keep to the grid
+// through it, or in one pass from the end nearer to it.
+void DrawRulerScaleAcross(RulerScaleRecord record, int32 lo, int32 hi);
+// The rulers' font, "Small Fonts" of height -9 (the caller deletes it).
+plat::HFont CreateRulerFont();
