@@ -43,8 +43,10 @@ private:
     CFontComboBox* combo_;
 };
 
+} // namespace
+
 // Draws the mark of a face: the mask ORed in, then the mark ANDed over it.
-void DrawMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int32 x, const plat::Rect& row)
+void DrawFontTypeMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int32 x, const plat::Rect& row)
 {
     plat::BitmapInfo info;
     if (!mark || !mask || !plat::GetObject(mark, info)) return;
@@ -59,8 +61,6 @@ void DrawMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int32 x, con
     dc.BitBlt(x, y, w, h, memory.get(), 0, 0, plat::SRCAND);
     memory->SelectObject(previous);
 }
-
-} // namespace
 
 // ---- face box
 
@@ -141,9 +141,9 @@ void CFontComboBox::DrawItem(const FwDrawItemInfo& info) const
 
     const int32 type = list_->Face(index).fontType;
     if (type == kFontTypeTrueType)
-        DrawMark(dc, trueTypeMark_, trueTypeMask_, info.rect.left + kMarkLeft, info.rect);
+        DrawFontTypeMark(dc, trueTypeMark_, trueTypeMask_, info.rect.left + kMarkLeft, info.rect);
     else if (type == kFontTypeDevice)
-        DrawMark(dc, deviceMark_, deviceMask_, info.rect.left + kMarkLeft, info.rect);
+        DrawFontTypeMark(dc, deviceMark_, deviceMask_, info.rect.left + kMarkLeft, info.rect);
 
     std::string name;
     list_->GetFaceName(index, name);

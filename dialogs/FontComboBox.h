@@ -11,6 +11,7 @@
 // Enter in its edit to its parent as the FontSizeComboBoxEnter signal, once per key press.
 #include "platform/GdiObjects.h"
 #include "platform/GdiTypes.h"
+#include "platform/Rect.h"
 #include "platform/Types.h"
 
 #include <QComboBox>
@@ -18,6 +19,14 @@
 class CFontArray;
 class QLineEdit;
 struct FwDrawItemInfo;
+
+namespace plat {
+class Dc;
+}
+
+// Draws a face's type mark at x, vertically centred in the row: the mask ORed in, then the mark
+// ANDed over it, so the row's colour stays around it.
+void DrawFontTypeMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int32 x, const plat::Rect& row);
 
 class CFontComboBox : public QComboBox {
     Q_OBJECT
