@@ -513,12 +513,12 @@ void CStdFontMenu::Build(uint32 commandId, FwMenu* parentMenu, int32 itemPositio
     built_ = true;
 }
 
-bool CStdFontMenu::BuildInto(FwMenu& holder, uint32 itemId, uint32 commandId)
+bool CStdFontMenu::BuildInto(FwMenu& holder, uint32 itemId, uint32 commandId, CFontArray* faces)
 {
     int pos = -1;
     FwMenu* menu = holder.FindMenuHolding(itemId, &pos);
     if (!menu) return false;
-    Build(commandId, menu, pos);
+    Build(commandId, menu, pos, faces);
     return menu->ModifyToPopup(itemId, this);
 }
 

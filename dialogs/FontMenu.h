@@ -155,7 +155,7 @@ public:
     // Builds into `holder` at its item `itemId` (33442) and makes that item open this menu under
     // its text: the label document's text context menu. False when the item is missing.
     bool BuildInto(FwMenu& holder, uint32 itemId = fontlist::kFontItem,
-                   uint32 commandId = fontlist::kFontMenuCommand);
+                   uint32 commandId = fontlist::kFontMenuCommand, CFontArray* faces = nullptr);
 
     bool Built() const { return built_; }
     int32 ItemWidth() const { return itemWidth_; }
