@@ -4,6 +4,7 @@
 
 #include "app/ToolBars.h"
 #include "database/DatabaseFieldTable.h"
+#include "document/LabelsDoc.h"
 #include "dialogs/FontComboBox.h"
 #include "platform/framework/FwControlBars.h"
 
@@ -256,6 +257,23 @@ TEST_F(ToolBars, ButtonsAndTips)
     ASSERT_NE(status, nullptr);
     EXPECT_EQ(status->PaneWidget(1)->toolTip(), QStringLiteral("Active Database Name"));
     EXPECT_EQ(status->PaneWidget(2)->toolTip(), QStringLiteral("Label Type"));
+}
+
+TEST_F(ToolBars, TheLabelDocumentsCommandFlagsSwitchTheBoxes)
+{
+    CLabelsDoc doc;
+    doc.SetCommandFlag(130, 1);
+    EXPECT_TRUE(Database().InsertFieldBox()->isEnabled());
+    doc.SetCommandFlag(131, 1);
+    EXPECT_TRUE(Text().FontBox()->isEnabled());
+    EXPECT_TRUE(Text().SizeBox()->isEnabled());
+    doc.SetCommandFlag(134, 0); // no toolbar effect
+    EXPECT_TRUE(Text().FontBox()->isEnabled());
+    doc.SetCommandFlag(132, 0);
+    EXPECT_FALSE(Text().FontBox()->isEnabled());
+    doc.SetCommandFlag(130, 0);
+    EXPECT_FALSE(Database().InsertFieldBox()->isEnabled());
+    EXPECT_EQ(doc.CommandFlag(131), 1u);
 }
 
 } // namespace
