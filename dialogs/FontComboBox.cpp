@@ -62,6 +62,23 @@ void DrawFontTypeMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int3
     memory->SelectObject(previous);
 }
 
+void DrawFaceName(plat::Dc& dc, const plat::LogFont& lf, plat::ColorRef color, const plat::Rect& textRect,
+                  const std::string& name)
+{
+    const plat::HFont font = dc.CreateFontIndirect(lf);
+    const plat::HFont oldFont = dc.SelectObject(font);
+    const plat::ColorRef oldColor = dc.SetTextColor(color);
+    const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
+    plat::TextMetric tm;
+    dc.GetTextMetrics(tm);
+    dc.ExtTextOut(textRect.left, textRect.top + (textRect.Height() - tm.height) / 2, plat::ETO_CLIPPED, &textRect,
+                  name.data(), int32(name.size()), nullptr);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColor);
+    dc.SelectObject(oldFont);
+    plat::DeleteObject(font);
+}
+
 // ---- face box
 
 CFontComboBox::CFontComboBox(QWidget* parent) : QComboBox(parent)
@@ -148,18 +165,7 @@ void CFontComboBox::DrawItem(const FwDrawItemInfo& info) const
     std::string name;
     list_->GetFaceName(index, name);
     const plat::Rect textRect{info.rect.left + kTextLeft, info.rect.top, info.rect.right, info.rect.bottom};
-    const plat::HFont font = dc.CreateFontIndirect(DrawingFont());
-    const plat::HFont oldFont = dc.SelectObject(font);
-    const plat::ColorRef oldColor = dc.SetTextColor(text);
-    const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
-    plat::TextMetric tm;
-    dc.GetTextMetrics(tm);
-    dc.ExtTextOut(textRect.left, textRect.top + (textRect.Height() - tm.height) / 2, plat::ETO_CLIPPED, &textRect,
-                  name.data(), int32(name.size()), nullptr);
-    dc.SetBkMode(oldMode);
-    dc.SetTextColor(oldColor);
-    dc.SelectObject(oldFont);
-    plat::DeleteObject(font);
+    DrawFaceName(dc, DrawingFont(), text, textRect, name);
 }
 
 void CFontComboBox::paintEvent(QPaintEvent*)

@@ -423,18 +423,7 @@ void CFontList::DrawRow(plat::Dc& dc, int32 row, bool hot) const
     std::string name;
     faces.GetFaceName(face, name);
     const plat::Rect textRect{r.left + fontlist::kTextLeft, r.top, r.right, r.bottom};
-    const plat::HFont font = dc.CreateFontIndirect(NameFont(name, ownFonts_));
-    const plat::HFont oldFont = dc.SelectObject(font);
-    const plat::ColorRef oldColor = dc.SetTextColor(text);
-    const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
-    plat::TextMetric tm;
-    dc.GetTextMetrics(tm);
-    dc.ExtTextOut(textRect.left, textRect.top + (textRect.Height() - tm.height) / 2, plat::ETO_CLIPPED, &textRect,
-                  name.data(), int32(name.size()), nullptr);
-    dc.SetBkMode(oldMode);
-    dc.SetTextColor(oldColor);
-    dc.SelectObject(oldFont);
-    plat::DeleteObject(font);
+    DrawFaceName(dc, NameFont(name, ownFonts_), text, textRect, name);
 }
 
 QImage CFontList::Render() const

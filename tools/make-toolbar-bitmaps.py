@@ -10,9 +10,9 @@ list's current-face mark (10 x 17) and 516 and 26052 its up and down arrows (15 
 Run it from the repository's root after changing a drawing; the files are committed. Only the
 standard library is used.
 """
+import importlib.util
+import math
 import os
-import struct
-import zlib
 
 FACE = (192, 192, 192)
 DARK = (0, 0, 0)
@@ -31,19 +31,16 @@ LETTERS = {
 }
 
 
-def write_png(path, pixels):
-    height, width = len(pixels), len(pixels[0])
-    raw = b''.join(b'\x00' + bytes(c for px in row for c in px) for row in pixels)
+def _labelbar_module():
+    """The label bar's script, whose PNG writer this one shares."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), 'make-labelbar-bitmaps.py')
+    spec = importlib.util.spec_from_file_location('make_labelbar_bitmaps', path)
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module
 
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack('>I', len(data)) + body + struct.pack('>I', zlib.crc32(body) & 0xFFFFFFFF)
 
-    with open(path, 'wb') as f:
-        f.write(b'\x89PNG\r\n\x1a\n')
-        f.write(chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0)))
-        f.write(chunk(b'IDAT', zlib.compress(raw, 9)))
-        f.write(chunk(b'IEND', b''))
+write_png = _labelbar_module().write_png
 
 
 def write_pbm(path, comment, rows):
@@ -101,7 +98,6 @@ def text_lines(kind):
 def ellipse(cx, cy, rx, ry):
     pts = set()
     for a in range(0, 360, 4):
-        import math
         pts.add((round(cx + rx * math.cos(math.radians(a))), round(cy + ry * math.sin(math.radians(a)))))
     return list(pts)
 
@@ -155,7 +151,7 @@ def tool_palette():
         [p for p in rect(2, 3, 13, 11) if p not in [(2, 3), (13, 3), (2, 11), (13, 11)]],
         ellipse(7, 7, 6, 4),
         [(2 + i, 12 - i) for i in range(11)],
-        [(x, 7 + round(4 * __import__('math').sin(x / 2.0))) for x in range(2, 14)],
+        [(x, 7 + round(4 * math.sin(x / 2.0))) for x in range(2, 14)],
         ellipse(7, 7, 5, 5) + [(12, 4), (13, 5), (11, 5)],
         ellipse(6, 6, 4, 4) + [(9 + i, 9 + i) for i in range(5)],
         rect(3, 2, 12, 13) + hline(5, 10, 5) + hline(5, 10, 8) + hline(5, 10, 11),
