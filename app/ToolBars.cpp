@@ -117,6 +117,7 @@ bool CToolBarDB::CreateBar()
         frame_.SendCommand(FirstInsertFieldCommand + insert_->itemData(index).toUInt());
     });
     FillFieldLists();
+    bar_.setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     return true;
 }
 
@@ -235,6 +236,7 @@ bool CToolBarDraw::CreateBar(CFontArray* fonts)
     });
     QObject::connect(size_, &CFontSizeComboBox::FontSizeComboBoxEnter, size_,
                      [this] { SendFontChoice(IdSizeBox, plat::ToCp1252(size_->currentText())); });
+    bar_.setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);
     return true;
 }
 
@@ -395,6 +397,7 @@ bool CToolBarDrawTools::CreateBar()
 {
     for (uint32 i = 0; i < 12; ++i)
         if (!bar_.AddButton(33284 + i, ToolBarButtonIcon(200, int(i)), true)) return false;
+    bar_.setAllowedAreas(Qt::AllToolBarAreas);
     return true;
 }
 

@@ -276,4 +276,18 @@ TEST_F(ToolBars, TheLabelDocumentsCommandFlagsSwitchTheBoxes)
     EXPECT_EQ(doc.CommandFlag(131), 1u);
 }
 
+TEST_F(ToolBars, TheFramesTextAttributesShowStylesOnlyWhenKnown)
+{
+    Services().showTextAttributes(*Frame(), 0, 12, 1 | 4, 3, 4);
+    EXPECT_TRUE(Text().Button(33260)->isChecked());
+    EXPECT_FALSE(Text().Button(33261)->isChecked());
+    EXPECT_TRUE(Text().Button(33262)->isChecked());
+    EXPECT_TRUE(Text().Button(33265)->isChecked());
+    EXPECT_TRUE(Text().Button(33268)->isChecked());
+    for (int32 unknown : {-1, -1111}) {
+        Services().showTextAttributes(*Frame(), 0, 12, unknown, 1, 0);
+        for (uint32 id : {33260u, 33261u, 33262u}) EXPECT_FALSE(Text().Button(id)->isChecked()) << unknown;
+    }
+}
+
 } // namespace

@@ -100,3 +100,43 @@ TEST(FontListGeometry, TextWidthIsTwiceTheWidestName)
 }
 
 } // namespace
+
+namespace {
+
+TEST(FontMenu, BuildsIntoTheTextContextMenusFontItem)
+{
+    auto menu = FwMenu::Load(536);
+    ASSERT_TRUE(menu);
+    FwMenu* text = menu->SubMenu(0);
+    ASSERT_NE(text, nullptr);
+    const int pos = text->FindItemPosition(fontlist::kFontItem);
+    ASSERT_GE(pos, 0);
+    CFontArray faces;
+    for (const char* name : {"Alpha", "Beta", "Gamma"}) faces.AddFace(name, 0x22, 2048, kFontTypeTrueType, true);
+    CStdFontMenu font;
+    EXPECT_FALSE(font.Built());
+    EXPECT_EQ(font.ItemWidth(), 100);
+    EXPECT_EQ(font.ItemHeight(), 19);
+    ASSERT_TRUE(font.BuildInto(*menu, fontlist::kFontItem, fontlist::kFontMenuCommand, &faces));
+    EXPECT_TRUE(font.Built());
+    EXPECT_EQ(text->SubMenu(pos), &font);
+    EXPECT_EQ(text->TextAt(pos), "Font");
+    EXPECT_EQ(font.ParentMenu(), text);
+    EXPECT_EQ(font.ItemPosition(), pos);
+    ASSERT_EQ(font.Count(), 1);
+    EXPECT_EQ(font.ItemId(0), fontlist::kFontMenuCommand);
+    EXPECT_TRUE(font.IsOwnerDrawAt(0));
+    // The item is the whole list: three rows.
+    FwMeasureItemInfo info;
+    font.MeasureItem(info);
+    EXPECT_EQ(info.itemHeight, 3 * 19 + 3);
+    EXPECT_EQ(info.itemWidth, fontlist::MeasureTextWidth(faces) + 18);
+    // A second build replaces the item.
+    font.Build(fontlist::kFontMenuCommand, text, pos, &faces);
+    EXPECT_EQ(font.Count(), 1);
+    // Without the item there is nothing to build into.
+    CStdFontMenu other;
+    EXPECT_FALSE(other.BuildInto(*menu));
+}
+
+} // namespace
