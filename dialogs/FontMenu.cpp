@@ -145,17 +145,23 @@ int32 MeasureTextWidth(CFontArray& faces)
     auto dc = plat::Dc::CreateCompatible(nullptr);
     if (!dc) return 0;
     const bool own = faces.GetSize() < kOwnFontLimit;
+    const plat::HFont gui = dc->CreateFontIndirect(GuiFont());
+    const plat::HFont old = dc->SelectObject(gui);
     int32 widest = 0;
     std::string name;
     for (int32 i = 0; i < faces.GetSize(); ++i) {
         faces.GetFaceName(i, name);
-        const plat::HFont font = dc->CreateFontIndirect(NameFont(name, own));
-        const plat::HFont old = dc->SelectObject(font);
+        const plat::HFont face = own ? dc->CreateFontIndirect(NameFont(name, true)) : plat::HFont{};
+        if (face) dc->SelectObject(face);
         plat::Size size;
         if (dc->GetTextExtentPoint(name.data(), int32(name.size()), size)) widest = std::max(widest, size.cx);
-        dc->SelectObject(old);
-        plat::DeleteObject(font);
+        if (face) {
+            dc->SelectObject(gui);
+            plat::DeleteObject(face);
+        }
     }
+    dc->SelectObject(old);
+    plat::DeleteObject(gui);
     return 2 * widest;
 }
 
@@ -217,8 +223,6 @@ void CFontList::StopTimer(uint32& timer)
     timer = 0;
 }
 
-void CFontList::SetTextWidth(int32 width) { textWidth_ = width; }
-
 void CFontList::Open()
 {
     if (!menu_) return;
@@ -226,6 +230,8 @@ void CFontList::Open()
     ended_ = false;
     count_ = faces_.GetSize();
     ownFonts_ = count_ < fontlist::kOwnFontLimit;
+    // Measured at every opening: the installed faces may have changed since the menu was built.
+    textWidth_ = fontlist::MeasureTextWidth(faces_);
     hot_ = -1;
     buttonState_ = QGuiApplication::mouseButtons() & Qt::LeftButton ? 1 : 2;
     start_ = QCursor::pos();
@@ -498,7 +504,6 @@ void CStdFontMenu::Build(uint32 commandId, FwMenu* parentMenu, int32 itemPositio
     AppendOwnerDrawItem(commandId, 0, this);
     delete list_.data();
     list_ = new CFontList(*faces_, *QtMenu());
-    list_->SetTextWidth(textWidth);
     built_ = true;
 }
 

@@ -84,8 +84,6 @@ public:
     CFontList(CFontArray& faces, QMenu& menu);
     ~CFontList() override;
 
-    // The measured names' width the window is sized by.
-    void SetTextWidth(int32 width);
     // Places the popup window beside its parent menu and chooses the first face shown so that
     // the current face is at the pointer's row (the middle row with the pointer elsewhere).
     void Open();
