@@ -4,6 +4,7 @@
 // menus, the toolbars and the printer set-up. Each piece installs its own entries when it is
 // built into the program; an entry left empty is a step that is skipped (or, where a result is
 // needed, the stated default).
+#include "platform/Types.h"
 #include "support/FileLayer.h"
 
 #include <functional>
@@ -57,6 +58,21 @@ struct AppServices {
     std::function<void(CMainFrame&)> saveFontSelection;
     std::function<void(CMainFrame&)> restoreFontSelection;
     std::function<void(CMainFrame&, bool databaseActive, bool active)> enableToolBarControls;
+    // The database toolbar's boxes, for the database windows and their commands: refill the
+    // sort and insert-field boxes, select an entry (-1 none), show a find choice (-1: the text).
+    std::function<void(CMainFrame&)> fillFieldLists;
+    std::function<void(CMainFrame&, int32 index)> selectSortField;
+    std::function<void(CMainFrame&, int32 index)> selectInsertField;
+    std::function<void(CMainFrame&, int32 index, const std::string& text)> setFindChoice;
+    // The toolbar effects of the label document's command flags 130 (insert-field box) and
+    // 131/132 (face and size boxes).
+    std::function<void(CMainFrame&, bool on)> enableInsertField;
+    std::function<void(CMainFrame&, bool on)> enableFontControls;
+    // The text toolbar shows text attributes: face index (-1111 mixed, -1 none), size (-1 or
+    // -1111 none), style bits (1 bold, 2 italic, 4 underline; -1 and -1111 unknown), alignment
+    // and line spacing.
+    std::function<void(CMainFrame&, int32 faceIndex, int32 size, int32 style, int32 alignment, int32 spacing)>
+        showTextAttributes;
     std::function<std::string()> currentDatabaseFileName;
     // The database tool bar and the main frame's database field menu: the sort combo's item,
     // the search-option combo's choice, the tool bar's field lists filled again and the field

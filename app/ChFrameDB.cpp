@@ -1,5 +1,6 @@
 #include "app/ChFrameDB.h"
 
+#include "app/AppServices.h"
 #include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
 #include "database/OpenDatabaseList.h"
@@ -118,5 +119,7 @@ void CChFrameDB::OnMDIActivate(bool activate, FwMdiChild* other)
     if (auto* main = dynamic_cast<CMainFrame*>(MdiFrame())) {
         main->BuildDatabaseMenus();
         main->OnDatabaseFrameActivate(activate);
+        // The toolbar's sort and insert-field lists take this database's field names.
+        if (activate && Services().fillFieldLists) Services().fillFieldLists(*main);
     }
 }

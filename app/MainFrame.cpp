@@ -2,6 +2,7 @@
 
 #include "app/AppServices.h"
 #include "app/LabelsApp.h"
+#include "app/ToolBars.h"
 #include "dialogs/AttributeMenus.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
@@ -68,6 +69,7 @@ CMainFrame::CMainFrame()
 
     connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [this] { OnFontChange(); });
     InstallAttributeMenuServices();
+    InstallToolBarServices();
 }
 
 CMainFrame::~CMainFrame() = default;

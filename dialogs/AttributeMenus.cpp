@@ -4,6 +4,7 @@
 #include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
 #include "dialogs/ColorTable.h"
+#include "dialogs/FontMenu.h"
 #include "platform/Dc.h"
 #include "platform/ResBitmap.h"
 #include "platform/SysColors.h"
@@ -157,6 +158,9 @@ M* Once(std::unique_ptr<M>& slot, auto build)
 
 } // namespace
 
+CMainFrameMenus::CMainFrameMenus(const ColorTable* colors) : colors_(colors) {}
+CMainFrameMenus::~CMainFrameMenus() = default;
+
 FwMenu* CMainFrameMenus::PopupFor(uint32 itemId)
 {
     auto colors = [this](uint32 first) {
@@ -182,6 +186,8 @@ FwMenu* CMainFrameMenus::PopupFor(uint32 itemId)
         return Once(lineStyle_, [](CLineStyleMenu& m) {
             m.Build(9, kPictureWidth, kPictureHeight, kCheckIcon, 33321, 33329, false);
         });
+    case fontlist::kFontItem:
+        return Once(font_, [](CStdFontMenu& m) { m.Build(fontlist::kFontMenuCommand, nullptr, -1); });
     default: return nullptr;
     }
 }

@@ -79,9 +79,12 @@ private:
 // "Place Database Field" 33141 (list 3 from 35200), Text "Insert Database Field" 33143 (list 2
 // from 35300), Graphics "Fill Pattern" 33216 (one item per fill pattern from 35100), "Line Style"
 // 33217 (styles 1-9, 33321-33329) and the database menu's "Browse Field" 32805 (list 2 from 33361).
+class CStdFontMenu;
+
 class CMainFrameMenus {
 public:
-    explicit CMainFrameMenus(const ColorTable* colors) : colors_(colors) {}
+    explicit CMainFrameMenus(const ColorTable* colors);
+    ~CMainFrameMenus();
 
     // The submenu that replaces the placeholder item, or null for any other item.
     FwMenu* PopupFor(uint32 itemId);
@@ -94,6 +97,7 @@ private:
     std::unique_ptr<CDBMenu> placeField_, insertField_, browseField_;
     std::unique_ptr<CCapsMenu> fillPattern_;
     std::unique_ptr<CLineStyleMenu> lineStyle_;
+    std::unique_ptr<CStdFontMenu> font_;
 };
 
 // Fills the attribute-popup entry of Services() with the main frame's own menus (when nothing

@@ -43,8 +43,10 @@ private:
     CFontComboBox* combo_;
 };
 
+} // namespace
+
 // Draws the mark of a face: the mask ORed in, then the mark ANDed over it.
-void DrawMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int32 x, const plat::Rect& row)
+void DrawFontTypeMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int32 x, const plat::Rect& row)
 {
     plat::BitmapInfo info;
     if (!mark || !mask || !plat::GetObject(mark, info)) return;
@@ -60,7 +62,22 @@ void DrawMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int32 x, con
     memory->SelectObject(previous);
 }
 
-} // namespace
+void DrawFaceName(plat::Dc& dc, const plat::LogFont& lf, plat::ColorRef color, const plat::Rect& textRect,
+                  const std::string& name)
+{
+    const plat::HFont font = dc.CreateFontIndirect(lf);
+    const plat::HFont oldFont = dc.SelectObject(font);
+    const plat::ColorRef oldColor = dc.SetTextColor(color);
+    const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
+    plat::TextMetric tm;
+    dc.GetTextMetrics(tm);
+    dc.ExtTextOut(textRect.left, textRect.top + (textRect.Height() - tm.height) / 2, plat::ETO_CLIPPED, &textRect,
+                  name.data(), int32(name.size()), nullptr);
+    dc.SetBkMode(oldMode);
+    dc.SetTextColor(oldColor);
+    dc.SelectObject(oldFont);
+    plat::DeleteObject(font);
+}
 
 // ---- face box
 
@@ -141,25 +158,14 @@ void CFontComboBox::DrawItem(const FwDrawItemInfo& info) const
 
     const int32 type = list_->Face(index).fontType;
     if (type == kFontTypeTrueType)
-        DrawMark(dc, trueTypeMark_, trueTypeMask_, info.rect.left + kMarkLeft, info.rect);
+        DrawFontTypeMark(dc, trueTypeMark_, trueTypeMask_, info.rect.left + kMarkLeft, info.rect);
     else if (type == kFontTypeDevice)
-        DrawMark(dc, deviceMark_, deviceMask_, info.rect.left + kMarkLeft, info.rect);
+        DrawFontTypeMark(dc, deviceMark_, deviceMask_, info.rect.left + kMarkLeft, info.rect);
 
     std::string name;
     list_->GetFaceName(index, name);
     const plat::Rect textRect{info.rect.left + kTextLeft, info.rect.top, info.rect.right, info.rect.bottom};
-    const plat::HFont font = dc.CreateFontIndirect(DrawingFont());
-    const plat::HFont oldFont = dc.SelectObject(font);
-    const plat::ColorRef oldColor = dc.SetTextColor(text);
-    const int32 oldMode = dc.SetBkMode(plat::TRANSPARENT);
-    plat::TextMetric tm;
-    dc.GetTextMetrics(tm);
-    dc.ExtTextOut(textRect.left, textRect.top + (textRect.Height() - tm.height) / 2, plat::ETO_CLIPPED, &textRect,
-                  name.data(), int32(name.size()), nullptr);
-    dc.SetBkMode(oldMode);
-    dc.SetTextColor(oldColor);
-    dc.SelectObject(oldFont);
-    plat::DeleteObject(font);
+    DrawFaceName(dc, DrawingFont(), text, textRect, name);
 }
 
 void CFontComboBox::paintEvent(QPaintEvent*)

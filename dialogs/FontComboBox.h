@@ -9,15 +9,31 @@
 //
 // CFontSizeComboBox is an editable size box that adds nothing typed to its list and reports
 // Enter in its edit to its parent as the FontSizeComboBoxEnter signal, once per key press.
+#include "platform/ColorRef.h"
 #include "platform/GdiObjects.h"
 #include "platform/GdiTypes.h"
+#include "platform/Rect.h"
 #include "platform/Types.h"
 
 #include <QComboBox>
+#include <string>
 
 class CFontArray;
 class QLineEdit;
 struct FwDrawItemInfo;
+
+namespace plat {
+class Dc;
+}
+
+// Draws a face's type mark at x, vertically centred in the row: the mask ORed in, then the mark
+// ANDed over it, so the row's colour stays around it.
+void DrawFontTypeMark(plat::Dc& dc, plat::HBitmap mark, plat::HBitmap mask, int32 x, const plat::Rect& row);
+
+// Draws a face name from the rectangle's left, vertically centred and clipped to it, in the font
+// and colour given, over what the row shows.
+void DrawFaceName(plat::Dc& dc, const plat::LogFont& font, plat::ColorRef color, const plat::Rect& textRect,
+                  const std::string& name);
 
 class CFontComboBox : public QComboBox {
     Q_OBJECT

@@ -1,8 +1,10 @@
 #include "document/LabelsDoc.h"
 
+#include "app/AppServices.h"
 #include "app/ChildFrame.h"
 #include "app/LabelsApp.h"
 #include "app/LabelsView.h"
+#include "app/MainFrame.h"
 #include "app/Ruler.h"
 #include "dialogs/PageDialogs.h"
 #include "dialogs/PrintDoc.h"
@@ -638,4 +640,16 @@ int32 CLabelsDoc::Print()
     }
     RepaintAll();
     return result;
+}
+
+void CLabelsDoc::SetCommandFlag(int32 index, uint32 value)
+{
+    if (index < 0 || index >= kCommandFlagCount) return;
+    commandFlags_[index] = value;
+    CLabelsApp* app = CLabelsApp::Get();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    if (!frame) return;
+    AppServices& s = Services();
+    if (index == 130 && s.enableInsertField) s.enableInsertField(*frame, value != 0);
+    if ((index == 131 || index == 132) && s.enableFontControls) s.enableFontControls(*frame, value != 0);
 }

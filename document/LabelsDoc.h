@@ -256,10 +256,9 @@ public:
     // Command flags: 130 a label window was active, 131 a text-bearing frame selected, 132 text
     // editing, 134 a field frame selected. Other indexes are ignored.
     static constexpr int32 kCommandFlagCount = 136;
-    void SetCommandFlag(int32 index, uint32 value)
-    {
-        if (index >= 0 && index < kCommandFlagCount) commandFlags_[index] = value;
-    }
+    // 130 also enables the database toolbar's insert-field box, 131 and 132 the text toolbar's
+    // face and size boxes.
+    void SetCommandFlag(int32 index, uint32 value);
     uint32 CommandFlag(int32 index) const { return index >= 0 && index < kCommandFlagCount ? commandFlags_[index] : 0; }
 
     // ---- tools and the commands that reach them (app/LabelsDocCommands.cpp)

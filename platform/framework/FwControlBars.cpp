@@ -134,6 +134,11 @@ std::string FwStatusBar::PaneText(int index) const
     return index >= 0 && size_t(index) < panes_.size() ? panes_[size_t(index)].text : std::string();
 }
 
+QWidget* FwStatusBar::PaneWidget(int index) const
+{
+    return index >= 0 && size_t(index) < panes_.size() ? panes_[size_t(index)].label : nullptr;
+}
+
 void FwStatusBar::SetMessageText(const std::string& text) { SetPaneText(0, text); }
 std::string FwStatusBar::MessageText() const { return PaneText(0); }
 

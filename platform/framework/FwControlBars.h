@@ -43,6 +43,8 @@ public:
     bool SetPaneText(int index, const std::string& text); // Windows-1252
     std::string PaneText(int index) const;
     int PaneCount() const { return int(panes_.size()); }
+    // The widget showing a pane (for its tooltip); null outside the panes.
+    QWidget* PaneWidget(int index) const;
 
     // The message pane.
     void SetMessageText(const std::string& text);

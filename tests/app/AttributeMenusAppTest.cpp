@@ -125,7 +125,12 @@ TEST_F(AttributeMenusApp, LabelMenusCarryTheirRanges)
     ASSERT_NE(insert, nullptr);
     EXPECT_EQ(insert->ItemId(0), 35300u);
     EXPECT_EQ(insert->Count(), CountFieldsInList(2));
-    EXPECT_EQ(text->SubMenu(0), nullptr) << "the font menu is not built here";
+    // The font list's menu: one owner-drawn item.
+    FwMenu* font = text->SubMenu(0);
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->Count(), 1);
+    EXPECT_EQ(font->ItemId(0), 33504u);
+    EXPECT_TRUE(font->IsOwnerDrawAt(0));
 }
 
 TEST_F(AttributeMenusApp, ColourMenusDrawFromTheFrameTable)
