@@ -82,13 +82,14 @@ std::string PrintWhole(double v)
 std::string FormatCounterValue(const CounterSpec& spec)
 {
     const double repeat = spec.repeat < 1 ? 1.0 : double(spec.repeat);
-    const double v = std::trunc(spec.count / repeat * spec.increment + spec.start);
+    // Adding 0 turns a whole part of -0 (of -0.5, say) into 0, which prints without a minus.
+    const double v = std::trunc(spec.count / repeat * spec.increment + spec.start) + 0.0;
     std::string number = PrintWhole(v);
 
     if (spec.padding == 1 || spec.padding == 2) {
-        // Past 255 characters nothing more can show: a longer fixed length pads the same text.
-        const size_t w = size_t(std::clamp<int32>(spec.fixedLength, 0, 256));
         const size_t n = number.size();
+        // Past 255 characters nothing more shows, so fill beyond that many is left out.
+        const size_t w = size_t(std::clamp<int64>(spec.fixedLength, 0, int64(n) + 256));
         if (w > 0 && w < n) {
             number.erase(0, n - w);
         } else if (n < w) {
@@ -180,10 +181,17 @@ void CFCounter::SetCounterValue(int16 value)
 
 void CFCounter::Recompute(bool rebuildOutline)
 {
-    const int32 saved = counter_.autoIncrement;
-    SetAutoIncrement(false);
-    CFBarCode::Recompute(rebuildOutline);
-    counter_.autoIncrement = saved;
+    WithoutCounting([&] { CFBarCode::Recompute(rebuildOutline); });
+}
+
+void CFCounter::GetContentRect(plat::Rect* r)
+{
+    WithoutCounting([&] { CFBarCode::GetContentRect(r); });
+}
+
+void CFCounter::MeasureContent(plat::Rect* r)
+{
+    WithoutCounting([&] { CFBarCode::MeasureContent(r); });
 }
 
 int32 CFCounter::RecordSize() const { return CFBarCode::RecordSize() + int32(kCounterSpecSize); }

@@ -66,8 +66,10 @@ public:
     int32 ReadRecord(FileHandle file, int32 position, int32 layout) override;
     int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
-    // Sizing uses no number: auto-increment is off meanwhile.
+    // Sizing and measuring use no number: auto-increment is off meanwhile.
     void Recompute(bool rebuildOutline) override;
+    void GetContentRect(plat::Rect* r) override;
+    void MeasureContent(plat::Rect* r) override;
     void CopyInto(CFUndef* target) const override;
     // "[Counter]" in layout (neither cell mode nor record data); else the value at the count,
     // and with auto-increment on the count advances (and the frame is dirty).
@@ -81,6 +83,15 @@ public:
 
 private:
     void SetAutoIncrement(bool on);
+    // Runs the step with auto-increment off, then puts the field back as it was.
+    template <typename Step>
+    void WithoutCounting(Step step)
+    {
+        const int32 saved = counter_.autoIncrement;
+        SetAutoIncrement(false);
+        step();
+        counter_.autoIncrement = saved;
+    }
 
     CounterSpec counter_;
 };
