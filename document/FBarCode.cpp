@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -139,24 +140,34 @@ void CFBarCode::SwapWithUndoCopy()
 
 int32 CFBarCode::RecordSize() const { return CFText::RecordSize() + int32(kBarcodeSpecSize); }
 
+int32 CFBarCode::WriteEncoded(FileHandle file, const std::function<void(plat::ByteWriter&)>& encode)
+{
+    plat::ByteWriter out;
+    encode(out);
+    return WriteFileExact(file, out.Buffer().data(), int32(out.Size()));
+}
+
+int32 CFBarCode::ReadDecoded(FileHandle file, size_t size, const std::function<bool(plat::ByteReader&)>& decode)
+{
+    std::vector<uint8> bytes(size);
+    const int32 rc = ReadFileExact(file, bytes.data(), int32(size));
+    if (rc != 0) return rc;
+    plat::ByteReader in(bytes.data(), bytes.size());
+    return decode(in) ? 0 : plat::kErrHandleEof;
+}
+
 int32 CFBarCode::WriteRecord(FileHandle file, int32 position)
 {
-    int32 rc = CFText::WriteRecord(file, position);
+    const int32 rc = CFText::WriteRecord(file, position);
     if (rc != 0) return rc;
-    plat::ByteWriter out;
-    EncodeBarcodeSpec(spec_, out);
-    return WriteFileExact(file, out.Buffer().data(), int32(out.Size()));
+    return WriteEncoded(file, [&](plat::ByteWriter& out) { EncodeBarcodeSpec(spec_, out); });
 }
 
 int32 CFBarCode::ReadRecord(FileHandle file, int32 position, int32 layout)
 {
-    int32 rc = CFText::ReadRecord(file, position, layout);
+    const int32 rc = CFText::ReadRecord(file, position, layout);
     if (rc != 0) return rc;
-    uint8 bytes[kBarcodeSpecSize];
-    rc = ReadFileExact(file, bytes, int32(sizeof bytes));
-    if (rc != 0) return rc;
-    plat::ByteReader in(bytes, sizeof bytes);
-    return DecodeBarcodeSpec(in, spec_) ? 0 : plat::kErrHandleEof;
+    return ReadDecoded(file, kBarcodeSpecSize, [&](plat::ByteReader& in) { return DecodeBarcodeSpec(in, spec_); });
 }
 
 // The clipboard's pair: the plain frame record (a barcode frame has no story to carry).

@@ -96,6 +96,10 @@ public:
 
 protected:
     void MarkSpecChanged() { spec_.changed = 1; }
+    // A record's own bytes after its base part, at the file's current position: what the codec
+    // writes; and `size` bytes read and decoded (the read's error for a short file).
+    static int32 WriteEncoded(FileHandle file, const std::function<void(plat::ByteWriter&)>& encode);
+    static int32 ReadDecoded(FileHandle file, size_t size, const std::function<bool(plat::ByteReader&)>& decode);
     // The frame's font (its id in the document's font table, else id 0, else the context's
     // face) at `size` with the frame's style.
     void SelectFrameFont(CFontSaver& saver, int32 size) const;

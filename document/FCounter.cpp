@@ -198,22 +198,16 @@ int32 CFCounter::RecordSize() const { return CFBarCode::RecordSize() + int32(kCo
 
 int32 CFCounter::WriteRecord(FileHandle file, int32 position)
 {
-    int32 rc = CFBarCode::WriteRecord(file, position);
+    const int32 rc = CFBarCode::WriteRecord(file, position);
     if (rc != 0) return rc;
-    plat::ByteWriter out;
-    EncodeCounterSpec(counter_, out);
-    return WriteFileExact(file, out.Buffer().data(), int32(out.Size()));
+    return WriteEncoded(file, [&](plat::ByteWriter& out) { EncodeCounterSpec(counter_, out); });
 }
 
 int32 CFCounter::ReadRecord(FileHandle file, int32 position, int32 layout)
 {
-    int32 rc = CFBarCode::ReadRecord(file, position, layout);
+    const int32 rc = CFBarCode::ReadRecord(file, position, layout);
     if (rc != 0) return rc;
-    uint8 bytes[kCounterSpecSize];
-    rc = ReadFileExact(file, bytes, int32(sizeof bytes));
-    if (rc != 0) return rc;
-    plat::ByteReader in(bytes, sizeof bytes);
-    return DecodeCounterSpec(in, counter_) ? 0 : plat::kErrHandleEof;
+    return ReadDecoded(file, kCounterSpecSize, [&](plat::ByteReader& in) { return DecodeCounterSpec(in, counter_); });
 }
 
 void CFCounter::CopyInto(CFUndef* target) const

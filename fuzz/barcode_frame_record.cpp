@@ -26,20 +26,10 @@ CLabelsDoc& Document()
 {
     static CLabelsDoc* doc = [] {
         pmlfuzz::EnsureGuiApp("fuzz_barcode_frame_record");
-        const std::string& file = pmlfuzz::ScratchFile("scratch");
-        setenv("PML_PROGRAM_FOLDER", file.substr(0, file.rfind('/') + 1).c_str(), 1);
+        pmlfuzz::ScratchProgramFolder();
         return new CLabelsDoc;
     }();
     return *doc;
-}
-
-std::vector<uint8> FileBytes(int handle)
-{
-    int32 length = 0;
-    Check(GetFileLength(handle, &length) == 0);
-    std::vector<uint8> out(static_cast<size_t>(length));
-    if (length > 0) Check(ReadFileAt(handle, 0, out.data(), length) == 0);
-    return out;
 }
 
 void DrawAt(CLabelsDoc& doc, CFBarCode& f, int16 zoom)
@@ -77,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (f->ReadRecord(in.Handle(), 0, layout) == 0) {
         MemoryFile first(nullptr, 0);
         Check(f->WriteRecord(first.Handle(), 0) == 0);
-        const std::vector<uint8> written = FileBytes(first.Handle());
+        const std::vector<uint8> written = first.Bytes();
         Check(written.size() == size_t(f->RecordSize()));
 
         std::unique_ptr<CFBarCode> back = make();
@@ -85,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(back->ReadRecord(first.Handle(), 0, 12) == 0);
         MemoryFile second(nullptr, 0);
         Check(back->WriteRecord(second.Handle(), 0) == 0);
-        Check(FileBytes(second.Handle()) == written);
+        Check(second.Bytes() == written);
 
         for (bool asBarcode : {true, false}) {
             f->Placement().shownAsBarcode = asBarcode ? 1 : 0;

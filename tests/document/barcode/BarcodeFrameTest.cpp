@@ -111,6 +111,16 @@ plat::Rect DarkBounds(const QImage& image)
     return r;
 }
 
+// Every dark pixel lies inside the rectangle, and there is one.
+void ExpectInside(const plat::Rect& dark, const plat::Rect& bounds)
+{
+    ASSERT_LT(dark.left, dark.right);
+    EXPECT_GE(dark.left, bounds.left);
+    EXPECT_LE(dark.right, bounds.right);
+    EXPECT_GE(dark.top, bounds.top);
+    EXPECT_LE(dark.bottom, bounds.bottom);
+}
+
 // ---------------------------------------------------------------- stored records
 
 class RecordFile {
@@ -266,11 +276,7 @@ TEST_F(BarcodeFrameTest, FramesDrawnAt300DpiDecode)
         for (int y = dark.top; y < dark.bottom; ++y)
             for (int x = dark.left; x < dark.right; ++x) blue += (drawn.image.pixel(x, y) & 0xFFFFFF) == 0x0000A0u;
         EXPECT_GT(blue, int64(dark.Width()) * dark.Height() / 5);
-        const plat::Rect& b = f->ScreenBounds();
-        EXPECT_GE(dark.left, b.left);
-        EXPECT_LE(dark.right, b.right);
-        EXPECT_GE(dark.top, b.top);
-        EXPECT_LE(dark.bottom, b.bottom);
+        ExpectInside(dark, f->ScreenBounds());
     }
 }
 
@@ -287,12 +293,7 @@ TEST_F(BarcodeFrameTest, Code39AtTheWidestGapStaysInsideItsFrame)
         EXPECT_EQ(f->WorkingRecord().charGap, gap);
         const pmltest::RenderedBarcode drawn = Draw(*f);
         const plat::Rect dark = DarkBounds(drawn.image);
-        const plat::Rect& b = f->ScreenBounds();
-        ASSERT_LT(dark.left, dark.right);
-        EXPECT_GE(dark.left, b.left);
-        EXPECT_LE(dark.right, b.right);
-        EXPECT_GE(dark.top, b.top);
-        EXPECT_LE(dark.bottom, b.bottom);
+        ExpectInside(dark, f->ScreenBounds());
         const pmltest::ZbarResult z = pmltest::DecodeWithZbar(drawn.image);
         ASSERT_TRUE(z.ran) << z.error;
         EXPECT_EQ(z.text, "PELLMORA 45$"); // with its check character
@@ -367,12 +368,7 @@ TEST_F(BarcodeFrameTest, ShownAsTextTheFrameShrinksToItsLine)
     // The value is drawn as text inside the frame; a bigger font grows the frame.
     const pmltest::RenderedBarcode drawn = Draw(*f);
     const plat::Rect dark = DarkBounds(drawn.image);
-    const plat::Rect& b = f->ScreenBounds();
-    ASSERT_LT(dark.left, dark.right);
-    EXPECT_GE(dark.left, b.left);
-    EXPECT_LE(dark.right, b.right);
-    EXPECT_GE(dark.top, b.top);
-    EXPECT_LE(dark.bottom, b.bottom);
+    ExpectInside(dark, f->ScreenBounds());
     const int16 width = f->Attributes().geometry.width;
     f->SetFontSize(24);
     EXPECT_GT(f->Attributes().geometry.width, width);
