@@ -11,6 +11,7 @@
 #include "document/FBarCode.h"
 #include "document/FCounter.h"
 #include "document/LabelsDoc.h"
+#include "platform/Dc.h"
 
 #include <QImage>
 
