@@ -7,6 +7,7 @@
 #include "dialogs/LogFontArray.h"
 #include "document/CurrPageMng.h"
 #include "document/FrameFactory.h"
+#include "document/LabelStock.h"
 #include "document/LabelsDoc.h"
 #include "document/barcode/Barcode.h"
 #include "platform/Dc.h"
@@ -554,6 +555,57 @@ TEST_F(BarcodeFrameTest, CounterAsCode128CountsFromCellToCell)
     }
     EXPECT_EQ(f->Counter().count, 3.0);
     f->SetCellMode(false, 0, 0, 0);
+}
+
+// A sheet printed at 300 dpi: each label's counter scans as the next number.
+TEST(BarcodeFramePrinting, EachPrintedLabelScansAsTheNextNumber)
+{
+    auto doc = std::make_unique<CLabelsDoc>();
+    ASSERT_TRUE(doc->OnNewDocument());
+    TLabel_2 label = doc->LabelType();
+    label.width = 3;
+    label.height = 2;
+    label.across = 1;
+    label.down = 3;
+    doc->ApplyLabelType(label);
+    doc->ComputePasteboard(false);
+    doc->InitialUpdate();
+    const plat::Rect cell = doc->Settings().cellRect[0];
+    auto* f = static_cast<CFCounter*>(doc->CreateFrame(kFrameKindCounter));
+    ASSERT_NE(f, nullptr);
+    f->Attributes().geometry.x = cell.left + 10;
+    f->Attributes().geometry.y = cell.top + 10;
+    CounterSpec c = Counter(1, 3, 41);
+    SetCounterFieldText(c.preamble, "No");
+    f->SetCounterSpec(c);
+    BarcodeSpec s = f->Spec();
+    s.type = kBarcodeCode128;
+    s.barHeight = 36.0;
+    f->SetBarcodeSpec(s);
+    f->SetAsBarcode(true);
+    ASSERT_LT(f->Attributes().geometry.width, cell.Width() - 10);
+
+    constexpr int32 kDpi = 300;
+    QImage sheet(8 * kDpi + 60, 7 * kDpi, QImage::Format_RGB32);
+    sheet.fill(0xFFFFFFFF);
+    plat::Dc dc(&sheet, kDpi);
+    doc->PrintLabelSheet(dc, kDpi, kDpi, 1, 1, 0, 1, plat::Point{1, 1}, 3);
+    // The page was closed and shown again for printing: the frame came back from the swap file
+    // with the count it reached.
+    ASSERT_EQ(doc->CurrPageMng()->FrameCountOnDisplay(), 1);
+    f = static_cast<CFCounter*>(doc->CurrPageMng()->FrameAt(0));
+    ASSERT_EQ(f->GetKind(), kFrameKindCounter);
+    EXPECT_EQ(f->Counter().count, 3.0);
+    EXPECT_FALSE(f->AutoIncrement()) << "only while the cells are drawn";
+    const char* expected[] = {"No041", "No042", "No043"};
+    for (int32 row = 0; row < 3; ++row) {
+        SCOPED_TRACE(row);
+        const plat::Rect r = doc->GetCellRectAt(0, row);
+        const QImage one = sheet.copy(r.left * kDpi / 72, r.top * kDpi / 72, r.Width() * kDpi / 72, r.Height() * kDpi / 72);
+        const pmltest::ZbarResult z = pmltest::DecodeWithZbar(one);
+        ASSERT_TRUE(z.ran) << z.error;
+        EXPECT_EQ(z.text, expected[row]);
+    }
 }
 
 // ---------------------------------------------------------------- the changed flag
