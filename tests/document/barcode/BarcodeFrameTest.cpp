@@ -340,14 +340,7 @@ TEST_F(BarcodeFrameTest, NewFrameShowsTheUpcAPlaceholderAndSizesItself)
     EXPECT_EQ(f->Attributes().geometry.width, content.right - content.left + 1);
     EXPECT_EQ(f->Attributes().geometry.height, content.bottom - content.top + 1);
 
-    QImage scratch(8, 8, QImage::Format_RGB32);
-    plat::Dc dc(&scratch, 300);
-    BarcodeElements elements;
-    EXPECT_FALSE(LayoutBarcode(dc, f->WorkingRecord(), 300, 72, elements));
-    bool placeholder = false;
-    for (const BarcodeElement& e : elements.items)
-        placeholder |= e.kind == BarcodeElement::kText && e.text == "UPC-A Incorrect Data";
-    EXPECT_TRUE(placeholder);
+    pmltest::ExpectPlaceholder(f->WorkingRecord(), "UPC-A Incorrect Data", f->Attributes().geometry.width / 2);
 }
 
 TEST_F(BarcodeFrameTest, ShownAsTextTheFrameShrinksToItsLine)
@@ -537,14 +530,7 @@ TEST_F(BarcodeFrameTest, CounterAsCode128CountsFromCellToCell)
     EXPECT_EQ(BarcodeData(f->Spec()), "[Counter]");
 
     // In layout: the library's placeholder.
-    QImage scratch(8, 8, QImage::Format_RGB32);
-    plat::Dc dc(&scratch, 300);
-    BarcodeElements elements;
-    EXPECT_FALSE(LayoutBarcode(dc, f->WorkingRecord(), 300, 72, elements));
-    bool placeholder = false;
-    for (const BarcodeElement& e : elements.items)
-        placeholder |= e.kind == BarcodeElement::kText && e.text == "Code128 Counter Based";
-    EXPECT_TRUE(placeholder);
+    pmltest::ExpectPlaceholder(f->WorkingRecord(), "Code128 Counter Based", 20);
 
     f->SetCellMode(true, 1, 0, 0);
     for (const char* expected : {"SN001", "SN002", "SN003"}) {
