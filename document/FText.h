@@ -110,6 +110,8 @@ public:
     static void SetEditedBox(CFText* box);
 
 protected:
+    // Frees the rotated or drag picture (the barcode family draws its barcode without one).
+    void ReleasePicture() { FreePicture(); }
     // One off-screen render begun for the area (view units, right and bottom outside): 0, or
     // 1 when it cannot begin. Tests replace it to make a render fail.
     virtual int16 BeginRender(COffscreenDC& offscreen, const plat::Rect& area, plat::ColorRef background,

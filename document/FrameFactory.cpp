@@ -1,7 +1,9 @@
 #include "document/FrameFactory.h"
 
 #include "document/FArc.h"
+#include "document/FBarCode.h"
 #include "document/FBezier.h"
+#include "document/FCounter.h"
 #include "document/FGroup.h"
 #include "document/FLine.h"
 #include "document/FOval.h"
@@ -33,6 +35,8 @@ constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindArc, &Make<CFArc>},
     {kFrameKindPicture, &Make<CFPict>},
     {kFrameKindGroup, &Make<CFGroup>},
+    {kFrameKindBarcode, &Make<CFBarCode>},
+    {kFrameKindCounter, &Make<CFCounter>},
     {kFrameKindBezier, &Make<CFBezier>},
 };
 

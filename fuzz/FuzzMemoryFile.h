@@ -2,6 +2,7 @@
 // An anonymous in-memory file holding a fuzz input, for readers that take a file handle.
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -25,6 +26,19 @@ public:
     MemoryFile(const MemoryFile&) = delete;
     MemoryFile& operator=(const MemoryFile&) = delete;
     int Handle() const { return fd_; }
+    // Everything the file holds now.
+    std::vector<uint8_t> Bytes() const
+    {
+        const off_t length = lseek(fd_, 0, SEEK_END);
+        if (length < 0) abort();
+        std::vector<uint8_t> out(static_cast<size_t>(length));
+        for (size_t done = 0; done < out.size();) {
+            const ssize_t n = pread(fd_, out.data() + done, out.size() - done, off_t(done));
+            if (n <= 0) abort();
+            done += size_t(n);
+        }
+        return out;
+    }
 
 private:
     int fd_ = -1;

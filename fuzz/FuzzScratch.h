@@ -52,15 +52,6 @@ inline void WriteScratch(const std::string& path, const uint8_t* data, size_t si
     fclose(file);
 }
 
-// Boxes are recorded instead of shown; the record is emptied after every input.
-inline plat::RecordingAlertService& QuietAlerts()
-{
-    static plat::RecordingAlertService alerts;
-    static bool installed = (plat::SetAlertService(&alerts), true);
-    (void)installed;
-    return alerts;
-}
-
 // Sounds are recorded instead of played (the targets run without an application object); the
 // record is emptied after every input.
 inline plat::RecordingBeepService& QuietBeeps()
@@ -69,6 +60,17 @@ inline plat::RecordingBeepService& QuietBeeps()
     static bool installed = (plat::SetBeepService(&beeps), true);
     (void)installed;
     return beeps;
+}
+
+// Boxes are recorded instead of shown, and sounds too; the record is emptied after every input.
+inline plat::RecordingAlertService& QuietAlerts()
+{
+    static plat::RecordingAlertService alerts;
+    static bool installed = (plat::SetAlertService(&alerts), true);
+    (void)installed;
+    // A target quiet enough for recorded boxes has no application to sound a beep either.
+    QuietBeeps();
+    return alerts;
 }
 
 // The one swap file of a fuzz run, in /tmp (boxes recorded, not shown).

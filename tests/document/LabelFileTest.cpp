@@ -646,7 +646,7 @@ TEST_F(LabelFiles, AReadOnlyFolderOpensReadOnly)
 
 // What a kind this program cannot make yet stores after the base record.
 const Bytes kKindBytes{'k', 'i', 'n', 'd', 0};
-constexpr uint8 kUnmadeKind = 11; // barcodes
+constexpr uint8 kUnmadeKind = 16; // no frame class has this kind
 
 // A version 11 file made by hand from a saved one: every frame record loses the fit mode and the
 // reserved word of today's attributes, and the offsets after them move. The last frame becomes
@@ -699,7 +699,7 @@ TEST_F(LabelFiles, AVersion11FileOpensConvertedAndSavesAs12)
             f->Attributes().horizontalLink = int16(30 + p);
             f->Attributes().verticalLinkMode = 2;
         }
-        unmade = NewAt(*doc, 50, 50)->Placement().frameId; // on page 2, made kind 11 below
+        unmade = NewAt(*doc, 50, 50)->Placement().frameId; // on page 2, made kind 16 below
         doc->GoToPage(1);
         ASSERT_TRUE(Save(*doc, Path("v12.lbl")));
     }
