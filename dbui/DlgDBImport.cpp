@@ -17,7 +17,9 @@ constexpr int32 kFullFieldList = 0;
 
 void SetRowText(TOrder& row, std::string_view text)
 {
-    plat::SetSlotText(row.text, sizeof row.text, text.substr(0, CDlgDBImport::kRowTextChars));
+    // A copy: an empty view may hold no pointer at all.
+    const std::string cut(text.substr(0, CDlgDBImport::kRowTextChars));
+    plat::SetSlotText(row.text, sizeof row.text, cut);
 }
 
 } // namespace
@@ -85,7 +87,7 @@ void CDlgDBImport::BuildRows(bool rebuild)
     leftSet_.resize(size_t(rows_), false);
     for (int32 i = 0; i < rows_; ++i) {
         const char* text = i < columns ? GetDelimitedField(i) : nullptr;
-        SetRowText(left_[size_t(i)], text ? std::string_view(text) : std::string_view());
+        SetRowText(left_[size_t(i)], text ? std::string_view(text) : std::string_view(""));
         // A column the user or an earlier line decided keeps its choice; a new row takes its
         // field: imported when the field is offered, skipped when the stored order leaves it out.
         if (!leftSet_[size_t(i)]) {
