@@ -52,7 +52,7 @@ void ReportPrinter::Out(int32 x, int32 y, const std::string& text)
 {
     if (text.empty()) return;
     dc_.TextOut(x, y, text);
-    if (trace_) texts_.push_back({pageNumber_, x - originX_, y, text});
+    if (trace_) texts_.push_back({pageNumber_, x - originX_, y, Extent(text), text});
 }
 
 void ReportPrinter::Head(const std::string& docName, const std::string& dateLine, int32 page, int32 slice)

@@ -54,6 +54,7 @@ public:
         int32 page; // 1-based page of the job (every slice is a page)
         int32 x;    // device units, after the window origin
         int32 y;    // baseline
+        int32 width; // the text's extent
         std::string text;
     };
 
