@@ -302,6 +302,11 @@ public:
     void ExportText();
     void ExportVCard();
     void ExportLdif();
+    // The runs behind the three imports, without dialogs: the records added. The text import
+    // reads the open delimited-text reader with columns[id - 1] the 1-based column of field id.
+    int32 RunTextImport(const int32 columns[kDbFieldCount], int32 delimiter);
+    int32 RunVCardImport(FileHandle file);
+    int32 RunLdifImport(FileHandle file);
 
     // ---- Reports, merge and split (dbui/DBDocumentReports.cpp) ----
     // The text report of the list; bulk names the file for the bulk-mail variant.

@@ -167,10 +167,18 @@ int32 CDBDocument::ImportText()
         const int32 id = GetFieldIdInList(p + 1, kFullFieldList);
         if (id >= 1 && id <= kDbFieldCount) columns[id - 1] = mapping[size_t(p)];
     }
-    SetDelimiterByIndex(chosen);
-    RewindDelimitedReader();
+    RunTextImport(columns, chosen);
+    CloseDelimitedReader();
+    CloseFileHandle(file);
+    return 0;
+}
 
+int32 CDBDocument::RunTextImport(const int32 columns[kDbFieldCount], int32 delimiter)
+{
+    SetDelimiterByIndex(delimiter);
+    RewindDelimitedReader();
     PrepareListRun();
+    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
     int32 added = 0;
     {
         DbProgress progress(Progress(names.fileName, kTextImporting, engine_->GetRecordCount(), 1));
@@ -187,9 +195,7 @@ int32 CDBDocument::ImportText()
         });
     }
     ImportFinished(added, false);
-    CloseDelimitedReader();
-    CloseFileHandle(file);
-    return 0;
+    return added;
 }
 
 void CDBDocument::ImportVCard()
@@ -198,11 +204,16 @@ void CDBDocument::ImportVCard()
     if (!dbcmd::OpenChosenFile(DbText(kMsgSelectVCardImport), "Text Files (*.vcf)|*.vcf|All Files (*.*)|*.*||", "vcf",
                                &file))
         return;
+    RunVCardImport(file);
+    CloseFileHandle(file);
+}
+
+int32 CDBDocument::RunVCardImport(FileHandle file)
+{
     VCardReader reader(file);
     if (reader.LoadError() != 0) {
         ShowIoErrorAlert(reader.LoadError());
-        CloseFileHandle(file);
-        return;
+        return 0;
     }
     ReadVCardNames(reader, header_);
     PrepareListRun();
@@ -231,7 +242,7 @@ void CDBDocument::ImportVCard()
         });
     }
     ImportFinished(added, true);
-    CloseFileHandle(file);
+    return added;
 }
 
 void CDBDocument::ImportLdif()
@@ -240,12 +251,17 @@ void CDBDocument::ImportLdif()
     if (!dbcmd::OpenChosenFile(DbText(kMsgSelectLdifImport), "Text Files (*.ldif)|*.ldif|All Files (*.*)|*.*||",
                                "ldif", &file))
         return;
+    RunLdifImport(file);
+    CloseFileHandle(file);
+}
+
+int32 CDBDocument::RunLdifImport(FileHandle file)
+{
     CLDIF ldif;
     int32 rc = ldif.AttachFile(file);
     if (rc != 0) {
         ShowIoErrorAlert(rc);
-        CloseFileHandle(file);
-        return;
+        return 0;
     }
     if (!ldif.ReadHeader()) ShowInfoAlert("The file is not LDIF data file", 0);
     PrepareListRun();
@@ -273,7 +289,7 @@ void CDBDocument::ImportLdif()
         });
     }
     ImportFinished(added, true);
-    CloseFileHandle(file);
+    return added;
 }
 
 // ---- Exports ----
