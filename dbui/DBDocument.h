@@ -337,6 +337,8 @@ private:
     void InstallSearchCommands();
     void InstallExchangeCommands();
     void InstallReportCommands();
+    // An empty list shows the database message: true, the command ends.
+    bool RefuseEmptyList(int32 message);
     // Before a walk of the list: the form stored (without refreshing the list), the cache written.
     void PrepareListRun();
     // Reads every record of the list in list order into the engine's current image (the current
@@ -344,6 +346,9 @@ private:
     // false to stop; Esc stops after any record. The records done.
     int32 ForEachListRecord(const std::string& name, uint32 text, int32 threshold,
                             const std::function<bool(DbRecordBuffer&)>& each);
+    // The save dialog of an export, then each record's text written to the file.
+    void ExportList(int32 titleMessage, const char* extension,
+                    const std::function<const std::string&(DbRecordBuffer&)>& text);
     // An import appended records: the list grows, the counters and (vCard, LDIF) the names follow.
     void ImportFinished(int32 added, bool names);
     // A record a search made current: selected, shown, the counters updated.

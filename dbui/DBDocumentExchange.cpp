@@ -76,7 +76,27 @@ void ClearImportFlags(DbRecordBuffer& record)
     record.SetFlag(kRecordMustMove, false);
 }
 
+// The save dialog of an export ("<database>_exp" in the database's folder) and the file created.
+bool CreateExportFile(const DatabaseEngine& engine, int32 titleMessage, const std::string& extension,
+                      FileHandle* handle, std::string* defaultName)
+{
+    const dbcmd::DatabaseNames names = dbcmd::NamesOf(engine);
+    const std::string pattern = "*." + extension;
+    dbcmd::SaveRequest request{DbText(titleMessage),
+                               "Export Files (" + pattern + ")|" + pattern + "|All Files (*.*)|*.*||", extension,
+                               names.base + "_exp", names.folder};
+    *defaultName = request.fileName;
+    return dbcmd::CreateChosenFile(request, handle);
+}
+
 } // namespace
+
+bool CDBDocument::RefuseEmptyList(int32 message)
+{
+    if (ListCount() > 0) return false;
+    ShowDbMessage("", message);
+    return true;
+}
 
 void CDBDocument::InstallExchangeCommands()
 {
@@ -296,10 +316,7 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
 
 void CDBDocument::ExportText()
 {
-    if (ListCount() <= 0) {
-        ShowDbMessage("", kMsgNoRecordsToExport);
-        return;
-    }
+    if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
     std::vector<int32> ids = OrderIds(header_.exportOrder);
     CDlgDBExport dialog(DialogParent());
     dialog.SetData(ids.data(), int32(ids.size()), header_.exportDelimiter);
@@ -310,57 +327,45 @@ void CDBDocument::ExportText()
     header_.exportDelimiter = delimiter;
     SetDelimiterByIndex(delimiter);
 
-    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
-    dbcmd::SaveRequest request{DbText(kMsgSaveExport), "Export Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt",
-                               names.base + "_exp", names.folder};
-    FileHandle handle = kInvalidFileHandle;
-    if (!dbcmd::CreateChosenFile(request, &handle)) return;
-    dbcmd::OutputFile out(handle);
-    PrepareListRun();
     std::string line;
-    ForEachListRecord(request.fileName, kTextExporting, 100, [&](DbRecordBuffer& record) {
+    ExportList(kMsgSaveExport, "txt", [&](DbRecordBuffer& record) -> const std::string& {
         line.clear();
         AppendDelimitedRecord(line, record, ids.data(), int32(ids.size()), delimiter, header_.verificationMode, nullptr);
-        return out.Write(line);
+        return line;
     });
+}
+
+void CDBDocument::ExportList(int32 titleMessage, const char* extension,
+                             const std::function<const std::string&(DbRecordBuffer&)>& text)
+{
+    FileHandle handle = kInvalidFileHandle;
+    std::string name;
+    if (!CreateExportFile(*engine_, titleMessage, extension, &handle, &name)) return;
+    dbcmd::OutputFile out(handle);
+    PrepareListRun();
+    ForEachListRecord(name, kTextExporting, 100, [&](DbRecordBuffer& record) { return out.Write(text(record)); });
     out.Close();
 }
 
 void CDBDocument::ExportVCard()
 {
-    if (ListCount() <= 0) {
-        ShowDbMessage("", kMsgNoRecordsToExport);
-        return;
-    }
-    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
-    dbcmd::SaveRequest request{DbText(kMsgSaveVCardExport), "Export Files (*.vcf)|*.vcf|All Files (*.*)|*.*||", "vcf",
-                               names.base + "_exp", names.folder};
-    FileHandle handle = kInvalidFileHandle;
-    if (!dbcmd::CreateChosenFile(request, &handle)) return;
-    dbcmd::OutputFile out(handle);
-    PrepareListRun();
+    if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
     std::string card;
-    ForEachListRecord(request.fileName, kTextExporting, 100, [&](DbRecordBuffer& record) {
+    ExportList(kMsgSaveVCardExport, "vcf", [&](DbRecordBuffer& record) -> const std::string& {
         VCardEntry entry;
         FillVCardEntry(entry, record, header_, nullptr);
         card.clear();
         entry.WriteCard(card);
-        return out.Write(card);
+        return card;
     });
-    out.Close();
 }
 
 void CDBDocument::ExportLdif()
 {
-    if (ListCount() <= 0) {
-        ShowDbMessage("", kMsgNoRecordsToExport);
-        return;
-    }
-    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
-    dbcmd::SaveRequest request{DbText(kMsgSaveLdifExport), "Export Files (*.ldif)|*.ldif|All Files (*.*)|*.*||",
-                               "ldif", names.base + "_exp", names.folder};
+    if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
     FileHandle handle = kInvalidFileHandle;
-    if (!dbcmd::CreateChosenFile(request, &handle)) return;
+    std::string name;
+    if (!CreateExportFile(*engine_, kMsgSaveLdifExport, "ldif", &handle, &name)) return;
     CLDIF ldif;
     int32 rc = ldif.AttachFile(handle);
     if (rc == 0) rc = ldif.WriteHeader();
@@ -370,7 +375,7 @@ void CDBDocument::ExportLdif()
         return;
     }
     PrepareListRun();
-    ForEachListRecord(request.fileName, kTextExporting, 100, [&](DbRecordBuffer& record) {
+    ForEachListRecord(name, kTextExporting, 100, [&](DbRecordBuffer& record) {
         ldif.ClearAttributes();
         FillLdifEntry(ldif, record, header_, nullptr);
         const int32 written = ldif.WriteRecord();

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -116,30 +117,35 @@ void CDBDocument::BulkMailReport(bool print)
 }
 
 namespace {
-// The report dialog on the header's report order: false on Cancel; OK writes the order back.
-bool RunReportDialog(DbFileHeader& header, std::vector<int32>& ids, int32* kind, int32* maxLength)
+// The report dialog's choices.
+struct ReportChoice {
+    std::vector<int32> ids; // the report order (negative: not printed)
+    int32 kind = 0;
+    int32 maxLength = 100;
+};
+
+// The report dialog on the header's report order: nothing on Cancel; OK writes the order back.
+std::optional<ReportChoice> RunReportDialog(DbFileHeader& header)
 {
-    ids.assign(kReportFieldCount, 0);
-    ConvertFieldOrder(ids.data(), kReportFieldCount, header.reportOrder, true);
+    ReportChoice choice;
+    choice.ids.assign(kReportFieldCount, 0);
+    ConvertFieldOrder(choice.ids.data(), kReportFieldCount, header.reportOrder, true);
     CDlgDBReport dialog(DialogParent());
-    dialog.SetData(ids.data(), kReportFieldCount, 0, 100);
-    if (dialog.DoModal() != FwDialog::IdOk) return false;
-    dialog.GetData(ids.data(), kind, maxLength);
-    ConvertFieldOrder(ids.data(), kReportFieldCount, header.reportOrder, false);
-    return true;
+    dialog.SetData(choice.ids.data(), kReportFieldCount, 0, 100);
+    if (dialog.DoModal() != FwDialog::IdOk) return std::nullopt;
+    dialog.GetData(choice.ids.data(), &choice.kind, &choice.maxLength);
+    ConvertFieldOrder(choice.ids.data(), kReportFieldCount, header.reportOrder, false);
+    return choice;
 }
 } // namespace
 
 void CDBDocument::TextReport(bool bulk)
 {
-    if (ListCount() <= 0) {
-        ShowDbMessage("", kMsgNoRecordsToReport);
-        return;
-    }
-    std::vector<int32> ids;
-    int32 kind = 0;
-    int32 maxLength = 100;
-    if (!RunReportDialog(header_, ids, &kind, &maxLength)) return;
+    std::optional<ReportChoice> choice;
+    if (RefuseEmptyList(kMsgNoRecordsToReport) || !(choice = RunReportDialog(header_))) return;
+    const std::vector<int32>& ids = choice->ids;
+    const int32 kind = choice->kind;
+    const int32 maxLength = choice->maxLength;
     const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
     const uint32 suffix = kTextTabularSuffix + (bulk ? 2 : 0) + uint32(kind);
     dbcmd::SaveRequest request{DbText(kind == 0 ? kMsgSaveTabular : kMsgSaveRoster),
@@ -197,14 +203,11 @@ void CDBDocument::TextReport(bool bulk)
 
 void CDBDocument::PrintReport()
 {
-    if (ListCount() <= 0) {
-        ShowDbMessage("", kMsgNoRecordsToReport);
-        return;
-    }
-    std::vector<int32> ids;
-    int32 kind = 0;
-    int32 maxLength = 100;
-    if (!RunReportDialog(header_, ids, &kind, &maxLength)) return;
+    std::optional<ReportChoice> choice;
+    if (RefuseEmptyList(kMsgNoRecordsToReport) || !(choice = RunReportDialog(header_))) return;
+    const std::vector<int32>& ids = choice->ids;
+    const int32 kind = choice->kind;
+    const int32 maxLength = choice->maxLength;
     std::unique_ptr<plat::Dc> dc;
     if (!CLabelsApp::GetPrinterDC(&dc) || !dc) {
         ShowErrorAlert("Printing error ", 0);
@@ -327,10 +330,7 @@ void CDBDocument::MergeDatabase()
 
 void CDBDocument::SplitDatabase()
 {
-    if (ListCount() <= 0) {
-        ShowDbMessage("", kMsgNoRecordsToSplit);
-        return;
-    }
+    if (RefuseEmptyList(kMsgNoRecordsToSplit)) return;
     const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
     dbcmd::SaveRequest request{DbText(kMsgSaveSplit), FileFilter(false), "dbl", names.base + "_spl", names.folder};
     std::string path;

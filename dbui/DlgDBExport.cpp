@@ -7,6 +7,14 @@
 
 #include <algorithm>
 
+QComboBox* MakeDelimiterCombo(QWidget* parent, int id)
+{
+    QComboBox* combo = dbdlg::Make<QComboBox>(parent, id);
+    for (const char* text : {"Space", "Comma", "Tab", "Colon", "Semicolon", "Double Quotes AND Comma"})
+        combo->addItem(QString::fromLatin1(text));
+    return combo;
+}
+
 CDlgDBExport::CDlgDBExport(QWidget* parent) : FwDialog(parent)
 {
     setWindowTitle(QStringLiteral("Export database"));
@@ -17,9 +25,7 @@ CDlgDBExport::CDlgDBExport(QWidget* parent) : FwDialog(parent)
     layout->addWidget(list_);
     auto* row = new QHBoxLayout;
     row->addWidget(dbdlg::Make<QLabel>(this, -1, "Delimiter :"));
-    combo_ = dbdlg::Make<QComboBox>(this, IdDelimiter);
-    for (const char* text : {"Space", "Comma", "Tab", "Colon", "Semicolon", "Double Quotes AND Comma"})
-        combo_->addItem(QString::fromLatin1(text));
+    combo_ = MakeDelimiterCombo(this, IdDelimiter);
     row->addWidget(combo_);
     layout->addLayout(row);
     layout->addLayout(dbdlg::OkCancelRow(this));

@@ -8,6 +8,9 @@
 
 class QComboBox;
 
+// The separator combo of the export and import dialogs: the six separators by index.
+QComboBox* MakeDelimiterCombo(QWidget* parent, int id);
+
 class CDlgDBExport : public FwDialog {
     Q_OBJECT
 public:

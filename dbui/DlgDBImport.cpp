@@ -3,6 +3,7 @@
 #include "database/DatabaseFieldTable.h"
 #include "database/DelimitedReader.h"
 #include "dbui/DbDialogKit.h"
+#include "dbui/DlgDBExport.h"
 #include "platform/SlotText.h"
 
 #include <QSpinBox>
@@ -43,9 +44,7 @@ CDlgDBImport::CDlgDBImport(QWidget* parent) : FwDialog(parent)
     record_->setRange(1, 32767);
     row->addWidget(record_);
     row->addWidget(dbdlg::Make<QLabel>(this, -1, "Delimiter :"));
-    combo_ = dbdlg::Make<QComboBox>(this, IdDelimiter);
-    for (const char* text : {"Space", "Comma", "Tab", "Colon", "Semicolon", "Double Quotes AND Comma"})
-        combo_->addItem(QString::fromLatin1(text));
+    combo_ = MakeDelimiterCombo(this, IdDelimiter);
     row->addWidget(combo_);
     layout->addLayout(row);
     layout->addLayout(dbdlg::OkCancelRow(this));

@@ -12,29 +12,8 @@ namespace {
 
 using namespace dbuitest;
 
-class ExchangeCommandsTest : public DbDocTest {
+class ExchangeCommandsTest : public CommandTest {
 protected:
-    void SetUp() override
-    {
-        DbDocTest::SetUp();
-        oldInterval_ = FwInputGuard::SetPumpIntervalMs(0);
-    }
-    void TearDown() override
-    {
-        FwInputGuard::SetPumpIntervalMs(oldInterval_);
-        DbDocTest::TearDown();
-    }
-    std::unique_ptr<CDBDocument> Db(const std::string& name = "d.dbl")
-    {
-        auto doc = NewDatabase(name);
-        if (doc) doc->RefreshRecordList(2);
-        return doc;
-    }
-    std::string Text(const std::string& name) const
-    {
-        const auto bytes = FileBytes(name);
-        return std::string(bytes.begin(), bytes.end());
-    }
     void WriteText(const std::string& name, const std::string& text) const
     {
         QFile f(QString::fromStdString(Path(name)));
@@ -48,8 +27,6 @@ protected:
         return n;
     }
 
-    ScriptedDialogs dialogs;
-    int oldInterval_ = 0;
 };
 
 TEST_F(ExchangeCommandsTest, TextExportWritesTheChosenOrderAndSeparator)

@@ -66,4 +66,35 @@ private:
     DbUiServices* previous_ = nullptr;
 };
 
+// A database document test with scripted dialogs and input pumped at once.
+class CommandTest : public DbDocTest {
+protected:
+    void SetUp() override
+    {
+        DbDocTest::SetUp();
+        oldInterval_ = FwInputGuard::SetPumpIntervalMs(0);
+    }
+    void TearDown() override
+    {
+        FwInputGuard::SetPumpIntervalMs(oldInterval_);
+        DbDocTest::TearDown();
+    }
+    std::unique_ptr<CDBDocument> Db(const std::string& name = "d.dbl")
+    {
+        auto doc = NewDatabase(name);
+        if (doc) doc->RefreshRecordList(2);
+        return doc;
+    }
+    std::string Text(const std::string& name) const
+    {
+        const auto bytes = FileBytes(name);
+        return std::string(bytes.begin(), bytes.end());
+    }
+
+    ScriptedDialogs dialogs;
+
+private:
+    int oldInterval_ = 0;
+};
+
 } // namespace dbuitest

@@ -36,29 +36,8 @@ private:
     }
 };
 
-class ReportCommandsTest : public DbDocTest {
+class ReportCommandsTest : public CommandTest {
 protected:
-    void SetUp() override
-    {
-        DbDocTest::SetUp();
-        oldInterval_ = FwInputGuard::SetPumpIntervalMs(0);
-    }
-    void TearDown() override
-    {
-        FwInputGuard::SetPumpIntervalMs(oldInterval_);
-        DbDocTest::TearDown();
-    }
-    std::unique_ptr<CDBDocument> Db(const std::string& name = "d.dbl")
-    {
-        auto doc = NewDatabase(name);
-        if (doc) doc->RefreshRecordList(2);
-        return doc;
-    }
-    std::string Text(const std::string& name) const
-    {
-        const auto bytes = FileBytes(name);
-        return std::string(bytes.begin(), bytes.end());
-    }
     // The report dialog answered with a kind and a length.
     void AnswerReport(int32 kind, int32 maxLength)
     {
@@ -83,8 +62,6 @@ protected:
         return out;
     }
 
-    ScriptedDialogs dialogs;
-    int oldInterval_ = 0;
 };
 
 TEST_F(ReportCommandsTest, TabularReportPadsEveryColumnAndEndsItWithATab)
