@@ -266,13 +266,16 @@ bool MakeImportFile()
 }
 
 // The text import command into a new database, the dialog answered OK, with these windows.
-void ImportText(benchmark::State& state, DbUiServices& windows)
+// Each run imports into a database of a name of its own, removed afterwards, so that neither of
+// the two benchmarks meets files the other left.
+void ImportText(benchmark::State& state, DbUiServices& windows, const char* name)
 {
     DbUiServices* previous = SetDbUiServices(&windows);
     int32 n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        auto doc = NewDatabase(g_path + ".import" + std::to_string(n++) + ".dbl");
+        const std::string base = g_path + "." + name + std::to_string(n++);
+        auto doc = NewDatabase(base + ".dbl");
         if (!doc) return state.SkipWithError("could not make the database");
         doc->RefreshRecordList(2);
         plat::RecordingFilePicker picker;
@@ -286,6 +289,7 @@ void ImportText(benchmark::State& state, DbUiServices& windows)
         plat::SetFilePicker(old);
         if (doc->Engine()->GetRecordCount() != kRecords) state.SkipWithError("the import lost records");
         doc.reset();
+        for (const char* ext : {".dbl", ".mbl", ".ibl"}) QFile::remove(QString::fromStdString(base + ext));
         state.ResumeTiming();
     }
     SetDbUiServices(previous);
@@ -294,14 +298,14 @@ void ImportText(benchmark::State& state, DbUiServices& windows)
 void BM_ImportTextQtProgress(benchmark::State& state)
 {
     QtDbUiServices windows;
-    ImportText(state, windows);
+    ImportText(state, windows, "qt");
 }
 BENCHMARK(BM_ImportTextQtProgress)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_ImportTextRecorded(benchmark::State& state)
 {
     RecordingDbUiServices windows;
-    ImportText(state, windows);
+    ImportText(state, windows, "recorded");
 }
 BENCHMARK(BM_ImportTextRecorded)->Unit(benchmark::kMillisecond)->Iterations(2);
 
