@@ -1,3 +1,4 @@
+#include "database/RecordFileIo.h"
 #include "dbui/DlgBulkMailSort.h"
 #include "dbui/DlgDBReport.h"
 #include "dbui/DlgFindOne.h"
@@ -351,6 +352,32 @@ TEST_F(ReportCommandsTest, SplitWritesTheListWithTheSourcesSettings)
     ASSERT_TRUE(empty);
     empty->RouteCommand(kCmdSplitDatabase);
     EXPECT_EQ(alerts.recorder.shown.back().text, "No Records for split...");
+}
+
+TEST_F(ReportCommandsTest, ASplitStopsAtTheFirstFailedAppendAndKeepsWhatWasWritten)
+{
+    auto doc = Db();
+    ASSERT_TRUE(doc);
+    for (const char* name : {"Ann", "Bea", "Cid", "Dee", "Eve"}) AddFields(*doc, {{kFieldLastName, name}});
+    doc->RefreshRecordList(2);
+    const FileHandle own = doc->Engine()->RecordFile();
+    int32 writes = 0;
+    // The third record written into the new file meets a full disk.
+    const RecordWriteFunction previous = SetRecordWriteFunction(
+        [&](FileHandle file, int32 offset, const void* data, int32 size) -> int32 {
+            if (file != own && ++writes == 3) return plat::kErrHandleDiskFull;
+            return WriteFileAt(file, offset, data, size);
+        });
+    alerts.recorder.shown.clear();
+    picker.Answer(Path("part.dbl"));
+    doc->RouteCommand(kCmdSplitDatabase);
+    SetRecordWriteFunction(previous);
+    ASSERT_EQ(alerts.recorder.shown.size(), 1u); // the first failure, once
+    EXPECT_EQ(alerts.recorder.shown[0].icon, plat::AlertIcon::Error);
+    auto part = Open("part.dbl");
+    ASSERT_TRUE(part);
+    EXPECT_EQ(LastNames(*part), (std::vector<std::string>{"Ann", "Bea"}));
+    EXPECT_FALSE(part->Engine()->IsDamaged());
 }
 
 } // namespace
