@@ -339,8 +339,9 @@ private:
     void InstallReportCommands();
     // An empty list shows the database message: true, the command ends.
     bool RefuseEmptyList(int32 message);
-    // Before a walk of the list: the form stored (without refreshing the list), the cache written.
-    void PrepareListRun();
+    // Before a walk of the list: the form stored (without refreshing the list), the cache written;
+    // the current record's offset (-1 none).
+    int32 PrepareListRun();
     // Reads every record of the list in list order into the engine's current image (the current
     // record and list position are put back afterwards) with a progress window; each answers
     // false to stop; Esc stops after any record. The records done.
@@ -349,8 +350,9 @@ private:
     // The save dialog of an export, then each record's text written to the file.
     void ExportList(int32 titleMessage, const char* extension,
                     const std::function<const std::string&(DbRecordBuffer&)>& text);
-    // An import appended records: the list grows, the counters and (vCard, LDIF) the names follow.
-    void ImportFinished(int32 added, bool names);
+    // An import appended records: the record current before it (at that offset, -1 none) is
+    // current again, the list grows, the counters and (vCard, LDIF) the names follow.
+    void ImportFinished(int32 added, bool names, int32 currentOffset);
     // A record a search made current: selected, shown, the counters updated.
     void ShowFoundRecord();
     // The bulk deletes walk the list sorted by LastName: the header's sort goes into saved and

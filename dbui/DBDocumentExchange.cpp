@@ -110,14 +110,23 @@ void CDBDocument::InstallExchangeCommands()
     InstallReportCommands();
 }
 
-void CDBDocument::PrepareListRun()
+int32 CDBDocument::PrepareListRun()
 {
     StoreForm(false);
     engine_->FlushCache();
+    return engine_->CurrentOffset();
 }
 
-void CDBDocument::ImportFinished(int32 added, bool names)
+void CDBDocument::ImportFinished(int32 added, bool names, int32 currentOffset)
 {
+    // The records were built in the engine's current image; the record the form shows becomes
+    // current again, so that a later store cannot land on the last record added.
+    if (currentOffset >= 0) {
+        engine_->LoadRecordAt(currentOffset, -1, false, true);
+        engine_->LoadRecordAt(currentOffset, engine_->ComputeRecordNumber(true), false, true);
+    } else {
+        engine_->ForgetCurrentRecord();
+    }
     if (added > 0 && listView_) {
         listView_->AddItems(added);
         listView_->RedrawList();
@@ -197,7 +206,7 @@ int32 CDBDocument::RunTextImport(const int32 columns[kDbFieldCount], int32 delim
 {
     SetDelimiterByIndex(delimiter);
     RewindDelimitedReader();
-    PrepareListRun();
+    const int32 current = PrepareListRun();
     const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
     int32 added = 0;
     {
@@ -214,7 +223,7 @@ int32 CDBDocument::RunTextImport(const int32 columns[kDbFieldCount], int32 delim
             return true;
         });
     }
-    ImportFinished(added, false);
+    ImportFinished(added, false, current);
     return added;
 }
 
@@ -236,7 +245,7 @@ int32 CDBDocument::RunVCardImport(FileHandle file)
         return 0;
     }
     ReadVCardNames(reader, header_);
-    PrepareListRun();
+    const int32 current = PrepareListRun();
     const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
     int32 added = 0;
     {
@@ -261,7 +270,7 @@ int32 CDBDocument::RunVCardImport(FileHandle file)
             return false;
         });
     }
-    ImportFinished(added, true);
+    ImportFinished(added, true, current);
     return added;
 }
 
@@ -284,7 +293,7 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
         return 0;
     }
     if (!ldif.ReadHeader()) ShowInfoAlert("The file is not LDIF data file", 0);
-    PrepareListRun();
+    const int32 current = PrepareListRun();
     const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
     int32 added = 0;
     {
@@ -308,7 +317,7 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
             return false;
         });
     }
-    ImportFinished(added, true);
+    ImportFinished(added, true, current);
     return added;
 }
 

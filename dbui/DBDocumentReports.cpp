@@ -294,7 +294,7 @@ void CDBDocument::MergeDatabase()
     merged->SetSortOrder(other.sortSpec);
 
     const dbcmd::DatabaseNames mergedNames = dbcmd::NamesOf(*merged);
-    PrepareListRun();
+    const int32 current = PrepareListRun();
     engine_->RenumberCache(-1, false);
     ClearUndo();
     int32 added = 0;
@@ -325,7 +325,7 @@ void CDBDocument::MergeDatabase()
     }
     merged->Close(true, false);
     merged.reset();
-    ImportFinished(added, false);
+    ImportFinished(added, false, current);
 }
 
 void CDBDocument::SplitDatabase()

@@ -214,6 +214,7 @@ TEST_F(ExchangeCommandsTest, LdifImportKeepsFirstNameWithAnEmptySurname)
     WriteText("in.ldif", "version: 1\n\ndn: cn=Al Lee\ncn: Al Lee\nsn:\n\ndn: cn=Bo Day\ncn: Bo Day\nsn: Day\n");
     picker.Answer(Path("in.ldif"));
     doc->RouteCommand(kCmdImportLdif);
+    EXPECT_EQ(doc->Engine()->CurrentOffset(), -1); // none was current before
     EXPECT_EQ(ListField(*doc, kFieldFirstName), (std::vector<std::string>{"Al Lee", "Bo"}));
     EXPECT_EQ(ListField(*doc, kFieldLastName), (std::vector<std::string>{"", "Day"}));
     EXPECT_EQ(CountShown("not LDIF"), 0);

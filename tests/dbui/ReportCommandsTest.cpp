@@ -286,10 +286,15 @@ TEST_F(ReportCommandsTest, MergeCopiesLiveRecordsWithBothMemosAndRefusesOpenData
     }
     auto doc = Db();
     ASSERT_TRUE(doc);
-    AddFields(*doc, {{kFieldLastName, "Own"}});
+    const int32 own = AddFields(*doc, {{kFieldLastName, "Own"}});
     doc->RefreshRecordList(2);
+    ASSERT_TRUE(doc->Engine()->GotoRecord(0, true, true));
     picker.Answer(Path("src.dbl"));
     doc->RouteCommand(kCmdMergeDatabase);
+    // The record that was current stays current, with its place in the grown list.
+    EXPECT_EQ(doc->Engine()->CurrentOffset(), own);
+    EXPECT_EQ(doc->Engine()->CurrentNumber(), 1);
+    EXPECT_EQ(FieldOfCurrent(*doc, kFieldLastName), "Own");
     EXPECT_EQ(LastNames(*doc), (std::vector<std::string>{"Ann", "Own", "Pic"}));
     DatabaseEngine& e = *doc->Engine();
     ASSERT_TRUE(e.GotoRecord(0, false, true));
