@@ -26,8 +26,7 @@
 
 namespace {
 
-constexpr int32 kExchangeFieldList = 7; // the 24 fields Date ... Categories
-constexpr int32 kExchangeFieldCount = 24;
+constexpr int32 kExchangeFieldCount = 24; // the fields Date ... Categories of the exchange lists
 constexpr int32 kFullFieldList = 0;
 constexpr int32 kLineBufferSize = 10000;
 

@@ -98,6 +98,33 @@ TEST_F(ReportCommandsTest, RosterBreaksLongValuesAtTheLineLengthAndZeroWritesThe
     EXPECT_EQ(Report(*doc, 1, 100), "Lee  " + street + "  \r\n\r\n");
 }
 
+TEST_F(ReportCommandsTest, TheReportDialogTakesALengthOnlyForARosterAndWithinItsRange)
+{
+    const int32 ids[] = {kFieldLastName, -kFieldCity};
+    CDlgDBReport dialog;
+    dialog.SetData(ids, 2, 0, 100);
+    ASSERT_TRUE(dialog.OnInitDialog());
+    auto* length = Ctl<QLineEdit>(dialog, CDlgDBReport::IdMaxLength);
+    EXPECT_FALSE(length->isEnabled());
+    SetCombo(dialog, CDlgDBReport::IdKind, 1);
+    EXPECT_TRUE(length->isEnabled());
+    for (const char* refused : {"32001", ""}) {
+        SCOPED_TRACE(refused);
+        alerts.recorder.shown.clear();
+        length->setText(QString::fromLatin1(refused));
+        dialog.OnOK();
+        EXPECT_EQ(alerts.recorder.shown.size(), 1u); // refused: the dialog stays open
+    }
+    length->setText(QStringLiteral("32000"));
+    dialog.OnOK();
+    int32 back[2] = {};
+    int32 kind = -1, maxLength = -1;
+    dialog.GetData(back, &kind, &maxLength);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(maxLength, 32000);
+    EXPECT_EQ(back[1], -kFieldCity);
+}
+
 TEST_F(ReportCommandsTest, AnEmptyListHasNoReport)
 {
     auto doc = Db();
