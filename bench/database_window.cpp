@@ -300,14 +300,14 @@ void BM_ImportTextQtProgress(benchmark::State& state)
     QtDbUiServices windows;
     ImportText(state, windows, "qt");
 }
-BENCHMARK(BM_ImportTextQtProgress)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportTextQtProgress)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 void BM_ImportTextRecorded(benchmark::State& state)
 {
     RecordingDbUiServices windows;
     ImportText(state, windows, "recorded");
 }
-BENCHMARK(BM_ImportTextRecorded)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_ImportTextRecorded)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // An export command of the 32,000 records (the dialogs answered OK) with the Qt windows.
 void Export(benchmark::State& state, uint32 command, const char* extension)
