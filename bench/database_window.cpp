@@ -5,17 +5,23 @@
 // Record near the end of the list with the data-entry form filled and the list following (5 ms a
 // step, so that a held Down key keeps up with the key repeat); Delete All Duplicate Records over
 // 32,000 records holding 16,000 duplicate pairs, 5,000 of the records without a LastName (2 s).
+// Importing a 32,000-line text file through the command into a new database, once with the Qt
+// progress window and once with recorded windows (3 s each; the Qt window may add at most 10 %),
+// and exporting the 32,000 records to text, vCard and LDIF through the commands (2 s each).
 #include "bench/BenchTarget.h"
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DatabasePreferences.h"
+#include "dbui/QtDbUiServices.h"
 #include "dbui/ViewBrowser.h"
 #include "dbui/ViewDataEntry.h"
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
+#include "platform/framework/FwModal.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -245,6 +251,97 @@ void BM_DeleteAllDuplicates(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteAllDuplicates)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- Import and export through the commands ----
+
+std::string g_importFile;
+
+bool MakeImportFile()
+{
+    std::string text;
+    for (int32 i = 0; i < kRecords; ++i)
+        text += "Date\tMr\tFirst" + std::to_string(i) + "\tLast" + std::to_string((i * 7919) % kRecords) +
+                "\tDr\tCompany\t" + std::to_string(i) + " Main Street\tSpringfield\tIL\t62701\r\n";
+    QFile f(QString::fromStdString(g_importFile));
+    return f.open(QIODevice::WriteOnly) && f.write(text.data(), qint64(text.size())) == qint64(text.size());
+}
+
+// The text import command into a new database, the dialog answered OK, with these windows.
+// Each run imports into a database of a name of its own, removed afterwards, so that neither of
+// the two benchmarks meets files the other left.
+void ImportText(benchmark::State& state, DbUiServices& windows, const char* name)
+{
+    DbUiServices* previous = SetDbUiServices(&windows);
+    int32 n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string base = g_path + "." + name + std::to_string(n++);
+        auto doc = NewDatabase(base + ".dbl");
+        if (!doc) return state.SkipWithError("could not make the database");
+        doc->RefreshRecordList(2);
+        plat::RecordingFilePicker picker;
+        plat::FilePicker* old = plat::SetFilePicker(&picker);
+        picker.Answer(g_importFile);
+        FwScopedModalScript script;
+        script.runner.AnswerDialog(FwDialog::IdOk);
+        state.ResumeTiming();
+        doc->ImportText();
+        state.PauseTiming();
+        plat::SetFilePicker(old);
+        if (doc->Engine()->GetRecordCount() != kRecords) state.SkipWithError("the import lost records");
+        doc.reset();
+        for (const char* ext : {".dbl", ".mbl", ".ibl"}) QFile::remove(QString::fromStdString(base + ext));
+        state.ResumeTiming();
+    }
+    SetDbUiServices(previous);
+}
+
+void BM_ImportTextQtProgress(benchmark::State& state)
+{
+    QtDbUiServices windows;
+    ImportText(state, windows, "qt");
+}
+BENCHMARK(BM_ImportTextQtProgress)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_ImportTextRecorded(benchmark::State& state)
+{
+    RecordingDbUiServices windows;
+    ImportText(state, windows, "recorded");
+}
+BENCHMARK(BM_ImportTextRecorded)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// An export command of the 32,000 records (the dialogs answered OK) with the Qt windows.
+void Export(benchmark::State& state, uint32 command, const char* extension)
+{
+    QtDbUiServices windows;
+    DbUiServices* previous = SetDbUiServices(&windows);
+    auto doc = std::make_unique<CDBDocument>();
+    if (!doc->OnOpenDocument(g_path)) return state.SkipWithError("could not open the database");
+    doc->SetPathName(g_path, false);
+    doc->SetFormViewReady();
+    doc->SetListViewReady();
+    doc->FirstDisplay();
+    const std::string target = g_path + ".export." + extension;
+    for (auto _ : state) {
+        plat::RecordingFilePicker picker;
+        plat::FilePicker* old = plat::SetFilePicker(&picker);
+        picker.Answer(target);
+        FwScopedModalScript script;
+        script.runner.AnswerDialog(FwDialog::IdOk);
+        doc->RouteCommand(command);
+        plat::SetFilePicker(old);
+    }
+    if (QFile(QString::fromStdString(target)).size() < kRecords * 20) state.SkipWithError("the export is short");
+    doc.reset();
+    SetDbUiServices(previous);
+}
+
+void BM_ExportText(benchmark::State& state) { Export(state, kCmdExportText, "txt"); }
+BENCHMARK(BM_ExportText)->Unit(benchmark::kMillisecond)->Iterations(2);
+void BM_ExportVCard(benchmark::State& state) { Export(state, kCmdExportVCard, "vcf"); }
+BENCHMARK(BM_ExportVCard)->Unit(benchmark::kMillisecond)->Iterations(2);
+void BM_ExportLdif(benchmark::State& state) { Export(state, kCmdExportLdif, "ldif"); }
+BENCHMARK(BM_ExportLdif)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -256,7 +353,8 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     if (!folder.isValid()) return 1;
     g_path = folder.filePath(QStringLiteral("bench.dbl")).toStdString();
-    if (!MakeDatabase()) {
+    g_importFile = folder.filePath(QStringLiteral("import.txt")).toStdString();
+    if (!MakeDatabase() || !MakeImportFile()) {
         std::fprintf(stderr, "could not make the database\n");
         return 1;
     }
@@ -268,12 +366,32 @@ int main(int argc, char** argv)
         g_paneSize = QSize(200, kRows * probe.List()->RowHeight() + probe.CounterHeight() +
                                     2 * CViewBrowser::kListTop + 4);
     }
-    return pmlbench::RunWithTargets(argc, argv,
-                                    {{"BM_FirstDisplay", 300.0},
+    const std::map<std::string, double> targets = {{"BM_FirstDisplay", 300.0},
                                      {"BM_LineScroll", 1.0},
                                      {"BM_ThumbJump", 16.0},
                                      {"BM_PageDown", 5.0},
                                      {"BM_SortByCity", 150.0},
                                      {"BM_NextRecordWithForm", 5.0},
-                                     {"BM_DeleteAllDuplicates", 2000.0}});
+                                     {"BM_DeleteAllDuplicates", 2000.0},
+                                     {"BM_ImportTextQtProgress", 3000.0},
+                                     {"BM_ImportTextRecorded", 3000.0},
+                                     {"BM_ExportText", 2000.0},
+                                     {"BM_ExportVCard", 2000.0},
+                                     {"BM_ExportLdif", 2000.0}};
+    pmlbench::TargetReporter reporter;
+    pmlbench::RunRepeated(argc, argv, reporter);
+    int result = pmlbench::kExitMet;
+    if (reporter.failed) {
+        std::printf("TARGET FAILED: a benchmark reported an error\n");
+        result = pmlbench::kExitFailed;
+    }
+    for (const auto& [name, ms] : reporter.byName) {
+        const auto target = targets.find(name);
+        if (target != targets.end()) result = pmlbench::WorseOf(result, pmlbench::CheckFigure(name, ms, target->second));
+    }
+    // The Qt progress window's share of the import: at most 10 % over the recorded windows.
+    if (reporter.byName.count("BM_ImportTextQtProgress") && reporter.byName.count("BM_ImportTextRecorded"))
+        result = pmlbench::WorseOf(
+            result, pmlbench::CheckRatio(reporter, "BM_ImportTextQtProgress", "BM_ImportTextRecorded", 1.10));
+    return result;
 }

@@ -11,9 +11,17 @@
 
 #include "database/RecordTests.h"
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 class CFilteredEdit;
+class ReportJob;
+class ReportPrinter;
+namespace plat {
+class Dc;
+}
 class CMemoPict;
 class CMemoText;
 class CTWButton;
@@ -57,6 +65,24 @@ inline constexpr uint32 kCmdReturnAddressInfo = 32846;
 inline constexpr uint32 kCmdFieldsOperations = 36020;
 inline constexpr uint32 kCmdDeleteDuplicates = 32970;
 inline constexpr uint32 kCmdDeleteAllRecords = 36006;
+
+// Import, export, reports, merge and split.
+inline constexpr uint32 kCmdImportText = 32829;
+inline constexpr uint32 kCmdImportVCard = 554;
+inline constexpr uint32 kCmdImportLdif = 34027;
+inline constexpr uint32 kCmdExportText = 32830;
+inline constexpr uint32 kCmdExportVCard = 556;
+inline constexpr uint32 kCmdExportLdif = 34028;
+inline constexpr uint32 kCmdTextReport = 32840;
+inline constexpr uint32 kCmdBulkMailReport = 32841;
+inline constexpr uint32 kCmdPrintReport = 33478;
+inline constexpr uint32 kCmdPrintBulkMailReport = 33477;
+inline constexpr uint32 kCmdMergeDatabase = 32831;
+inline constexpr uint32 kCmdSplitDatabase = 32832;
+
+// The current local time formatted with strftime into at most 128 characters; empty when the
+// time cannot be converted or the text does not fit.
+std::string FormatNow(const char* format);
 
 // The active searches of a header: one kind per decimal digit, units first, the most recently
 // added on top; each kind at most once.
@@ -268,6 +294,34 @@ public:
     int32 DeleteAllDuplicates();
     int32 DeleteAllRecords();
 
+    // ---- Import and export (dbui/DBDocumentExchange.cpp) ----
+    // Each asks for its file; the imports append to the database, the exports write the list.
+    int32 ImportText();
+    void ImportVCard();
+    void ImportLdif();
+    void ExportText();
+    void ExportVCard();
+    void ExportLdif();
+    // The runs behind the three imports, without dialogs: the records added. The text import
+    // reads the open delimited-text reader with columns[id - 1] the 1-based column of field id.
+    int32 RunTextImport(const int32 columns[kDbFieldCount], int32 delimiter);
+    int32 RunVCardImport(FileHandle file);
+    int32 RunLdifImport(FileHandle file);
+
+    // ---- Reports, merge and split (dbui/DBDocumentReports.cpp) ----
+    // The text report of the list; bulk names the file for the bulk-mail variant.
+    void TextReport(bool bulk);
+    // The report printed on the application's printer.
+    void PrintReport();
+    // The bulk-mail presort, then the text (print false) or printed report.
+    void BulkMailReport(bool print);
+    void MergeDatabase();
+    void SplitDatabase();
+    // The printed report on a context and its job, with the report dialog's choices: 0 printed,
+    // 1 stopped or aborted, else the error. A printer given keeps the run's trace.
+    int32 RunPrintReport(plat::Dc& dc, ReportJob& job, int32 kind, int32 maxLength, const std::vector<int32>& ids,
+                         ReportPrinter* printerOut = nullptr);
+
     // DbDocumentLink
     DatabaseEngine* Engine() override { return engine_.get(); }
     std::string PathName() const override { return FwDocument::PathName(); }
@@ -281,6 +335,24 @@ public:
 
 private:
     void InstallSearchCommands();
+    void InstallExchangeCommands();
+    void InstallReportCommands();
+    // An empty list shows the database message: true, the command ends.
+    bool RefuseEmptyList(int32 message);
+    // Before a walk of the list: the form stored (without refreshing the list), the cache written;
+    // the current record's offset (-1 none).
+    int32 PrepareListRun();
+    // Reads every record of the list in list order into the engine's current image (the current
+    // record and list position are put back afterwards) with a progress window; each answers
+    // false to stop; Esc stops after any record. The records done.
+    int32 ForEachListRecord(const std::string& name, uint32 text, int32 threshold,
+                            const std::function<bool(DbRecordBuffer&)>& each);
+    // The save dialog of an export, then each record's text written to the file.
+    void ExportList(int32 titleMessage, const char* extension,
+                    const std::function<const std::string&(DbRecordBuffer&)>& text);
+    // An import appended records: the record current before it (at that offset, -1 none) is
+    // current again, the list grows, the counters and (vCard, LDIF) the names follow.
+    void ImportFinished(int32 added, bool names, int32 currentOffset);
     // A record a search made current: selected, shown, the counters updated.
     void ShowFoundRecord();
     // The bulk deletes walk the list sorted by LastName: the header's sort goes into saved and

@@ -6,6 +6,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/DbUiServices.h"
+#include "dbui/DbCommandFiles.h"
 #include "platform/StringTable.h"
 #include "platform/framework/FwInputGuard.h"
 #include "support/AlertMessages.h"
@@ -43,19 +44,6 @@ std::string FieldSignature(const DbRecordBuffer& record)
 
 // Marks the engine's current image deleted and writes it back where it was read: false when the
 // write failed (the engine reported it).
-// The record offsets of the list in list order, taken before the walk so that nothing the
-// walk's pumping does can move it; false when an index page could not be read.
-bool ListOffsets(DatabaseEngine& engine, std::vector<int32>& offsets)
-{
-    DbIndexFile& index = engine.Index();
-    offsets.reserve(size_t(std::max(engine.GetRecordCount(), 0)));
-    index.First();
-    DbIndexKey key;
-    int32 r = 0;
-    while ((r = index.Next(&key)) == 1) offsets.push_back(key.recordOffset);
-    return r == DbIndexFile::kNoMoreKeys;
-}
-
 bool MarkDeletedInPlace(DatabaseEngine& engine, int32 offset)
 {
     DbRecordBuffer& record = engine.Current();
@@ -95,7 +83,7 @@ int32 CDBDocument::DeleteAllDuplicates()
         // deleted. The run of a name ends at the first live record of another name.
         FwInputGuard guard;
         std::vector<int32> offsets;
-        if (!ListOffsets(*engine_, offsets)) offsets.clear(); // a damaged index: nothing is deleted
+        if (!dbcmd::ListOffsets(*engine_, offsets)) offsets.clear(); // a damaged index: nothing is deleted
         std::unordered_set<std::string> seen;
         std::string runName;
         bool inRun = false;
@@ -143,7 +131,7 @@ int32 CDBDocument::DeleteAllRecords()
         }
         FwInputGuard guard;
         std::vector<int32> offsets;
-        if (!ListOffsets(*engine_, offsets)) offsets.clear(); // a damaged index: nothing is deleted
+        if (!dbcmd::ListOffsets(*engine_, offsets)) offsets.clear(); // a damaged index: nothing is deleted
         int32 counted = 0;
         for (const int32 offset : offsets) {
             engine_->ReadRecordAt(offset, engine_->Current());

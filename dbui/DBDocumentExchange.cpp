@@ -1,0 +1,395 @@
+// The database document's imports (delimited text, vCard, LDIF) into the open database and its
+// exports of the record list to the same three formats. The formats and what each field becomes
+// are the exchange layer's (database/RecordExchange.h); this is the command around them: the
+// file dialogs, the field order and separator, progress and how a run ends.
+#include "dbui/DBDocument.h"
+
+#include "database/DatabaseFieldTable.h"
+#include "database/DbMessages.h"
+#include "database/DbUiServices.h"
+#include "database/DelimitedReader.h"
+#include "database/Ldif.h"
+#include "database/RecordExchange.h"
+#include "database/VCard.h"
+#include "dbui/DbCommandFiles.h"
+#include "dbui/DlgDBExport.h"
+#include "dbui/DlgDBImport.h"
+#include "dbui/ViewBrowser.h"
+#include "platform/Alerts.h"
+#include "platform/StringTable.h"
+#include "platform/framework/FwApp.h"
+#include "platform/framework/FwMdiFrame.h"
+#include "support/AlertMessages.h"
+#include "support/UserInput.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int32 kExchangeFieldCount = 24; // the fields Date ... Categories of the exchange lists
+constexpr int32 kFullFieldList = 0;
+constexpr int32 kLineBufferSize = 10000;
+
+constexpr int32 kMsgNoRecordsToExport = 20;
+constexpr int32 kMsgSaveExport = 22;
+constexpr int32 kMsgSelectTextImport = 29;
+constexpr int32 kMsgSelectLdifImport = 38;
+constexpr int32 kMsgSaveLdifExport = 39;
+constexpr int32 kMsgSelectVCardImport = 40;
+constexpr int32 kMsgSaveVCardExport = 41;
+constexpr uint32 kTextExporting = 268; // "Exporting..."
+constexpr uint32 kTextImporting = 269; // "Importing..."
+
+QWidget* DialogParent()
+{
+    FwApp* app = FwApp::Get();
+    return app ? app->MainWnd() : nullptr;
+}
+
+std::string DbText(int32 message) { return plat::ResString(uint32(200 + message)); }
+
+// The header's order of a list of 24 fields as ordered ids (negative: left out).
+std::vector<int32> OrderIds(int32* positions)
+{
+    std::vector<int32> ids(kExchangeFieldCount, 0);
+    ConvertFieldOrder(ids.data(), kExchangeFieldCount, positions, true);
+    return ids;
+}
+
+DbProgressSpec Progress(const std::string& name, uint32 text, int32 count, int32 threshold)
+{
+    DbProgressSpec spec;
+    spec.databaseName = name;
+    spec.text = plat::ResString(text);
+    spec.recordCount = count;
+    spec.threshold = threshold;
+    spec.firstRecord = 1;
+    return spec;
+}
+
+// The image of an import: the flags a built record must not carry are taken off.
+void ClearImportFlags(DbRecordBuffer& record)
+{
+    record.SetFlag(kRecordBlank, false);
+    record.SetFlag(kRecordChanged, false);
+    record.SetFlag(kRecordMustMove, false);
+}
+
+// The save dialog of an export ("<database>_exp" in the database's folder) and the file created.
+bool CreateExportFile(const DatabaseEngine& engine, int32 titleMessage, const std::string& extension,
+                      FileHandle* handle, std::string* defaultName)
+{
+    const dbcmd::DatabaseNames names = dbcmd::NamesOf(engine);
+    const std::string pattern = "*." + extension;
+    dbcmd::SaveRequest request{DbText(titleMessage),
+                               "Export Files (" + pattern + ")|" + pattern + "|All Files (*.*)|*.*||", extension,
+                               names.base + "_exp", names.folder};
+    *defaultName = request.fileName;
+    return dbcmd::CreateChosenFile(request, handle);
+}
+
+} // namespace
+
+bool CDBDocument::RefuseEmptyList(int32 message)
+{
+    if (ListCount() > 0) return false;
+    ShowDbMessage("", message);
+    return true;
+}
+
+void CDBDocument::InstallExchangeCommands()
+{
+    OnCommand(kCmdImportText, [this] { ImportText(); });
+    OnUpdate(kCmdImportText, [this](FwCmdUI& ui) { ui.Enable(!IsBulkMailMode()); });
+    OnCommand(kCmdImportVCard, [this] { ImportVCard(); });
+    OnCommand(kCmdImportLdif, [this] { ImportLdif(); });
+    OnCommand(kCmdExportText, [this] { ExportText(); });
+    OnCommand(kCmdExportVCard, [this] { ExportVCard(); });
+    OnCommand(kCmdExportLdif, [this] { ExportLdif(); });
+    InstallReportCommands();
+}
+
+int32 CDBDocument::PrepareListRun()
+{
+    StoreForm(false);
+    engine_->FlushCache();
+    return engine_->CurrentOffset();
+}
+
+void CDBDocument::ImportFinished(int32 added, bool names, int32 currentOffset)
+{
+    // The records were built in the engine's current image; the record the form shows becomes
+    // current again, so that a later store cannot land on the last record added.
+    if (currentOffset >= 0) {
+        engine_->LoadRecordAt(currentOffset, -1, false, true);
+        engine_->LoadRecordAt(currentOffset, engine_->ComputeRecordNumber(true), false, true);
+    } else {
+        engine_->ForgetCurrentRecord();
+    }
+    if (added > 0 && listView_) {
+        listView_->AddItems(added);
+        listView_->RedrawList();
+    }
+    UpdateCounters(true, false);
+    if (names) UpdateNamesAndCaptions(0, false);
+}
+
+int32 CDBDocument::ForEachListRecord(const std::string& name, uint32 text, int32 threshold,
+                                     const std::function<bool(DbRecordBuffer&)>& each)
+{
+    std::vector<int32> offsets;
+    if (!dbcmd::ListOffsets(*engine_, offsets)) return 0;
+    engine_->SaveOrRestoreBookmark(false);
+    int32 done = 0;
+    {
+        DbProgress progress(Progress(name, text, int32(offsets.size()), threshold));
+        for (const int32 offset : offsets) {
+            engine_->ReadRecordAt(offset, engine_->Current());
+            if (engine_->IsDamaged()) break;
+            if (!each(engine_->Current())) break;
+            ++done;
+            progress.Step();
+            if (IsUserAbort()) break;
+        }
+    }
+    engine_->SaveOrRestoreBookmark(true);
+    return done;
+}
+
+// ---- Imports ----
+
+int32 CDBDocument::ImportText()
+{
+    if (IsBulkMailMode()) {
+        PlayBeep(0);
+        return 0;
+    }
+    FileHandle file = kInvalidFileHandle;
+    std::string path;
+    if (!dbcmd::OpenChosenFile(DbText(kMsgSelectTextImport), "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||", "txt",
+                               &file, &path))
+        return 0;
+    if (!OpenDelimitedReader(file, kLineBufferSize, kExchangeFieldCount)) {
+        CloseFileHandle(file);
+        return 0;
+    }
+    SetDelimiterByChar(GuessDelimiter());
+    const int32 delimiter = GetDelimiterIndex();
+    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
+    std::vector<int32> ids = OrderIds(header_.importOrder);
+    CDlgDBImport dialog(DialogParent());
+    PathSpec spec;
+    MakePathSpec(path.c_str(), &spec);
+    dialog.SetData(std::string(plat::SlotText(spec.name)) + std::string(plat::SlotText(spec.extension)),
+                   names.fileName, ids.data(), int32(ids.size()), delimiter);
+    if (dialog.DoModal() != FwDialog::IdOk) {
+        CloseDelimitedReader();
+        CloseFileHandle(file);
+        return 0;
+    }
+    std::vector<int32> mapping;
+    int32 chosen = 0;
+    dialog.GetMapping(mapping, &chosen);
+    int32 columns[kDbFieldCount] = {};
+    for (int32 p = 0; p < kDbFieldCount; ++p) {
+        const int32 id = GetFieldIdInList(p + 1, kFullFieldList);
+        if (id >= 1 && id <= kDbFieldCount) columns[id - 1] = mapping[size_t(p)];
+    }
+    RunTextImport(columns, chosen);
+    CloseDelimitedReader();
+    CloseFileHandle(file);
+    return 0;
+}
+
+int32 CDBDocument::RunTextImport(const int32 columns[kDbFieldCount], int32 delimiter)
+{
+    SetDelimiterByIndex(delimiter);
+    RewindDelimitedReader();
+    const int32 current = PrepareListRun();
+    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
+    int32 added = 0;
+    {
+        DbProgress progress(Progress(names.fileName, kTextImporting, engine_->GetRecordCount(), 1));
+        bool stop = false;
+        // The engine gathers the records and writes them in large pieces; at the record limit it
+        // shows its own message, and a failed write its I/O alert.
+        added = engine_->AddRecords([&](DbRecordBuffer& record) {
+            if (stop || !ReadNextDelimitedLine()) return false;
+            StoreDelimitedLine(record, columns, header_.verificationMode, nullptr);
+            ClearImportFlags(record);
+            progress.Step();
+            if (IsUserAbort()) stop = true;
+            return true;
+        });
+    }
+    ImportFinished(added, false, current);
+    return added;
+}
+
+void CDBDocument::ImportVCard()
+{
+    FileHandle file = kInvalidFileHandle;
+    if (!dbcmd::OpenChosenFile(DbText(kMsgSelectVCardImport), "Text Files (*.vcf)|*.vcf|All Files (*.*)|*.*||", "vcf",
+                               &file))
+        return;
+    RunVCardImport(file);
+    CloseFileHandle(file);
+}
+
+int32 CDBDocument::RunVCardImport(FileHandle file)
+{
+    VCardReader reader(file);
+    if (reader.LoadError() != 0) {
+        ShowIoErrorAlert(reader.LoadError());
+        return 0;
+    }
+    ReadVCardNames(reader, header_);
+    const int32 current = PrepareListRun();
+    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
+    int32 added = 0;
+    {
+        DbProgress progress(Progress(names.fileName, kTextImporting, reader.CountCards(), 1));
+        int32 card = 0;
+        bool stop = false;
+        added = engine_->AddRecords([&](DbRecordBuffer& record) {
+            // A card that cannot be read is passed over; one whose memo block cannot be written
+            // ends the run.
+            while (!stop && card < reader.CountCards()) {
+                const int32 n = card++;
+                if (reader.ParseCard(n) != 0) continue;
+                if (!StoreVCardCard(reader, record, header_, nullptr)) {
+                    stop = true;
+                    return false;
+                }
+                ClearImportFlags(record);
+                progress.Step();
+                if (IsUserAbort()) stop = true;
+                return true;
+            }
+            return false;
+        });
+    }
+    ImportFinished(added, true, current);
+    return added;
+}
+
+void CDBDocument::ImportLdif()
+{
+    FileHandle file = kInvalidFileHandle;
+    if (!dbcmd::OpenChosenFile(DbText(kMsgSelectLdifImport), "Text Files (*.ldif)|*.ldif|All Files (*.*)|*.*||",
+                               "ldif", &file))
+        return;
+    RunLdifImport(file);
+    CloseFileHandle(file);
+}
+
+int32 CDBDocument::RunLdifImport(FileHandle file)
+{
+    CLDIF ldif;
+    int32 rc = ldif.AttachFile(file);
+    if (rc != 0) {
+        ShowIoErrorAlert(rc);
+        return 0;
+    }
+    if (!ldif.ReadHeader()) ShowInfoAlert("The file is not LDIF data file", 0);
+    const int32 current = PrepareListRun();
+    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
+    int32 added = 0;
+    {
+        DbProgress progress(Progress(names.fileName, kTextImporting, engine_->GetRecordCount(), 1));
+        bool stop = false;
+        added = engine_->AddRecords([&](DbRecordBuffer& record) {
+            while (!stop && !ldif.IsEndOfFile()) {
+                progress.Step();
+                if (IsUserAbort()) stop = true;
+                // A nonzero result ends the run after this entry; a read error is shown.
+                const int32 read = ldif.ReadRecord();
+                if (read != 0) {
+                    stop = true;
+                    if (read != 38) ShowIoErrorAlert(read);
+                }
+                // An entry that sets no field (a bare dn line) is no record.
+                if (!StoreLdifEntry(ldif, record, header_, nullptr)) continue;
+                ClearImportFlags(record);
+                return true;
+            }
+            return false;
+        });
+    }
+    ImportFinished(added, true, current);
+    return added;
+}
+
+// ---- Exports ----
+
+void CDBDocument::ExportText()
+{
+    if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
+    std::vector<int32> ids = OrderIds(header_.exportOrder);
+    CDlgDBExport dialog(DialogParent());
+    dialog.SetData(ids.data(), int32(ids.size()), header_.exportDelimiter);
+    if (dialog.DoModal() != FwDialog::IdOk) return;
+    int32 delimiter = 0;
+    dialog.GetData(ids.data(), &delimiter);
+    ConvertFieldOrder(ids.data(), int32(ids.size()), header_.exportOrder, false);
+    header_.exportDelimiter = delimiter;
+    SetDelimiterByIndex(delimiter);
+
+    std::string line;
+    ExportList(kMsgSaveExport, "txt", [&](DbRecordBuffer& record) -> const std::string& {
+        line.clear();
+        AppendDelimitedRecord(line, record, ids.data(), int32(ids.size()), delimiter, header_.verificationMode, nullptr);
+        return line;
+    });
+}
+
+void CDBDocument::ExportList(int32 titleMessage, const char* extension,
+                             const std::function<const std::string&(DbRecordBuffer&)>& text)
+{
+    FileHandle handle = kInvalidFileHandle;
+    std::string name;
+    if (!CreateExportFile(*engine_, titleMessage, extension, &handle, &name)) return;
+    dbcmd::OutputFile out(handle);
+    PrepareListRun();
+    ForEachListRecord(name, kTextExporting, 100, [&](DbRecordBuffer& record) { return out.Write(text(record)); });
+    out.Close();
+}
+
+void CDBDocument::ExportVCard()
+{
+    if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
+    std::string card;
+    ExportList(kMsgSaveVCardExport, "vcf", [&](DbRecordBuffer& record) -> const std::string& {
+        VCardEntry entry;
+        FillVCardEntry(entry, record, header_, nullptr);
+        card.clear();
+        entry.WriteCard(card);
+        return card;
+    });
+}
+
+void CDBDocument::ExportLdif()
+{
+    if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
+    FileHandle handle = kInvalidFileHandle;
+    std::string name;
+    if (!CreateExportFile(*engine_, kMsgSaveLdifExport, "ldif", &handle, &name)) return;
+    CLDIF ldif;
+    int32 rc = ldif.AttachFile(handle);
+    if (rc == 0) rc = ldif.WriteHeader();
+    if (rc != 0) {
+        ShowIoErrorAlert(rc);
+        CloseFileHandle(handle);
+        return;
+    }
+    PrepareListRun();
+    ForEachListRecord(name, kTextExporting, 100, [&](DbRecordBuffer& record) {
+        ldif.ClearAttributes();
+        FillLdifEntry(ldif, record, header_, nullptr);
+        const int32 written = ldif.WriteRecord();
+        if (written != 0) ShowIoErrorAlert(written);
+        return written == 0;
+    });
+    rc = CloseFileHandle(handle);
+    if (rc != 0) ShowIoErrorAlert(rc);
+}
