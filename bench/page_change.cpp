@@ -17,30 +17,9 @@ constexpr double kTargetMilliseconds = 50;
 constexpr int kPages = 100;
 constexpr int kFramesPerPage = 40;
 
-std::unique_ptr<CLabelsDoc> MakeDocument()
-{
-    auto doc = std::make_unique<CLabelsDoc>();
-    if (!doc->OnNewDocument()) return nullptr;
-    doc->InsertPages(1, kPages - 1, kPageKindNormal, 0);
-    doc->InitialUpdate();
-    const plat::Rect cell = doc->Settings().cellRect[0];
-    for (int page = 1; page <= kPages; ++page) {
-        doc->GoToPage(int16(page));
-        for (int i = 0; i < kFramesPerPage; ++i) {
-            CFUndef* f = doc->CreateFrame(kFrameKindUndef);
-            if (!f) return nullptr;
-            f->Attributes().geometry.x = cell.left + (i % 8) * 10;
-            f->Attributes().geometry.y = cell.top + (i / 8) * 10;
-            f->Attributes().geometry.width = 8;
-            f->Attributes().geometry.height = 8;
-        }
-    }
-    return doc;
-}
-
 void BM_PageChange(benchmark::State& state)
 {
-    auto doc = MakeDocument();
+    auto doc = pmlbench::MakeFramesDocument(kPages, kFramesPerPage);
     if (!doc) {
         state.SkipWithError("the document could not be made");
         return;
