@@ -54,7 +54,7 @@ ZoomRange ComputeZoomRange(int32 iw, int32 ih, int32 cw, int32 ch)
     z.sliderMax = d >= c ? Truncate(double(d * 3 / c) * 100) : 400;
     z.zoom = d / c;
     if (z.zoom == 0) z.zoom = 1;
-    z.position = Truncate(double(z.zoom) * 100);
+    z.position = Truncate(z.zoom * 100.0f);
     return z;
 }
 
@@ -63,7 +63,7 @@ plat::Rect ZoomRectAbout(const plat::Rect& rect, int32 dx, int32 dy, float zoom,
     const int32 cx = (about.left + about.right) / 2;
     const int32 cy = (about.top + about.bottom) / 2;
     auto map = [zoom](int32 e, int32 offset, int32 centre) {
-        return centre + Truncate(double(zoom) * (double(e) + offset - centre) + 0.5);
+        return centre + Truncate(zoom * float(e + offset - centre) + 0.5f);
     };
     return plat::Rect{map(rect.left, dx, cx), map(rect.top, dy, cy), map(rect.right, dx, cx), map(rect.bottom, dy, cy)};
 }
