@@ -3,6 +3,7 @@
 #include "database/MemoFile.h"
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
+#include "dbui/DlgMemo.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/MemoPict.h"
 #include "dbui/MemoText.h"
@@ -598,6 +599,22 @@ TEST_F(DataEntryFormTest, TheFormScrollsInsideItsPaneAndEditCommandsGoToTheFocus
     EXPECT_EQ(doc->Controls().notesWindow->Text(), "line 1\r\nline 2");
     EXPECT_TRUE(doc->Controls().notesWindow->IsChanged());
     SetNotesDialogRunner(std::move(old));
+
+    // The Notes dialog itself: its changed text reaches the Notes window and marks the record.
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    {
+        FwScopedModalScript script;
+        script.runner.AnswerDialog([](QDialog& d) {
+            auto& notes = dynamic_cast<CDlgMemo&>(d);
+            EXPECT_EQ(notes.Edit()->Text(), "line 1\r\nline 2");
+            notes.Edit()->setPlainText(QStringLiteral("line 3"));
+            return FwDialog::IdOk;
+        });
+        Click(form->Control(kCtlNotesCaption));
+        EXPECT_TRUE(script.runner.dialogs.empty());
+    }
+    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_EQ(doc->Controls().notesWindow->Text(), "line 3");
 
     // Import Graphics is for the first user field only.
     EXPECT_FALSE(Frame()->IsCommandEnabled(kCmdImportGraphics));
