@@ -3,17 +3,16 @@
 #include "dbui/ImageSelect.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/MemoPict.h"
-#include "platform/ByteCodec.h"
 #include "platform/Emf.h"
 #include "platform/EmfWriter.h"
 #include "platform/GdiTypes.h"
-#include "platform/Wmf.h"
 #include "platform/ImagingKit.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwModal.h"
 #include "support/Picture.h"
 #include "support/PictureKit.h"
 #include "tests/common/TestUtil.h"
+#include "tests/support/PictureTestKit.h"
 #include "tests/dbui/WidgetInput.h"
 
 #include <gtest/gtest.h>
@@ -72,39 +71,6 @@ MemoryHandle EmfOf(int32 w, int32 h)
     return NewHandleFromBytes(bytes.data(), bytes.size());
 }
 
-// A placeable Windows metafile of 120 x 60 units at 1200 units per inch (72 x 36 at its natural
-// size), a black rectangle.
-std::vector<uint8> WmfFile()
-{
-    plat::ByteWriter records;
-    auto rec = [&](uint16 function, std::initializer_list<int32> words) {
-        records.U32LE(uint32(3 + words.size()));
-        records.U16LE(function);
-        for (int32 word : words) records.U16LE(uint16(word));
-    };
-    rec(0x02FC, {0, 0, 0, 0});
-    rec(0x012D, {0});
-    rec(0x02FA, {5, 0, 0, 0, 0});
-    rec(0x012D, {1});
-    rec(0x041B, {61, 121, 0, 0});
-    rec(0x0000, {});
-    plat::ByteWriter w;
-    w.U32LE(plat::kWmfPlaceableKey);
-    w.U16LE(0);
-    for (int16 v : {0, 0, 120, 60}) w.I16LE(v);
-    w.U16LE(1200);
-    w.U32LE(0);
-    w.U16LE(0);
-    w.U16LE(1);
-    w.U16LE(9);
-    w.U16LE(0x0300);
-    w.U32LE(uint32(9 + records.Size() / 2));
-    w.U16LE(2);
-    w.U32LE(7);
-    w.U16LE(0);
-    w.Bytes(records.Buffer().data(), records.Size());
-    return std::vector<uint8>(w.Buffer().begin(), w.Buffer().end());
-}
 
 void Drop(QWidget* target, const QList<QUrl>& urls)
 {
@@ -379,10 +345,17 @@ TEST(PictureWindowTest, DroppedMetafilesStayMetafilesAndBitmapsBecomeJpeg)
     QWidget owner;
     auto* picture = new CMemoPict(&owner);
     picture->setFixedSize(123, 123);
-    const std::vector<uint8> wmf = WmfFile();
+    uint32 kind = 0;
+    const QString bmp = dir.File("b.bmp");
+    ASSERT_TRUE(Gradient(16, 8).save(bmp, "BMP"));
+    Drop(picture, {QUrl::fromLocalFile(bmp)});
+    EXPECT_EQ(Decoded(picture->GetData(&kind)).size(), QSize(16, 8));
+    EXPECT_EQ(kind, kPictureKindJpeg);
+
+    // 120 x 60 units at 1200 units per inch: 72 x 36 at its natural size.
+    const std::vector<uint8> wmf = pmltest::PlaceableWmf(120, 60, 1200);
     ASSERT_TRUE(pmltest::WriteAll(dir.File("a.wmf"), std::vector<unsigned char>(wmf.begin(), wmf.end())));
     Drop(picture, {QUrl::fromLocalFile(dir.File("a.wmf"))});
-    uint32 kind = 0;
     ASSERT_NE(picture->GetData(&kind), nullptr);
     EXPECT_EQ(kind, kPictureKindWmf);
     // 72 x 36 fits the 119 x 119 area: drawn centred at that size.
@@ -398,12 +371,6 @@ TEST(PictureWindowTest, DroppedMetafilesStayMetafilesAndBitmapsBecomeJpeg)
     EXPECT_EQ(QColor(shrunk.pixel(20, 61)), QColor(Qt::black));
     EXPECT_NE(QColor(shrunk.pixel(20, 61 - 15)), QColor(Qt::black));
     picture->setFixedSize(123, 123);
-
-    const QString bmp = dir.File("b.bmp");
-    ASSERT_TRUE(Gradient(16, 8).save(bmp, "BMP"));
-    Drop(picture, {QUrl::fromLocalFile(bmp)});
-    EXPECT_EQ(Decoded(picture->GetData(&kind)).size(), QSize(16, 8));
-    EXPECT_EQ(kind, kPictureKindJpeg);
 
     // An unreadable file and an over-long path change nothing.
     const std::string before = Bytes(picture->GetData(nullptr));
