@@ -316,11 +316,8 @@ void CMemoPict::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    if (k.vk == plat::kVkReturn && !k.ctrl && !k.alt) {
-        SelectImage();
-        event->accept();
-        return;
-    }
+    // Enter opens Select Image and then goes on to the owner like any navigation key.
+    if (k.vk == plat::kVkReturn && !k.ctrl && !k.alt) SelectImage();
     if (k.ctrl && !k.alt) {
         // Ctrl+X copies and then clears the picture (when there is one), as the Cut command does.
         if (k.vk == 'X') {
