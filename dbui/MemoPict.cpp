@@ -1,14 +1,21 @@
 #include "dbui/MemoPict.h"
 
 #include "dbui/EditRules.h"
+#include "dbui/FieldEdits.h"
 #include "dbui/FilteredEdit.h"
+#include "dbui/ImageSelect.h"
+#include "dbui/MemoText.h"
 #include "platform/Dc.h"
 #include "platform/GdiTypes.h"
 #include "platform/VirtualKeys.h"
+#include "platform/framework/FwIds.h"
 #include "platform/framework/FwKeys.h"
+#include "platform/framework/FwMenu.h"
+#include "support/PictureKit.h"
 #include "support/MetafileBits.h"
 #include "support/RectUtils.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -21,9 +28,36 @@ FilteredEditOwner* OwnerOf(QWidget* w)
     return nullptr;
 }
 
+// Routes a context menu's updates and choice to one command target.
+class TargetMenuHost : public FwMenuHost {
+public:
+    explicit TargetMenuHost(FwCmdTarget* target) : target_(target) {}
+    void OnMenuCommand(uint32 id) override
+    {
+        if (target_->IsCommandEnabled(id)) target_->RouteCommand(id);
+    }
+    void OnInitMenuPopup(FwMenu& popup) override { FwUpdateMenuItems(popup, target_); }
+
+private:
+    FwCmdTarget* target_;
+};
+
 } // namespace
 
-CMemoWnd::CMemoWnd(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::StrongFocus); }
+uint32 TrackTargetMenu(uint32 menuId, FwCmdTarget* target, const QPoint& screenPos)
+{
+    QApplication::restoreOverrideCursor();
+    std::unique_ptr<FwMenu> menu = FwMenu::Load(menuId);
+    if (!menu || menu->Count() < 1 || !menu->SubMenu(0)) return 0;
+    TargetMenuHost host(target);
+    return menu->SubMenu(0)->TrackPopup(screenPos, &host);
+}
+
+CMemoWnd::CMemoWnd(QWidget* parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+}
 
 CMemoWnd::~CMemoWnd() { DisposeHandle(&data_); }
 
@@ -85,9 +119,43 @@ void CMemoWnd::keyPressEvent(QKeyEvent* event)
     if (k.vk == plat::kVkDelete) NotifyMemoChanged();
 }
 
+void CMemoWnd::DropPath(const std::string& path)
+{
+    PathSpec spec;
+    if (path.empty() || path.size() > 255 || MakePathSpec(path.c_str(), &spec) != 0) return;
+    LoadFromFile(spec);
+}
+
+void CMemoWnd::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }
+void CMemoWnd::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrag(event); }
+
+void CMemoWnd::dropEvent(QDropEvent* event)
+{
+    // The drop is finished before the file is read.
+    const std::string path = TakeDroppedFile(event);
+    DropPath(path);
+}
+
 // ---------------------------------------------------------------------------------------------
 
-CMemoPict::CMemoPict(QWidget* parent) : CMemoWnd(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+CMemoPict::CMemoPict(QWidget* parent) : CMemoWnd(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    auto always = [](FwCmdUI& ui) { ui.Enable(true); };
+    auto withData = [this](FwCmdUI& ui) { ui.Enable(data_ != nullptr); };
+    OnCommand(kCmdSelectImage, [this] { SelectImage(); });
+    OnUpdate(kCmdSelectImage, always);
+    OnCommand(kCmdImportGraphics, [this] { SelectImage(); });
+    OnUpdate(kCmdImportGraphics, always);
+    OnCommand(FwId::EditCopy, [this] { Copy(); });
+    OnUpdate(FwId::EditCopy, withData);
+    OnCommand(FwId::EditCut, [this] { Cut(); });
+    OnUpdate(FwId::EditCut, withData);
+    OnCommand(FwId::EditClear, [this] { ClearPicture(); });
+    OnUpdate(FwId::EditClear, withData);
+    OnCommand(FwId::EditPaste, [this] { Paste(); });
+    OnUpdate(FwId::EditPaste, [](FwCmdUI& ui) { ui.Enable(plat::KitClipboardHasImage()); });
+}
 
 CMemoPict::~CMemoPict() { plat::KitFreeBitmap(bitmap_); }
 
@@ -167,8 +235,76 @@ void CMemoPict::focusOutEvent(QFocusEvent* event)
 
 void CMemoPict::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        ShowContextMenu(event->globalPosition().toPoint());
+        event->accept();
+        return;
+    }
     setFocus(Qt::MouseFocusReason);
     CMemoWnd::mousePressEvent(event);
+}
+
+void CMemoPict::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) SelectImage();
+    CMemoWnd::mouseDoubleClickEvent(event);
+}
+
+void CMemoPict::ShowContextMenu(const QPoint& screenPos) { TrackTargetMenu(kMenuPictureWindow, this, screenPos); }
+
+void CMemoPict::LoadFromFile(const PathSpec& spec)
+{
+    uint32 kind = 0;
+    MemoryHandle h = LoadPictureFile(&spec, &kind);
+    if (!h) return;
+    SetData(h, kind, true);
+    NotifyMemoChanged();
+}
+
+void CMemoPict::SelectImage()
+{
+    CImageSelect dialog(window());
+    dialog.SetDisplayRect(plat::Rect{0, 0, width(), height()});
+    dialog.SetData(data_, kind_);
+    if (dialog.DoModal() != FwDialog::IdOk) return;
+    uint32 kind = 0;
+    MemoryHandle h = dialog.GetData(&kind);
+    if (!h) return;
+    SetData(h, kind, true);
+    NotifyMemoChanged();
+}
+
+void CMemoPict::Copy()
+{
+    if (!data_) return;
+    plat::KitBitmap bitmap;
+    if (LoadLeadBitmapFromMemory(data_, bitmap) != 0) return;
+    plat::KitCopyToClipboard(bitmap);
+    plat::KitFreeBitmap(bitmap);
+}
+
+void CMemoPict::Cut()
+{
+    Copy();
+    if (data_) SetData(nullptr, 0, true);
+}
+
+void CMemoPict::ClearPicture()
+{
+    if (data_) SetData(nullptr, 0, true);
+}
+
+void CMemoPict::Paste()
+{
+    if (!plat::KitClipboardHasImage()) return;
+    plat::KitBitmap bitmap;
+    if (!plat::KitPasteFromClipboard(bitmap)) return;
+    uint32 kind = 0;
+    MemoryHandle h = SaveLeadBitmapAsJpeg(bitmap, &kind);
+    plat::KitFreeBitmap(bitmap);
+    if (!h) return;
+    SetData(h, kind, true);
+    NotifyMemoChanged();
 }
 
 void CMemoPict::keyPressEvent(QKeyEvent* event)
@@ -179,6 +315,26 @@ void CMemoPict::keyPressEvent(QKeyEvent* event)
         NotifyMemoChanged();
         event->accept();
         return;
+    }
+    // Enter opens Select Image and then goes on to the owner like any navigation key.
+    if (k.vk == plat::kVkReturn && !k.ctrl && !k.alt) SelectImage();
+    if (k.ctrl && !k.alt) {
+        // Ctrl+X copies and then clears the picture (when there is one), as the Cut command does.
+        if (k.vk == 'X') {
+            Cut();
+            event->accept();
+            return;
+        }
+        if (k.vk == 'C') {
+            Copy();
+            event->accept();
+            return;
+        }
+        if (k.vk == 'V') {
+            Paste();
+            event->accept();
+            return;
+        }
     }
     CMemoWnd::keyPressEvent(event);
 }

@@ -78,8 +78,8 @@ std::string FirstDroppedLocalFile(const QMimeData* mime)
     return path;
 }
 
-// The first dropped file of a drop, which is accepted; empty (and the drop refused) for a drop
-// that holds no local file.
+} // namespace
+
 std::string TakeDroppedFile(QDropEvent* event)
 {
     std::string path = FirstDroppedLocalFile(event->mimeData());
@@ -93,8 +93,6 @@ void AcceptFileDrag(QDropEvent* event)
     if (FirstDroppedLocalFile(event->mimeData()).empty()) event->ignore();
     else event->acceptProposedAction();
 }
-
-} // namespace
 
 bool ReadDroppedTextFile(const std::string& path, std::string& out)
 {

@@ -17,6 +17,13 @@
 // and the file can be read.
 bool ReadDroppedTextFile(const std::string& path, std::string& out);
 
+class QDropEvent;
+// The first file of a drop (only local files count), which is accepted; empty, and the drop
+// refused, for a drop that holds none.
+std::string TakeDroppedFile(QDropEvent* event);
+// Accepts a drag that carries a local file, refuses any other.
+void AcceptFileDrag(QDropEvent* event);
+
 class CMemoText : public TFilteredWidget<QPlainTextEdit> {
 public:
     explicit CMemoText(QWidget* parent = nullptr);

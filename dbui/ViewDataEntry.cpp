@@ -2,6 +2,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
+#include "dbui/DlgMemo.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/MemoPict.h"
 #include "dbui/MemoText.h"
@@ -29,12 +30,14 @@
 namespace {
 
 constexpr int32 kWebTimerMs = 1000;
-constexpr int kPictureWidth = 168;
-constexpr int kPictureHeight = 126;
+// The picture window's client size is the crop frame of Select Image, so it decides the size of a
+// cropped picture: fixed, in logical pixels.
+constexpr int kPictureWidth = 123;
+constexpr int kPictureHeight = 123;
 
 NotesDialogRunner& NotesRunner()
 {
-    static NotesDialogRunner runner;
+    static NotesDialogRunner runner = [](std::string& text) { return RunNotesDialogOn(QApplication::activeWindow(), text); };
     return runner;
 }
 

@@ -34,7 +34,8 @@ inline constexpr uint32 kIconMail = 567;
 inline constexpr uint32 kIconWeb = 568;
 
 // Runs the Notes dialog on a text (Windows-1252, CR LF): true when the user changed it, the new
-// text in `text`. Installed by the Notes dialog; without one the caption does nothing.
+// text in `text`. The Notes dialog (CDlgMemo) until another is installed; with an empty one the
+// caption does nothing.
 using NotesDialogRunner = std::function<bool(std::string& text)>;
 NotesDialogRunner SetNotesDialogRunner(NotesDialogRunner runner);
 

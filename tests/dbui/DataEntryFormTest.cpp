@@ -3,6 +3,7 @@
 #include "database/MemoFile.h"
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
+#include "dbui/DlgMemo.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/MemoPict.h"
 #include "dbui/MemoText.h"
@@ -19,6 +20,7 @@
 #include "tests/dbui/WidgetInput.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -496,6 +498,31 @@ TEST_F(DataEntryFormTest, PictureWindowShowsItsPictureAndTheFocusFrame)
     EXPECT_TRUE(doc->IsRecordChanged());
     ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
     EXPECT_EQ(doc->Engine()->Current().GetMemoOffset(kFieldImage), 0);
+
+    // With the focus, the window takes the form's commands: Select Image and Import Graphics, and
+    // the clipboard (Ctrl+V stores a pasted picture as JPEG, Ctrl+X copies and empties).
+    picture->setFocus();
+    EXPECT_TRUE(Frame()->IsCommandEnabled(kCmdSelectImage));
+    EXPECT_TRUE(Frame()->IsCommandEnabled(kCmdImportGraphics));
+    EXPECT_FALSE(Frame()->IsCommandEnabled(FwId::EditCopy));
+    QImage pasted(30, 20, QImage::Format_RGB32);
+    pasted.fill(QColor(0, 0, 200));
+    QApplication::clipboard()->setImage(pasted);
+    Key(picture, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NE(picture->GetData(&kind), nullptr);
+    EXPECT_EQ(kind, kPictureKindJpeg);
+    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_TRUE(Frame()->IsCommandEnabled(FwId::EditCut));
+    QApplication::clipboard()->clear();
+    Key(picture, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(picture->GetData(nullptr), nullptr);
+    EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(30, 20));
+    {
+        FwScopedModalScript script;
+        script.runner.AnswerDialog(FwDialog::IdCancel);
+        ASSERT_TRUE(Frame()->SendCommand(kCmdImportGraphics));
+        ASSERT_EQ(script.runner.shownDialogs.size(), 1u);
+    }
 }
 
 TEST_F(DataEntryFormTest, AMemoOfTheWrongKindIsStoredRepaired)
@@ -598,6 +625,22 @@ TEST_F(DataEntryFormTest, TheFormScrollsInsideItsPaneAndEditCommandsGoToTheFocus
     EXPECT_EQ(doc->Controls().notesWindow->Text(), "line 1\r\nline 2");
     EXPECT_TRUE(doc->Controls().notesWindow->IsChanged());
     SetNotesDialogRunner(std::move(old));
+
+    // The Notes dialog itself: its changed text reaches the Notes window and marks the record.
+    ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+    {
+        FwScopedModalScript script;
+        script.runner.AnswerDialog([](QDialog& d) {
+            auto& notes = dynamic_cast<CDlgMemo&>(d);
+            EXPECT_EQ(notes.Edit()->Text(), "line 1\r\nline 2");
+            notes.Edit()->setPlainText(QStringLiteral("line 3"));
+            return FwDialog::IdOk;
+        });
+        Click(form->Control(kCtlNotesCaption));
+        EXPECT_TRUE(script.runner.dialogs.empty());
+    }
+    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_EQ(doc->Controls().notesWindow->Text(), "line 3");
 
     // Import Graphics is for the first user field only.
     EXPECT_FALSE(Frame()->IsCommandEnabled(kCmdImportGraphics));

@@ -14,6 +14,7 @@
 #include "platform/Wmf.h"
 #include "platform/framework/FwModal.h"
 #include "tests/common/TestUtil.h"
+#include "tests/support/PictureTestKit.h"
 
 #include <gtest/gtest.h>
 
@@ -87,34 +88,8 @@ TEST(PictureFilters, PatternsMatchBothLetterCasesAndNeedTheirDot)
 // per inch (one inch by half an inch).
 std::string PlaceableWmf()
 {
-    plat::ByteWriter records;
-    auto rec = [&](uint16 function, std::initializer_list<int32> words) {
-        records.U32LE(uint32(3 + words.size()));
-        records.U16LE(function);
-        for (int32 w : words) records.U16LE(uint16(w));
-    };
-    rec(0x02FC, {0, 0, 0, 0}); // a black brush
-    rec(0x012D, {0});
-    rec(0x02FA, {5, 0, 0, 0, 0}); // the null pen
-    rec(0x012D, {1});
-    rec(0x041B, {601, 1201, 0, 0}); // the rectangle
-    rec(0x0000, {});
-    plat::ByteWriter w;
-    w.U32LE(plat::kWmfPlaceableKey);
-    w.U16LE(0);
-    for (int16 v : {0, 0, 1200, 600}) w.I16LE(v);
-    w.U16LE(1200);
-    w.U32LE(0);
-    w.U16LE(0);
-    w.U16LE(1);
-    w.U16LE(9);
-    w.U16LE(0x0300);
-    w.U32LE(uint32(9 + records.Size() / 2));
-    w.U16LE(2);
-    w.U32LE(7);
-    w.U16LE(0);
-    w.Bytes(records.Buffer().data(), records.Size());
-    return std::string(w.Buffer().begin(), w.Buffer().end());
+    const std::vector<uint8> bytes = pmltest::PlaceableWmf(1200, 600, 1200);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 // An enhanced metafile whose frame has no width.

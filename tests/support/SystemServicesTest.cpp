@@ -34,7 +34,8 @@ TEST(SystemServices, CursorTableHoldsTheToolCursors)
     ASSERT_EQ(LoadCursorTable(421, 424), 0);
     EXPECT_EQ(CursorTableCount(), 4);
     EXPECT_NE(GetTableCursor(1), nullptr);
-    EXPECT_EQ(GetTableCursor(2), nullptr);
+    EXPECT_NE(GetTableCursor(2), nullptr); // 423, the pan cursor of Select Image
+    EXPECT_EQ(GetTableCursor(3), nullptr);
     EXPECT_EQ(LoadCursorTable(5, 4), 1);
     EXPECT_EQ(CursorTableCount(), 0);
     EXPECT_EQ(GetTableCursor(0), nullptr);
