@@ -97,6 +97,7 @@ CDBDocument::CDBDocument() : engine_(std::make_unique<DatabaseEngine>())
     });
     InstallRecordCommands();
     InstallSearchCommands();
+    InstallFastFillCommands();
 }
 
 CDBDocument::~CDBDocument()
