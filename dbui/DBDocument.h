@@ -38,6 +38,8 @@ inline constexpr uint32 kCmdPreviousRecord = 33249;
 inline constexpr uint32 kCmdNextRecord = 33248;
 inline constexpr uint32 kCmdLastRecord = 33250;
 inline constexpr uint32 kCmdFastFill = 32880;
+inline constexpr uint32 kCmdDataEntryOptions = 32845;
+inline constexpr uint32 kCmdDbPreferences = 32955;
 
 // Commands of searching, sorting, categories, names and the bulk operations.
 inline constexpr uint32 kCmdShowAllRecords = 32878;
@@ -238,6 +240,9 @@ public:
     void ShowFastFillTexts();
     // The Fast Fill command: one search, and the fast fill is carried into the next store.
     void OnFastFill();
+    // Data Entry Options on the header, Preferences on the preferences file (dbui/PSDataEntry.cpp).
+    void OnDataEntryOptions();
+    void OnDbPreferences();
     // The record number the last search found, -1 none.
     int32 FastFillResult() const { return fastFillResult_; }
     bool IsFastFillPending() const { return fastFillOrigin_ != -1; }

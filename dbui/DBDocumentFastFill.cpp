@@ -45,6 +45,10 @@ void CDBDocument::InstallFastFillCommands()
 {
     OnCommand(kCmdFastFill, [this] { OnFastFill(); });
     OnUpdate(kCmdFastFill, [this](FwCmdUI& ui) { ui.Enable(IsFastFillPending() && header_.alwaysFastFill == 0); });
+    OnCommand(kCmdDataEntryOptions, [this] { OnDataEntryOptions(); });
+    OnCommand(kCmdDbPreferences, [this] { OnDbPreferences(); });
+    OnUpdate(kCmdDataEntryOptions, [](FwCmdUI& ui) { ui.Enable(true); });
+    OnUpdate(kCmdDbPreferences, [](FwCmdUI& ui) { ui.Enable(true); });
 }
 
 void CDBDocument::StartFastFill()
