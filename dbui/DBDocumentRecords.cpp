@@ -277,6 +277,7 @@ void CDBDocument::CollectForm()
 bool CDBDocument::StoreForm(bool refreshList)
 {
     const bool fastFill = IsFastFillActive();
+    const int32 origin = fastFillOrigin_;
     fastFillOrigin_ = -1;
     fastFillRequested_ = 0;
     if (!recordChanged_) {
@@ -293,6 +294,8 @@ bool CDBDocument::StoreForm(bool refreshList)
         RecordWaitCursor wait;
         engine_->RevertToOriginal(true);
         if (fastFill) ShowFastFillTextsPlain();
+        // An edit after a match completes the blank record, never the record that was found.
+        if (fastFill && origin >= 0 && engine_->CurrentNumber() != origin) engine_->GotoRecord(origin, false, true);
         CollectForm();
         result = engine_->SaveCurrentRecord(true, true);
         recordChanged_ = 0;

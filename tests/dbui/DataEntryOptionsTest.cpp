@@ -5,9 +5,10 @@
 #include "dbui/DBDocument.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/PSDataEntry.h"
+#include "dbui/ListBrowser.h"
 #include "dbui/ViewBrowser.h"
 #include "tests/database/DbTestUtil.h"
-#include "tests/dbui/DatabaseAppTestKit.h"
+#include "tests/dbui/DatabaseWindowKit.h"
 #include "tests/dbui/SearchTestKit.h"
 
 #include <QApplication>
@@ -57,29 +58,8 @@ std::vector<int32> EntryFields(const DbFileHeader& h, int count)
     return out;
 }
 
-class DataEntryOptionsTest : public dbuitest::DatabaseAppTest {
+class DataEntryOptionsTest : public dbuitest::DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseAppTest::SetUp();
-        if (HasFatalFailure()) return;
-        Frame()->resize(1400, 1000);
-        Frame()->show();
-        Activate();
-    }
-    void Activate()
-    {
-        Frame()->activateWindow();
-        QApplication::setActiveWindow(Frame());
-        apptest::Settle();
-    }
-    CDBDocument* NewDatabase(const std::string& name)
-    {
-        picker.Answer(dir.FileStd(name));
-        Frame()->SendCommand(CLabelsApp::IdFileNewDatabase);
-        Activate();
-        return dynamic_cast<CDBDocument*>(Frame()->ActiveDocument());
-    }
     ScriptedDialogs dialogs;
 };
 
@@ -271,6 +251,40 @@ TEST_F(DataEntryOptionsTest, MoveFieldToSwapsAndUnskipsTheMovedField)
     EXPECT_EQ(std::vector<int32>(ids, ids + 5), (std::vector<int32>{6, 4, 5, 3, 7}));
     CPgFieldOrder::MoveFieldTo(ids, 5, 1, 9); // not there: nothing
     EXPECT_EQ(std::vector<int32>(ids, ids + 5), (std::vector<int32>{6, 4, 5, 3, 7}));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DataEntryOptionsTest, WithDateAsBrowseFieldTheListRepaintsInTheNewDateOrder)
+{
+    CDBDocument* doc = NewDatabase("g.dbl");
+    ASSERT_NE(doc, nullptr);
+    DatabaseEngine& e = *doc->Engine();
+    for (const char* last : {"Abel", "Berg"}) {
+        e.ForgetCurrentRecord();
+        e.Current().SetFieldText(kFieldLastName, last);
+        e.Current().SetFieldText(kFieldDate, "20261203");
+        ASSERT_EQ(e.SaveCurrentRecord(true, true), kSaveAdded);
+    }
+    doc->RefreshRecordList(2);
+    doc->Header().browseField = kFieldDate;
+    doc->Header().browseFieldIndex = GetFieldListPosition(kFieldDate, 2) - 1;
+    doc->ListView()->RedrawList();
+    apptest::Settle();
+    CListBrowser* list = doc->ListView()->List();
+    EXPECT_EQ(list->RowText(1), "12/03/2026");
+    const QImage before = list->grab().toImage();
+    dialogs.Answer([](QDialog& d) {
+        ShowPage(d, 2);
+        ClickRadio(d, 1069);
+        return FwDialog::IdOk;
+    });
+    Frame()->SendCommand(kCmdDataEntryOptions);
+    apptest::Settle();
+    EXPECT_EQ(list->RowText(1), "03/12/2026");
+    EXPECT_NE(list->grab().toImage(), before); // painted anew, not only the text behind it
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "dbui/FieldEdits.h"
 #include "dbui/ViewBrowser.h"
 #include "platform/framework/FwIds.h"
-#include "tests/dbui/DatabaseAppTestKit.h"
+#include "tests/dbui/DatabaseWindowKit.h"
 #include "tests/dbui/WidgetInput.h"
 
 #include <QApplication>
@@ -60,22 +60,8 @@ RedPaint RedOf(QWidget* edit)
 
 // A database window of Abbott, Smithers and Zeller (sorted by LastName) on a new blank record,
 // whose fast fill is pending.
-class FastFillTest : public dbuitest::DatabaseAppTest {
+class FastFillTest : public dbuitest::DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseAppTest::SetUp();
-        if (HasFatalFailure()) return;
-        Frame()->resize(1400, 1000);
-        Frame()->show();
-        Activate();
-    }
-    void Activate()
-    {
-        Frame()->activateWindow();
-        QApplication::setActiveWindow(Frame());
-        apptest::Settle();
-    }
     CDBDocument* OpenOnBlank(bool always)
     {
         {
@@ -93,9 +79,7 @@ protected:
             }
             doc->Header().alwaysFastFill = always ? 1 : 0;
         }
-        FwDocument* opened = app->OpenDocumentFile(dir.FileStd("f.dbl"));
-        Activate();
-        auto* doc = dynamic_cast<CDBDocument*>(opened);
+        CDBDocument* doc = OpenDatabase("f.dbl");
         if (!doc) return nullptr;
         Frame()->SendCommand(kCmdNewRecord);
         apptest::Settle();
@@ -202,6 +186,25 @@ TEST_F(FastFillTest, TheSearchIgnoresCaseButTabKeepsWhatWasTyped)
     Key(last, Qt::Key_Tab);
     EXPECT_EQ(last->Text(), "Smithers");
     EXPECT_EQ(std::string(FastFillText(doc->FastFill(), kFieldLastName)), "Smithers");
+}
+
+TEST_F(FastFillTest, AnEditAfterAMatchIsStoredIntoTheBlankRecordNotTheFoundOne)
+{
+    CDBDocument* doc = OpenOnBlank(true);
+    ASSERT_NE(doc, nullptr);
+    CFilteredEdit* last = TypeLastName(doc, "Smi");
+    ASSERT_EQ(doc->FastFillResult(), 2);
+    CFilteredEdit* city = Edit(doc, kFieldCity);
+    city->setFocus();
+    city->selectAll();
+    Type(city, "Ogden");
+    EXPECT_TRUE(doc->IsRecordChanged());
+    Key(last, Qt::Key_Return);
+    EXPECT_EQ(Names(doc), (std::vector<std::string>{"Abbott", "Smithers", "Smithers", "Zeller"}));
+    std::vector<std::string> cities = Names(doc, kFieldCity);
+    std::sort(cities.begin(), cities.end());
+    EXPECT_EQ(cities, (std::vector<std::string>{"Austin", "Ogden", "Springfield", "Zurich"}));
+    EXPECT_EQ(Names(doc, kFieldFirstName), (std::vector<std::string>{"Anna", "Waylon", "Waylon", "Zoe"}));
 }
 
 TEST_F(FastFillTest, NewRecordAfterAMatchStoresNothing)
