@@ -4,7 +4,10 @@
 // the list (5 ms a page); a sort by City with the list refilled and its first page (150 ms); Next
 // Record near the end of the list with the data-entry form filled and the list following (5 ms a
 // step, so that a held Down key keeps up with the key repeat); Delete All Duplicate Records over
-// 32,000 records holding 16,000 duplicate pairs, 5,000 of the records without a LastName (2 s).
+// 32,000 records holding 16,000 duplicate pairs, 5,000 of the records without a LastName (2 s);
+// with "Always fast fill automatically", a keystroke in LastName of a blank record until the
+// suggestion is painted, the list sorted by LastName so that the engine seeks (20 ms), and for
+// the record the same keystroke sorted by City, where the engine walks the list (no target).
 // Importing a 32,000-line text file through the command into a new database, once with the Qt
 // progress window and once with recorded windows (3 s each; the Qt window may add at most 10 %),
 // and exporting the 32,000 records to text, vCard and LDIF through the commands (2 s each).
@@ -13,6 +16,7 @@
 #include "dbui/DBDocument.h"
 #include "dbui/DatabasePreferences.h"
 #include "dbui/QtDbUiServices.h"
+#include "dbui/FieldEdits.h"
 #include "dbui/ViewBrowser.h"
 #include "dbui/ViewDataEntry.h"
 #include "platform/Alerts.h"
@@ -22,11 +26,13 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QFile>
+#include <QKeyEvent>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -49,15 +55,16 @@ std::unique_ptr<CDBDocument> NewDatabase(const std::string& path)
     return made ? std::move(doc) : nullptr;
 }
 
-bool MakeDatabase()
+// A database of `records` records at the path: "Last" numbers spread over the file, ten cities.
+bool MakeDatabase(const std::string& path, int32 records)
 {
-    auto doc = NewDatabase(g_path);
+    auto doc = NewDatabase(path);
     if (!doc) return false;
     static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown",
                                           "Ashland", "Milton", "Clinton", "Salem", "Madison"};
     int32 i = 0;
-    const int32 added = doc->Engine()->AddRecords([&i](DbRecordBuffer& r) {
-        if (i == kRecords) return false;
+    const int32 added = doc->Engine()->AddRecords([&i, records](DbRecordBuffer& r) {
+        if (i == records) return false;
         r.SetFieldText(kFieldLastName, "Last" + std::to_string((i * 7919) % kRecords));
         r.SetFieldText(kFieldFirstName, "First" + std::to_string(i));
         r.SetFieldText(kFieldCity, kCities[(i * 31) % 10]);
@@ -66,7 +73,7 @@ bool MakeDatabase()
         ++i;
         return true;
     });
-    return added == kRecords;
+    return added == records;
 }
 
 // An opened database in a list pane of 40 rows.
@@ -161,6 +168,9 @@ BENCHMARK(BM_SortByCity)->Unit(benchmark::kMillisecond)->Iterations(4);
 
 // The whole database window: the list pane and the data-entry form side by side, shown.
 struct FormWindow {
+    explicit FormWindow(std::string path = g_path, int32 records = kRecords) : path_(std::move(path)), records_(records) {}
+    std::string path_;
+    int32 records_;
     std::unique_ptr<CDBDocument> doc = std::make_unique<CDBDocument>();
     QWidget host;
     CViewBrowser* pane = new CViewBrowser;
@@ -176,12 +186,12 @@ struct FormWindow {
         pane->setFixedSize(g_paneSize);
         doc->AddView(pane);
         doc->AddView(form);
-        if (!doc->OnOpenDocument(g_path)) return false;
+        if (!doc->OnOpenDocument(path_)) return false;
         host.show();
         pane->OnInitialUpdate();
         form->OnInitialUpdate();
         QCoreApplication::processEvents();
-        return pane->GetItemCount() == kRecords && doc->FormView() == form;
+        return pane->GetItemCount() == records_ && doc->FormView() == form;
     }
     ~FormWindow()
     {
@@ -208,6 +218,58 @@ void BM_NextRecordWithForm(benchmark::State& state)
         state.SkipWithError("the form or the list did not follow");
 }
 BENCHMARK(BM_NextRecordWithForm)->Unit(benchmark::kMillisecond)->Iterations(1000);
+
+// One key typed into an edit, as the keyboard sends it.
+void TypeKey(QWidget* edit, char c)
+{
+    const QString text(QChar::fromLatin1(c));
+    QKeyEvent press(QEvent::KeyPress, QChar::fromLatin1(c).toUpper().unicode(), Qt::NoModifier, text);
+    QCoreApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, QChar::fromLatin1(c).toUpper().unicode(), Qt::NoModifier, text);
+    QCoreApplication::sendEvent(edit, &release);
+}
+
+// The database of the fast-fill benchmarks: one record fewer, so that the blank record makes it
+// 32,000, the most a database holds.
+std::string g_fastFillPath;
+
+// On a new blank record "Last123" is typed (untimed) and then "4" (timed), which finds a record
+// of "Last1234..." and paints it as the suggestion.
+void FastFillKeystroke(benchmark::State& state, int32 sortField)
+{
+    FormWindow w(g_fastFillPath, kRecords - 1);
+    if (!w.Open()) return state.SkipWithError("the window did not show the database");
+    const int32 sort[5] = {sortField, -1, -1, 0, 0};
+    w.doc->Engine()->SetSortOrder(sort);
+    w.doc->RefreshRecordList(2);
+    w.doc->Header().alwaysFastFill = 1;
+    CFilteredEdit* last = w.doc->Controls().fieldEdits[kFieldLastName - 1];
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.doc->NewRecord();
+        last->setFocus();
+        for (const char c : std::string("Last123")) TypeKey(last, c);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        TypeKey(last, '4');
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        if (w.doc->FastFillResult() < 0 || last->Text() != "Last1234" ||
+            last->SuggestionText().rfind("Last1234", 0) != 0 || !last->SuggestionShown()) {
+            std::fprintf(stderr, "found %d, shown \"%s\", suggestion \"%s\"\n", w.doc->FastFillResult(),
+                         last->Text().c_str(), last->SuggestionText().c_str());
+            state.SkipWithError("the keystroke found no suggestion");
+            break;
+        }
+        state.ResumeTiming();
+    }
+}
+
+void BM_FastFillKeystroke(benchmark::State& state) { FastFillKeystroke(state, kFieldLastName); }
+BENCHMARK(BM_FastFillKeystroke)->Unit(benchmark::kMillisecond)->Iterations(40);
+
+void BM_FastFillKeystrokeSortedByCity(benchmark::State& state) { FastFillKeystroke(state, kFieldCity); }
+BENCHMARK(BM_FastFillKeystrokeSortedByCity)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // A new database of 16,000 records, each twice, the pairs far apart in the file; the first 2,500
 // records (5,000 with their copies) have no LastName, the others share 3,000 last names.
@@ -354,7 +416,8 @@ int main(int argc, char** argv)
     if (!folder.isValid()) return 1;
     g_path = folder.filePath(QStringLiteral("bench.dbl")).toStdString();
     g_importFile = folder.filePath(QStringLiteral("import.txt")).toStdString();
-    if (!MakeDatabase() || !MakeImportFile()) {
+    g_fastFillPath = folder.filePath(QStringLiteral("fastfill.dbl")).toStdString();
+    if (!MakeDatabase(g_path, kRecords) || !MakeDatabase(g_fastFillPath, kRecords - 1) || !MakeImportFile()) {
         std::fprintf(stderr, "could not make the database\n");
         return 1;
     }
@@ -372,6 +435,7 @@ int main(int argc, char** argv)
                                      {"BM_PageDown", 5.0},
                                      {"BM_SortByCity", 150.0},
                                      {"BM_NextRecordWithForm", 5.0},
+                                     {"BM_FastFillKeystroke", 20.0},
                                      {"BM_DeleteAllDuplicates", 2000.0},
                                      {"BM_ImportTextQtProgress", 3000.0},
                                      {"BM_ImportTextRecorded", 3000.0},

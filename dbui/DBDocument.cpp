@@ -98,6 +98,7 @@ CDBDocument::CDBDocument() : engine_(std::make_unique<DatabaseEngine>())
     InstallRecordCommands();
     InstallSearchCommands();
     InstallExchangeCommands();
+    InstallFastFillCommands();
 }
 
 CDBDocument::~CDBDocument()

@@ -45,6 +45,9 @@ inline constexpr uint32 kCmdFirstRecord = 33251;
 inline constexpr uint32 kCmdPreviousRecord = 33249;
 inline constexpr uint32 kCmdNextRecord = 33248;
 inline constexpr uint32 kCmdLastRecord = 33250;
+inline constexpr uint32 kCmdFastFill = 32880;
+inline constexpr uint32 kCmdDataEntryOptions = 32845;
+inline constexpr uint32 kCmdDbPreferences = 32955;
 
 // Commands of searching, sorting, categories, names and the bulk operations.
 inline constexpr uint32 kCmdShowAllRecords = 32878;
@@ -249,12 +252,25 @@ public:
     // Import Graphics: a chosen picture file's path goes into the UserField1 edit.
     void ImportGraphics();
 
-    // Fast fill: the points where the record operations hand over to it.
+    // ---- Fast fill (dbui/DBDocumentFastFill.cpp) ----
+    // A fast fill becomes pending on the current (blank) record; the typed texts are cleared.
     void StartFastFill();
     void FastFillTyped(int32 controlId);
     void CompleteFastFillField(int32 fieldId);
     void CompleteFastFill();
     void ShowFastFillTextsPlain();
+    // The engine's match for the typed texts made current and shown, or the origin record kept:
+    // the number found, or -1.
+    int32 FastFillSearch();
+    // The form with the typed texts in front of the current record's texts as suggestions.
+    void ShowFastFillTexts();
+    // The Fast Fill command: one search, and the fast fill is carried into the next store.
+    void OnFastFill();
+    // Data Entry Options on the header, Preferences on the preferences file (dbui/PSDataEntry.cpp).
+    void OnDataEntryOptions();
+    void OnDbPreferences();
+    // The record number the last search found, -1 none.
+    int32 FastFillResult() const { return fastFillResult_; }
     bool IsFastFillPending() const { return fastFillOrigin_ != -1; }
     // Pending and carried into the next store: always fast fill is on or it was asked for.
     bool IsFastFillActive() const { return fastFillOrigin_ != -1 && (header_.alwaysFastFill != 0 || fastFillRequested_ != 0); }
@@ -366,6 +382,7 @@ private:
     bool WriteHeaderBack();
     void Close();
     void InstallRecordCommands();
+    void InstallFastFillCommands();
     // The text a field's edit shows for the current record (the Date in display form).
     std::string RecordFieldDisplayText(int32 fieldId) const;
     // The typed fast-fill text replaces the record's text unless it is a shorter exact prefix of it.

@@ -277,6 +277,7 @@ void CDBDocument::CollectForm()
 bool CDBDocument::StoreForm(bool refreshList)
 {
     const bool fastFill = IsFastFillActive();
+    const int32 origin = fastFillOrigin_;
     fastFillOrigin_ = -1;
     fastFillRequested_ = 0;
     if (!recordChanged_) {
@@ -293,6 +294,8 @@ bool CDBDocument::StoreForm(bool refreshList)
         RecordWaitCursor wait;
         engine_->RevertToOriginal(true);
         if (fastFill) ShowFastFillTextsPlain();
+        // An edit after a match completes the blank record, never the record that was found.
+        if (fastFill && origin >= 0 && engine_->CurrentNumber() != origin) engine_->GotoRecord(origin, false, true);
         CollectForm();
         result = engine_->SaveCurrentRecord(true, true);
         recordChanged_ = 0;
@@ -726,71 +729,4 @@ void CDBDocument::ImportGraphics()
     if (!ChooseGraphicsFileForField(path)) return;
     edit->SetTexts(path.c_str(), nullptr, edit->SuggestionShown(), false);
     edit->OnTextChanged();
-}
-
-// ---- Fast fill: where the record operations hand over ----
-
-void CDBDocument::StartFastFill()
-{
-    std::memset(&fastFill_, 0, sizeof fastFill_);
-    fastFillOrigin_ = engine_->CurrentNumber();
-    if (fastFillOrigin_ < 0) fastFillOrigin_ = engine_->ComputeRecordNumber(true);
-    if (fastFillOrigin_ < 0) fastFillOrigin_ = -1;
-}
-
-std::string CDBDocument::FastFillMergedText(int32 fieldId, const std::string& recordText) const
-{
-    const std::string_view typed = FastFillText(fastFill_, fieldId);
-    if (typed.empty()) return recordText;
-    const bool prefix = typed.size() < recordText.size() && recordText.compare(0, typed.size(), typed) == 0;
-    return prefix ? recordText : std::string(typed);
-}
-
-void CDBDocument::FastFillTyped(int32 controlId)
-{
-    const int32 id = GetFieldIdOfControl(controlId);
-    if (id < 1 || id > kDbFieldCount) return;
-    CFilteredEdit* edit = controls_.fieldEdits[id - 1];
-    if (!edit) return;
-    std::string text = FastFillOrder(id) != 0 && !fastFill_.typed[id - 1] ? edit->GetTextBeforeCaret()
-                                                                             : edit->Text().substr(0, 255);
-    if (id == kFieldDate) NormalizeDateForStorage(text, header_.verificationMode);
-    plat::SetSlotText(fastFill_.text[id - 1], kFastFillTextSize, text.substr(0, kFastFillTextSize - 1));
-    fastFill_.typed[id - 1] = text.empty() ? 0 : 1;
-    // The search as the user types comes with fast fill's own commands.
-}
-
-void CDBDocument::ShowFastFillTextsPlain()
-{
-    loadingControls_ = 1;
-    ForEachTextField([this](int32 id) {
-        CFilteredEdit* edit = controls_.fieldEdits[id - 1];
-        if (!edit || FastFillOrder(id) == 0) return;
-        const std::string text = FastFillMergedText(id, RecordFieldDisplayText(id));
-        edit->SetTexts(text.c_str(), nullptr, false, false);
-    });
-    loadingControls_ = 0;
-}
-
-void CDBDocument::CompleteFastFillField(int32 fieldId)
-{
-    if (!IsFastFillActive() || fieldId < 1 || fieldId > kDbFieldCount || FastFillOrder(fieldId) == 0) return;
-    CFilteredEdit* edit = controls_.fieldEdits[fieldId - 1];
-    if (!edit) return;
-    const std::string text = FastFillMergedText(fieldId, RecordFieldDisplayText(fieldId));
-    loadingControls_ = 1;
-    edit->SetTexts(text.c_str(), nullptr, false, false);
-    loadingControls_ = 0;
-    plat::SetSlotText(fastFill_.text[fieldId - 1], kFastFillTextSize, text.substr(0, kFastFillTextSize - 1));
-}
-
-void CDBDocument::CompleteFastFill()
-{
-    if (IsFastFillActive()) {
-        ShowFastFillTextsPlain();
-        engine_->GotoRecord(fastFillOrigin_, false, true);
-        fastFillOrigin_ = -1;
-    }
-    recordChanged_ = 1;
-    StoreForm(true);
 }
