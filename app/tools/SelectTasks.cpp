@@ -10,6 +10,7 @@
 #include "support/UserInput.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -344,6 +345,8 @@ void CFrameToolRotateTask::Constrain(plat::Point& current, plat::Point& previous
     if (constrain && lineEnd != anchor) {
         double a = 0.0;
         ComputeSegmentAngleSilent(anchor, lineEnd, a);
+        // Frames turn by whole degrees; rounded, so that a diagonal is 45 and not 44.
+        a = std::round(a);
         plat::Point centre = anchor;
         if (document) document->ScreenToDocPoint(&centre);
         rot->SaveDragCopies(false);

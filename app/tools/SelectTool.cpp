@@ -6,6 +6,9 @@
 #include "document/LabelsDoc.h"
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"
+#include "platform/framework/FwMdiChild.h"
+#include "platform/framework/FwMdiFrame.h"
+#include "platform/framework/FwMenu.h"
 #include "platform/VirtualKeys.h"
 #include "support/AlertMessages.h"
 #include "support/RectUtils.h"
@@ -644,10 +647,51 @@ bool CFrameTool::PrepareUndo(int16 kind)
     return true;
 }
 
+int32 CFrameTool::ContextMenuIdForKind(int16 kind, int32 selected)
+{
+    if (selected == 0) return kMenuEmptySelection;
+    switch (kind) {
+    case kFrameKindCounter: return 530;
+    case kFrameKindField:
+    case kFrameKindFieldMemoText: return 531;
+    case kFrameKindQuickAddress: return 532;
+    case kFrameKindBarcode: return 533;
+    default: return 534;
+    }
+}
+
+std::unique_ptr<FwMenu> CFrameTool::MakeContextMenu()
+{
+    std::unique_ptr<FwMenu> menu = FwMenu::Load(uint32(ContextMenuIdForKind(GetFrameKind(), count_)));
+    FwMenu* popup = menu ? menu->SubMenu(0) : nullptr;
+    if (!popup) return nullptr;
+    const int at = popup->FindItemPosition(kIdAlignObject);
+    if (count_ > 1 && at < 0) {
+        popup->AppendSeparator();
+        popup->AppendItem(kIdAlignObject, "Align Object...\tCtrl+Shift+A");
+    } else if (count_ <= 1 && at >= 0) {
+        popup->RemoveAt(at);
+        if (at > 0) popup->RemoveAt(at - 1);
+    }
+    return menu;
+}
+
 bool CFrameTool::ContextMenu(int32 screenX, int32 screenY)
 {
-    (void)screenX;
-    (void)screenY;
+    CLabelsView* view = View();
+    if (!view) return false;
+    SetToolCursor(kCursorArrow);
+    std::unique_ptr<FwMenu> menu = MakeContextMenu();
+    FwMdiFrame* frame = nullptr;
+    for (QWidget* w = view->parentWidget(); w && !frame; w = w->parentWidget())
+        if (auto* child = qobject_cast<FwMdiChild*>(w)) frame = child->MdiFrame();
+    const QPoint screen(screenX, screenY);
+    if (menu && frame) menu->SubMenu(0)->TrackPopup(screen, frame);
+    // The tool's cursor for the point again.
+    const QPoint device = view->Surface().ToDevice(view->mapFromGlobal(screen));
+    plat::Point p{device.x(), device.y()};
+    view->PointToLogical(&p);
+    SetToolCursor(GetCursor(p));
     return false;
 }
 

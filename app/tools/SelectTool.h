@@ -11,6 +11,9 @@
 #include "support/FrameGeometry.h"
 
 #include <array>
+#include <memory>
+
+class FwMenu;
 
 // Cursor table indexes the selection tools show.
 inline constexpr int32 kCursorArrow = 0;
@@ -81,6 +84,15 @@ public:
     int16 LastIndex() const { return lastIndex_; }
     const FrameGeometry& Bounds() const { return bounds_; }
     FrameGeometry& Bounds() { return bounds_; }
+    // The context menu for a selection of that kind and size: 530 counters, 531 database fields
+    // and memo text fields, 532 quick addresses, 533 barcodes, 534 any other kind or a mix, 535
+    // nothing selected.
+    static int32 ContextMenuIdForKind(int16 kind, int32 selected);
+    static constexpr uint32 kIdAlignObject = 32892;
+    static constexpr int32 kMenuEmptySelection = 535;
+    // The loaded menu (its popup at position 0) with "Align Object..." only for two or more
+    // frames; null when the resource is missing.
+    std::unique_ptr<FwMenu> MakeContextMenu();
     // Sets the cursor of the table on the view.
     void SetToolCursor(int32 index) const;
 

@@ -8,6 +8,7 @@
 #include "platform/Alerts.h"
 #include "platform/PointerWait.h"
 #include "platform/VirtualKeys.h"
+#include "platform/framework/FwMenu.h"
 #include "tests/app/tools/ToolTestKit.h"
 
 #include <memory>
@@ -367,6 +368,96 @@ TEST_F(SelectToolsTest, MoveOutlinesDrawnTwiceRestoreTheSurface)
         EXPECT_EQ(Picture(), before);
     }
     (void)a;
+}
+
+TEST_F(SelectToolsTest, RotateInStepsOfFortyFiveWithShiftBeepsWhenLockedAndUndoes)
+{
+    CFUndef* a = AddFrame({0, 0, 40, 30});
+    a->Placement().rotatable = 1;
+    Click({10, 10});
+    doc->SelectTool(kToolRotate, 0);
+    auto* rotate = dynamic_cast<CRotateTool*>(doc->CurrentTool());
+    ASSERT_NE(rotate, nullptr);
+    // The selection comes along from the selection tool.
+    ASSERT_EQ(rotate->Count(), 1);
+    EXPECT_EQ(rotate->GetCursor(At(10, 10)), kCursorRotate);
+    // From the centre towards (30, -20) with Shift: 45 degrees.
+    DragFrom({20, 15}, {{20, -10, Qt::ShiftModifier}}, {30, -20, Qt::ShiftModifier});
+    EXPECT_NEAR(G(a).angle, 45.0, 0.01);
+    EXPECT_EQ(UndoText(), "Undo Rotate Frame");
+    doc->OnEditUndo();
+    EXPECT_NEAR(G(a).angle, 0.0, 0.01);
+    EXPECT_EQ(UndoText(), "Redo Rotate Frame");
+    doc->OnEditUndo();
+    EXPECT_NEAR(G(a).angle, 45.0, 0.01);
+    EXPECT_EQ(Picture(), FreshPicture());
+
+    // A locked frame or one that cannot turn beeps and stays.
+    for (bool locked : {true, false}) {
+        SCOPED_TRACE(locked);
+        a->Attributes().locked = locked ? 1 : 0;
+        a->Placement().rotatable = locked ? 1 : 0;
+        plat::ScopedBeepRecorder beeps;
+        DragFrom({20, 15}, {{20, 0}}, {30, 0});
+        EXPECT_EQ(beeps.recorder.beeps.size(), 1u);
+        EXPECT_NEAR(G(a).angle, 45.0, 0.01);
+    }
+}
+
+TEST_F(SelectToolsTest, RotateFeedbackDrawnTwiceRestoresTheSurface)
+{
+    AddFrame({0, 0, 40, 30})->Placement().rotatable = 1;
+    Click({10, 10});
+    doc->SelectTool(kToolRotate, 0);
+    auto* rotate = dynamic_cast<CRotateTool*>(doc->CurrentTool());
+    view->repaint();
+    const QImage before = Picture();
+    CFrameToolRotateTask task(rotate, kTaskRotate, true);
+    plat::Point centre = At(20, 15);
+    // Line, turned outline and centre mark: each pass drawn again disappears.
+    task.Begin(centre);
+    const QImage afterBegin = Picture();
+    EXPECT_NE(afterBegin, before);
+    plat::Point to = At(60, -10), prev = centre;
+    task.Constrain(to, prev, centre, 1, true);
+    EXPECT_NE(Picture(), afterBegin);
+    task.Constrain(to, prev, centre, 1, false);
+    EXPECT_EQ(Picture(), afterBegin);
+    rotate->SaveDragCopies(false);
+    plat::Point back = centre;
+    task.Constrain(back, prev, centre, 1, false);
+    EXPECT_EQ(Picture(), before);
+}
+
+TEST_F(SelectToolsTest, ContextMenusByKindAndAlignObjectOnlyForTwoOrMore)
+{
+    const struct {
+        int16 kind;
+        int32 selected;
+        int32 menu;
+    } cases[] = {{kFrameKindCounter, 1, 530}, {kFrameKindField, 1, 531}, {kFrameKindFieldMemoText, 2, 531},
+                 {kFrameKindQuickAddress, 1, 532}, {kFrameKindBarcode, 1, 533}, {kFrameKindRect, 1, 534},
+                 {0, 3, 534}, {kFrameKindRect, 0, 535}};
+    for (const auto& c : cases) EXPECT_EQ(CFrameTool::ContextMenuIdForKind(c.kind, c.selected), c.menu) << c.kind;
+
+    auto alignPresent = [&] {
+        std::unique_ptr<FwMenu> menu = tool->MakeContextMenu();
+        EXPECT_NE(menu, nullptr);
+        return menu && menu->SubMenu(0)->FindItemPosition(CFrameTool::kIdAlignObject) >= 0;
+    };
+    EXPECT_FALSE(alignPresent());
+    AddFrame({0, 0, 40, 30});
+    AddFrame({60, 0, 100, 30});
+    Click({10, 10});
+    EXPECT_FALSE(alignPresent());
+    Click({70, 10}, Qt::ShiftModifier);
+    std::unique_ptr<FwMenu> menu = tool->MakeContextMenu();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->TextAt(0), "__Simple Objects__");
+    FwMenu* popup = menu->SubMenu(0);
+    const int at = popup->FindItemPosition(CFrameTool::kIdAlignObject);
+    ASSERT_EQ(at, popup->Count() - 1);
+    EXPECT_TRUE(popup->IsSeparator(at - 1));
 }
 
 } // namespace
