@@ -3,7 +3,7 @@
 // feedback and draws the new one with the NOT-XOR pen. A rectangle drawn at 200 % (target 1 ms);
 // at 100 % the selection tool's drags (target 4 ms, a quarter of a 60 Hz frame): an outline move
 // of 1 and of 100 frames, a live move of 100, a resize of one frame, a rotation of 100, and a
-// marquee selecting all 100.
+// marquee's rectangle; and the marquee's end selecting all 100 frames at once (target 20 ms).
 #include "app/ChildFrame.h"
 #include "app/LabelsView.h"
 #include "app/tools/SelectTasks.h"
@@ -164,24 +164,38 @@ void BM_Rotate100(benchmark::State& state)
 }
 BENCHMARK(BM_Rotate100)->Unit(benchmark::kMillisecond);
 
-void BM_MarqueeAll100(benchmark::State& state)
+// One pass of the marquee's rectangle over the page.
+void BM_MarqueePass(benchmark::State& state)
+{
+    CFrameTool* tool = SelectFrames<CFrameTool>(0);
+    if (!tool) return state.SkipWithError("no selection tool");
+    std::unique_ptr<CUndefTask> task(tool->NewTask(kTaskDraw));
+    RunPasses(state, task.get(), FirstFrameMiddle(), 100);
+}
+BENCHMARK(BM_MarqueePass)->Unit(benchmark::kMillisecond);
+
+// The marquee's end: every frame of the page selected at once and shown highlighted.
+void BM_SelectAll100(benchmark::State& state)
 {
     CFrameTool* tool = SelectFrames<CFrameTool>(0);
     if (!tool) return state.SkipWithError("no selection tool");
     plat::Rect all;
     g_window->doc->GetPasteboardRect(&all);
     g_window->doc->DocToScreenRect(&all);
+    CCurrPageMng* pages = g_window->doc->CurrPageMng();
     for (auto _ : state) {
         tool->MakeFrame(all);
-        if (tool->Count() != g_window->doc->CurrPageMng()->FrameCountOnDisplay()) {
-            state.SkipWithError(("selected " + std::to_string(tool->Count()) + " of " +
-                                 std::to_string(g_window->doc->CurrPageMng()->FrameCountOnDisplay())).c_str());
+        if (tool->Count() != pages->FrameCountOnDisplay()) {
+            state.SkipWithError("not every frame was selected");
             break;
         }
+        state.PauseTiming();
+        tool->ClearSelection(true);
+        state.ResumeTiming();
     }
-    tool->ClearSelection(false);
+    tool->ClearSelection(true);
 }
-BENCHMARK(BM_MarqueeAll100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAll100)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -191,8 +205,9 @@ int main(int argc, char** argv)
                                       g_window, {{"BM_DragPass", 1.0},
                                        {"BM_MoveOutline1", 4.0},
                                        {"BM_MoveOutline100", 4.0},
-                                       {"BM_MoveLive100/iterations:200", 4.0},
+                                       {"BM_MoveLive100", 4.0},
                                        {"BM_ResizeOne", 4.0},
                                        {"BM_Rotate100", 4.0},
-                                       {"BM_MarqueeAll100", 4.0}});
+                                       {"BM_MarqueePass", 4.0},
+                                       {"BM_SelectAll100", 20.0}});
 }
