@@ -54,17 +54,6 @@ void BM_DragPass(benchmark::State& state)
 }
 BENCHMARK(BM_DragPass)->Unit(benchmark::kMillisecond);
 
-// The pointer WaitMouseStill reads: still (a live move) or moving (an outline move).
-class BenchPointer : public plat::PointerSource {
-public:
-    plat::PointerState Read() override
-    {
-        if (!still) ++state.x;
-        return state;
-    }
-    bool still = false;
-    plat::PointerState state{0, 0, true};
-};
 
 // The selection tool at 100 % with the first `count` frames selected (rotatable ones when asked).
 template <typename Tool>
@@ -122,7 +111,8 @@ void Move(benchmark::State& state, int count, bool live)
 {
     CFrameTool* tool = SelectFrames<CFrameTool>(count);
     if (!tool) return state.SkipWithError("no selection tool");
-    BenchPointer pointer;
+    // Still: a live move; moving: an outline move.
+    plat::StillOrMovingPointer pointer;
     pointer.still = live;
     plat::PointerSource* old = plat::SetPointerSource(&pointer);
     {

@@ -17,17 +17,6 @@ namespace {
 
 using tooltest::Step;
 
-// The pointer as WaitMouseStill reads it: still (the wait runs out), or moving on every read.
-class ScriptedPointer : public plat::PointerSource {
-public:
-    plat::PointerState Read() override
-    {
-        if (!still) ++state.x;
-        return state;
-    }
-    bool still = false;
-    plat::PointerState state{0, 0, true};
-};
 
 class SelectToolsTest : public tooltest::ToolWindowTest {
 protected:
@@ -85,7 +74,8 @@ protected:
         doc->ForwardKeyDown(k);
     }
 
-    ScriptedPointer pointer;
+    // The pointer as WaitMouseStill reads it: still (the wait runs out) or moving.
+    plat::StillOrMovingPointer pointer;
     CFrameTool* tool = nullptr;
 
 private:
