@@ -354,10 +354,28 @@ TEST_F(SelectToolsTest, MoveOutlinesDrawnTwiceRestoreTheSurface)
         tool->MoveSelectionBy({7, 5}, 2, false);
         tool->DrawMoveOutline(false);
         EXPECT_NE(Picture(), before);
+        // One rectangle around both frames crosses the gap between them; one frame's own
+        // outline does not reach it.
+        const QPoint gap = Local(At(57, 5));
+        EXPECT_EQ(Picture().pixel(gap) != before.pixel(gap), both);
         tool->DrawMoveOutline(false);
         EXPECT_EQ(Picture(), before);
     }
     (void)a;
+
+    // The resize feedback: the frame's outline for the quad, drawn twice, is gone.
+    Click({10, 10});
+    std::unique_ptr<CUndefTask> made(a->NewResizeTask(tool, 3));
+    auto* resize = dynamic_cast<CResizeRectTask*>(made.get());
+    ASSERT_NE(resize, nullptr);
+    view->repaint();
+    const QImage before = Picture();
+    a->GetCorners(&resize->startQuad, false, false);
+    resize->ResizeToPoint(At(70, 50));
+    resize->DrawQuadFeedback(resize->quad);
+    EXPECT_NE(Picture(), before);
+    resize->DrawQuadFeedback(resize->quad);
+    EXPECT_EQ(Picture(), before);
 }
 
 TEST_F(SelectToolsTest, RotateInStepsOfFortyFiveWithShiftBeepsWhenLockedAndUndoes)
