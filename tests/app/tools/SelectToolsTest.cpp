@@ -113,6 +113,19 @@ TEST_F(SelectToolsTest, ClicksShiftClicksCtrlClicksAndTheMarquee)
     EXPECT_EQ(tool->GetFrameKind(), kFrameKindRect);
 }
 
+TEST_F(SelectToolsTest, ANewFrameIsSelectedWhenTheSelectionToolComesBack)
+{
+    doc->SelectTool(kToolRect, 0);
+    ASSERT_EQ(Drag({{20, 20}}, {30, 25}), 1);
+    ASSERT_EQ(doc->CurrentToolNumber(), kToolSelect);
+    ASSERT_EQ(tool->Count(), 1);
+    EXPECT_EQ(tool->Selected(0), TopFrame());
+    EXPECT_EQ(UndoText(), "Undo New Frame");
+    // Leaving the page lets go of everything.
+    tool->ReleasePage();
+    EXPECT_EQ(tool->Count(), 0);
+}
+
 TEST_F(SelectToolsTest, GroupMembersGoTogetherAndCtrlClickAddsTheFrameBeneath)
 {
     CFUndef* a = AddFrame({0, 0, 40, 30});
