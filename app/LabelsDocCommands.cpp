@@ -3,6 +3,7 @@
 // the view, the one undo step and the edit commands.
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"
+#include "app/tools/SelectTool.h"
 #include "app/tools/ShapeTools.h"
 #include "app/tools/UndefTool.h"
 #include "document/LabelsDoc.h"
@@ -37,6 +38,8 @@ CUndefTool* MakeTool(CLabelsDoc* doc)
 void CLabelsDoc::CreateTools()
 {
     // The tools that exist so far; the other entries stay empty and SelectTool passes them by.
+    tools_[kToolSelect] = MakeTool<CFrameTool>(this);
+    tools_[kToolRotate] = MakeTool<CRotateTool>(this);
     tools_[kToolRect] = MakeTool<CRectTool>(this);
     tools_[kToolRoundRect] = MakeTool<CRRectTool>(this);
     tools_[kToolOval] = MakeTool<COvalTool>(this);

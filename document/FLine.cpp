@@ -1,5 +1,6 @@
 #include "document/FLine.h"
 
+#include "app/tools/SelectTasks.h"
 #include "document/FramePaths.h"
 #include "platform/Region.h"
 #include "support/LineRender.h"
@@ -113,6 +114,15 @@ void CFLine::SetGeometryValue(int16 index, int16 value)
     SegmentPoints segment;
     ComputeLineEndPoint(x, y, length, angle, segment);
     SetBounds({segment.x1, segment.y1, segment.x2, segment.y2});
+}
+
+CUndefTask* CFLine::NewResizeTask(CUndefTool* tool, int16 handle)
+{
+    if (attr_.locked) return nullptr;
+    auto* task = new CResizeLineTask(tool, kTaskResize, true);
+    task->resultFrame = this;
+    task->handle = handle;
+    return task;
 }
 
 void CFLine::SaveDragCopy(bool begin)

@@ -48,6 +48,8 @@ public:
     void Recompute(bool rebuildOutline) override;
     // The drag copy takes the geometry but keeps its own side byte.
     void SaveDragCopy(bool begin) override;
+    // Drags one end (handle 1 or 2); none for a locked line.
+    CUndefTask* NewResizeTask(CUndefTool* tool, int16 handle) override;
 
     // The two ends of the stored geometry, document units.
     virtual void GetEnds(LineEnds* ends) const;

@@ -2,6 +2,8 @@
 // and rotations, the group-id list and copying.
 #include "document/FUndef.h"
 
+#include "app/tools/SelectTasks.h"
+
 #include "app/LabelsView.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
@@ -342,8 +344,12 @@ int32 CFUndef::SetViewRop2(int16 rop)
 
 CUndefTask* CFUndef::NewResizeTask(CUndefTool* tool, int16 handle)
 {
-    (void)tool, (void)handle;
-    return nullptr;
+    if (attr_.locked) return nullptr;
+    auto* task = new CResizeRectTask(tool, kTaskResize, true);
+    task->resultFrame = this;
+    task->handle = handle;
+    task->feedbackShape = GetKind();
+    return task;
 }
 
 MemoryHandle CFUndef::GetClipboardText(uint32* type) const

@@ -19,6 +19,19 @@ public:
     virtual PointerState Read() = 0;
 };
 
+// A source for tests and benchmarks: the pointer stands still with the button down, or, while
+// `still` is false, moves on every read.
+class StillOrMovingPointer : public PointerSource {
+public:
+    PointerState Read() override
+    {
+        if (!still) ++state.x;
+        return state;
+    }
+    bool still = false;
+    PointerState state{0, 0, true};
+};
+
 // Installs a source (not owned; null restores the window system's). Returns the previous one.
 PointerSource* SetPointerSource(PointerSource* source);
 PointerSource& Pointer();

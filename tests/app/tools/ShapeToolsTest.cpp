@@ -16,6 +16,7 @@
 #include "platform/framework/FwCmdTarget.h"
 #include "platform/framework/FwTrackSession.h"
 #include "tests/app/AppTestKit.h"
+#include "tests/app/tools/ToolTestKit.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -61,122 +62,8 @@ private:
     bool takes_;
 };
 
-TLabel_2 FullSheet()
-{
-    TLabel_2 l;
-    SetLabelText(l.itemNumber, kLabelItemNumberSize, "8-11");
-    SetLabelText(l.name, kLabelNameSize, "Full Sheet");
-    l.width = 8.5;
-    l.height = 11.0;
-    l.across = 1;
-    l.down = 1;
-    return l;
-}
-
-struct Step {
-    int32 dx = 0;
-    int32 dy = 0;
-    Qt::KeyboardModifiers mods = {};
-};
-
-class ShapeToolsTest : public AppTest {
-protected:
-    void SetUp() override
-    {
-        AppTest::SetUp();
-        plat::KeyStates().Clear();
-        Services().addDocTemplates = [](CLabelsApp& a) { AddLabelDocTemplate(a); };
-        ASSERT_TRUE(Start({}, false));
-        Frame()->resize(800, 600);
-        Services().runLabelChooser = [](CLabelsApp& a) {
-            a.PendingLabelType.Copy(FullSheet());
-            return true;
-        };
-        Frame()->SendCommand(CLabelsApp::IdFileNewLabel);
-        Settle();
-        doc = dynamic_cast<CLabelsDoc*>(Frame()->ActiveDocument());
-        ASSERT_NE(doc, nullptr);
-        view = dynamic_cast<CChildFrame*>(Frame()->ActiveChild())->LabelView();
-        ASSERT_NE(view, nullptr);
-        pages = doc->CurrPageMng();
-        doc->SetZoomLevel(kZoom100, false);
-        Settle();
-        // A press point in the middle of what the view shows.
-        plat::Rect client;
-        view->GetLogicalClientRect(&client);
-        press = {client.left + client.Width() / 2, client.top + client.Height() / 2};
-    }
-    void TearDown() override
-    {
-        plat::KeyStates().Clear();
-        AppTest::TearDown();
-    }
-
-    QPoint Screen(plat::Point p) const
-    {
-        view->PointToDevice(&p);
-        return view->mapToGlobal(QPoint(p.x, p.y));
-    }
-    QPoint Local(plat::Point p) const
-    {
-        view->PointToDevice(&p);
-        return QPoint(p.x, p.y);
-    }
-    // A left press on the view with its own time, so that presses are double clicks only when
-    // a test asks.
-    void Press(plat::Point p, Qt::KeyboardModifiers mods = {}, quint64 time = 0)
-    {
-        clock_ = time ? time : clock_ + 10000;
-        const QPoint local = Local(p);
-        QMouseEvent e(QEvent::MouseButtonPress, QPointF(local), QPointF(view->mapToGlobal(local)), Qt::LeftButton,
-                      Qt::LeftButton, mods);
-        e.setTimestamp(clock_);
-        QApplication::sendEvent(view, &e);
-    }
-    void SendMouse(QEvent::Type type, plat::Point p, Qt::MouseButton button, Qt::KeyboardModifiers mods = {})
-    {
-        const QPoint local = Local(p);
-        QMouseEvent e(type, QPointF(local), QPointF(view->mapToGlobal(local)), button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : button, mods);
-        QApplication::sendEvent(view, &e);
-    }
-    // Presses at `press` with the current tool, moves through the steps and releases at the
-    // last one; the frames on display afterwards.
-    int32 Drag(const std::vector<Step>& moves, Step release)
-    {
-        FwScriptedTrackInput input;
-        for (const Step& s : moves) input.Move(Screen({press.x + s.dx, press.y + s.dy}), s.mods);
-        input.steps.push_back({{Screen({press.x + release.dx, press.y + release.dy}), false, release.mods},
-                               FwTrackEnd::Released});
-        FwTrackInput* old = FwTrackSession::SetDefaultInput(&input);
-        Press(press);
-        FwTrackSession::SetDefaultInput(old);
-        return pages->FrameCountOnDisplay();
-    }
-    CFUndef* TopFrame() const { return pages->FrameAt(pages->FrameCountOnDisplay() - 1); }
-    std::string UndoText(bool* enabled = nullptr)
-    {
-        FwCmdUI ui(57643);
-        doc->OnUpdateEditUndo(ui);
-        if (enabled) *enabled = ui.enabled;
-        return ui.text;
-    }
-    QImage Picture() { return view->Surface().Image().copy(); }
-    // The whole sheet drawn again from nothing.
-    QImage FreshPicture()
-    {
-        pages->SetRedrawState(1);
-        view->Redraw();
-        view->repaint();
-        return Picture();
-    }
-
-    CLabelsDoc* doc = nullptr;
-    CLabelsView* view = nullptr;
-    CCurrPageMng* pages = nullptr;
-    plat::Point press;
-    quint64 clock_ = 100000;
-};
+using tooltest::Step;
+using ShapeToolsTest = tooltest::ToolWindowTest;
 
 TEST_F(ShapeToolsTest, DragsMakeFramesWithShiftClampingAndSnapping)
 {
@@ -257,6 +144,8 @@ TEST_F(ShapeToolsTest, ALineWithShiftIsHorizontalVerticalOrDiagonal)
         {{-21, 19, shift}, -21, 21},
         {{30, 5}, 30, 5},
     };
+    // Ctrl keeps the line tool current after each line.
+    plat::KeyStates().SetDown(plat::kVkControl, true);
     doc->SelectTool(kToolLine, 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dx * 1000 + c.dy);
@@ -331,8 +220,7 @@ TEST_F(ShapeToolsTest, OneUndoStepNewFrameUndoneWhateverToolIsCurrent)
     bool enabled = true;
     EXPECT_EQ(UndoText(&enabled), "Can't Undo");
     EXPECT_FALSE(enabled);
-    // A selection tool that takes nothing stands in for tool 0.
-    ASSERT_TRUE(doc->InstallTool(kToolSelect, new ProbeTool(doc, kToolSelect, false)));
+    ASSERT_NE(doc->Tool(kToolSelect), nullptr);
     for (bool ctrl : {false, true}) {
         SCOPED_TRACE(ctrl);
         plat::KeyStates().SetDown(plat::kVkControl, ctrl);
@@ -471,6 +359,8 @@ TEST_F(ShapeToolsTest, KeysReachTheCurrentToolAsKeyRecords)
 
 TEST_F(ShapeToolsTest, ToolsNotCurrentChangeOnlyTheirDefaultsAndMissingToolsNothing)
 {
+    // Ctrl keeps the rectangle tool current after each frame.
+    plat::KeyStates().SetDown(plat::kVkControl, true);
     doc->SelectTool(kToolRect, 0);
     ASSERT_EQ(Drag({{20, 20}}, {30, 25}), 1);
     const FrameAttributes frameBefore = TopFrame()->Attributes();
