@@ -4,6 +4,7 @@
 #include "document/FBarCode.h"
 #include "document/FBezier.h"
 #include "document/FCounter.h"
+#include "document/FField.h"
 #include "document/FGroup.h"
 #include "document/FLine.h"
 #include "document/FOval.h"
@@ -37,6 +38,8 @@ constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindGroup, &Make<CFGroup>},
     {kFrameKindBarcode, &Make<CFBarCode>},
     {kFrameKindCounter, &Make<CFCounter>},
+    {kFrameKindField, &Make<CFField>},
+    {kFrameKindFieldMemoText, &Make<CFFieldMemoText>},
     {kFrameKindBezier, &Make<CFBezier>},
 };
 
