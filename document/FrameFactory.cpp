@@ -5,6 +5,7 @@
 #include "document/FBezier.h"
 #include "document/FCounter.h"
 #include "document/FField.h"
+#include "document/FFieldPict.h"
 #include "document/FGroup.h"
 #include "document/FLine.h"
 #include "document/FOval.h"
@@ -40,6 +41,8 @@ constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindCounter, &Make<CFCounter>},
     {kFrameKindField, &Make<CFField>},
     {kFrameKindFieldMemoText, &Make<CFFieldMemoText>},
+    {kFrameKindFieldPicture, &Make<CFFieldPict>},
+    {kFrameKindFieldMemoPicture, &Make<CFFieldMemoPict>},
     {kFrameKindBezier, &Make<CFBezier>},
 };
 

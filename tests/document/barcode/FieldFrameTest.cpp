@@ -5,7 +5,6 @@
 #include "document/FField.h"
 
 #include "database/DatabaseFieldTable.h"
-#include "database/DbDocumentLink.h"
 #include "database/MemoFile.h"
 #include "database/OpenDatabaseList.h"
 #include "database/ReturnAddress.h"
@@ -19,6 +18,7 @@
 #include "platform/Dc.h"
 #include "support/MemoryHandle.h"
 #include "tests/database/EngineTestUtil.h"
+#include "tests/document/CurrentRecordKit.h"
 #include "tests/document/barcode/BarcodeTestUtil.h"
 #include "text/LTxtMng.h"
 
@@ -30,22 +30,8 @@
 
 namespace {
 
-// A database document that is no more than its engine and an address-format setting.
-class FakeDatabaseDocument : public DbDocumentLink {
-public:
-    explicit FakeDatabaseDocument(DatabaseEngine* engine) : engine_(engine) {}
-    DatabaseEngine* Engine() override { return engine_; }
-    std::string PathName() const override { return "addr.dbl"; }
-    int32 ShownRecordCount() override { return engine_->GetRecordCount(); }
-    int32 Sort(int32, int32) override { return 0; }
-    int32 FindFieldAtEntryPosition(int32) override { return 0; }
-    int32 AddressFormat() const override { return addressFormat; }
-
-    int32 addressFormat = 0;
-
-private:
-    DatabaseEngine* engine_;
-};
+using recordtest::FakeDatabaseDocument;
+using recordtest::ResetDatabaseState;
 
 constexpr char kMemo[] = "First line of the memo\r\nSecond line\r\nThird line";
 
@@ -74,13 +60,6 @@ protected:
         ASSERT_TRUE(GotoCurrentDatabaseRecord(0));
     }
     void TearDown() override { ResetDatabaseState(); }
-
-    static void ResetDatabaseState()
-    {
-        OpenDatabaseList = OpenDatabaseSlots{};
-        CurrentDatabase = nullptr;
-        PrintWithoutDatabase = UseReturnAddress = PrintingBulkMailLabels = false;
-    }
 
     template <typename T>
     std::unique_ptr<T> NewFrame(int16 field)
