@@ -9,6 +9,7 @@
 #include "document/FGroup.h"
 #include "document/FLine.h"
 #include "document/FOval.h"
+#include "document/FQuickAddress.h"
 #include "document/FPict.h"
 #include "document/FRRect.h"
 #include "document/FRect.h"
@@ -39,6 +40,7 @@ constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindGroup, &Make<CFGroup>},
     {kFrameKindBarcode, &Make<CFBarCode>},
     {kFrameKindCounter, &Make<CFCounter>},
+    {kFrameKindQuickAddress, &Make<CFQuickAddress>},
     {kFrameKindField, &Make<CFField>},
     {kFrameKindFieldMemoText, &Make<CFFieldMemoText>},
     {kFrameKindFieldPicture, &Make<CFFieldPict>},

@@ -3,6 +3,7 @@
 // preview open, the ZipCode digits rule, Code 128 of record values (read back by zbarimg), and
 // the memo box's story.
 #include "document/FField.h"
+#include "document/FQuickAddress.h"
 
 #include "database/DatabaseFieldTable.h"
 #include "database/MemoFile.h"
@@ -283,6 +284,185 @@ TEST_F(FieldFrameTest, MemoTextBoxTakesTheWholeMemoAsItsStory)
     ASSERT_TRUE(GotoCurrentDatabaseRecord(0));
     memo->SetAsBarcode(true);
     EXPECT_EQ(memo->UpdateValue(), "First line of the memo");
+}
+
+// ---------------------------------------------------------------- address blocks
+
+TEST(AddressBlockLayout, IncludeNewLineAndCloseUpFlags)
+{
+    const std::array<std::string, kAddressFieldCount> texts = {"Mr ", "Ann ", "Adams ", "Dr ", "", "1 Main ", "Springfield ", "IL ", "12345 "};
+    auto width = [](const std::string& t) { return int64(t.size()) * 10; };
+    struct Row {
+        const char* name;
+        std::function<void(QuickAddressOptions&)> set;
+        int32 lines;
+        std::array<int32, kAddressFieldCount> line;
+        std::array<int64, kAddressFieldCount> x;
+    };
+    const Row rows[] = {
+        {"defaults: the missing Company leaves no line", [](QuickAddressOptions&) {}, 6,
+         {0, 1, 1, 1, -1, 2, 3, 4, 5}, {0, 0, 40, 100, 0, 0, 0, 0, 0}},
+        {"without close-up-lines the Company line stays", [](QuickAddressOptions& o) { o.closeUpLines = 0; }, 7,
+         {0, 1, 1, 1, 2, 3, 4, 5, 6}, {0, 0, 40, 100, 0, 0, 0, 0, 0}},
+        {"an excluded Title leaves its gap", [](QuickAddressOptions& o) {
+             o.include[3] = 0;
+             o.closeUpSpace = 0;
+             o.newLine[5] = 0;
+         }, 5, {0, 1, 1, -1, -1, 1, 2, 3, 4}, {0, 0, 40, 0, 0, 130, 0, 0, 0}},
+        {"an excluded Title closed up", [](QuickAddressOptions& o) {
+             o.include[3] = 0;
+             o.newLine[5] = 0;
+         }, 5, {0, 1, 1, -1, -1, 1, 2, 3, 4}, {0, 0, 40, 0, 0, 100, 0, 0, 0}},
+        {"an excluded field that starts a line still breaks without close-up-lines",
+         [](QuickAddressOptions& o) {
+             o.closeUpLines = 0;
+             o.include[5] = 0;
+         }, 7, {0, 1, 1, 1, 2, -1, 4, 5, 6}, {0, 0, 40, 100, 0, 0, 0, 0, 0}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QuickAddressOptions o;
+        row.set(o);
+        const AddressBlockLayout layout = LayOutAddressBlock(o, texts, width);
+        EXPECT_EQ(layout.lines, row.lines);
+        for (int i = 0; i < kAddressFieldCount; ++i) {
+            EXPECT_EQ(layout.line[size_t(i)], row.line[size_t(i)]) << "field " << i;
+            if (row.line[size_t(i)] >= 0) {
+                EXPECT_EQ(layout.x[size_t(i)], row.x[size_t(i)]) << "field " << i;
+            }
+        }
+    }
+}
+
+TEST_F(FieldFrameTest, AddressOptionsAndFrameRecordsRoundTripByteForByte)
+{
+    QuickAddressOptions defaults;
+    plat::ByteWriter out;
+    EncodeQuickAddressOptions(defaults, out);
+    ASSERT_EQ(out.Size(), kQuickAddressOptionsSize);
+    const std::vector<uint8> bytes(out.Buffer().begin(), out.Buffer().end());
+    auto at = [&](size_t offset) { return int32(bytes[offset] | bytes[offset + 1] << 8 | bytes[offset + 2] << 16 | bytes[offset + 3] << 24); };
+    EXPECT_EQ(at(0), 1);
+    EXPECT_EQ(at(4), 1);
+    for (int i = 0; i < kAddressFieldCount; ++i) EXPECT_EQ(at(8 + 4 * size_t(i)), 1);
+    const int32 newLines[] = {1, 1, 0, 0, 1, 1, 1, 1, 1};
+    for (int i = 0; i < kAddressFieldCount; ++i) EXPECT_EQ(at(44 + 4 * size_t(i)), newLines[i]);
+    EXPECT_EQ(at(80), 0);
+    EXPECT_EQ(at(84), 0);
+    EXPECT_EQ(at(88), 1);
+
+    QuickAddressOptions changed;
+    changed.closeUpSpace = 0;
+    changed.include[3] = 0;
+    changed.newLine[2] = 1;
+    changed.reserved80 = -5;
+    changed.reserved84 = 0x12345678;
+    changed.printBarcode = 0;
+    auto block = NewFrame<CFQuickAddress>(kFrameValueUnset);
+    block->SetAddressOptions(changed);
+    auto field = NewFrame<CFField>(kFieldZipCode);
+    field->SetAsBarcode(true);
+    struct Row {
+        const char* name;
+        CFUndef* frame;
+        int16 kind;
+        int32 extra;
+    };
+    const int32 base = CFBarCode().RecordSize();
+    const Row rows[] = {
+        {"address block", block.get(), kFrameKindQuickAddress, int32(kQuickAddressOptionsSize)},
+        {"field", field.get(), kFrameKindField, 0},
+        {"memo text", NewFrame<CFFieldMemoText>(kFieldNotes).release(), kFrameKindFieldMemoText, 0},
+    };
+    std::unique_ptr<CFUndef> memoOwner(rows[2].frame);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(row.frame->RecordSize(), base + row.extra);
+        pmltest::RecordFile first;
+        ASSERT_EQ(row.frame->WriteRecord(first.file, 0), 0);
+        const std::vector<uint8> written = first.Bytes();
+        ASSERT_EQ(int32(written.size()), base + row.extra);
+        std::unique_ptr<CFUndef> copy(MakeFrameOfKind(row.kind));
+        ASSERT_NE(copy, nullptr);
+        ASSERT_EQ(copy->ReadRecord(first.file, 0, kFrameRecordLayout), 0);
+        pmltest::RecordFile second;
+        ASSERT_EQ(copy->WriteRecord(second.file, 0), 0);
+        EXPECT_EQ(second.Bytes(), written);
+        // A short record is refused.
+        pmltest::RecordFile shortFile;
+        ASSERT_EQ(WriteFileAt(shortFile.file, 0, written.data(), int32(written.size()) - 1), 0);
+        std::unique_ptr<CFUndef> refused(MakeFrameOfKind(row.kind));
+        EXPECT_NE(refused->ReadRecord(shortFile.file, 0, kFrameRecordLayout), 0);
+    }
+    auto* read = dynamic_cast<CFQuickAddress*>(MakeFrameOfKind(kFrameKindQuickAddress));
+    std::unique_ptr<CFUndef> owner(read);
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->Options(), QuickAddressOptions{});
+}
+
+TEST_F(FieldFrameTest, AddressBlockInLayoutAndWithRecordValues)
+{
+    auto block = NewFrame<CFQuickAddress>(kFrameValueUnset);
+    ASSERT_TRUE(block->ShownAsBarcode());
+    EXPECT_EQ(block->UpdateValue(), "12345678999");
+    EXPECT_TRUE(block->DrawsBarcode());
+    const auto layout = block->FieldTexts();
+    std::string name;
+    GetFieldDisplayName(kFieldCompany, name, false, true);
+    EXPECT_EQ(layout[4], name + " ");
+
+    block->SetShowData(true);
+    const auto values = block->FieldTexts();
+    EXPECT_EQ(values[2], "Adams ");
+    EXPECT_EQ(values[4], "");
+    EXPECT_EQ(values[8], "12345-6789 ");
+    EXPECT_EQ(block->UpdateValue().size(), 11u) << block->UpdateValue();
+    EXPECT_EQ(block->UpdateValue().substr(0, 9), "123456789");
+
+    // A 7-digit ZIP: no symbol and no room for one.
+    ASSERT_TRUE(GotoCurrentDatabaseRecord(1));
+    EXPECT_EQ(block->UpdateValue(), "1234567");
+    EXPECT_FALSE(block->DrawsBarcode());
+    plat::Rect with{}, without{};
+    block->GetContentRect(&with);
+    QuickAddressOptions off;
+    off.printBarcode = 0;
+    block->SetAddressOptions(off);
+    block->GetContentRect(&without);
+    EXPECT_EQ(with.bottom - with.top, without.bottom - without.top);
+}
+
+TEST_F(FieldFrameTest, AddressBlockPrintsAnElevenDigitPostnet)
+{
+    auto block = NewFrame<CFQuickAddress>(kFrameValueUnset);
+    QuickAddressOptions barsOnly;
+    barsOnly.include.fill(0);
+    block->SetAddressOptions(barsOnly);
+    block->SetShowData(true);
+    block->Recompute(true);
+    const plat::Rect& b = block->ScreenBounds();
+    pmltest::RenderedBarcode drawn;
+    drawn.image = QImage(b.right + 100, b.bottom + 100, QImage::Format_RGB32);
+    drawn.image.fill(Qt::white);
+    drawn.dpi = 300;
+    drawn.drawn = true;
+    {
+        plat::Dc dc(&drawn.image, 300);
+        block->DrawTextContent(dc);
+    }
+    const std::vector<pmltest::BarBox> bars = pmltest::ReadBars(drawn);
+    ASSERT_EQ(bars.size(), 62u);
+    pmltest::ExpectUspsPostnetGeometry(bars);
+
+    // Turning shown-as-barcode off turns print barcode off at the next drawing.
+    EXPECT_EQ(block->Options().printBarcode, 1);
+    block->SetAsBarcode(false);
+    {
+        plat::Dc dc(&drawn.image, 300);
+        block->DrawTextContent(dc);
+    }
+    EXPECT_EQ(block->Options().printBarcode, 0);
+    EXPECT_FALSE(block->DrawsBarcode());
 }
 
 } // namespace
