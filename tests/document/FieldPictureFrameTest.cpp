@@ -12,6 +12,7 @@
 #include "document/LabelsDoc.h"
 #include "platform/Dc.h"
 #include "platform/ProgramFolder.h"
+#include "platform/StringTable.h"
 #include "tests/database/EngineTestUtil.h"
 #include "tests/document/CurrentRecordKit.h"
 
@@ -163,6 +164,9 @@ TEST_F(FieldPictureFrameTest, ImagePathsFoundAndNotFound)
     };
     for (const Row& row : rows) AddRecord(row.path);
     MakeCurrent();
+    std::string message;
+    ASSERT_TRUE(plat::LoadResString(441, message));
+    EXPECT_EQ(message, "Picture Not Found.");
     for (size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         SCOPED_TRACE(row.name);

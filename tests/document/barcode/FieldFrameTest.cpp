@@ -394,10 +394,13 @@ TEST_F(FieldFrameTest, AddressOptionsAndFrameRecordsRoundTripByteForByte)
         std::unique_ptr<CFUndef> refused(MakeFrameOfKind(row.kind));
         EXPECT_NE(refused->ReadRecord(shortFile.file, 0, kFrameRecordLayout), 0);
     }
-    auto* read = dynamic_cast<CFQuickAddress*>(MakeFrameOfKind(kFrameKindQuickAddress));
-    std::unique_ptr<CFUndef> owner(read);
-    ASSERT_NE(read, nullptr);
-    EXPECT_EQ(read->Options(), QuickAddressOptions{});
+    auto* made = dynamic_cast<CFQuickAddress*>(MakeFrameOfKind(kFrameKindQuickAddress));
+    std::unique_ptr<CFUndef> owner(made);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->Options(), QuickAddressOptions{});
+    // Copies take the options.
+    block->CopyInto(made);
+    EXPECT_EQ(made->Options(), changed);
 }
 
 TEST_F(FieldFrameTest, AddressBlockInLayoutAndWithRecordValues)
