@@ -23,4 +23,8 @@ public:
     // fast-fill priority is n; 0 when no field has it. Fast fill asks for n = 1 up to the number
     // of those fields.
     virtual int32 FindFieldAtEntryPosition(int32 n) = 0;
+    // The document's address-format setting: 0 when its ZIP entry takes only digits and "-" and
+    // its state entries are checked (label field frames then print ZipCode's digits alone).
+    // Documents that keep no such setting have 0.
+    virtual int32 AddressFormat() const { return 0; }
 };

@@ -4,9 +4,12 @@
 #include "document/FBarCode.h"
 #include "document/FBezier.h"
 #include "document/FCounter.h"
+#include "document/FField.h"
+#include "document/FFieldPict.h"
 #include "document/FGroup.h"
 #include "document/FLine.h"
 #include "document/FOval.h"
+#include "document/FQuickAddress.h"
 #include "document/FPict.h"
 #include "document/FRRect.h"
 #include "document/FRect.h"
@@ -37,6 +40,11 @@ constexpr FrameFactoryRow kFactory[] = {
     {kFrameKindGroup, &Make<CFGroup>},
     {kFrameKindBarcode, &Make<CFBarCode>},
     {kFrameKindCounter, &Make<CFCounter>},
+    {kFrameKindQuickAddress, &Make<CFQuickAddress>},
+    {kFrameKindField, &Make<CFField>},
+    {kFrameKindFieldMemoText, &Make<CFFieldMemoText>},
+    {kFrameKindFieldPicture, &Make<CFFieldPict>},
+    {kFrameKindFieldMemoPicture, &Make<CFFieldMemoPict>},
     {kFrameKindBezier, &Make<CFBezier>},
 };
 

@@ -124,27 +124,7 @@ void ExpectInside(const plat::Rect& dark, const plat::Rect& bounds)
 
 // ---------------------------------------------------------------- stored records
 
-class RecordFile {
-public:
-    RecordFile()
-    {
-        std::string path;
-        EXPECT_EQ(plat::CreateUniqueFile(dir_.PathStd(), "bcf", file, path), 0);
-    }
-    ~RecordFile() { CloseFileHandle(file); }
-    std::vector<uint8> Bytes(int32 from = 0) const
-    {
-        int32 length = 0;
-        GetFileLength(file, &length);
-        std::vector<uint8> out(size_t(std::max(length - from, 0)));
-        if (!out.empty()) ReadFileAt(file, from, out.data(), int32(out.size()));
-        return out;
-    }
-    FileHandle file = kInvalidFileHandle;
-
-private:
-    pmltest::TempDir dir_;
-};
+using pmltest::RecordFile;
 
 TEST_F(BarcodeFrameTest, RecordsAreTheTextFrameRecordAndTheirSpecsByteForByte)
 {

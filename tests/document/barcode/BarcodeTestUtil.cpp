@@ -198,4 +198,23 @@ void ExpectDecodes(const DecodeRow& row, const std::vector<PrintSetting>& settin
     }
 }
 
+void ExpectUspsPostnetGeometry(const std::vector<BarBox>& bars)
+{
+    ASSERT_FALSE(bars.empty());
+    const double baseline = bars[0].top + bars[0].height;
+    for (const BarBox& b : bars) {
+        EXPECT_NEAR(b.top + b.height, baseline, 1e-9);
+        EXPECT_GE(b.width, 0.015);
+        EXPECT_LE(b.width, 0.025);
+        const bool full = b.height > 0.09;
+        EXPECT_GE(b.height, full ? 0.115 : 0.040);
+        EXPECT_LE(b.height, full ? 0.135 : 0.060);
+    }
+    const double barsPerInch = double(bars.size() - 1) / (bars.back().left - bars.front().left);
+    EXPECT_GE(barsPerInch, 20.0);
+    EXPECT_LE(barsPerInch, 24.0);
+    EXPECT_GT(bars.front().height, 0.115) << "frame bars are full bars";
+    EXPECT_GT(bars.back().height, 0.115);
+}
+
 } // namespace pmltest

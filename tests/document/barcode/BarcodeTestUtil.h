@@ -4,7 +4,14 @@
 #include "document/barcode/BarcodeContext.h"
 #include "document/barcode/BarcodeSpec.h"
 
+#include "platform/FileIo.h"
+#include "support/FileLayer.h"
+#include "tests/common/TestUtil.h"
+
 #include <QImage>
+#include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -89,5 +96,32 @@ inline constexpr PrintSetting kPrintSettings[] = {{300, 14}, {600, 14}, {203, 20
 // Draws the row at each setting and expects zbarimg to report its text; a failure names the
 // row, the resolution and what zbarimg printed.
 void ExpectDecodes(const DecodeRow& row, const std::vector<PrintSetting>& settings);
+
+// POSTNET bars against the USPS figures: one baseline, bar widths 0.015-0.025 in, full bars
+// 0.115-0.135 in and half bars 0.040-0.060 in high, 20-24 bars an inch, full frame bars.
+void ExpectUspsPostnetGeometry(const std::vector<BarBox>& bars);
+
+// A new file in a temporary folder that frame records are written to and read from.
+class RecordFile {
+public:
+    RecordFile()
+    {
+        std::string path;
+        EXPECT_EQ(plat::CreateUniqueFile(dir_.PathStd(), "bcf", file, path), 0);
+    }
+    ~RecordFile() { CloseFileHandle(file); }
+    std::vector<uint8> Bytes(int32 from = 0) const
+    {
+        int32 length = 0;
+        GetFileLength(file, &length);
+        std::vector<uint8> out(size_t(std::max(length - from, 0)));
+        if (!out.empty()) ReadFileAt(file, from, out.data(), int32(out.size()));
+        return out;
+    }
+    FileHandle file = kInvalidFileHandle;
+
+private:
+    pmltest::TempDir dir_;
+};
 
 } // namespace pmltest
