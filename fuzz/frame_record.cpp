@@ -115,7 +115,8 @@ void ExerciseTextBox(CFText& f)
         const int16 count = int16(plat::LoadU16LE(HandleBytes(polygon)));
         const int16 rest = int16(size - 12);
         Check(count == (rest < 0 ? 0 : rest / 8 + 1));
-        Check(4 + 8 * int64(count) <= size);
+        // No point is read from a polygon too short for its head (2 or 3 bytes).
+        Check(count == 0 || 4 + 8 * int64(count) <= size);
     }
     f.ShiftBy({7, -5}, false, false);
     plat::Rect r;
