@@ -199,6 +199,9 @@ public:
     bool IsLoadingControls() const { return loadingControls_ != 0; }
     // The verification mode of the header: 0 domestic, 1 international.
     int32 VerificationMode() const { return header_.verificationMode; }
+    // The address format is the verification mode: domestic ZIP entries take only digits and
+    // "-", and label field frames print ZipCode's digits alone.
+    int32 AddressFormat() const override { return header_.verificationMode; }
     // Fast-fill priority by field id (1-based).
     int32 FastFillOrder(int32 fieldId) const;
     // Bulk-mail order is on (presort mode 1 or 2): records cannot be edited, added or deleted.

@@ -65,6 +65,7 @@ TEST_F(DbDocTest, NewDatabaseMakesTheThreeFilesWithTheHeaderAndThePreferences)
     for (size_t i = 6232; i < 8000; ++i) ASSERT_EQ(bytes[i], 0x40) << i;
     EXPECT_EQ(GetBigEndian(bytes, 588), uint32(kFieldCity));
     EXPECT_EQ(doc->Header().verificationMode, 1);
+    EXPECT_EQ(doc->AddressFormat(), 1) << "field frames print an international ZipCode as it stands";
     EXPECT_TRUE(Exists("x.mbl"));
     EXPECT_TRUE(Exists("x.ibl"));
     EXPECT_EQ(doc->PendingFirstDisplay(), 1);
