@@ -202,13 +202,15 @@ void GeometryToQuad(const FrameGeometry& g, FrameQuad& q)
         q.corner[2] = {plat::TruncToInt32(c * w + s * h), plat::TruncToInt32(c * h - w * s)};
         q.corner[3] = {plat::TruncToInt32(s * h), plat::TruncToInt32(c * h)};
     }
-    for (plat::Point& p : q.corner) p = p + plat::Point{g.x, g.y};
+    // Positions from a file may lie at the ends of 32 bits: the corners are held there.
+    for (plat::Point& p : q.corner)
+        p = {plat::ClampToInt32(int64(p.x) + g.x), plat::ClampToInt32(int64(p.y) + g.y)};
     q.angle = g.angle;
 }
 
 void GeometryToFlatQuad(const FrameGeometry& g, FrameQuad& q)
 {
-    SetFlatRect(q, g.x, g.y, g.x + g.width, g.y + g.height);
+    SetFlatRect(q, g.x, g.y, plat::ClampToInt32(int64(g.x) + g.width), plat::ClampToInt32(int64(g.y) + g.height));
     q.angle = g.angle;
 }
 

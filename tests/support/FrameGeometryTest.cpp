@@ -451,3 +451,23 @@ TEST(Quadrants, VectorsAndAngles)
 }
 
 } // namespace
+
+// A position from a damaged file at the end of 32 bits: the corners stay there instead of
+// wrapping round to the other end.
+TEST(QuadGeometry, CornersAtTheEndOfThePositionRangeAreHeldThere)
+{
+    FrameGeometry g;
+    g.x = INT32_MAX - 5;
+    g.y = INT32_MIN + 2;
+    g.width = 15;
+    g.height = -10;
+    FrameQuad q;
+    GeometryToQuad(g, q);
+    EXPECT_EQ(q.Corner(2).x, INT32_MAX);
+    EXPECT_EQ(q.Corner(3).y, INT32_MIN);
+    GeometryToFlatQuad(g, q);
+    EXPECT_EQ(q.Corner(2).x, INT32_MAX);
+    g.angle = 30.0f;
+    GeometryToQuad(g, q);
+    EXPECT_EQ(q.Corner(2).x, INT32_MAX);
+}
