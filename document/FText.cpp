@@ -41,6 +41,8 @@ plat::ColorRef TableColor(const CLabelsDoc* doc, int32 index, int32 shade)
 
 // The part of a wrap polygon a reader may trust: n points for a block of `size` bytes, in
 // 16-bit arithmetic as the stored count is.
+constexpr int64 kMaxFullRenderPixels = 16'000'000;
+
 int16 PolygonPointsForSize(int32 size)
 {
     const int16 rest = int16(size - 12);
@@ -347,9 +349,11 @@ bool CFText::RenderPicture(plat::Dc& dc, bool xorPicture)
 
     COffscreenDC offscreen(&dc);
     plat::Rect covered;
-    // Full size first; a render too large for memory is made smaller and drawn scaled up.
+    // Full size first; a render too large for memory, or beyond 16 M pixels (a box from a
+    // damaged file can ask for a billion), is made smaller and drawn scaled up.
     bool scaled = false;
-    if (BeginRender(offscreen, area, background, &covered, false) != 0) {
+    const bool huge = int64(area.Width()) * area.Height() > kMaxFullRenderPixels;
+    if (huge || BeginRender(offscreen, area, background, &covered, false) != 0) {
         if (BeginRender(offscreen, area, background, &covered, true) != 0) return false;
         scaled = true;
     }
@@ -387,7 +391,14 @@ bool CFText::RenderPicture(plat::Dc& dc, bool xorPicture)
         pictureAngle_ = 0;
         return true;
     }
-    if (TurnPicture(picture_, int16((360 - whole) % 360)) == 0) pictureAngle_ = whole;
+    // A thin box turned can ask for a bitmap far larger than itself: beyond the render limit the
+    // turn counts as failed, and the unturned picture is drawn.
+    double s = 0.0, c = 0.0;
+    SinCosDegrees(whole, s, c);
+    const double w = area.Width(), h = area.Height();
+    const double turned = (std::abs(w * c) + std::abs(h * s)) * (std::abs(w * s) + std::abs(h * c));
+    if (turned <= double(kMaxFullRenderPixels) && TurnPicture(picture_, int16((360 - whole) % 360)) == 0)
+        pictureAngle_ = whole;
     return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -43,10 +44,14 @@ std::unique_ptr<CFBarCode> Make(int which)
 
 void Draw(CFBarCode& f)
 {
+    // A turned box is rendered at its own size before it is placed: boxes larger than a label
+    // only cost time here (the render is capped for memory), so they are read but not drawn.
+    f.Recompute(true);
+    const FrameGeometry& g = f.Attributes().geometry;
+    if (int64(std::abs(g.width)) * std::abs(g.height) > 250'000) return;
     static QImage image(64, 64, QImage::Format_RGB32);
     image.fill(0xFFFFFFFF);
     plat::Dc dc(&image, 72);
-    f.Recompute(true);
     f.DrawShownValue(dc);
     f.DrawTextContent(dc);
     Check(f.UpdateValue().size() <= kBarcodeDataMax);
