@@ -97,7 +97,7 @@ int32 AddActiveSearch(int32 active, int32 kind);
 // kind when it is active, else 0; kind 0 gives the most recently added kind (0 when none).
 int32 IsSearchActive(int32 active, int32 kind);
 
-// Two sort specifications (three fields, presort, descending) are the same in all five words.
+// Two sort orders (three fields, presort, descending) are the same in all five words.
 bool SameSortSpec(const int32 a[5], const int32 b[5]);
 
 // Closes the modeless Find One and Search All Fields dialogs (the last database closed).

@@ -1,6 +1,6 @@
 #pragma once
 // CDlgSortCriteria, "Sorting Criteria": three sort fields ("None" or a sortable field) and the
-// direction of a database's sort specification.
+// direction of a database's sort order.
 #include "platform/framework/FwModal.h"
 
 class QComboBox;

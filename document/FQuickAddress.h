@@ -52,7 +52,7 @@ struct AddressBlockLayout {
 AddressBlockLayout LayOutAddressBlock(const QuickAddressOptions& o, const std::array<std::string, kAddressFieldCount>& texts,
                                       const std::function<int64(const std::string&)>& width);
 
-// The document's "Quick Address Specification" editor; the object information dialogs set it.
+// The document's editor of an address block's options; the object information dialogs set it.
 std::function<void(CLabelsDoc* doc)>& QuickAddressEditor();
 
 class CFQuickAddress : public CFBarCode {

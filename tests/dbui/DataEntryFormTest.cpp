@@ -16,7 +16,7 @@
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwTimers.h"
 #include "tests/database/DbTestUtil.h"
-#include "tests/dbui/DatabaseAppTestKit.h"
+#include "tests/dbui/DatabaseWindowKit.h"
 #include "tests/dbui/WidgetInput.h"
 
 #include <QApplication>
@@ -51,31 +51,8 @@ std::string FieldOf(DatabaseEngine& e, int32 id)
 }
 
 // The started program with database windows made as the user makes them.
-class DataEntryFormTest : public dbuitest::DatabaseAppTest {
+class DataEntryFormTest : public dbuitest::DatabaseWindowTest {
 protected:
-    void SetUp() override
-    {
-        DatabaseAppTest::SetUp();
-        if (HasFatalFailure()) return;
-        Frame()->resize(1400, 1000);
-        Frame()->show();
-        Activate();
-    }
-    // The main window active again (the busy window of a rebuild took the activation).
-    void Activate()
-    {
-        Frame()->activateWindow();
-        QApplication::setActiveWindow(Frame());
-        apptest::Settle();
-    }
-
-    CDBDocument* NewDatabase(const std::string& name)
-    {
-        picker.Answer(dir.FileStd(name));
-        Frame()->SendCommand(CLabelsApp::IdFileNewDatabase);
-        Activate();
-        return dynamic_cast<CDBDocument*>(Frame()->ActiveDocument());
-    }
     // A database of these last names, closed and opened in a window.
     CDBDocument* OpenWith(const std::string& name, const std::vector<std::string>& lastNames)
     {
@@ -86,13 +63,7 @@ protected:
             for (const std::string& n : lastNames) dbuitest::AddRecord(*doc, n);
             doc->Engine()->GotoRecord(0, false, true);
         }
-        return Reopen(name);
-    }
-    CDBDocument* Reopen(const std::string& name)
-    {
-        FwDocument* opened = app->OpenDocumentFile(dir.FileStd(name));
-        Activate();
-        return dynamic_cast<CDBDocument*>(opened);
+        return OpenDatabase(name);
     }
     static CFilteredEdit* Edit(CDBDocument* doc, int32 id) { return doc->Controls().fieldEdits[id - 1]; }
     static std::string Shown(CDBDocument* doc, int32 id) { return Edit(doc, id)->Text(); }
@@ -418,7 +389,7 @@ TEST_F(DataEntryFormTest, ClosingTheWindowStoresTheChangedRecord)
     apptest::Settle();
     EXPECT_FALSE(AnyDatabaseOpen());
 
-    doc = Reopen("s.dbl");
+    doc = OpenDatabase("s.dbl");
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(Shown(doc, kFieldCity), "Oslo");
     EXPECT_EQ(FieldOf(*doc->Engine(), kFieldCity), "Oslo");
@@ -542,7 +513,7 @@ TEST_F(DataEntryFormTest, AMemoOfTheWrongKindIsStoredRepaired)
         e.Current().SetMemoOffset(kFieldImage, e.Current().GetMemoOffset(kFieldNotes));
         ASSERT_EQ(e.SaveCurrentRecord(true, true), kSaveAdded);
     }
-    CDBDocument* doc = Reopen("m.dbl");
+    CDBDocument* doc = OpenDatabase("m.dbl");
     ASSERT_NE(doc, nullptr);
     EXPECT_TRUE(doc->IsRecordChanged());
     EXPECT_EQ(doc->Controls().imageWindow->GetData(nullptr), nullptr);
@@ -551,7 +522,7 @@ TEST_F(DataEntryFormTest, AMemoOfTheWrongKindIsStoredRepaired)
     app->CloseAllDocuments(false);
     apptest::Settle();
 
-    doc = Reopen("m.dbl");
+    doc = OpenDatabase("m.dbl");
     ASSERT_NE(doc, nullptr);
     EXPECT_FALSE(doc->IsRecordChanged());
     EXPECT_EQ(doc->Engine()->Current().GetMemoOffset(kFieldImage), 0);
@@ -572,7 +543,7 @@ TEST_F(DataEntryFormTest, AnInternationalDatabaseShowsAndStoresDatesDayFirst)
         e.Current().SetFieldText(kFieldDate, "20261219");
         ASSERT_EQ(e.SaveCurrentRecord(true, true), kSaveAdded);
     }
-    CDBDocument* doc = Reopen("i.dbl");
+    CDBDocument* doc = OpenDatabase("i.dbl");
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(Shown(doc, kFieldDate), "19/12/2026");
     CFilteredEdit* date = Edit(doc, kFieldDate);
