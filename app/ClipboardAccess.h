@@ -7,6 +7,7 @@
 
 class CFUndef;
 class CLabelsDoc;
+class CLTxtMng;
 
 class ClipboardAccess {
 public:
@@ -20,6 +21,9 @@ public:
     virtual void Paste(CLabelsDoc& document) = 0;
     // Pastes styled or plain text at the text tool's caret.
     virtual void PasteText(CLabelsDoc& document) = 0;
+    // The store's text engine, which the text engine fills with the copied paragraphs and
+    // reads on paste (the text host's clipboard engine).
+    virtual CLTxtMng* TextStore() = 0;
     // Context 0: the selection tool; 1: the text tool.
     virtual bool CanPaste(int16 context) = 0;
 };
