@@ -3,7 +3,8 @@
 // feedback and draws the new one with the NOT-XOR pen. A rectangle drawn at 200 % (target 1 ms);
 // at 100 % the selection tool's drags (target 4 ms, a quarter of a 60 Hz frame): an outline move
 // of 1 and of 100 frames, a live move of 100, a resize of one frame, a rotation of 100, and a
-// marquee's rectangle; and the marquee's end selecting all 100 frames at once (target 20 ms).
+// marquee's rectangle; and the marquee's end selecting all 100 frames at once, and then all 449
+// of a full page (target 20 ms).
 #include "app/ChildFrame.h"
 #include "app/LabelsView.h"
 #include "app/tools/SelectTasks.h"
@@ -165,7 +166,7 @@ void BM_MarqueePass(benchmark::State& state)
 BENCHMARK(BM_MarqueePass)->Unit(benchmark::kMillisecond);
 
 // The marquee's end: every frame of the page selected at once and shown highlighted.
-void BM_SelectAll100(benchmark::State& state)
+void SelectAll(benchmark::State& state)
 {
     CFrameTool* tool = SelectFrames<CFrameTool>(0);
     if (!tool) return state.SkipWithError("no selection tool");
@@ -185,7 +186,31 @@ void BM_SelectAll100(benchmark::State& state)
     }
     tool->ClearSelection(true);
 }
+void BM_SelectAll100(benchmark::State& state) { SelectAll(state); }
 BENCHMARK(BM_SelectAll100)->Unit(benchmark::kMillisecond);
+
+// The same with the page full: 449 frames, as many as a page shows. The frames added here
+// stay, so this one runs last.
+void BM_SelectAll449(benchmark::State& state)
+{
+    CLabelsDoc* doc = g_window->doc;
+    const plat::Rect cell = doc->Settings().cellRect[0];
+    for (int i = doc->CurrPageMng()->FrameCountOnDisplay(); i < 449; ++i) {
+        CFUndef* frame = doc->CreateFrame(kFrameKindUndef);
+        if (!frame) return state.SkipWithError("the page took fewer than 449 frames");
+        FrameGeometry& g = frame->Attributes().geometry;
+        g.x = cell.left + (i % 20) * 6;
+        g.y = cell.top + 60 + (i / 20) * 3;
+        g.width = 5;
+        g.height = 2;
+        frame->Attributes().fillColor = uint8(i % 16);
+        frame->Recompute(true);
+    }
+    if (doc->CurrPageMng()->FrameCountOnDisplay() != 449) return state.SkipWithError("the page does not show 449 frames");
+    g_window->view->Redraw();
+    SelectAll(state);
+}
+BENCHMARK(BM_SelectAll449)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -199,5 +224,6 @@ int main(int argc, char** argv)
                                        {"BM_ResizeOne", 4.0},
                                        {"BM_Rotate100", 4.0},
                                        {"BM_MarqueePass", 4.0},
-                                       {"BM_SelectAll100", 20.0}});
+                                       {"BM_SelectAll100", 20.0},
+                                       {"BM_SelectAll449", 20.0}});
 }

@@ -5,6 +5,7 @@
 // document/PicturePreview.cpp.
 #include "document/FPict.h"
 
+#include "app/tools/SelectTasks.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
@@ -668,9 +669,10 @@ PictureHandle CFPict::DrawingPicture() const
 CUndefTask* CFPict::NewResizeTask(CUndefTool* tool, int16 handle)
 {
     if (attr_.locked) return nullptr;
-    // The selection tool's picture resize task is built with the tools; until then the frame
-    // resizes like a box.
-    CUndefTask* task = CFRect::NewResizeTask(tool, handle);
+    auto* task = new CResizePictTask(tool, kTaskResize, true);
+    task->resultFrame = this;
+    task->handle = handle;
+    task->feedbackShape = GetKind();
     if (pict_.fitToFrame) {
         rotationDirty_ = true;
         outlineDirty_ = true;

@@ -4,6 +4,7 @@
 #include "app/tools/SelectTool.h"
 #include "document/CurrPageMng.h"
 #include "document/FLine.h"
+#include "document/FPict.h"
 #include "document/LabelsDoc.h"
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"
@@ -254,6 +255,46 @@ void CResizeRectTask::Finish(plat::Point& current, plat::Point& previous, plat::
     if (!moved) return;
     resultFrame->SetCorners(quad);
     if (resultFrame->GetKind() == kFrameKindText) resultFrame->Invalidate();
+}
+
+// ---------------------------------------------------------------- picture resize
+
+CResizePictTask::CResizePictTask(CUndefTool* t, int16 k, bool whenMoved) : CResizeRectTask(t, k, whenMoved) {}
+
+void CResizePictTask::Constrain(plat::Point& current, plat::Point& previous, plat::Point& anchor, int16 flags,
+                                bool constrain)
+{
+    previousQuad = quad;
+    CResizeRectTask::Constrain(current, previous, anchor, flags, constrain);
+    if (!alt) return;
+    plat::Rect before, after;
+    GetUnrotatedQuadBounds(previousQuad, before);
+    GetUnrotatedQuadBounds(quad, after);
+    widthChange = plat::ClampToInt32(int64(widthChange) + after.Width() - before.Width());
+    heightChange = plat::ClampToInt32(int64(heightChange) + after.Height() - before.Height());
+}
+
+void CResizePictTask::Finish(plat::Point& current, plat::Point& previous, plat::Point& anchor)
+{
+    (void)previous;
+    result = plat::Rect{anchor.x, anchor.y, current.x, current.y};
+    auto* picture = dynamic_cast<CFPict*>(resultFrame);
+    if (!picture) return;
+    DrawQuadFeedback(quad);
+    if (!moved) return;
+    plat::Rect start;
+    GetUnrotatedQuadBounds(startQuad, start);
+    const int64 startWidth = std::max<int64>(start.Width(), 1);
+    const int64 startHeight = std::max<int64>(start.Height(), 1);
+    picture->ChangeScale(plat::ClampToInt32(int64(widthChange) * 100 / startWidth),
+                         plat::ClampToInt32(int64(heightChange) * 100 / startHeight));
+    // The picture moves against the frame's first corner, in the frame's own axes, so that it
+    // keeps its place on the page.
+    plat::Point shift{plat::ClampToInt32(int64(startQuad.corner[0].x) - quad.corner[0].x),
+                      plat::ClampToInt32(int64(startQuad.corner[0].y) - quad.corner[0].y)};
+    RotatePoints(&shift, 1, 0, 0, -double(quad.angle));
+    picture->OffsetContent(shift.x, shift.y);
+    picture->SetCorners(quad);
 }
 
 // ---------------------------------------------------------------- line ends

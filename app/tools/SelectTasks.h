@@ -64,6 +64,21 @@ public:
     FrameQuad startQuad;
 };
 
+// Resizes a picture frame by a handle. A plain resize crops or uncovers the picture, which
+// stays where it was on the page; with Alt held the picture scales along with the frame.
+class CResizePictTask : public CResizeRectTask {
+public:
+    CResizePictTask(CUndefTool* tool, int16 kind, bool onlyWhenMoved);
+    void Constrain(plat::Point& current, plat::Point& previous, plat::Point& anchor, int16 flags,
+                   bool constrain) override;
+    void Finish(plat::Point& current, plat::Point& previous, plat::Point& anchor) override;
+
+    // Growth of the unrotated width and height made while Alt was held (document units).
+    int32 widthChange = 0;
+    int32 heightChange = 0;
+    FrameQuad previousQuad;
+};
+
 // Moves one end of a line frame (handle 1 or 2); the other end stays.
 class CResizeLineTask : public CNewLineTask {
 public:

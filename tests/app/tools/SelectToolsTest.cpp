@@ -3,7 +3,9 @@
 // surface.
 #include "app/tools/SelectTasks.h"
 #include "app/tools/SelectTool.h"
+#include "document/FBarCode.h"
 #include "document/FLine.h"
+#include "document/FPict.h"
 #include "document/Pages.h"
 #include "platform/Alerts.h"
 #include "platform/PointerWait.h"
@@ -16,6 +18,13 @@
 namespace {
 
 using tooltest::Step;
+
+// Stands in for the text tool where none is installed.
+class TextStandIn : public CUndefTool {
+public:
+    using CUndefTool::CUndefTool;
+    int16 GetToolNumber() const override { return kToolText; }
+};
 
 
 class SelectToolsTest : public tooltest::ToolWindowTest {
@@ -336,6 +345,90 @@ TEST_F(SelectToolsTest, ResizeByEachHandleWithShiftAndLineEndsWithUndo)
     // A locked frame gives no resize task.
     line->Attributes().locked = 1;
     EXPECT_EQ(line->NewResizeTask(tool, 1), nullptr);
+}
+
+TEST_F(SelectToolsTest, APictureResizeCropsWithoutAltAndScalesWithAlt)
+{
+    auto* pict = static_cast<CFPict*>(AddFrame({0, 0, 40, 30}, kFrameKindPicture));
+    pict->Block().fitToFrame = 0;
+    Click({10, 10});
+    ASSERT_EQ(tool->Count(), 1);
+    const FrameGeometry start = G(pict);
+    plat::Point h;
+
+    // Without Alt the top-left corner moves in and the picture moves against it, so it stays
+    // where it was on the page; its scale is untouched.
+    pict->GetHandlePoint(&h, 1);
+    DragFrom({h.x - press.x, h.y - press.y}, {{5, 5}}, {10, 10});
+    EXPECT_LT(G(pict).width, start.width);
+    EXPECT_EQ(pict->Block().scaleX, 100.0f);
+    EXPECT_EQ(pict->Block().scaleY, 100.0f);
+    EXPECT_EQ(pict->Block().offset.x, start.x - G(pict).x);
+    EXPECT_EQ(pict->Block().offset.y, start.y - G(pict).y);
+    EXPECT_EQ(UndoText(), "Undo Resize Frame");
+    doc->OnEditUndo();
+    EXPECT_EQ(G(pict).x, start.x);
+    EXPECT_EQ(G(pict).width, start.width);
+    EXPECT_EQ(pict->Block().offset.x, 0);
+
+    // With Alt the bottom-right corner grows the frame by half and the picture scales along.
+    pict->GetHandlePoint(&h, 3);
+    DragFrom({h.x - press.x, h.y - press.y}, {{10, 5}}, {20, 15}, Qt::AltModifier);
+    const int32 grownX = (G(pict).width - start.width) * 100 / start.width;
+    const int32 grownY = (G(pict).height - start.height) * 100 / start.height;
+    EXPECT_GT(grownX, 40);
+    EXPECT_EQ(pict->Block().scaleX, float(100 + grownX));
+    EXPECT_EQ(pict->Block().scaleY, float(100 + grownY));
+    EXPECT_EQ(pict->Block().offset.x, 0);
+    EXPECT_EQ(pict->Block().offset.y, 0);
+    doc->OnEditUndo();
+    EXPECT_EQ(pict->Block().scaleX, 100.0f);
+    EXPECT_EQ(G(pict).width, start.width);
+
+    // A locked picture gives no resize task.
+    pict->Attributes().locked = 1;
+    EXPECT_EQ(pict->NewResizeTask(tool, 3), nullptr);
+}
+
+TEST_F(SelectToolsTest, ADoubleClickOpensTheFramesSettingsOrTheTextTool)
+{
+    CFUndef* code = AddFrame({0, 0, 40, 30}, kFrameKindBarcode);
+    int opened = 0;
+    BarcodeFrameEditors& editors = FrameEditors();
+    const BarcodeFrameEditors saved = editors;
+    editors.editBarcode = [&](CLabelsDoc* d, const BarcodeSpec* record) {
+        EXPECT_EQ(d, doc);
+        EXPECT_EQ(record, nullptr);
+        ++opened;
+    };
+    quint64 t = clock_ + 100000;
+    // Two presses 100 ms apart, each released where it went down (a press on a frame may
+    // start a drag, which takes its release from the scripted input).
+    auto doubleClick = [&](plat::Point at) {
+        for (quint64 time : {t + 100, t + 200}) {
+            FwScriptedTrackInput input;
+            input.steps.push_back({{Screen(At(at.x, at.y)), false, {}}, FwTrackEnd::Released});
+            FwTrackInput* old = FwTrackSession::SetDefaultInput(&input);
+            Press(At(at.x, at.y), {}, time);
+            FwTrackSession::SetDefaultInput(old);
+            SendMouse(QEvent::MouseButtonRelease, At(at.x, at.y), Qt::LeftButton);
+        }
+    };
+    doubleClick({10, 10});
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(tool->Count(), 1);
+    EXPECT_EQ(tool->Selected(0), code);
+    editors = saved;
+
+    // A text box goes to the text tool.
+    CFUndef* box = AddFrame({0, 60, 40, 90}, kFrameKindText);
+    ASSERT_NE(box, nullptr);
+    if (!doc->Tool(kToolText)) {
+        ASSERT_TRUE(doc->InstallTool(kToolText, new TextStandIn(doc)));
+    }
+    t += 100000;
+    doubleClick({10, 70});
+    EXPECT_EQ(doc->CurrentToolNumber(), kToolText);
 }
 
 TEST_F(SelectToolsTest, APageDragScrollsChangesNoFrameAndLeavesNoStep)
