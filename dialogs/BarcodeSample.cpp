@@ -46,13 +46,16 @@ void CPreviewBarCode::Draw(plat::Dc& dc, const plat::Rect& client)
     work.origin = {0, 0};
     plat::Rect m;
     MeasureBarcode(dc, work, &m, 1, 1);
-    // The measured rectangle is relative to the origin: centre it in the pane.
-    const int32 width = client.right - client.left;
-    const int32 height = client.bottom - client.top;
-    work.origin = {client.left + (width - m.left - m.right) / 2, client.top + (height - m.top - m.bottom) / 2};
+    // The origin is the top-left corner of the measured rectangle (quiet margin included):
+    // centre that rectangle in the pane.
+    const int64 symbolWidth = int64(m.right) - m.left;
+    const int64 symbolHeight = int64(m.bottom) - m.top;
+    work.origin = {plat::ClampToInt32(client.left + (int64(client.right - client.left) - symbolWidth) / 2),
+                   plat::ClampToInt32(client.top + (int64(client.bottom - client.top) - symbolHeight) / 2)};
     work.rotationCentre = work.origin;
     drawn_ = DrawBarcode(dc, work, 1, 1);
-    bounds_ = {work.origin.x + m.left, work.origin.y + m.top, work.origin.x + m.right, work.origin.y + m.bottom};
+    bounds_ = {work.origin.x, work.origin.y, plat::ClampToInt32(work.origin.x + symbolWidth),
+               plat::ClampToInt32(work.origin.y + symbolHeight)};
 
     dc.SetTextColor(oldColor);
     dc.SelectObject(oldFont);
