@@ -1,6 +1,7 @@
 #include "dialogs/BarcodeDialog.h"
 
 #include "dbui/NumberEdits.h"
+#include "dialogs/AttributeDialog.h"
 #include "dialogs/BarcodeSample.h"
 #include "dialogs/FreeTextEdit.h"
 #include "dialogs/SheetPreview.h"
@@ -194,27 +195,27 @@ CDlgBarcodeInfo::~CDlgBarcodeInfo() = default;
 bool CDlgBarcodeInfo::OnInitDialog()
 {
     initialised_ = false;
-    const int32 width = plat::TruncToInt32(spec.barWidth);
+    const int32 width = plat::TruncToInt32(values.barWidth);
     const double halfWidth = width / 2.0;
     adjustSpin_->SetRange(plat::TruncToInt32(-halfWidth), 0);
     width_->Init(width, RowOf(-1).minWidth, RowOf(-1).maxWidth, 1, kWidthChars, 0);
     adjust_->SetFormat("%.1f");
-    adjust_->Init(spec.widthAdjust, -halfWidth, 0.0, 1.0, kAdjustChars, 0.0);
+    adjust_->Init(values.widthAdjust, -halfWidth, 0.0, 1.0, kAdjustChars, 0.0);
 
-    heights_->setCurrentIndex(BarcodeBarHeightItem(spec.barHeight));
-    const int32 gapItem = plat::TruncToInt32(spec.charGap - 1);
+    heights_->setCurrentIndex(BarcodeBarHeightItem(values.barHeight));
+    const int32 gapItem = plat::TruncToInt32(values.charGap - 1);
     SelectIndex(gaps_, gapItem);
-    SelectIndex(types_, spec.type - 1);
-    SelectIndex(attachments_, int(spec.isbnPrefix) - 1);
-    humanReadable_->setChecked(spec.showText != 0);
-    systemNumber_->setChecked(spec.printSystemNumber != 0);
-    checkChar_->setChecked(spec.printCheckChar != 0);
-    startEnd_->setChecked(spec.printStartStop != 0);
-    checkSymbol_->setChecked(spec.addCheckChar != 0);
-    bearers_->setChecked(spec.bearerBars != 0);
+    SelectIndex(types_, values.type - 1);
+    SelectIndex(attachments_, int(values.isbnPrefix) - 1);
+    humanReadable_->setChecked(values.showText != 0);
+    systemNumber_->setChecked(values.printSystemNumber != 0);
+    checkChar_->setChecked(values.printCheckChar != 0);
+    startEnd_->setChecked(values.printStartStop != 0);
+    checkSymbol_->setChecked(values.addCheckChar != 0);
+    bearers_->setChecked(values.bearerBars != 0);
     {
         const QSignalBlocker quiet(data_);
-        data_->Setup(BarcodeData(spec), int32(kBarcodeDataMax), std::string(), nullptr);
+        data_->Setup(BarcodeData(values), int32(kBarcodeDataMax), std::string(), nullptr);
     }
 
     initialised_ = true;
@@ -226,29 +227,29 @@ void CDlgBarcodeInfo::ReadControls()
 {
     const int heightItem = heights_->currentIndex();
     if (heightItem >= 0 && heightItem < int(kBarcodeBarHeights.size()))
-        spec.barHeight = kBarcodeBarHeights[size_t(heightItem)];
+        values.barHeight = kBarcodeBarHeights[size_t(heightItem)];
     // A list without a choice (a value from a file that no item shows) leaves its field as it was.
-    if (gaps_->currentIndex() >= 0) spec.charGap = gaps_->currentIndex() + 1;
-    if (types_->currentIndex() >= 0) spec.type = int16(types_->currentIndex() + 1);
-    if (attachments_->currentIndex() >= 0) spec.isbnPrefix = uint8(attachments_->currentIndex() + 1);
-    spec.barWidth = width_->GetValue();
-    spec.spaceWidth = spec.barWidth;
-    spec.widthAdjust = adjust_->GetValue();
+    if (gaps_->currentIndex() >= 0) values.charGap = gaps_->currentIndex() + 1;
+    if (types_->currentIndex() >= 0) values.type = int16(types_->currentIndex() + 1);
+    if (attachments_->currentIndex() >= 0) values.isbnPrefix = uint8(attachments_->currentIndex() + 1);
+    values.barWidth = width_->GetValue();
+    values.spaceWidth = values.barWidth;
+    values.widthAdjust = adjust_->GetValue();
     // The edit holds at most 255 characters, so the data always fits.
-    SetBarcodeData(spec, data_->Text());
-    spec.showText = humanReadable_->isChecked() ? 1 : 0;
-    spec.printSystemNumber = systemNumber_->isChecked() ? 1 : 0;
-    spec.printCheckChar = checkChar_->isChecked() ? 1 : 0;
-    spec.printStartStop = startEnd_->isChecked() ? 1 : 0;
-    spec.addCheckChar = checkSymbol_->isChecked() ? 1 : 0;
-    spec.bearerBars = bearers_->isChecked() ? 1 : 0;
+    SetBarcodeData(values, data_->Text());
+    values.showText = humanReadable_->isChecked() ? 1 : 0;
+    values.printSystemNumber = systemNumber_->isChecked() ? 1 : 0;
+    values.printCheckChar = checkChar_->isChecked() ? 1 : 0;
+    values.printStartStop = startEnd_->isChecked() ? 1 : 0;
+    values.addCheckChar = checkSymbol_->isChecked() ? 1 : 0;
+    values.bearerBars = bearers_->isChecked() ? 1 : 0;
 }
 
 void CDlgBarcodeInfo::Refresh()
 {
     if (!initialised_) return;
     ReadControls();
-    sample_->SetRecord(spec);
+    sample_->SetRecord(values);
     sample_->Redraw();
 }
 
@@ -384,8 +385,5 @@ void CDlgBarcodeInfo::OnOK()
 int RunBarcodeInfoDialog(BarcodeSpec& spec, QWidget* parent)
 {
     CDlgBarcodeInfo dialog(parent);
-    dialog.spec = spec;
-    const int result = dialog.DoModal();
-    if (result == FwDialog::IdOk) spec = dialog.spec;
-    return result;
+    return RunAttributeDialog(dialog, spec);
 }

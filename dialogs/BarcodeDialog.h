@@ -99,8 +99,9 @@ public:
     // Reads the controls into the record and redraws the sample (once opened).
     void Refresh();
 
-    // The record: filled by the caller before DoModal, the result after OK.
-    BarcodeSpec spec;
+    // The record: filled by the caller before DoModal, the result after OK (the name
+    // RunAttributeDialog copies through).
+    BarcodeSpec values;
 
     CPreviewBarCode* Sample() const { return sample_; }
     CIntEdit* BarWidthEdit() const { return width_; }

@@ -1,6 +1,7 @@
 #include "dialogs/QuickAddressDialog.h"
 
 #include "database/DatabaseFieldTable.h"
+#include "dialogs/AttributeDialog.h"
 #include "dialogs/SheetPreview.h"
 #include "document/barcode/Barcode.h"
 #include "platform/Dc.h"
@@ -176,7 +177,7 @@ int BoxIdOfFlag(int flag)
 CDlgQuickAdress::CDlgQuickAdress(QWidget* parent) : FwDialog(parent)
 {
     setWindowTitle(QStringLiteral("Quick Address Specification"));
-    options = CQAPane::Zeroed();
+    values = CQAPane::Zeroed();
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     for (int i = 0; i < kAddressFieldCount; ++i) {
@@ -212,7 +213,7 @@ QCheckBox* CDlgQuickAdress::BoxOfFlag(int flag) const
 bool CDlgQuickAdress::OnInitDialog()
 {
     for (int flag = 0; flag < kQuickAddressFlagCount; ++flag)
-        if (QCheckBox* box = BoxOfFlag(flag)) box->setChecked(QuickAddressFlag(options, flag) != 0);
+        if (QCheckBox* box = BoxOfFlag(flag)) box->setChecked(QuickAddressFlag(values, flag) != 0);
     OnUpdate();
     return true;
 }
@@ -220,7 +221,7 @@ bool CDlgQuickAdress::OnInitDialog()
 void CDlgQuickAdress::ReadBoxes()
 {
     for (int flag = 0; flag < kQuickAddressFlagCount; ++flag)
-        if (QCheckBox* box = BoxOfFlag(flag)) QuickAddressFlag(options, flag) = box->isChecked() ? 1 : 0;
+        if (QCheckBox* box = BoxOfFlag(flag)) QuickAddressFlag(values, flag) = box->isChecked() ? 1 : 0;
 }
 
 void CDlgQuickAdress::ApplyEnabling()
@@ -235,7 +236,7 @@ void CDlgQuickAdress::ApplyEnabling()
 void CDlgQuickAdress::OnUpdate()
 {
     ReadBoxes();
-    pane_->SetOptions(options);
+    pane_->SetOptions(values);
     pane_->Refresh();
     ApplyEnabling();
 }
@@ -249,8 +250,5 @@ void CDlgQuickAdress::OnOK()
 int RunQuickAddressDialog(QuickAddressOptions& options, QWidget* parent)
 {
     CDlgQuickAdress dialog(parent);
-    dialog.options = options;
-    const int result = dialog.DoModal();
-    if (result == FwDialog::IdOk) options = dialog.options;
-    return result;
+    return RunAttributeDialog(dialog, options);
 }

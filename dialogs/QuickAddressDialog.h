@@ -79,8 +79,9 @@ public:
     // Any check box clicked.
     void OnUpdate();
 
-    // The record: filled by the caller before DoModal, the result after OK.
-    QuickAddressOptions options;
+    // The record: filled by the caller before DoModal, the result after OK (the name
+    // RunAttributeDialog copies through).
+    QuickAddressOptions values;
 
     CQAPane* Pane() const { return pane_; }
 

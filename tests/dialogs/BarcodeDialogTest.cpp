@@ -46,7 +46,7 @@ BarcodeSpec Code39Record()
 // Runs the dialog on `record`; `work` drives it and gives the answer.
 int RunDialog(D& d, const BarcodeSpec& record, const std::function<int(D&)>& work)
 {
-    d.spec = record;
+    d.values = record;
     FwScopedModalScript script;
     script.runner.AnswerDialog([&](QDialog&) { return work(d); });
     return d.DoModal();
@@ -180,7 +180,7 @@ TEST(BarcodeInfo, TheBarWidthIsForcedIntoTheSymbologysRange)
         EXPECT_EQ(d.Sample()->Record().barWidth, 49);
         return FwDialog::IdOk;
     });
-    EXPECT_EQ(d.spec.barWidth, 49);
+    EXPECT_EQ(d.values.barWidth, 49);
 }
 
 TEST(BarcodeInfo, TheAdjustmentLiesFromMinusHalfTheBarWidthToZero)
@@ -201,7 +201,7 @@ TEST(BarcodeInfo, TheAdjustmentLiesFromMinusHalfTheBarWidthToZero)
             EXPECT_EQ(d.AdjustSpin()->Minimum(), -7);
             return FwDialog::IdOk;
         });
-        EXPECT_DOUBLE_EQ(d.spec.widthAdjust, std::atof(c.shown)) << c.adjust;
+        EXPECT_DOUBLE_EQ(d.values.widthAdjust, std::atof(c.shown)) << c.adjust;
     }
 
     BarcodeSpec record = Code39Record();
@@ -225,8 +225,8 @@ TEST(BarcodeInfo, TheAdjustmentLiesFromMinusHalfTheBarWidthToZero)
         EXPECT_EQ(d.AdjustEdit()->text().toStdString(), "-6.5");
         return FwDialog::IdOk;
     });
-    EXPECT_EQ(d.spec.barWidth, 15);
-    EXPECT_DOUBLE_EQ(d.spec.widthAdjust, -6.5);
+    EXPECT_EQ(d.values.barWidth, 15);
+    EXPECT_DOUBLE_EQ(d.values.widthAdjust, -6.5);
 }
 
 TEST(BarcodeInfo, LeavingAnEditForcesItIntoItsRangeAndTheAdjustmentFollows)
@@ -245,8 +245,8 @@ TEST(BarcodeInfo, LeavingAnEditForcesItIntoItsRangeAndTheAdjustmentFollows)
         EXPECT_EQ(d.Sample()->Record().barWidth, 4);
         return FwDialog::IdOk;
     });
-    EXPECT_EQ(d.spec.barWidth, 4);
-    EXPECT_EQ(d.spec.widthAdjust, -2);
+    EXPECT_EQ(d.values.barWidth, 4);
+    EXPECT_EQ(d.values.widthAdjust, -2);
 }
 
 TEST(BarcodeInfo, IsbnChoosesItsAttachmentInPlaceOfTheCharacterGap)
@@ -262,8 +262,8 @@ TEST(BarcodeInfo, IsbnChoosesItsAttachmentInPlaceOfTheCharacterGap)
             Choose(d, D::IdAttachment, attachment);
             return FwDialog::IdOk;
         });
-        EXPECT_EQ(d.spec.type, kBarcodeIsbn);
-        EXPECT_EQ(d.spec.isbnPrefix, attachment + 1);
+        EXPECT_EQ(d.values.type, kBarcodeIsbn);
+        EXPECT_EQ(d.values.isbnPrefix, attachment + 1);
     }
     D d;
     RunDialog(d, Code39Record(), [](D& d) {
@@ -326,7 +326,7 @@ TEST(BarcodeInfo, OkReturnsTheWholeRecord)
         for (int id : {D::IdStartEnd, D::IdCheckSymbol}) Click(d, id);
         return FwDialog::IdOk;
     });
-    const BarcodeSpec& s = d.spec;
+    const BarcodeSpec& s = d.values;
     EXPECT_EQ(BarcodeData(s), "HELLO");
     EXPECT_EQ(s.barHeight, 9);
     EXPECT_EQ(s.barWidth, 21);
@@ -362,8 +362,8 @@ TEST(BarcodeInfo, OkRefusesAWidthConfirmedWithEnterOutsideItsRange)
         Type(d, D::IdAdjust, "-5");
         return FwDialog::IdOk;
     });
-    EXPECT_EQ(d.spec.barWidth, 10);
-    EXPECT_EQ(d.spec.widthAdjust, -5);
+    EXPECT_EQ(d.values.barWidth, 10);
+    EXPECT_EQ(d.values.widthAdjust, -5);
 }
 
 TEST(BarcodeInfo, TheDataTakesWindows1252TextAndRefusesTheRest)
@@ -381,7 +381,7 @@ TEST(BarcodeInfo, TheDataTakesWindows1252TextAndRefusesTheRest)
         EXPECT_EQ(d.Sample()->Record().data[0], 3);
         return FwDialog::IdOk;
     });
-    EXPECT_EQ(BarcodeData(d.spec), "AB\x80");
+    EXPECT_EQ(BarcodeData(d.values), "AB\x80");
 }
 
 TEST(BarcodeInfo, CancelLeavesTheCallersRecordUnchanged)

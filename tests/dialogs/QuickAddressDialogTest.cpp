@@ -68,7 +68,7 @@ TEST(QuickAddressDialog, TheFlagsGoThroughTheBoxesAndComeBack)
 TEST(QuickAddressDialog, ANewLineBoxIsOnlyOfferedWithItsField)
 {
     D d;
-    d.options = FromBits(0x7FFFFFu);
+    d.values = FromBits(0x7FFFFFu);
     FwScopedModalScript script;
     script.runner.AnswerDialog([](QDialog& dialog) {
         auto& d = static_cast<D&>(dialog);
