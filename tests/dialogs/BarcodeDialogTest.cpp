@@ -379,9 +379,17 @@ TEST(BarcodeInfo, TheDataTakesWindows1252TextAndRefusesTheRest)
         pmltest::PressKey(edit, 0, QString(QChar(0x03A9))); // Omega is not
         EXPECT_EQ(beeps.recorder.beeps.size(), 1u);
         EXPECT_EQ(d.Sample()->Record().data[0], 3);
+        // At most 255 characters: a longer paste is refused whole, never cut.
+        auto* filtered = dynamic_cast<CFilteredEdit*>(edit);
+        EXPECT_NE(filtered, nullptr);
+        if (!filtered) return FwDialog::IdCancel;
+        filtered->PasteText(std::string(253, 'x'));
+        EXPECT_EQ(filtered->Text().size(), 3u);
+        filtered->PasteText(std::string(252, 'x'));
+        EXPECT_EQ(d.Sample()->Record().data[0], 255);
         return FwDialog::IdOk;
     });
-    EXPECT_EQ(BarcodeData(d.values), "AB\x80");
+    EXPECT_EQ(BarcodeData(d.values), "AB\x80" + std::string(252, 'x'));
 }
 
 TEST(BarcodeInfo, CancelLeavesTheCallersRecordUnchanged)
