@@ -25,7 +25,8 @@
 class QCheckBox;
 
 inline constexpr int kQuickAddressFlagCount = 23;
-// Flag `index` (0-22) of the record, in the stored order.
+// Flag `index` (0-22) of the record, in the stored order; any other index gives a scratch flag
+// that belongs to no field.
 int32& QuickAddressFlag(QuickAddressOptions& o, int index);
 
 class CQAPane : public CGraphicSample {
