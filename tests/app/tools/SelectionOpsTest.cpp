@@ -262,7 +262,9 @@ TEST_F(SelectionOpsTest, AttributeReportsAndCommandFlags)
     EXPECT_EQ(t.alignment, 2);
     EXPECT_EQ(doc->CommandFlag(131), 1u);
     EXPECT_EQ(doc->CommandFlag(134), 1u);
+    EXPECT_TRUE(Enabled(32896));
     Select({field, rect});
+    EXPECT_FALSE(Enabled(32896));
     tool->GetTextAttributes(&t);
     EXPECT_EQ(doc->CommandFlag(131), 0u);
     EXPECT_EQ(doc->CommandFlag(134), 0u);
@@ -396,6 +398,41 @@ TEST_F(SelectionOpsTest, DeletingOneFrameUndoesAtItsPlaceRedoesAndBecomesFinalOn
     EXPECT_EQ(doc->Tool(kToolRect)->CurrentFrame(), nullptr);
     EXPECT_EQ(pages->FrameAt(0), a);
     EXPECT_EQ(pages->FrameAt(1), c);
+}
+
+TEST_F(SelectionOpsTest, ADeletedFrameLeavesTheScreen)
+{
+    Add(10, 20, 50, 30);
+    CFUndef* b = Add(30, 30, 50, 30);
+    CFUndef* c = Add(200, 30, 50, 30);
+    FreshPicture();
+    Select({b});
+    doc->DeleteSelection();
+    const QImage afterOne = Picture();
+    EXPECT_EQ(afterOne, FreshPicture());
+    // Several at once.
+    {
+        plat::ScopedAlertRecorder alerts;
+        alerts.recorder.Answer(plat::kAnswerOk);
+        tool->SelectAll();
+        doc->DeleteSelection();
+    }
+    const QImage afterAll = Picture();
+    EXPECT_EQ(afterAll, FreshPicture());
+    (void)c;
+}
+
+TEST_F(SelectionOpsTest, AnUndoneDeletionStaysWhenTheStepIsDropped)
+{
+    Add(10, 20, 50, 30);
+    CFUndef* b = Add(30, 30, 50, 30);
+    Select({b});
+    doc->RouteCommand(32886);
+    ASSERT_EQ(pages->IndexOfFrame(b), -1);
+    doc->OnEditUndo();
+    doc->SelectTool(kToolRect, 0);
+    EXPECT_EQ(pages->IndexOfFrame(b), 1);
+    EXPECT_FALSE(Entry(b).head.flags & kFrameDeleted);
 }
 
 TEST_F(SelectionOpsTest, UndoOfADeletedTextBoxPutsItBackIntoItsChain)
