@@ -337,8 +337,12 @@ TEST_F(SelectionOpsTest, SelectionMovesAsAWholeAndBarcodeDisplayFlipsBack)
     EXPECT_EQ(b->Attributes().geometry.y, cell.top + 90);
 
     EXPECT_FALSE(tool->AllAsBarcode());
-    tool->ToggleAsBarcode();
+    doc->RouteCommand(32896);
     EXPECT_TRUE(tool->AllAsBarcode());
+    FwCmdUI ui(32896);
+    ui.DoUpdate(doc, true);
+    EXPECT_EQ(ui.check, 1);
+    EXPECT_FALSE(ui.enabled); // rectangles are not barcode kinds
     EXPECT_EQ(UndoText(), "Undo Change Frame");
     doc->OnEditUndo();
     EXPECT_FALSE(tool->AllAsBarcode());
