@@ -99,6 +99,7 @@ void CLabelsDoc::RegisterToolCommands()
         OnCommand(e.id, [this, code] { DoEditCommand(code); });
         OnUpdate(e.id, [this, code](FwCmdUI& ui) { ui.Enable(CanEditCommand(code)); });
     }
+    RegisterArrangeCommands();
 }
 
 int32 CLabelsDoc::SelectTool(int16 number, int32 argument)

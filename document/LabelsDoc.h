@@ -288,7 +288,26 @@ public:
     void OnEditUndo();
     void OnUpdateEditUndo(FwCmdUI& ui);
 
+    // ---- stacking order, groups, duplication and deletion of the selection
+    // (app/LabelsDocArrange.cpp); each does nothing unless the selection tool is current, and
+    // none leaves an undo step except the deletion of one frame.
+    void ShuffleForward();
+    void BringToFront();
+    void SendToBack();
+    void GroupSelection();
+    void UngroupSelection();
+    // `copies` times DuplicateOnce at multiples of the offset (points).
+    void DuplicateSelection(int16 dx, int16 dy, int16 copies);
+    // Copies of the frames become the selection, moved by the offset within the pasteboard;
+    // the number of copies made (fewer when the page fills up).
+    int32 DuplicateOnce(int16 dx, int16 dy, CFUndef* const* frames, int32 count);
+    void DeleteSelection();
+    // Every tool lets go of the frame first (ForgetFrame), then it is deleted for good.
+    bool DeleteFrameForGood(CFUndef* frame);
+    void ForgetFrameInTools(CFUndef* frame);
+
 private:
+    void RegisterArrangeCommands();
     void CreateTools();
     void DestroyTools();
     void RegisterToolCommands();

@@ -414,11 +414,13 @@ void CFrameTool::SetXorDrawing(bool on)
     for (int32 i = 0; i < groupCount_; ++i) groups_[size_t(i)]->SetXorDrawing(on);
 }
 
-void CFrameTool::RedrawSelection()
+void CFrameTool::RedrawSelection() { RedrawSelection(true, true); }
+
+void CFrameTool::RedrawSelection(bool changed, bool invalidate)
 {
     for (int32 i = 0; i < count_; ++i) {
-        selection_[size_t(i)]->MarkChanged(true, false);
-        selection_[size_t(i)]->Invalidate();
+        if (changed) selection_[size_t(i)]->MarkChanged(true, false);
+        if (invalidate) selection_[size_t(i)]->Invalidate();
     }
     RedrawPage();
 }
@@ -633,11 +635,23 @@ bool CFrameTool::PrepareUndo(int16 kind)
         document_->SetUndoHolder(nullptr);
         return false;
     }
-    std::vector<int32> ids;
-    ids.reserve(size_t(count_ + groupCount_));
-    for (int32 i = 0; i < count_; ++i) ids.push_back(selection_[size_t(i)]->Placement().frameId);
+    std::vector<uint8> record;
+    if (kind == kUndoDeleteFrame) {
+        if (count_ == 0) {
+            document_->SetUndoHolder(nullptr);
+            return false;
+        }
+        record = DeleteUndoRecord(selection_[0]);
+    } else {
+        // The ids as 32-bit values, read back by CUndefTool::DoUndo.
+        record.resize(size_t(count_) * sizeof(int32));
+        for (int32 i = 0; i < count_; ++i) {
+            const int32 id = selection_[size_t(i)]->Placement().frameId;
+            std::memcpy(record.data() + size_t(i) * sizeof(int32), &id, sizeof id);
+        }
+    }
     ClearUndo();
-    undoRecord_ = NewHandleFromBytes(ids.data(), int32(ids.size() * sizeof(int32)));
+    undoRecord_ = NewHandleFromBytes(record.data(), int32(record.size()));
     if (!undoRecord_) {
         document_->SetUndoHolder(nullptr);
         return false;

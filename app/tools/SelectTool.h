@@ -12,6 +12,7 @@
 
 #include <array>
 #include <memory>
+#include <vector>
 
 class FwMenu;
 
@@ -42,8 +43,69 @@ public:
     int32 GetCursor(plat::Point viewPoint) override;
     // Records the selected frames (each one's undo copy holds the state before); with nothing
     // selected the document's step is dropped.
+    // Kind 7 (Delete Frame) records the one selected frame's place: its id, display position,
+    // kind, location and text-chain neighbours. Any other kind records the selected frames' ids.
     bool PrepareUndo(int16 kind) override;
+    // Kind 7 puts the deleted frame back (or deletes it again); other kinds swap every recorded
+    // frame on the page with its undo copy.
+    void DoUndo() override;
+    // A deletion still in effect becomes final: the frame leaves the frame table.
+    void ClearUndo() override;
     void ForgetFrame(CFUndef* frame) override;
+
+    // ---- attributes of the selection (app/tools/SelectionAttributes.cpp)
+    // The selection's attribute record and validity mask (a set bit: the field is the same in
+    // every selected frame); the common frame kind, 0 when the kinds differ or nothing is
+    // selected (the record is then the tool's defaults).
+    int16 GetSelectionAttributes(FrameAttributes* out, uint32* mask);
+    void GetGraphicAttributes(GraphicAttributes* out) override;
+    void GetTextAttributes(TextAttributes* out) override;
+    // Applied to every selected frame as one "Change Frame" step; the tool's defaults stay.
+    void SetColor(int16 colour, int16 target) override;
+    void SetShade(int16 percent, int16 target) override;
+    void SetPattern(int16 pattern, int16 target) override;
+    void SetLineStyle(int16 style) override;
+    void SetLineWidth(int16 points) override;
+    void SetFont(int16 fontId) override;
+    void SetFontSize(int16 points) override;
+    void SetTypeStyle(int16 style, bool plain, int32 changeMask) override;
+    // No undo step: the document's step is dropped, as it no longer matches the frames.
+    void SetAlignment(int32 value) override;
+    void SetDatabaseField(int32 menuPosition) override;
+    // which 0 x, 1 y (the whole selection moves), 2 width, 3 height, 4 angle; hide (non-zero)
+    // with redraw hides the handles first. Always a "Change Frame" step.
+    void SetGeometryValue(int16 which, int16 value, int32 hide, bool redraw) override;
+    // Flips every selected frame's barcode display ("Make Object a Barcode").
+    void ToggleAsBarcode();
+    // Every selected frame shows as a barcode (true for an empty selection).
+    bool AllAsBarcode() const;
+    // The kind (11 to 14) of the first selected barcode, counter, address or field frame; 0.
+    int16 GetFirstBarcodeKind() const;
+
+    // ---- operations on the selection (app/tools/FrameToolOps.cpp)
+    bool CanEdit(int16 operation) override;
+    // Always false.
+    bool DoEdit(int16 operation) override;
+    // One frame: deleted with an undo step. Several: question 434 first, then deleted for good.
+    void DeleteSelection();
+    bool CanGroup() const;
+    bool CanUngroup() const;
+    void PushGroupId(int32 id);
+    void PopGroupId();
+    // Copies (duplicated or pasted) get groups of their own: one new group frame per distinct
+    // group id the selected frames carry.
+    void RenewGroupIds();
+    // Align Object: modes 0 none, 1 left/top edges, 2 centres, 3 right/bottom edges.
+    struct AlignRequest {
+        int32 horizontal = 0;
+        int32 vertical = 0;
+        uint8 toFirstSelected = 0;
+    };
+    void AlignSelection(const AlignRequest& request);
+    // Selects every frame of the shown page in display order.
+    void SelectAll();
+    // The selection list back in display order after the stacking order changed.
+    void SortByDisplayOrder();
 
     // ---- the selection
     void ClearSelection(bool unhighlight);
@@ -72,6 +134,9 @@ public:
     void SetXorDrawing(bool on);
     // Marks the selection changed and redraws the page.
     void RedrawSelection();
+    // Every selected frame is marked changed (keeping its undo copy) when `changed` and
+    // invalidated when `invalidate`; then the page is redrawn.
+    void RedrawSelection(bool changed, bool invalidate);
     // The union of the selection's screen bounds (view units), grown by `grow`.
     plat::Rect SelectionScreenArea(int16 which, int32 grow) const;
 
@@ -120,6 +185,23 @@ protected:
     FrameGeometry bounds_;
     int32 deferDepth_ = 0;
     bool sendPending_ = false;
+    // The current "Change Frame" step flipped the frames' barcode display, which lies outside
+    // the attribute record the undo copy holds.
+    bool undoFlipsBarcode_ = false;
+
+private:
+    // Hides the handles, applies `set` to every selected frame, redraws, reports and records
+    // a "Change Frame" step.
+    template <typename Set>
+    void ApplyToSelection(Set set, bool alsoText);
+    // Takes a frame off the page for a pending deletion (unlinked from its chain, flagged
+    // deleted in the frame table) or puts it back.
+    void TakeOffPage(CFUndef* frame);
+    CFUndef* PendingDeletedFrame() const;
+    // The 16-byte record of a Delete Frame step: frame id (32 bits), display position and kind
+    // (16 bits each), location, a zero byte, the ids of the boxes before and after it in its
+    // text chain (16 bits each), two zero bytes.
+    std::vector<uint8> DeleteUndoRecord(const CFUndef* frame) const;
 };
 
 class CRotateTool : public CFrameTool {
