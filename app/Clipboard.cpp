@@ -90,7 +90,8 @@ QString RasterImageFormat(const QMimeData* data)
 
 bool HasRasterImage(const QMimeData* data) { return data->hasImage() || !RasterImageFormat(data).isEmpty(); }
 
-bool HasPlainText(const QMimeData* data) { return data->hasText() || data->hasFormat(QStringLiteral("text/plain")); }
+// Not QMimeData::hasText, which also counts a list of files.
+bool HasPlainText(const QMimeData* data) { return data->hasFormat(QStringLiteral("text/plain")); }
 
 // The picture of a QImage, transparency laid over white: 0, or 1.
 int32 PictureFromImage(PictureHandle picture, QImage image)
@@ -318,7 +319,7 @@ int32 CClipboard::LoadPlainText()
     if (!pending) return 1;
     pendingText_.swap(text);
     hasPendingText_ = true;
-    const int32 rc = text.empty() ? 0 : store_->InsertPlainText(pendingText_.data(), int32(pendingText_.size()), true);
+    const int32 rc = pendingText_.empty() ? 0 : store_->InsertPlainText(pendingText_.data(), int32(pendingText_.size()), true);
     foreignFormat_ = kFormatText;
     holds_ = rc == 0 ? Store::PlainText : Store::Empty;
     return rc;
@@ -583,7 +584,7 @@ void CClipboard::PasteTextAsNewBox(CLabelsDoc& document, CFrameTool& tool, const
             engine->CListMng::DeleteRange(engine->Count() - empty, empty);
             filled = true;
         }
-        stories->UnloadCurrent();
+        stories->UnloadById(story);
     }
     if (!filled) {
         // Nothing half-made stays behind.
