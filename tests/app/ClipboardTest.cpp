@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QBuffer>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -673,3 +674,74 @@ TEST(ClipboardText, LinesAndLongestLine)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------- a peer on a real display
+
+namespace {
+
+// Runs a program to its end while this process keeps answering clipboard requests; its
+// standard output, or nothing when it failed or took longer than 10 s.
+QByteArray RunWhileServing(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    if (!p.waitForStarted(5000)) return {};
+    QElapsedTimer clock;
+    clock.start();
+    while (p.state() != QProcess::NotRunning && clock.elapsed() < 10000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        p.waitForFinished(10);
+    }
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(1000);
+        return {};
+    }
+    return p.exitCode() == 0 ? p.readAllStandardOutput() : QByteArray();
+}
+
+} // namespace
+
+// Only in the process that ClipboardPeer.XclipReadsTheCopiedTextAndPicture starts on a virtual
+// display: another program reads what a copy put on the real clipboard.
+TEST_F(ClipboardTest, PeerReadsTextAndPng)
+{
+    if (!qEnvironmentVariableIsSet("PML_CLIPBOARD_PEER")) GTEST_SKIP() << "runs on a virtual display only";
+    ClipTextHost& host = UseTextHost();
+    CFText* source = NewTextBox({20, 20, 200, 120}, {"caf\xE9", "two"});
+    host.box = source;
+    ASSERT_EQ(doc->Stories()->LoadById(uint16(source->Placement().storyId), 0), 0);
+    ASSERT_EQ(clip->CopyText(*doc), 0);
+    EXPECT_EQ(RunWhileServing(QStringLiteral("xclip"), {"-o", "-selection", "clipboard", "-t", "text/plain"}),
+              QByteArray("caf\xC3\xA9\ntwo"));
+
+    CFUndef* rect = NewFrame(kFrameKindRect, {30, 30, 70, 50});
+    ASSERT_NE(rect, nullptr);
+    rect->Attributes().fillColor = 15;
+    CFUndef* one[] = {rect};
+    ASSERT_EQ(clip->CopyFrames(one, 1), 0);
+    const QByteArray png = RunWhileServing(QStringLiteral("xclip"), {"-o", "-selection", "clipboard", "-t", "image/png"});
+    const QImage image = QImage::fromData(png, "PNG");
+    ASSERT_FALSE(image.isNull());
+    EXPECT_EQ(image.size(), QSize(40, 20));
+    EXPECT_EQ(QColor(image.pixel(20, 10)), QColor(Qt::black));
+}
+
+TEST(ClipboardPeer, XclipReadsTheCopiedTextAndPicture)
+{
+    if (qEnvironmentVariableIsSet("PML_CLIPBOARD_PEER")) GTEST_SKIP() << "the child itself";
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("xvfb-run"));
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    if (xvfb.isEmpty() || xclip.isEmpty()) GTEST_SKIP() << "needs xvfb-run and xclip";
+    // The display's system libraries keep blocks to the end, which the leak checker would count
+    // against the child; the offscreen runs check this code's own memory.
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(xvfb, {"-a", "env", "QT_QPA_PLATFORM=xcb", "PML_CLIPBOARD_PEER=1",
+                       "ASAN_OPTIONS=detect_leaks=0",
+                       QCoreApplication::applicationFilePath(), "--gtest_filter=ClipboardTest.PeerReadsTextAndPng"});
+    ASSERT_TRUE(child.waitForFinished(90000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
+}
