@@ -139,7 +139,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (how & 0x20) {
             // This run's own marker with its tail replaced by the input.
             marker = clip.MarkerBytes(kind);
-            const qsizetype keep = std::min<qsizetype>(marker.size(), qsizetype(how >> 6) * 12);
+            const qsizetype keep = std::min<qsizetype>(marker.size(), qsizetype(how >> 6) * 14); // 42: the whole marker
             marker = marker.left(keep) + payload.left(kClipboardMarkerSize - keep);
         }
         mime->setData(QString::fromLatin1(kind == CClipboard::kContentText ? kClipboardTextMarkerMime : kClipboardFrameMarkerMime),
