@@ -325,16 +325,17 @@ int32 CClipboard::LoadPlainText()
     return rc;
 }
 
-void CClipboard::Publish(QMimeData* data)
+int16 CClipboard::PutOnClipboard(QMimeData* data)
 {
     QClipboard* clipboard = SystemClipboard();
     if (!clipboard) {
         delete data;
-        return;
+        return 1;
     }
     clipboard->setMimeData(data);
     ReadClipboardState();
     RedrawNow();
+    return 0;
 }
 
 // ---------------------------------------------------------------- text conversions
@@ -403,7 +404,7 @@ int16 CClipboard::CopyText(CLabelsDoc& document)
         auto* data = new QMimeData;
         data->setText(StoredTextToClipboard(HandleBytes(plain), size));
         data->setData(QString::fromLatin1(kClipboardTextMarkerMime), MarkerBytes(kContentText));
-        Publish(data);
+        PutOnClipboard(data);
     }
     DisposeHandle(&plain);
     RedrawNow();
@@ -484,8 +485,7 @@ int16 CClipboard::CopyFrames(CFUndef* const* frames, int32 count)
     }
     DisposePicture(&picture);
     data->setData(QString::fromLatin1(kClipboardFrameMarkerMime), MarkerBytes(kContentFrames));
-    Publish(data);
-    return 0;
+    return PutOnClipboard(data);
 }
 
 // ---------------------------------------------------------------- pasting

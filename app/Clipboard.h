@@ -135,8 +135,8 @@ private:
     // The copy's number moves on: every marker put out before stops matching.
     void NextCopy();
     bool IsOwnMarker(const QMimeData* data, const char* mime, int16 kind) const;
-    // Replaces the system clipboard with the data.
-    void Publish(QMimeData* data);
+    // Replaces the system clipboard with the data (taken over): 0, or 1 without a clipboard.
+    int16 PutOnClipboard(QMimeData* data);
     // The frames' picture at 1:1 on white; null when it cannot be made.
     PictureHandle MakeFramesPicture(CFUndef* const* frames, int32 count, const plat::Rect& bounds);
     // The clipboard's plain text into the pending text; false when it has none.
