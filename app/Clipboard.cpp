@@ -22,7 +22,6 @@
 #include "support/FontText.h"
 #include "support/MetafileBits.h"
 #include "support/OffscreenDC.h"
-#include "support/PictureKit.h"
 #include "support/TFileMng.h"
 #include "text/LTxtMng.h"
 
@@ -37,7 +36,6 @@
 #include <QScreen>
 
 #include <algorithm>
-#include <cstring>
 
 // The store's text engine needs a host only for its defaults: no style sheet, no box, no
 // selection.
