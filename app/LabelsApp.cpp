@@ -1,6 +1,7 @@
 #include "app/LabelsApp.h"
 
 #include "app/AppServices.h"
+#include "app/Clipboard.h"
 #include "app/LabelDocTemplate.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
@@ -67,6 +68,7 @@ CLabelsApp::CLabelsApp()
     SetDocumentLimit(kMaxOpenDocuments);
     PendingLabelType.Clear();
     InstallSplashServices(Services()); // the splash and About window, unless already given
+    InstallClipboardServices(Services()); // the clipboard window, likewise
 
     auto roomForMore = [this](FwCmdUI& ui) { ui.Enable(GetOpenDocumentCount() < kMaxOpenDocuments); };
     OnCommand(IdFileNewDatabase, [this] { OnFileNewDatabase(); });

@@ -5,7 +5,7 @@ PML_PACKAGES=(
   cmake ninja-build g++ clang qt6-base-dev qt6-image-formats-plugins libgtest-dev libgmock-dev
   libbenchmark-dev fonts-liberation2 fonts-dejavu-core libclang-rt-14-dev
   zbar-tools python3 python3-vobject python3-ldap python3-fonttools xvfb xauth texlive-base libcups2-dev poppler-utils
-  libsqlite3-dev wamerican ghostscript
+  libsqlite3-dev wamerican ghostscript xclip
 )
 
 pml_install_deps() {
