@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -252,15 +253,23 @@ bool CFrameTool::DoEdit(int16 operation)
     switch (operation) {
     case kEditCut:
         // Only what reached the clipboard is deleted.
-        if (clipboard->CopyFrames(selection_.data(), count_) == 0) DeleteSelection();
+        if (CopySelection(*clipboard) == 0) DeleteSelection();
         break;
-    case kEditCopy: clipboard->CopyFrames(selection_.data(), count_); break;
+    case kEditCopy: CopySelection(*clipboard); break;
     case kEditClear: DeleteSelection(); break;
     case kEditPaste: clipboard->Paste(*document_); break;
     case kEditSelectAll: SelectAll(); break;
     default: break;
     }
     return false;
+}
+
+int16 CFrameTool::CopySelection(ClipboardAccess& clipboard) const
+{
+    // The group frames go with their members, so that a paste makes the groups again.
+    std::vector<CFUndef*> frames(selection_.begin(), selection_.begin() + count_);
+    frames.insert(frames.end(), groups_.begin(), groups_.begin() + groupCount_);
+    return clipboard.CopyFrames(frames.data(), int32(frames.size()));
 }
 
 void CFrameTool::SelectAll()

@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+class ClipboardAccess;
 class FwMenu;
 
 // Cursor table indexes the selection tools show.
@@ -104,6 +105,8 @@ public:
     void AlignSelection(const AlignRequest& request);
     // Selects every frame of the shown page in display order.
     void SelectAll();
+    // The selection and its group frames onto the clipboard; 0 when they reached it.
+    int16 CopySelection(ClipboardAccess& clipboard) const;
     // The selection list back in display order after the stacking order changed.
     void SortByDisplayOrder();
 

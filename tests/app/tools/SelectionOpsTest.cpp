@@ -49,10 +49,13 @@ protected:
         tool = dynamic_cast<CFrameTool*>(doc->CurrentTool());
         ASSERT_NE(tool, nullptr);
         cell = pages->CellRect(0);
+        // The tests put their own clipboard in, or none.
+        programClipboard_ = TheClipboard();
+        SetTheClipboard(nullptr);
     }
     void TearDown() override
     {
-        SetTheClipboard(nullptr);
+        SetTheClipboard(programClipboard_);
         ToolWindowTest::TearDown();
     }
     // A frame of the kind at (x, y) of the label cell, w by h points.
@@ -99,6 +102,7 @@ protected:
 
     CFrameTool* tool = nullptr;
     plat::Rect cell;
+    ClipboardAccess* programClipboard_ = nullptr;
     mutable int32 lastIndex = -1;
     mutable FrameTableEntry scratch;
 };
@@ -558,6 +562,16 @@ TEST_F(SelectionOpsTest, EditCommandsFollowTheSelectionAndTheClipboard)
     clipboard.canPaste = true;
     doc->DoEditCommand(kEditPaste);
     EXPECT_EQ(clipboard.pastes, 1);
+
+    // A group's frame goes with its members, so that a paste can make the group again.
+    CFUndef* c = Add(10, 80, 50, 30);
+    CFUndef* d = Add(70, 80, 50, 30);
+    Select({c, d});
+    doc->GroupSelection();
+    ASSERT_EQ(tool->GroupCount(), 1);
+    CFUndef* group = tool->SelectedGroup(0);
+    doc->DoEditCommand(kEditCopy);
+    EXPECT_EQ(clipboard.copied, (std::vector<CFUndef*>{c, d, group}));
 }
 
 // ---------------------------------------------------------------- groups
