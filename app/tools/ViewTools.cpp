@@ -209,6 +209,7 @@ void CZoomTool::ApplyZoom()
     const int32 halfHeight = client.Height() / 2;
     pages->SetZoom(int16(zoomPercent), 100, kZoomOther, true);
     document_->ShowZoomText(true);
+    document_->ShowRulerZoom();
     document_->UpdateScrollSizes();
     plat::Point at = zoomPoint;
     document_->DocToScreenPoint(&at);

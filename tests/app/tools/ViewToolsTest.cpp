@@ -1,5 +1,6 @@
 // The hand, view and zoom tools on a real label window (offscreen), driven by scripted presses
 // and drags.
+#include "app/Ruler.h"
 #include "app/tools/ViewTools.h"
 #include "database/DatabaseFieldTable.h"
 #include "document/FPict.h"
@@ -185,6 +186,10 @@ TEST_F(ViewToolsTest, ZoomClicksStepAndStopAtTheLimits)
         }
         EXPECT_EQ(doc->GetZoomPercent(), c.percent);
         EXPECT_EQ(zoom->zoomPercent, c.percent);
+        ASSERT_NE(view->HorizontalRuler(), nullptr);
+        RulerSettings ruler;
+        view->HorizontalRuler()->GetSettings(&ruler);
+        EXPECT_EQ(ruler.zoom, c.percent);
         EXPECT_EQ(doc->GraphicAttributeCopy().height, float(c.percent));
         EXPECT_EQ(doc->GraphicAttributeCopy().geometryMeaning, 2);
         // The press made no frame.
