@@ -103,8 +103,10 @@ TEST_F(ViewToolsTest, TheViewToolTogglesFieldLikeFramesOnly)
     const Case cases[] = {
         {kFrameKindText, kCursorViewData},    {kFrameKindCounter, kCursorViewData},
         {kFrameKindField, kCursorViewData},   {kFrameKindQuickAddress, kCursorViewData},
+        {kFrameKindFieldPicture, kCursorViewData}, {kFrameKindFieldMemoPicture, kCursorViewData},
+        {kFrameKindFieldMemoText, kCursorViewData},
         {kFrameKindRect, 0},                  {kFrameKindBarcode, 0},
-        {kFrameKindOval, 0},
+        {kFrameKindOval, 0},                  {kFrameKindPicture, 0},
     };
     doc->SelectTool(kToolView, 0);
     CUndefTool* tool = doc->CurrentTool();
