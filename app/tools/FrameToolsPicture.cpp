@@ -11,7 +11,9 @@
 #include "platform/ByteCodec.h"
 #include "support/MemoryHandle.h"
 #include "support/Picture.h"
+#include "support/TFileMng.h"
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -40,9 +42,29 @@ PictureHandle ReadyPicture(CFPict* pict)
     return picture && !IsPictureEmpty(picture) ? picture : nullptr;
 }
 
-// A picture step for the frame as it is now: the head and the stored picture; null when the
-// frame has no picture or memory is short.
-MemoryHandle MakePictureRecord(CFPict* pict)
+// A metafile's own bytes (what it plays), from memory or the swap file; empty for other kinds
+// or when they cannot be read.
+std::vector<uint8> MetafileBytes(CFPict* pict, CTFileMng* swap)
+{
+    std::vector<uint8> bytes;
+    if (pict->Block().kind != kPictKindMetafile) return bytes;
+    if (MemoryHandle full = pict->FullData()) {
+        const int32 n = GetHandleSize(full);
+        if (n > 0) bytes.assign(HandleBytes(full), HandleBytes(full) + n);
+        return bytes;
+    }
+    const PictCacheBlock& c = pict->Cache();
+    if (!swap || !c.fullStored || c.fullSize <= 0 || c.fullOffset < 0 ||
+        int64(c.fullOffset) + c.fullSize > swap->GetLength())
+        return bytes;
+    bytes.resize(static_cast<size_t>(c.fullSize));
+    if (swap->ReadAt(c.fullOffset, c.fullSize, bytes.data()) != 0) bytes.clear();
+    return bytes;
+}
+
+// A picture step for the frame as it is now: the head, the stored picture and the metafile's
+// bytes; null when the frame has no picture or memory is short.
+MemoryHandle MakePictureRecord(CFPict* pict, CTFileMng* swap)
 {
     PictureHandle picture = ReadyPicture(pict);
     if (!picture) return nullptr;
@@ -54,11 +76,37 @@ MemoryHandle MakePictureRecord(CFPict* pict)
     EncodePictBlock(pict->Block(), w);
     if (w.Size() != sizeof head.block) return nullptr;
     std::memcpy(head.block, w.Buffer().data(), sizeof head.block);
-    const int32 total = int32(sizeof head) + pictureSize;
+    const std::vector<uint8> metafile = MetafileBytes(pict, swap);
+    const int64 total = int64(sizeof head) + pictureSize + 4 + int64(metafile.size());
+    if (total > INT32_MAX) return nullptr;
     std::vector<uint8> bytes(static_cast<size_t>(total));
     std::memcpy(bytes.data(), &head, sizeof head);
-    if (StorePictureInBuffer(picture, bytes.data(), total, int32(sizeof head)) != 0) return nullptr;
-    return NewHandleFromBytes(bytes.data(), size_t(total));
+    if (StorePictureInBuffer(picture, bytes.data(), int32(total), int32(sizeof head)) != 0) return nullptr;
+    uint8* tail = bytes.data() + sizeof head + size_t(pictureSize);
+    plat::StoreU32LE(tail, uint32(metafile.size()));
+    if (!metafile.empty()) std::memcpy(tail + 4, metafile.data(), metafile.size());
+    return NewHandleFromBytes(bytes.data(), bytes.size());
+}
+
+// The parts of a picture step; false when the record does not hold them whole.
+struct PictureRecordParts {
+    PictureUndoHead head;
+    int32 pictureOffset = 0;
+    const uint8* metafile = nullptr;
+    int32 metafileSize = 0;
+};
+bool SplitPictureRecord(const uint8* bytes, int32 size, PictureRecordParts* parts)
+{
+    if (!bytes || size < int32(sizeof parts->head) + 4) return false;
+    std::memcpy(&parts->head, bytes, sizeof parts->head);
+    parts->pictureOffset = int32(sizeof parts->head);
+    const int64 pictureEnd = int64(parts->pictureOffset) + 4 + plat::LoadU32LE(bytes + parts->pictureOffset);
+    if (pictureEnd + 4 > size) return false;
+    const int64 metafileSize = plat::LoadU32LE(bytes + pictureEnd);
+    if (pictureEnd + 4 + metafileSize != size) return false;
+    parts->metafile = bytes + pictureEnd + 4;
+    parts->metafileSize = int32(metafileSize);
+    return true;
 }
 
 } // namespace
@@ -128,7 +176,7 @@ bool CPictTool::PrepareUndo(int16 kind)
     if (kind != kUndoImportPicture) return CUndefTool::PrepareUndo(kind);
     if (!document_) return false;
     auto* pict = dynamic_cast<CFPict*>(currentFrame_);
-    MemoryHandle record = pict ? MakePictureRecord(pict) : nullptr;
+    MemoryHandle record = pict ? MakePictureRecord(pict, document_->SwapFile()) : nullptr;
     if (!record) {
         // Nothing to go back to: the step the user had no longer matches the frame.
         document_->SetUndoHolder(nullptr);
@@ -148,40 +196,45 @@ void CPictTool::DoUndo()
         return;
     }
     CCurrPageMng* pages = document_ ? document_->CurrPageMng() : nullptr;
-    const int32 size = undoRecord_ ? GetHandleSize(undoRecord_) : 0;
-    if (!pages || size < int32(sizeof(PictureUndoHead))) return;
-    PictureUndoHead head;
-    std::memcpy(&head, HandleBytes(undoRecord_), sizeof head);
-    const int32 index = pages->IndexOfFrameId(head.frameId);
+    PictureRecordParts parts;
+    if (!pages || !SplitPictureRecord(HandleBytes(undoRecord_), GetHandleSize(undoRecord_), &parts)) return;
+    const int32 index = pages->IndexOfFrameId(parts.head.frameId);
     auto* pict = index >= 0 ? dynamic_cast<CFPict*>(pages->FrameAt(index)) : nullptr;
     if (!pict || pict->GetKind() != kFrameKindPicture) return;
 
     // The state being replaced becomes the record, so that the next call goes back.
-    MemoryHandle replaced = MakePictureRecord(pict);
-    if (!replaced) return;
-    PictureHandle picture = NewPictureHandle();
-    if (!picture) {
-        DisposeHandle(&replaced);
-        return;
-    }
-    if (LoadPictureFromBuffer(picture, static_cast<const uint8*>(HandleBytes(undoRecord_)), size,
-                              int32(sizeof head)) != 0) {
+    MemoryHandle replaced = MakePictureRecord(pict, document_->SwapFile());
+    PictureHandle picture = replaced ? NewPictureHandle() : nullptr;
+    MemoryHandle metafile = parts.metafileSize > 0 ? NewHandleFromBytes(parts.metafile, size_t(parts.metafileSize)) : nullptr;
+    if (!picture || (parts.metafileSize > 0 && !metafile) ||
+        LoadPictureFromBuffer(picture, HandleBytes(undoRecord_), GetHandleSize(undoRecord_), parts.pictureOffset) != 0) {
         DisposePicture(&picture);
+        DisposeHandle(&metafile);
         DisposeHandle(&replaced);
         return;
     }
     PictBlock block;
-    plat::ByteReader r(head.block, sizeof head.block);
+    plat::ByteReader r(parts.head.block, sizeof parts.head.block);
     DecodePictBlock(r, block);
 
     pict->MarkChanged(true, false);
+    const FrameAttributes attributes = pict->Attributes();
     pict->ReleasePicture(true);
-    // The block without its swap size (the frame has given that extent back), then the picture,
-    // which the frame stores afresh.
+    // A metafile gets its own bytes back (it plays them); any other picture its screen picture.
+    // Either is stored afresh in the swap file.
+    if (metafile) pict->SetMetafilePicture(&metafile);
+    else pict->SetPictureData(&picture, false);
+    DisposePicture(&picture);
+    DisposeHandle(&metafile);
+    // Then the recorded block (keeping the swap size the frame has just given its picture), the
+    // frame's own attributes as they were, and the turned picture made for the block's angle.
     block.screenSize = pict->Block().screenSize;
     pict->Block() = block;
-    pict->SetPictureData(&picture, false);
-    DisposePicture(&picture);
+    pict->SetAttributes(attributes);
+    pict->SetFitToFrame(block.fitToFrame != 0);
+    pict->Block().angle = block.angle;
+    pict->Recompute(true);
+    pict->UpdateRotation();
     pict->Invalidate();
     DisposeHandle(&undoRecord_);
     undoRecord_ = replaced;

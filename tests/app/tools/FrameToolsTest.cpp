@@ -15,6 +15,7 @@
 #include "text/LTxtMng.h"
 #include "tests/app/tools/ToolTestKit.h"
 #include "tests/common/TestUtil.h"
+#include "tests/support/PictureTestKit.h"
 
 #include <QImage>
 #include <memory>
@@ -299,6 +300,35 @@ TEST_F(PictureToolTest, ThePictureComesFirstThenTheRectangleOrItReplacesTheSelec
     PictureUndoHead head;
     std::memcpy(&head, HandleBytes(tool->UndoRecord()), sizeof head);
     EXPECT_EQ(head.frameId, pict->Placement().frameId);
+}
+
+TEST_F(PictureToolTest, AReplacedMetafileComesBackAsAMetafile)
+{
+    ASSERT_TRUE(pmltest::WriteAll(dir.File(QStringLiteral("box.wmf")), pmltest::PlaceableWmf(1200, 600, 1200)));
+    next = "box.wmf";
+    doc->SelectTool(kToolPicture, 0);
+    ASSERT_EQ(Drag({{40, 30}}, {80, 60}), 1);
+    auto* pict = dynamic_cast<CFPict*>(TopFrame());
+    ASSERT_NE(pict, nullptr);
+    ASSERT_EQ(pict->Block().kind, kPictKindMetafile);
+    const FrameAttributes attributes = pict->Attributes();
+    const QRgb black = CentreColour(pict);
+    EXPECT_EQ(black, 0x000000u);
+
+    next = "blue.png";
+    doc->SelectTool(kToolPicture, 0);
+    EXPECT_EQ(pict->Block().kind, kPictKindBitmap);
+    EXPECT_EQ(CentreColour(pict), 0x0000FFu);
+    doc->OnEditUndo();
+    // The metafile's own bytes are back (it plays them, and a save writes them), in the frame's
+    // own place and size.
+    EXPECT_EQ(pict->Block().kind, kPictKindMetafile);
+    EXPECT_TRUE(pict->FullData() != nullptr || pict->Cache().fullStored);
+    EXPECT_TRUE(pict->Attributes() == attributes);
+    EXPECT_EQ(CentreColour(pict), black);
+    doc->OnEditUndo();
+    EXPECT_EQ(pict->Block().kind, kPictKindBitmap);
+    EXPECT_EQ(CentreColour(pict), 0x0000FFu);
 }
 
 } // namespace
