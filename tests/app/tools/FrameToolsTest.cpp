@@ -50,6 +50,8 @@ TEST_F(FrameToolsTest, ATextBoxGetsAnEmptyStoryAndHandsOverToTheTextTool)
         doc->OnEditUndo();
         EXPECT_EQ(pages->FrameCountOnDisplay(), before);
         EXPECT_EQ(UndoText(), "Can't Undo");
+        // The box's story went with it.
+        EXPECT_LT(doc->Stories()->FindById(uint16(story)), 0);
     }
     plat::KeyStates().SetDown(plat::kVkControl, false);
     // The records it reports come from style 0.
