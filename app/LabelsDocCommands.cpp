@@ -3,9 +3,11 @@
 // the view, the one undo step and the edit commands.
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"
+#include "app/tools/FrameTools.h"
 #include "app/tools/SelectTool.h"
 #include "app/tools/ShapeTools.h"
 #include "app/tools/UndefTool.h"
+#include "app/tools/ViewTools.h"
 #include "document/LabelsDoc.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
@@ -45,6 +47,15 @@ void CLabelsDoc::CreateTools()
     tools_[kToolOval] = MakeTool<COvalTool>(this);
     tools_[kToolLine] = MakeTool<CLineTool>(this);
     tools_[kToolArc] = MakeTool<CArcTool>(this);
+    tools_[kToolTextBox] = MakeTool<CTextRectTool>(this);
+    tools_[kToolHand] = MakeTool<CHandTool>(this);
+    tools_[kToolZoom] = MakeTool<CZoomTool>(this);
+    tools_[kToolView] = MakeTool<CViewTool>(this);
+    tools_[kToolBarcode] = MakeTool<CBarCodeTool>(this);
+    tools_[kToolCounter] = MakeTool<CCounterTool>(this);
+    tools_[kToolQuickAddress] = MakeTool<CQuickAddressTool>(this);
+    tools_[kToolPicture] = MakeTool<CPictTool>(this);
+    tools_[kToolField] = MakeTool<CFieldTool>(this);
 
     graphicCopy_ = GraphicAttributes{};
     graphicCopy_.textColor = graphicCopy_.frameColor = graphicCopy_.fillColor = graphicCopy_.backgroundColor = -1;

@@ -394,6 +394,12 @@ void CLabelsDoc::SetZoomLevel(int16 level, bool centreOnObject)
     CenterView(centreOnObject);
     view_->Redraw();
     ShowZoomText(level == kZoomOther);
+    ShowRulerZoom();
+}
+
+void CLabelsDoc::ShowRulerZoom()
+{
+    if (!view_) return;
     RulerSettings s;
     s.zoom = int16(std::clamp(GetZoomPercent(), 0, 32767));
     if (CRuler* r = view_->HorizontalRuler()) r->SetSettings(CRuler::kMaskZoom, s, true);

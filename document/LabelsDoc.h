@@ -112,6 +112,8 @@ public:
     void ScreenToDocRect(plat::Rect* r) const;
     int32 GetZoomPercent() const;
     void ShowZoomText(bool other);
+    // The rulers' scales follow the current zoom.
+    void ShowRulerZoom();
     // Applies a View Size level: the ratio, the scroll sizes, centring, the zoom field and the
     // rulers. Level 6 asks the Zoom dialog for the percentage (Cancel changes nothing).
     void SetZoomLevel(int16 level, bool centreOnObject);

@@ -103,4 +103,16 @@ static_assert(offsetof(GraphicAttributes, fieldIndex) == 44);
 static_assert(offsetof(GraphicAttributes, x) == 60);
 static_assert(offsetof(GraphicAttributes, geometryMeaning) == 76);
 
+// The picture tool's undo record (kind 9): this head, then the picture in the stored form of
+// StorePictureInBuffer, then a metafile's own bytes (a 32-bit little-endian count, 0 for other
+// pictures). The block is the frame's picture block in its stored form (844 bytes), so a redo
+// puts back exactly the block that was replaced.
+inline constexpr int32 kPictureUndoBlockSize = 844;
+struct PictureUndoHead {
+    int32 frameId = 0;                        // 0
+    uint8 block[kPictureUndoBlockSize] = {};  // 4
+};
+static_assert(sizeof(PictureUndoHead) == 848);
+static_assert(offsetof(PictureUndoHead, block) == 4);
+
 // TextAttributes, what a tool reports for the text toolbar and menus: text/TextAttributes.h.

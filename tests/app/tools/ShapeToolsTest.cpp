@@ -63,6 +63,8 @@ private:
 };
 
 using tooltest::Step;
+// An entry of the tool table that no tool of the program takes, for the probes.
+constexpr int16 kProbeTool = 18;
 using ShapeToolsTest = tooltest::ToolWindowTest;
 
 TEST_F(ShapeToolsTest, DragsMakeFramesWithShiftClampingAndSnapping)
@@ -279,9 +281,9 @@ TEST_F(ShapeToolsTest, AGeometryChangeUndoesAndRedoesByTurns)
 TEST_F(ShapeToolsTest, ClickCountsAndCtrlAltPanning)
 {
     auto* text = new ProbeTool(doc, kToolText, true);
-    auto* hand = new ProbeTool(doc, kToolHand, false);
+    auto* hand = new ProbeTool(doc, kProbeTool, false);
     ASSERT_TRUE(doc->InstallTool(kToolText, text));
-    ASSERT_TRUE(doc->InstallTool(kToolHand, hand));
+    ASSERT_TRUE(doc->InstallTool(kProbeTool, hand));
     ASSERT_FALSE(doc->InstallTool(kToolRect, new ProbeTool(doc, kToolRect, true))); // taken
 
     // Five quick presses at one point: the text tool counts on, any other tool gives 1 and 2.
@@ -299,7 +301,7 @@ TEST_F(ShapeToolsTest, ClickCountsAndCtrlAltPanning)
     }
 
     // Ctrl+Alt with a tool that declines pans; the page follows the pointer.
-    doc->SelectTool(kToolHand, 0);
+    doc->SelectTool(kProbeTool, 0);
     view->ScrollTo(100, 100, true);
     const plat::Point start = view->ScrollOffsets();
     Press(press, Qt::ControlModifier | Qt::AltModifier);
@@ -322,9 +324,9 @@ TEST_F(ShapeToolsTest, ClickCountsAndCtrlAltPanning)
 
 TEST_F(ShapeToolsTest, KeysReachTheCurrentToolAsKeyRecords)
 {
-    auto* probe = new ProbeTool(doc, kToolHand, false);
-    ASSERT_TRUE(doc->InstallTool(kToolHand, probe));
-    doc->SelectTool(kToolHand, 0);
+    auto* probe = new ProbeTool(doc, kProbeTool, false);
+    ASSERT_TRUE(doc->InstallTool(kProbeTool, probe));
+    doc->SelectTool(kProbeTool, 0);
     struct Case {
         int qtKey;
         const char* text;
@@ -396,9 +398,9 @@ TEST_F(ShapeToolsTest, ToolsNotCurrentChangeOnlyTheirDefaultsAndMissingToolsNoth
 
 TEST_F(ShapeToolsTest, CursorsContextMenusAndClickFeedbackGoThroughTheTool)
 {
-    auto* probe = new ProbeTool(doc, kToolHand, false);
-    ASSERT_TRUE(doc->InstallTool(kToolHand, probe));
-    doc->SelectTool(kToolHand, 0);
+    auto* probe = new ProbeTool(doc, kProbeTool, false);
+    ASSERT_TRUE(doc->InstallTool(kProbeTool, probe));
+    doc->SelectTool(kProbeTool, 0);
     // A move without capture shows the tool's cursor from the cursor table.
     ASSERT_NE(GetTableCursor(19), nullptr);
     const QPoint local = Local(press);
