@@ -22,16 +22,7 @@ static_assert(kPictureUndoBlockSize == kPictBlockSize);
 namespace {
 
 // The frame the selection tool had selected when it was left, when that was exactly one.
-// Read through member pointers: the selection tool keeps its remembered selection to itself.
-struct RememberedSelection : CFrameTool {
-    static CFUndef* Single(const CFrameTool* tool)
-    {
-        constexpr auto count = &RememberedSelection::rememberedCount_;
-        constexpr auto list = &RememberedSelection::selection_;
-        if (!tool || tool->*count != 1) return nullptr;
-        return (tool->*list)[0];
-    }
-};
+CFUndef* RememberedSingle(const CFrameTool* tool) { return tool ? tool->RememberedSingleFrame() : nullptr; }
 
 // The frame's screen picture ready in memory: null when it has none.
 PictureHandle ReadyPicture(CFPict* pict)
@@ -138,7 +129,7 @@ int32 CPictTool::Activate(CUndefTool* previous, int32 argument)
     currentFrame_ = nullptr;
     CCurrPageMng* pages = document_ ? document_->CurrPageMng() : nullptr;
     if (pages && previous && previous->GetToolNumber() == kToolSelect) {
-        CFUndef* single = RememberedSelection::Single(dynamic_cast<const CFrameTool*>(previous));
+        CFUndef* single = RememberedSingle(dynamic_cast<const CFrameTool*>(previous));
         // Still on display (a frame that went is never looked at).
         if (single && pages->IndexOfFrame(single) >= 0 && single->GetKind() == kFrameKindPicture) currentFrame_ = single;
     }

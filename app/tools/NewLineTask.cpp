@@ -40,7 +40,8 @@ void CNewLineTask::DrawFeedback(plat::Point from, plat::Point to)
 
 void CNewLineTask::DrawLine(plat::Point from, plat::Point end)
 {
-    if (!view) return;
+    // A line of no length draws nothing (see CUndefTask::DrawFeedback).
+    if (!view || from == end) return;
     plat::Dc& dc = Dc();
     const int32 saved = dc.SaveDC();
     dc.SelectObject(plat::GetStockPen(plat::BLACK_PEN));

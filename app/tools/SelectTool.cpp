@@ -508,7 +508,9 @@ bool CFrameTool::MouseDown(const ToolMouseEvent& mouse)
                 const bool moved = selected->DragContent(p);
                 PrepareUndo(kUndoMovePicture);
                 if (moved) {
-                    RedrawSelection();
+                    // The frame's undo copy was taken as the drag began; marking the frame
+                    // changed again would take a new one and leave the step nothing to undo.
+                    RedrawSelection(false, true);
                     return true;
                 }
                 ToggleHandles(false);

@@ -164,6 +164,9 @@ public:
     // Sets the cursor of the table on the view.
     void SetToolCursor(int32 index) const;
 
+    // The one frame the tool remembered when it was left, or null (none, or several).
+    CFUndef* RememberedSingleFrame() const { return rememberedCount_ == 1 ? selection_[0] : nullptr; }
+
 protected:
     // Selects again what a previous tool remembered.
     void SelectRemembered(const CFrameTool* from);

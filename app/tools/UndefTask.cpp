@@ -109,7 +109,9 @@ void CUndefTask::ShowFeedbackArea(plat::Point from, plat::Point to)
 
 void CUndefTask::DrawFeedback(plat::Point from, plat::Point to)
 {
-    if (!view) return;
+    // An outline of no size is no outline: the pass that erases the one before the first
+    // would otherwise leave a dot at the press point.
+    if (!view || from == to) return;
     plat::Dc& dc = Dc();
     const plat::Rect r = Ordered(from, to);
     const int32 saved = dc.SaveDC();

@@ -385,6 +385,16 @@ TEST_F(SelectToolsTest, APictureResizeCropsWithoutAltAndScalesWithAlt)
     EXPECT_EQ(pict->Block().scaleX, 100.0f);
     EXPECT_EQ(G(pict).width, start.width);
 
+    // Alt inside the one selected picture drags the picture in its frame; Undo puts it back.
+    DragFrom({20, 15}, {{0, 0}, {6, 4}}, {10, 8}, Qt::AltModifier);
+    EXPECT_GT(pict->Block().offset.x, 0);
+    EXPECT_GT(pict->Block().offset.y, 0);
+    EXPECT_EQ(G(pict).width, start.width);
+    EXPECT_EQ(UndoText(), "Undo Move Picture");
+    doc->OnEditUndo();
+    EXPECT_EQ(pict->Block().offset.x, 0);
+    EXPECT_EQ(pict->Block().offset.y, 0);
+
     // A locked picture gives no resize task.
     pict->Attributes().locked = 1;
     EXPECT_EQ(pict->NewResizeTask(tool, 3), nullptr);

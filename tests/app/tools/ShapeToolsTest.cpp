@@ -215,6 +215,16 @@ TEST_F(ShapeToolsTest, FeedbackDrawnTwiceRestoresThePictureAndADragLeavesNoOutli
     ASSERT_EQ(Drag({{10, 10}, {50, 30}, {70, 45}}, {80, 50}), 1);
     const QImage afterDrag = Picture();
     EXPECT_EQ(afterDrag, FreshPicture());
+
+    // A drag too small to make a frame leaves the surface as it was, for outlines and lines.
+    for (int16 number : {kToolRect, kToolLine}) {
+        SCOPED_TRACE(number);
+        doc->SelectTool(number, 0);
+        const QImage before = FreshPicture();
+        const int32 frames = pages->FrameCountOnDisplay();
+        ASSERT_EQ(Drag({{1, 1}}, {2, 2}), frames);
+        EXPECT_EQ(Picture(), before);
+    }
 }
 
 TEST_F(ShapeToolsTest, OneUndoStepNewFrameUndoneWhateverToolIsCurrent)
