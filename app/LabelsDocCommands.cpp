@@ -6,6 +6,7 @@
 #include "app/tools/SelectTool.h"
 #include "app/tools/ShapeTools.h"
 #include "app/tools/UndefTool.h"
+#include "dialogs/FontMenu.h"
 #include "document/LabelsDoc.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
@@ -145,8 +146,12 @@ void CLabelsDoc::TakeGraphicAttributes(const GraphicAttributes& record)
 void CLabelsDoc::TakeTextAttributes(TextAttributes& record)
 {
     textCopy_ = record;
-    // The face's place in the installed-font list replaces the id once the document keeps a
-    // font table; until then the id stands.
+    // The caller's record gets the installed face's place in place of the font-table id: that
+    // is what the face box and the font list show.
+    record.fontId = InstalledFaceOfFont(record.fontId);
+    fontlist::SetCurrentFace(record.fontId >= 0 ? record.fontId : fontlist::kNoFace);
+    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    if (main) main->ShowTextAttributes(record);
     RequestBarUpdate();
 }
 
