@@ -3,6 +3,7 @@
 // (57636) with the engine it works through.
 #include "app/LabelsDocCommandTable.h"
 #include "app/LabelsView.h"
+#include "app/tools/UndefTool.h"
 #include "database/OpenDatabaseList.h"
 #include "dialogs/DlgFindReplace.h"
 #include "dialogs/PrintPreview.h"
@@ -124,6 +125,8 @@ void CLabelsDoc::OpenFindReplace()
     FindReplaceRecord search;
     search.wholeWord = 0;
     search.ignoreCase = 1;
+    // A search replaces text the text tool's undo step knows nothing of.
+    if (CUndefTool* text = Tool(kToolText)) text->ClearUndo();
     if (TextEngineHost* host = DocumentTextHost(this)) host->ClearUndo();
     auto* dialog = new CDlgFindReplace(DocumentDialogParent(this));
     dialog->SetSearch(search, this);

@@ -43,6 +43,9 @@ class FwCmdUI;
 struct FontRecord;
 class UndoHolder;
 
+// A step of opening a label file that has nothing to do: 0.
+inline int32 ReturnZero() { return 0; }
+
 class CLabelsDoc : public FwDocument {
 public:
     static constexpr int32 kVersion = 12;
