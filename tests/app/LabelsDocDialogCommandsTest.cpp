@@ -8,20 +8,21 @@
 #include "database/ReturnAddress.h"
 #include "dbui/DlgFindOne.h"
 #include "dialogs/DlgFindReplace.h"
+#include "dialogs/LabelTypeDialog.h"
 #include "dialogs/PageDialogs.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
 #include "platform/Alerts.h"
+#include "platform/SlotText.h"
 #include "platform/framework/FwCmdTarget.h"
 #include "platform/framework/FwModal.h"
+#include "tests/common/TestKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QCoreApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <cstdio>
@@ -33,23 +34,13 @@
 
 namespace {
 
-void Press(QWidget* w, int key, const QString& text = {})
-{
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QCoreApplication::sendEvent(w, &release);
-}
-
 // Types `text` over the edit's text, key by key, as a person would.
 void Type(QDialog& d, int id, const std::string& text)
 {
     auto* edit = FwControl<QLineEdit>(&d, id);
     ASSERT_NE(edit, nullptr) << id;
     edit->setFocus();
-    edit->selectAll();
-    if (text.empty()) Press(edit, Qt::Key_Delete);
-    for (char c : text) Press(edit, c == '.' ? Qt::Key_Period : Qt::Key_0 + (c - '0'), QString(QChar(c)));
+    pmltest::TypeReplacing(edit, text.c_str());
     ASSERT_EQ(edit->text().toStdString(), text);
 }
 
@@ -346,6 +337,39 @@ TEST_F(DialogCommands, ShowGuidesAndNonprintingAreasFlipTheirSwitches)
     EXPECT_FALSE(EvaluateDocCommand(s, 32856).checked);
     Run(32856);
     EXPECT_TRUE(EvaluateDocCommand(GatherCommandState(*doc), 32856).checked);
+}
+
+TEST_F(DialogCommands, LabelSetupAndRulerSettingsTakeOnlyWhatOkGives)
+{
+    TLabel_2 address;
+    SetLabelText(address.itemNumber, kLabelItemNumberSize, "30-160");
+    SetLabelText(address.name, kLabelNameSize, "Address Labels");
+    address.unit = kUnitInches;
+    address.width = 2.625;
+    address.height = 1.0;
+    address.across = 3;
+    address.down = 10;
+    doc->ApplyLabelType(address);
+    const std::string name(plat::SlotText(doc->LabelType().name));
+    script.runner.AnswerDialog([&](QDialog& d) {
+        EXPECT_EQ(static_cast<CDlgLabelType2&>(d).mode, CDlgLabelType2::kModeFreeEdit);
+        return FwDialog::IdCancel;
+    });
+    Run(32835);
+    EXPECT_FALSE(doc->IsModified());
+    script.runner.AnswerDialog(FwDialog::IdOk);
+    Run(32835);
+    EXPECT_TRUE(doc->IsModified()) << "the sheet was set up again";
+    EXPECT_EQ(plat::SlotText(doc->LabelType().name), name);
+
+    script.runner.AnswerDialog([&](QDialog& d) {
+        Choose(d, CDlgRulerSettings::IdHorizontal, kUnitPoints);
+        Choose(d, CDlgRulerSettings::IdVertical, kUnitCentimeters);
+        return FwDialog::IdOk;
+    });
+    Run(32953);
+    EXPECT_EQ(doc->Defaults().horizontalMeasure, kUnitPoints);
+    EXPECT_EQ(doc->Defaults().verticalMeasure, kUnitCentimeters);
 }
 
 } // namespace
