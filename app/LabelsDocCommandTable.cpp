@@ -290,6 +290,13 @@ TextEngineHost* DocumentTextHost(const CLabelsDoc* document)
     return engine ? engine->Host() : nullptr;
 }
 
+bool IsTextBoxActive(const CLabelsDoc& document)
+{
+    if (document.CurrentToolNumber() != kToolText || !document.CurrentTool()) return false;
+    const TextEngineHost* host = DocumentTextHost(&document);
+    return host && host->ActiveTextBox() != nullptr;
+}
+
 QWidget* DocumentDialogParent(const CLabelsDoc* document)
 {
     CLabelsView* view = document ? document->View() : nullptr;
@@ -320,10 +327,7 @@ DocCommandState GatherCommandState(const CLabelsDoc& document)
         if (const auto* selection = dynamic_cast<const CFrameTool*>(tool)) s.selected = selection->Count();
         if (s.selected > 0) s.kind = tool->GetFrameKind();
     }
-    if (tool && s.tool == kToolText) {
-        const TextEngineHost* host = DocumentTextHost(&document);
-        s.textBoxActive = host && host->ActiveTextBox() != nullptr;
-    }
+    s.textBoxActive = IsTextBoxActive(document);
     for (int32 i = 0; i < DocCommandState::kFlagCount; ++i)
         s.flags[i] = document.CommandFlag(DocCommandState::kFirstFlag + i);
     s.graphic = document.GraphicAttributeCopy();

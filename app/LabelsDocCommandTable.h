@@ -79,6 +79,8 @@ DocCommandState GatherCommandState(const CLabelsDoc& document);
 // The document's text engine and its host (null when the document has none).
 CLTxtMng* DocumentTextEngine(const CLabelsDoc* document);
 TextEngineHost* DocumentTextHost(const CLabelsDoc* document);
+// The text tool is current and edits a text box.
+bool IsTextBoxActive(const CLabelsDoc& document);
 // The window the document's dialogs open over (null without a view).
 QWidget* DocumentDialogParent(const CLabelsDoc* document);
 

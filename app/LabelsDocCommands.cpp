@@ -1,7 +1,9 @@
 // The label document's tools and the commands that reach them: the tool table, tool
 // selection and the tool palette, the attribute copies the menus and toolbars read, keys of
 // the view, the one undo step and the edit commands.
+#include "app/AppServices.h"
 #include "app/LabelsApp.h"
+#include "app/LabelsDocCommandTable.h"
 #include "app/MainFrame.h"
 #include "app/tools/SelectTool.h"
 #include "app/tools/ShapeTools.h"
@@ -140,6 +142,18 @@ void CLabelsDoc::RequestBarUpdate()
 void CLabelsDoc::TakeGraphicAttributes(const GraphicAttributes& record)
 {
     graphicCopy_ = record;
+    // The database toolbar's Insert Field box: usable by the text tool while it edits a box and
+    // by the selection tool; it shows the record's field (none for -1 and the mixed marker).
+    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    AppServices& services = Services();
+    if (main && services.enableInsertField) {
+        if (currentTool_ == kToolText) {
+            services.enableInsertField(*main, IsTextBoxActive(*this));
+        } else if (currentTool_ == kToolSelect) {
+            services.enableInsertField(*main, true);
+        }
+    }
+    if (main && services.selectInsertField) services.selectInsertField(*main, record.fieldIndex);
     RequestBarUpdate();
 }
 

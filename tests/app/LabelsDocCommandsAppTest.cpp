@@ -206,4 +206,28 @@ TEST_F(LabelCommands, TheTextContextMenuOpensTheFontListFromItsFontItem)
     EXPECT_NE(menu.menu->FindMenuHolding(fontlist::kFontMenuCommand), nullptr);
 }
 
+TEST_F(LabelCommands, GraphicAttributesSetTheInsertFieldBoxByTool)
+{
+    QComboBox* box = bars->Database()->InsertFieldBox();
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 2);
+    GraphicAttributes a = doc->GraphicAttributeCopy();
+
+    // The selection tool enables the box and shows the field.
+    doc->SelectTool(kToolSelect, 0);
+    bars->Database()->EnableInsertField(false);
+    a.fieldIndex = 2;
+    doc->TakeGraphicAttributes(a);
+    EXPECT_TRUE(box->isEnabled());
+    EXPECT_EQ(box->currentIndex(), 2);
+
+    // Another tool leaves the box as it is; a mixed field shows none.
+    ASSERT_NE(UseRecorder(), nullptr);
+    bars->Database()->EnableInsertField(false);
+    a.fieldIndex = kAttrMixed;
+    doc->TakeGraphicAttributes(a);
+    EXPECT_FALSE(box->isEnabled());
+    EXPECT_EQ(box->currentIndex(), -1);
+}
+
 } // namespace
