@@ -8,6 +8,7 @@
 #include "app/tools/UndefTool.h"
 #include "database/DbDocumentLink.h"
 #include "database/OpenDatabaseList.h"
+#include "document/FText.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "platform/KeyState.h"
@@ -416,6 +417,27 @@ TEST_F(CommandDocument, SelectingAnEmptyEntryChangesNothing)
     doc->SelectTool(kToolRect, 0);
     EXPECT_EQ(doc->SelectTool(18, 0), 0);
     EXPECT_EQ(doc->CurrentToolNumber(), kToolRect);
+}
+
+TEST_F(CommandDocument, TheTextToolEditingABoxEnablesTheTextBoxCommands)
+{
+    if (!doc->Tool(kToolText)) {
+        ASSERT_NE(RecorderAt(kToolText), nullptr);
+    }
+    auto* box = dynamic_cast<CFText*>(doc->CreateFrame(kFrameKindText));
+    ASSERT_NE(box, nullptr);
+    doc->SelectTool(kToolText, 0);
+    EXPECT_FALSE(IsTextBoxActive(*doc));
+    EXPECT_FALSE(doc->IsCommandEnabled(57636));
+    CFText* previous = CFText::EditedBox();
+    CFText::SetEditedBox(box);
+    EXPECT_TRUE(IsTextBoxActive(*doc));
+    for (uint32 id : {57636u, 32930u, 33434u, 35300u}) EXPECT_TRUE(doc->IsCommandEnabled(id)) << id;
+    EXPECT_FALSE(doc->IsCommandEnabled(33405)) << "graphics colours are not for the text tool";
+    // The selection tool with the same box edited elsewhere: not the text tool's box.
+    doc->SelectTool(kToolSelect, 0);
+    EXPECT_FALSE(doc->IsCommandEnabled(32930));
+    CFText::SetEditedBox(previous);
 }
 
 // ---- print flags
