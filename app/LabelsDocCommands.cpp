@@ -1,13 +1,16 @@
 // The label document's tools and the commands that reach them: the tool table, tool
 // selection and the tool palette, the attribute copies the menus and toolbars read, keys of
 // the view, the one undo step and the edit commands.
+#include "app/AppServices.h"
 #include "app/LabelsApp.h"
+#include "app/LabelsDocCommandTable.h"
 #include "app/MainFrame.h"
 #include "app/tools/FrameTools.h"
 #include "app/tools/SelectTool.h"
 #include "app/tools/ShapeTools.h"
 #include "app/tools/UndefTool.h"
 #include "app/tools/ViewTools.h"
+#include "dialogs/FontMenu.h"
 #include "document/LabelsDoc.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
@@ -151,14 +154,30 @@ void CLabelsDoc::RequestBarUpdate()
 void CLabelsDoc::TakeGraphicAttributes(const GraphicAttributes& record)
 {
     graphicCopy_ = record;
+    // The database toolbar's Insert Field box: usable by the text tool while it edits a box and
+    // by the selection tool; it shows the record's field (none for -1 and the mixed marker).
+    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    AppServices& services = Services();
+    if (main && services.enableInsertField) {
+        if (currentTool_ == kToolText) {
+            services.enableInsertField(*main, IsTextBoxActive(*this));
+        } else if (currentTool_ == kToolSelect) {
+            services.enableInsertField(*main, true);
+        }
+    }
+    if (main && services.selectInsertField) services.selectInsertField(*main, record.fieldIndex);
     RequestBarUpdate();
 }
 
 void CLabelsDoc::TakeTextAttributes(TextAttributes& record)
 {
     textCopy_ = record;
-    // The face's place in the installed-font list replaces the id once the document keeps a
-    // font table; until then the id stands.
+    // The caller's record gets the installed face's place in place of the font-table id: that
+    // is what the face box and the font list show.
+    record.fontId = InstalledFaceOfFont(record.fontId);
+    fontlist::SetCurrentFace(record.fontId >= 0 ? record.fontId : fontlist::kNoFace);
+    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    if (main) main->ShowTextAttributes(record);
     RequestBarUpdate();
 }
 

@@ -1,6 +1,9 @@
-// The label document's Print Preview command (33441) and its Find/Replace command (57636) with
-// the engine the find dialog works through.
+// The label document's print commands: the four print runs with their print flags, the
+// framework's print verbs, Print Preview (33441, also 57609), and the Find/Replace dialog
+// (57636) with the engine it works through.
+#include "app/LabelsDocCommandTable.h"
 #include "app/LabelsView.h"
+#include "app/tools/UndefTool.h"
 #include "database/OpenDatabaseList.h"
 #include "dialogs/DlgFindReplace.h"
 #include "dialogs/PrintPreview.h"
@@ -15,42 +18,56 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace {
-
-CLTxtMng* TextEngineOf(CLabelsDoc* document)
-{
-    CGTxtMng* stories = document ? document->Stories() : nullptr;
-    return stories ? stories->TextEngine() : nullptr;
-}
-
-TextEngineHost* TextHostOf(CLabelsDoc* document)
-{
-    CLTxtMng* engine = TextEngineOf(document);
-    return engine ? engine->Host() : nullptr;
-}
-
-QWidget* DialogParent(const CLabelsDoc* document)
-{
-    CLabelsView* view = document->View();
-    return view ? view->window() : nullptr;
-}
-
-} // namespace
-
 std::unique_ptr<FindReplaceEngine> MakeDocumentFindEngine(CLabelsDoc* document)
 {
-    return MakeTextEngineFinder([document] { return TextEngineOf(document); });
+    return MakeTextEngineFinder([document] { return DocumentTextEngine(document); });
 }
 
 void CLabelsDoc::AddPreviewAndFindCommands()
 {
+    // Find/Replace (57636) and 57609 are rows of the command table.
     OnCommand(IdPrintPreview, [this] { PrintPreview(); });
-    OnCommand(FwId::EditFind, [this] { OpenFindReplace(); });
-    // Enabled while the text tool has an active text box.
-    OnUpdate(FwId::EditFind, [this](FwCmdUI& ui) {
-        const TextEngineHost* host = TextHostOf(this);
-        ui.Enable(host && host->IsTextToolCurrent() && host->ActiveTextBox() != nullptr);
-    });
+}
+
+namespace {
+
+// The print flags of one print call; all three are clear again when it ends, however it ends.
+class PrintFlagScope {
+public:
+    PrintFlagScope(bool withoutDatabase, bool bulkMail, bool returnAddress)
+    {
+        PrintWithoutDatabase = withoutDatabase;
+        PrintingBulkMailLabels = bulkMail;
+        UseReturnAddress = returnAddress;
+    }
+    ~PrintFlagScope() { PrintWithoutDatabase = PrintingBulkMailLabels = UseReturnAddress = false; }
+    PrintFlagScope(const PrintFlagScope&) = delete;
+    PrintFlagScope& operator=(const PrintFlagScope&) = delete;
+};
+
+} // namespace
+
+int32 CLabelsDoc::PrintCommand(uint32 id)
+{
+    bool withoutDatabase = false;
+    bool bulkMail = false;
+    bool returnAddress = false;
+    switch (id) {
+    case 32839: // Bulk Mail Labels
+        bulkMail = true;
+        break;
+    case 33391: // Return Address Labels
+        withoutDatabase = returnAddress = true;
+        break;
+    case 32838: // Sheet of Active Labels: without a database the fields show the return address
+        returnAddress = GetCurrentDatabase() == nullptr;
+        withoutDatabase = true;
+        break;
+    default: // Label From Database and the print verbs: the current database's records
+        break;
+    }
+    PrintFlagScope flags(withoutDatabase, bulkMail, returnAddress);
+    return Print();
 }
 
 void CLabelsDoc::PrintPreview()
@@ -62,7 +79,7 @@ void CLabelsDoc::PrintPreview()
     sheetDrawing = 0;
     int result = 0;
     {
-        CDlgPrintPreview dialog(DialogParent(this));
+        CDlgPrintPreview dialog(DocumentDialogParent(this));
         dialog.SetDocument(database, this);
         result = dialog.DoModal();
     }
@@ -108,8 +125,10 @@ void CLabelsDoc::OpenFindReplace()
     FindReplaceRecord search;
     search.wholeWord = 0;
     search.ignoreCase = 1;
-    if (TextEngineHost* host = TextHostOf(this)) host->ClearUndo();
-    auto* dialog = new CDlgFindReplace(DialogParent(this));
+    // A search replaces text the text tool's undo step knows nothing of.
+    if (CUndefTool* text = Tool(kToolText)) text->ClearUndo();
+    if (TextEngineHost* host = DocumentTextHost(this)) host->ClearUndo();
+    auto* dialog = new CDlgFindReplace(DocumentDialogParent(this));
     dialog->SetSearch(search, this);
     findDialog_ = dialog;
     dialog->adjustSize();

@@ -156,6 +156,13 @@ void CMainFrame::BuildDatabaseMenus()
     DrawMenuBar();
 }
 
+void CMainFrame::ShowTextAttributes(const TextAttributes& record)
+{
+    if (Services().showTextAttributes)
+        Services().showTextAttributes(*this, record.fontId, record.fontSize, record.typeStyle, record.alignment,
+                                      record.lineSpacing);
+}
+
 void CMainFrame::OnDatabaseFrameActivate(bool active)
 {
     if (active) {

@@ -6,6 +6,7 @@
 // label document's, which its colour menus draw from.
 #include "dialogs/ColorTable.h"
 #include "platform/Rect.h"
+#include "text/TextAttributes.h"
 #include "platform/framework/FwMdiFrame.h"
 #include "platform/framework/FwObject.h"
 
@@ -53,6 +54,10 @@ public:
     // The frame's colour table; SetColorTable copies a document's table into it (nothing for null).
     const ColorTable& GetColorTable() const { return colorTable_; }
     void SetColorTable(const ColorTable* table);
+    // The text toolbar shows the record: face (the record's font id holds the installed face's
+    // index), size, the style buttons (all off for a mixed or unknown style), alignment and
+    // line spacing.
+    void ShowTextAttributes(const TextAttributes& record);
     bool DatabaseMenusBuilt() const { return databaseMenusBuilt_; }
     void OnDatabaseFrameActivate(bool active);
     void OnLabelFrameActivate(bool active);

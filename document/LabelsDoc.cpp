@@ -51,8 +51,8 @@ CLabelsDoc::CLabelsDoc()
     CreateDocumentParts();
     CreateTools();
     RegisterToolCommands();
+    RegisterCommandTable();
 
-    OnUpdate(IdFileSave, [this](FwCmdUI& ui) { OnUpdateSave(ui); });
     OnUpdate(IdLabelTypePane, [this](FwCmdUI& ui) { OnUpdateLabelType(ui); });
     AddPreviewAndFindCommands();
 }

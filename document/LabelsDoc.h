@@ -40,7 +40,11 @@ class CLabelsView;
 class CTFileMng;
 class CUndefTool;
 class FwCmdUI;
+struct FontRecord;
 class UndoHolder;
+
+// A step of opening a label file that has nothing to do: 0.
+inline int32 ReturnZero() { return 0; }
 
 class CLabelsDoc : public FwDocument {
 public:
@@ -308,11 +312,67 @@ public:
     bool DeleteFrameForGood(CFUndef* frame);
     void ForgetFrameInTools(CFUndef* frame);
 
+    // ---- attribute forwarding (app/LabelsDocAttributeCommands.cpp): each changes the working
+    // value where it keeps one, then calls the current tool's setter (nothing more without one).
+    // The font record's id in the font table (added under the next id when new) to SetFont.
+    void ApplyFont(const FontRecord& record);
+    // The installed face (index of InstalledFonts()) for the default character set.
+    void ApplyFontFace(int32 faceIndex);
+    // The text toolbar's face (33257) or size (33258) box, or the font list (33257): the main
+    // frame's pending font choice; the label view gets the focus back first.
+    void ApplyFontChoice(uint32 command);
+    void ApplyFontSize(int32 points); // held within 6 to 400
+    void StepFontSize(int32 delta);   // Larger and Smaller
+    void ApplyTypeStyle(int32 style, bool plain, int32 changeMask);
+    void ToggleTypeStyle(int32 bit);  // Bold 1, Italic 2, Underline 4
+    void ToggleSmallCaps();
+    void ApplyVerticalPosition(int32 position); // -1 superscript, 1 subscript; again: 0
+    void ApplyAlignment(int32 alignment);       // 1 left, 2 centre, 3 right, 4 justified
+    void ApplyLineSpacing(int32 spacing);       // 0, 3, 4; again: 0
+    // Targets: 0 frame or line, 1 fill, 2 background, 3 text.
+    void ApplyColor(int16 index, int16 target);
+    void ApplyShade(int16 percent, int16 target);
+    void ApplyPattern(int16 pattern, int16 target);
+    void ApplyLineStyle(int16 style);
+    void ApplyLineWidth(int16 points);
+    // The text tool inserts the field, the selection tool with Shift re-targets selected field
+    // frames, any other case switches to the field tool first.
+    void ApplyDatabaseField(int32 index);
+    // The Other value dialogs and Create Color; Cancel changes nothing.
+    void OtherLineWidth();
+    void OtherFontSize();
+    void OtherShade(int16 target);
+    void CreateColor();
+    // The index in InstalledFonts() of the face a font-table id is drawn with; -1 when absent.
+    int32 InstalledFaceOfFont(int32 fontId) const;
+
+    // ---- whole-document commands (app/LabelsDocPageCommands.cpp); Cancel changes nothing.
+    void LabelSetup();
+    void GotoPageCommand();
+    void InsertPageCommand();
+    void DeletePageCommand();
+    void GuideSettingsCommand();
+    void RulerSettingsCommand();
+    void Preferences();
+    void ReturnAddressInfo();
+    void ToggleShowGuides();
+    void ToggleShowNonprinting();
+    void PageSetupCommand();
+    // The text engine's spelling check: 0 paragraph, 1 story, 2 word.
+    void CheckSpelling(int32 mode);
+
+    // ---- the print commands 32837, 32838, 32839, 33391, 57607, 57608
+    // (app/LabelsDocPrintCommands.cpp): Print with exactly the command's print flags set for the
+    // call; every flag is clear again afterwards, however the run ended. The run's result.
+    int32 PrintCommand(uint32 id);
+
 private:
     void RegisterArrangeCommands();
     void CreateTools();
     void DestroyTools();
     void RegisterToolCommands();
+    // The command table's rows (app/LabelsDocCommandTable.cpp).
+    void RegisterCommandTable();
     // Every tool hears that the shown page goes or came.
     void ReleaseToolsPage();
     void RefreshToolsPage();

@@ -751,7 +751,7 @@ TEST_F(LabelWindowTest, TheLabelMenuBarHoldsItsCommandsAndKeys)
     // The first activation took "Create User Fields..." out of Edit.
     EXPECT_EQ(bar->FindMenuHolding(32844), nullptr);
 
-    // Items without a handler are grey; the window's own are not.
+    // The window's own items and the document's follow their rules.
     FwMenu* view = bar->FindSubMenuByText("&View", &pos);
     ASSERT_NE(view, nullptr);
     Frame()->OnInitMenuPopup(*view);
@@ -760,7 +760,8 @@ TEST_F(LabelWindowTest, TheLabelMenuBarHoldsItsCommandsAndKeys)
     FwMenu* page = bar->FindSubMenuByText("&Page", &pos);
     ASSERT_NE(page, nullptr);
     Frame()->OnInitMenuPopup(*page);
-    EXPECT_FALSE(page->IsEnabledAt(page->FindItemPosition(32860)));
+    EXPECT_TRUE(page->IsEnabledAt(page->FindItemPosition(32860)));
+    EXPECT_FALSE(page->IsEnabledAt(page->FindItemPosition(32859))) << "Delete Page needs a second page";
 
     const std::unique_ptr<FwAccelTable> keys = FwAccelTable::Load(129);
     ASSERT_NE(keys, nullptr);
