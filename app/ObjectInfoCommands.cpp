@@ -58,6 +58,26 @@ std::vector<GeometryChange> GeometryOf(uint32 mask, uint32 allowed, const Geomet
 
 constexpr uint32 kAllGeometry = kAttrOriginAcross | kAttrOriginDown | kAttrHeight | kAttrWidth | kAttrBoxAngle;
 
+// The fields the position-and-size records share: the place from the ruler origin, the box
+// angle, the three flags, the unit and the mask; height and width where the record has them.
+template <typename Record>
+void FillPlaceAndFlags(Record& r, const SelectionValues& s)
+{
+    const FrameAttributes& a = s.attributes;
+    r.originAcross = double(a.geometry.x) - s.rulerOrigin.x;
+    r.originDown = double(a.geometry.y) - s.rulerOrigin.y;
+    r.boxAngle = a.geometry.angle;
+    if constexpr (requires { r.width; }) {
+        r.height = a.geometry.height;
+        r.width = a.geometry.width;
+    }
+    r.printable = a.printable;
+    r.locked = a.locked;
+    r.visible = a.visible;
+    r.unit = UnitOf(a);
+    r.mask = s.mask;
+}
+
 bool IsPictureKind(int16 kind)
 {
     return kind == kFrameKindPicture || kind == 8 || kind == kFrameKindFieldPicture || kind == kFrameKindFieldMemoPicture;
@@ -145,18 +165,8 @@ ObjectInfoDialogKind ChooseObjectInfoDialog(bool selectionToolCurrent, int32 sel
 
 ObjectInfoValues FillObjectInfo(const SelectionValues& s)
 {
-    const FrameAttributes& a = s.attributes;
     ObjectInfoValues r;
-    r.originAcross = double(a.geometry.x) - s.rulerOrigin.x;
-    r.originDown = double(a.geometry.y) - s.rulerOrigin.y;
-    r.boxAngle = a.geometry.angle;
-    r.height = a.geometry.height;
-    r.width = a.geometry.width;
-    r.printable = a.printable;
-    r.locked = a.locked;
-    r.visible = a.visible;
-    r.unit = UnitOf(a);
-    r.mask = s.mask;
+    FillPlaceAndFlags(r, s);
     r.sizeFixed = std::any_of(s.frames.begin(), s.frames.end(),
                               [](const CFUndef* f) { return f && IsBarcodeFamilyKind(f->GetKind()); })
                       ? 1
@@ -174,16 +184,8 @@ InfoChanges ObjectInfoChanges(const ObjectInfoValues& r, plat::Point rulerOrigin
 
 GroupInfoValues FillGroupInfo(const SelectionValues& s)
 {
-    const FrameAttributes& a = s.attributes;
     GroupInfoValues r;
-    r.originAcross = double(a.geometry.x) - s.rulerOrigin.x;
-    r.originDown = double(a.geometry.y) - s.rulerOrigin.y;
-    r.boxAngle = a.geometry.angle;
-    r.printable = a.printable;
-    r.locked = a.locked;
-    r.visible = a.visible;
-    r.unit = UnitOf(a);
-    r.mask = s.mask;
+    FillPlaceAndFlags(r, s);
     return r;
 }
 
@@ -199,22 +201,12 @@ InfoChanges GroupInfoChanges(const GroupInfoValues& r, plat::Point rulerOrigin)
 
 TextBoxInfoValues FillTextBoxInfo(const SelectionValues& s)
 {
-    const FrameAttributes& a = s.attributes;
     TextBoxInfoValues r;
-    r.originAcross = double(a.geometry.x) - s.rulerOrigin.x;
-    r.originDown = double(a.geometry.y) - s.rulerOrigin.y;
-    r.boxAngle = a.geometry.angle;
-    r.height = a.geometry.height;
-    r.width = a.geometry.width;
+    FillPlaceAndFlags(r, s);
     if (const CFUndef* first = s.First()) {
         r.textInset = first->Placement().textInset;
         r.textRunaround = first->Placement().runaroundOff == 0 ? 1 : 0;
     }
-    r.printable = a.printable;
-    r.locked = a.locked;
-    r.visible = a.visible;
-    r.unit = UnitOf(a);
-    r.mask = s.mask;
     return r;
 }
 
@@ -231,13 +223,8 @@ InfoChanges TextBoxInfoChanges(const TextBoxInfoValues& r, plat::Point rulerOrig
 
 PictureInfoValues FillPictureInfo(const SelectionValues& s)
 {
-    const FrameAttributes& a = s.attributes;
     PictureInfoValues r;
-    r.originAcross = double(a.geometry.x) - s.rulerOrigin.x;
-    r.originDown = double(a.geometry.y) - s.rulerOrigin.y;
-    r.width = a.geometry.width;
-    r.height = a.geometry.height;
-    r.boxAngle = a.geometry.angle;
+    FillPlaceAndFlags(r, s);
     if (const auto* pict = dynamic_cast<const CFPict*>(s.First())) {
         const PictBlock& b = pict->Block();
         r.offsetAcross = b.offset.x;
@@ -249,13 +236,8 @@ PictureInfoValues FillPictureInfo(const SelectionValues& s)
         r.printout = b.drawInCellMode;
         r.scaleWithBox = b.fitToFrame;
     }
-    r.printable = a.printable;
-    r.locked = a.locked;
-    r.visible = a.visible;
-    r.unit = UnitOf(a);
     r.commandFlag = 1;
     r.selectedCount = s.Count();
-    r.mask = s.mask;
     return r;
 }
 
