@@ -238,11 +238,22 @@ TEST_F(ObjectInfoCommands, TextBoxOkWithoutTypingLeavesBothWidths)
     a->Placement().textInset = 7;
     a->Placement().runaroundOff = 1;
     b->Placement().textInset = 2;
-    TextBoxInfoValues r = FillTextBoxInfo(Select({a, b}, kFrameKindText, kAttrWidth | kAttrTextInset));
+    SelectionValues s = Select({a, b}, kFrameKindText, kAttrWidth | kAttrTextInset);
+    s.attributes.geometry.width = kFrameValueUnset; // as the selection reports a mixed width
+    TextBoxInfoValues r = FillTextBoxInfo(s);
     EXPECT_EQ(r.textInset, 7);     // from the first box
     EXPECT_EQ(r.textRunaround, 0); // its runaround is off
 
-    r.mask = 0; // OK without typing
+    {
+        // OK without typing.
+        CDlgTextBoxInfo d;
+        d.values = r;
+        d.RunInitOnce();
+        d.OnOK();
+        ASSERT_TRUE(d.Ended());
+        r = d.values;
+        EXPECT_EQ(r.mask, 0u);
+    }
     InfoChanges c = TextBoxInfoChanges(r, kOrigin);
     EXPECT_TRUE(c.geometry.empty());
     for (CFUndef* f : {a, b}) ApplyFrameChanges(*f, c.frame);
@@ -728,6 +739,22 @@ TEST_F(ObjectInfoCommands, EachFrameKeepsItsStateBeforeTheChangesForUndo)
     for (CFUndef* f : {a, b}) f->SwapWithUndoCopy();
     EXPECT_EQ(a->Attributes(), beforeA);
     EXPECT_EQ(b->Attributes(), beforeB);
+
+    // A picture frame's scales and offset come back with it.
+    auto* p = dynamic_cast<CFPict*>(Make(kFrameKindPicture, 10, 200));
+    ASSERT_NE(p, nullptr);
+    p->MarkChanged(false, false);
+    PictureInfoValues pr;
+    pr.scaleAcross = 250;
+    pr.offsetDown = 9;
+    pr.printable = 0;
+    pr.mask = kAttrPictureScaleAcross | kAttrPictureOffsetDown | kAttrPrintable;
+    ApplyFrameChanges(*p, PictureInfoChanges(pr, kOrigin).frame);
+    EXPECT_EQ(p->Block().scaleX, 250.0f);
+    p->SwapWithUndoCopy();
+    EXPECT_EQ(p->Block().scaleX, 100.0f);
+    EXPECT_EQ(p->Block().offset.y, 0);
+    EXPECT_EQ(p->Attributes().printable, 1);
 }
 
 } // namespace
