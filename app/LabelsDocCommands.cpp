@@ -5,6 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/tools/SelectTool.h"
 #include "app/tools/ShapeTools.h"
+#include "app/tools/TextTool.h"
 #include "app/tools/UndefTool.h"
 #include "document/LabelsDoc.h"
 #include "platform/framework/FwControlBars.h"
@@ -21,6 +22,8 @@ constexpr uint32 kIdToolFirst = 33284; // Pointer
 constexpr uint32 kIdToolLast = 33295;  // Preview
 constexpr int16 kToolButtons = 12;
 constexpr uint32 kIdSelectAll = 32842;
+constexpr uint32 kIdImportText = 32833;
+constexpr uint32 kIdImportGraphics = 32834;
 
 // A new tool, or null when memory ran out (the entry then stays empty).
 template <typename T>
@@ -39,6 +42,7 @@ void CLabelsDoc::CreateTools()
 {
     // The tools that exist so far; the other entries stay empty and SelectTool passes them by.
     tools_[kToolSelect] = MakeTool<CFrameTool>(this);
+    tools_[kToolText] = MakeTool<CTextTool>(this);
     tools_[kToolRotate] = MakeTool<CRotateTool>(this);
     tools_[kToolRect] = MakeTool<CRectTool>(this);
     tools_[kToolRoundRect] = MakeTool<CRRectTool>(this);
@@ -86,6 +90,13 @@ void CLabelsDoc::RegisterToolCommands()
 {
     OnCommandRange(kIdToolFirst, kIdToolLast, [this](uint32 id) { SelectTool(int16(id - kIdToolFirst), 0); });
     OnCommand(FwId::EditUndo, [this] { OnEditUndo(); });
+    OnCommand(kIdImportText, [this] { ImportText(); });
+    OnUpdate(kIdImportText, [this](FwCmdUI& ui) {
+        auto* text = dynamic_cast<CTextTool*>(CurrentTool());
+        ui.Enable(currentTool_ == kToolText && text && text->ActiveBox());
+    });
+    // The picture tool asks for the picture when it becomes current.
+    OnCommand(kIdImportGraphics, [this] { SelectTool(kToolPicture, 0); });
     OnUpdate(FwId::EditUndo, [this](FwCmdUI& ui) { OnUpdateEditUndo(ui); });
     struct Edit {
         uint32 id;

@@ -287,6 +287,10 @@ public:
     bool DoEditCommand(int16 code);
     void OnEditUndo();
     void OnUpdateEditUndo(FwCmdUI& ui);
+    // Import Text (32833, app/ImportCommands.cpp): a text file into the story of the text tool's
+    // box at its caret. 0, 1 when the text tool has no box (nothing happens), or the import's
+    // result.
+    int32 ImportText();
 
 private:
     void CreateTools();
