@@ -81,6 +81,19 @@ bool CLabelsDoc::InstallTool(int32 number, CUndefTool* tool)
     return tool != nullptr;
 }
 
+std::unique_ptr<CUndefTool> CLabelsDoc::RemoveTool(int32 number)
+{
+    CUndefTool* tool = Tool(number);
+    if (!tool) return nullptr;
+    if (currentTool_ == number) {
+        tool->Deactivate();
+        currentTool_ = -1;
+    }
+    if (UndoHolderTool() == tool) SetUndoTool(nullptr);
+    tools_[number] = nullptr;
+    return std::unique_ptr<CUndefTool>(tool);
+}
+
 CUndefTool* CLabelsDoc::Tool(int32 number) const
 {
     return number >= 0 && number < kToolTableSize ? tools_[number] : nullptr;

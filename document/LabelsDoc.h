@@ -273,6 +273,9 @@ public:
     // Puts a tool into an empty entry of the table; the document owns it from then on. False
     // (the tool is deleted) when the entry is taken or outside the table.
     bool InstallTool(int32 number, CUndefTool* tool);
+    // Takes a tool out of the table (a test puts its own in its place): left first when current,
+    // its undo step dropped. Null for an empty entry.
+    std::unique_ptr<CUndefTool> RemoveTool(int32 number);
     // The last records the current tool sent; the menus and toolbars read these copies.
     void TakeGraphicAttributes(const GraphicAttributes& record);
     void TakeTextAttributes(TextAttributes& record);

@@ -280,6 +280,7 @@ TEST_F(ShapeToolsTest, ClickCountsAndCtrlAltPanning)
 {
     auto* text = new ProbeTool(doc, kToolText, true);
     auto* hand = new ProbeTool(doc, kToolHand, false);
+    doc->RemoveTool(kToolText); // the probe stands in for the text tool
     ASSERT_TRUE(doc->InstallTool(kToolText, text));
     ASSERT_TRUE(doc->InstallTool(kToolHand, hand));
     ASSERT_FALSE(doc->InstallTool(kToolRect, new ProbeTool(doc, kToolRect, true))); // taken
