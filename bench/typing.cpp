@@ -66,14 +66,22 @@ void BM_Keystroke(benchmark::State& state)
     ToolKeyEvent backspace;
     backspace.key = 8;
     bool type = true;
+    CLTxtMng& engine = *g_window->doc->Stories()->TextEngine();
+    auto length = [&] {
+        g_tool->RebindTextManager();
+        const int32 n = engine.CharCount();
+        return n;
+    };
+    const int32 before = length();
     for (auto _ : state) {
         g_tool->KeyDown(type ? typed : backspace);
         // The deferred reflow, when the key asked for one.
         QCoreApplication::sendPostedEvents();
         type = !type;
     }
-    CLTxtMng& engine = *g_window->doc->Stories()->TextEngine();
     if (engine.Count() != 10) state.SkipWithError("the story lost its paragraphs");
+    // Every key took effect: an odd run leaves one typed character.
+    if (length() != before + (type ? 0 : 1)) state.SkipWithError("a key did not type or delete");
 }
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
 
