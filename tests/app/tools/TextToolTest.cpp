@@ -1,6 +1,7 @@
 // The text tool in a label window: typing with its undo step and the deferred reflow, clicks
 // and drags that select, the caret, rotated boxes, fields and page numbers, the formatting
 // setters and Import Text.
+#include "app/ClipboardAccess.h"
 #include "app/ImportCommands.h"
 #include "app/tools/TextCaret.h"
 #include "app/tools/TextTask.h"
@@ -15,6 +16,7 @@
 #include "platform/FileDialog.h"
 #include "platform/framework/FwTimers.h"
 #include "support/MemoryHandle.h"
+#include "support/TFileMng.h"
 #include "tests/app/tools/ToolTestKit.h"
 #include "text/LTxtMng.h"
 
@@ -369,6 +371,141 @@ TEST_F(TextToolTest, PressAndReleaseSelectsNothingAndPlacesTheCaret)
     EXPECT_EQ(Engine().Caret(), 4);
     tool->Caret().Hide(true);
     EXPECT_EQ(Picture(), before) << "nothing highlighted";
+}
+
+// A clipboard whose text store is an engine of its own; pasting hands the text back to the
+// text tool as the clipboard manager does.
+class FakeClipboard : public ClipboardAccess {
+public:
+    FakeClipboard()
+    {
+        PathSpec folder;
+        MakePathSpec((dir.path().toStdString() + "/").c_str(), &folder);
+        swap.CreateSwapFile(&folder);
+        table = NewHandle(0);
+        store = std::make_unique<CLTxtMng>(&swap);
+        store->AttachStory(table);
+        previous = TheClipboard();
+        SetTheClipboard(this);
+    }
+    ~FakeClipboard() override
+    {
+        SetTheClipboard(previous);
+        store->DeleteAll();
+        store->DetachStory();
+        store.reset();
+        DisposeHandle(&table);
+    }
+    int16 CopyFrames(CFUndef* const*, int32) override { return 1; }
+    int16 CopyText(CLabelsDoc&) override
+    {
+        ++copies;
+        return 0;
+    }
+    void Paste(CLabelsDoc&) override {}
+    void PasteText(CLabelsDoc& document) override
+    {
+        if (auto* t = dynamic_cast<CTextTool*>(document.Tool(kToolText))) t->PasteText();
+    }
+    CLTxtMng* TextStore() override { return store.get(); }
+    bool CanPaste(int16 context) override { return context == 1 && store->Count() > 0; }
+
+    QTemporaryDir dir;
+    CTFileMng swap;
+    MemoryHandle table = nullptr;
+    std::unique_ptr<CLTxtMng> store;
+    ClipboardAccess* previous = nullptr;
+    int copies = 0;
+};
+
+TEST_F(TextToolTest, CutCopyAndPasteGoThroughTheClipboardStore)
+{
+    CFText* box = NewBox({"alpha beta gamma"});
+    Edit(box, 0, 0);
+    EXPECT_FALSE(doc->CanEditCommand(kEditCopy)) << "no clipboard";
+    EXPECT_FALSE(doc->CanEditCommand(kEditPaste));
+    FakeClipboard clipboard;
+    EXPECT_FALSE(doc->CanEditCommand(kEditCopy)) << "nothing selected";
+    EXPECT_TRUE(doc->CanEditCommand(kEditSelectAll));
+    quint64 t = 700000;
+    Click(CharAt(box, 0, 7), t);
+    Click(CharAt(box, 0, 7), t += 100); // "beta"
+    ASSERT_TRUE(doc->CanEditCommand(kEditCut));
+    doc->DoEditCommand(kEditCut);
+    EXPECT_EQ(clipboard.copies, 1);
+    EXPECT_EQ(Story(box)[0], std::string("alpha  gamma\r"));
+    ASSERT_EQ(clipboard.store->Count(), 1);
+    ASSERT_EQ(clipboard.store->LoadParagraph(0), 0);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(clipboard.store->Text()), 4), "beta");
+    bool enabled = false;
+    UndoText(&enabled);
+    EXPECT_TRUE(enabled) << "Cut is a Change Text step";
+
+    // Pasted back at the caret.
+    Click(CharAt(box, 0, 0));
+    ASSERT_TRUE(doc->CanEditCommand(kEditPaste));
+    doc->DoEditCommand(kEditPaste);
+    EXPECT_EQ(Story(box)[0], std::string("betaalpha  gamma\r"));
+    doc->OnEditUndo();
+    EXPECT_EQ(Story(box)[0], std::string("alpha  gamma\r"));
+}
+
+TEST_F(TextToolTest, SelectAllSelectsTheStoryAndAgainUnselectsIt)
+{
+    CFText* box = NewBox({"one", "two"});
+    Edit(box, 0, 1);
+    doc->DoEditCommand(kEditSelectAll);
+    EXPECT_TRUE(doc->Stories()->IsStorySelected());
+    EXPECT_TRUE(doc->Frames()->HasSelection(box));
+    Type("z");
+    EXPECT_EQ(Story(box), (std::vector<std::string>{"z\r"})) << "typing replaces the whole story";
+    doc->DoEditCommand(kEditSelectAll);
+    doc->DoEditCommand(kEditSelectAll);
+    EXPECT_FALSE(doc->Stories()->IsStorySelected());
+}
+
+TEST_F(TextToolTest, TypingOverASelectedLineKeepsItsParagraph)
+{
+    CFText* box = NewBox({"first", "second"});
+    doc->SelectTool(kToolText, 0);
+    const plat::Point at = CharAt(box, 0, 2);
+    quint64 t = 900000;
+    Click(at, t);
+    Click(at, t += 100);
+    Click(at, t += 100); // the line, from 0 to its mark
+    StoryPosition s, e;
+    ASSERT_TRUE(doc->Frames()->TextHost()->GetSelection(&s, &e));
+    EXPECT_EQ(s.character, 0);
+    EXPECT_EQ(e.character, 5);
+    Type("x");
+    EXPECT_EQ(Story(box), (std::vector<std::string>{"x\r", "second\r"}));
+}
+
+TEST_F(TextToolTest, ResizeByAHandleIsOneResizeStep)
+{
+    CFText* box = NewBox({"resize me"});
+    Edit(box, 0, 1);
+    const int16 width = box->Attributes().geometry.width;
+    // The bottom-right handle.
+    plat::Point handle;
+    box->GetHandlePoint(&handle, 3);
+    bool found = false;
+    for (int16 h = 1; h <= box->HandleCountInUse() && !found; ++h) {
+        box->GetHandlePoint(&handle, h);
+        found = box->FindHandleAt(handle) == h && handle.x > press.x && handle.y > press.y;
+    }
+    ASSERT_TRUE(found);
+    FwScriptedTrackInput input;
+    input.Move(Screen({handle.x + 10, handle.y + 5}));
+    input.Release(Screen({handle.x + 20, handle.y + 10}));
+    FwTrackInput* old = FwTrackSession::SetDefaultInput(&input);
+    Press(handle);
+    FwTrackSession::SetDefaultInput(old);
+    EXPECT_GT(box->Attributes().geometry.width, width);
+    EXPECT_EQ(UndoText(), "Undo Resize Frame");
+    EXPECT_EQ(tool->ActiveBox(), box);
+    doc->OnEditUndo();
+    EXPECT_EQ(box->Attributes().geometry.width, width);
 }
 
 // ---------------------------------------------------------------- rotated boxes
