@@ -18,6 +18,7 @@
 #include "support/MemoryHandle.h"
 #include "support/TFileMng.h"
 #include "tests/app/tools/ToolTestKit.h"
+#include "tests/text/TextDrawTestKit.h"
 #include "text/LTxtMng.h"
 
 #include <QDir>
@@ -35,15 +36,7 @@ namespace {
 using namespace tooltest;
 
 // Every character of size h is 5h/6 wide: 10 units at 12 points; lines 15 apart.
-bool FixedMetrics(int16 font, int16 height, uint8 style, CharMetrics* m)
-{
-    (void)font, (void)style;
-    m->ascent = height;
-    m->descent = int16(height / 4);
-    for (int16& x : m->widths) x = int16(height * 5 / 6);
-    m->widths[13] = 0;
-    return true;
-}
+using pmltest::FixedMetrics;
 
 class TextToolTest : public ToolWindowTest {
 protected:
@@ -506,6 +499,26 @@ TEST_F(TextToolTest, ResizeByAHandleIsOneResizeStep)
     EXPECT_EQ(tool->ActiveBox(), box);
     doc->OnEditUndo();
     EXPECT_EQ(box->Attributes().geometry.width, width);
+}
+
+TEST_F(TextToolTest, LinkedBoxAfterAnEmptyParagraphStartsWithTheNextOne)
+{
+    // The first box holds two lines: "aaa" and the empty paragraph; the second goes on after.
+    CFText* first = NewBox({"aaa", "", "bbb"}, 200, 36);
+    CFText* second = NewBox({""}, 200, 36, -100, 40);
+    doc->Stories()->DeleteById(uint16(second->Placement().storyId));
+    doc->Frames()->LinkBoxAfter(first->Placement().frameId, second);
+    doc->Frames()->ReflowBox(first->Placement().frameId, false);
+    doc->Frames()->ReflowBox(second->Placement().frameId, false);
+    ASSERT_EQ(first->Lines().Count(), 2);
+    ASSERT_GE(second->Lines().Count(), 1);
+    EXPECT_EQ(second->Lines().Line(1).paragraph, 2) << "the empty paragraph shows once";
+    EXPECT_EQ(second->Lines().Line(1).first, 0);
+
+    // Typing in the second box goes into its own text.
+    Edit(second, 0, 3);
+    Type("!");
+    EXPECT_EQ(Story(second)[2], std::string("bbb!\r"));
 }
 
 // ---------------------------------------------------------------- rotated boxes
