@@ -258,24 +258,26 @@ void CTextTool::Deactivate()
         DeactivateBox(0);
     }
     currentFrame_ = nullptr;
+    pageBoxId_ = 0;
     SetCommandState(132, false);
 }
 
 void CTextTool::ReleasePage()
 {
-    const int32 id = ActiveBox() ? ActiveBox()->Placement().frameId : 0;
+    // The page comes back with RefreshPage, which looks for the story's box again; pages
+    // without one in between keep the box in mind.
+    const uint16 keep = ActiveBox() ? ActiveBox()->Placement().frameId : pageBoxId_;
     Deactivate();
     rememberedFrameId_ = 0;
-    // The page comes back with RefreshPage, which looks for the story's box again.
-    if (id) pageBoxId_ = uint16(id);
+    pageBoxId_ = keep;
 }
 
 void CTextTool::RefreshPage()
 {
     if (!IsCurrent() || !document_->Frames()) return;
-    const uint16 id = std::exchange(pageBoxId_, uint16(0));
-    if (id) {
-        if (CFText* box = AsTextBox(document_->Frames()->FindShownBoxOfStory(id))) {
+    if (pageBoxId_) {
+        if (CFText* box = AsTextBox(document_->Frames()->FindShownBoxOfStory(pageBoxId_))) {
+            pageBoxId_ = 0;
             ActivateBox(box, 1);
             UpdateLinkInfo();
             RebindTextManager();

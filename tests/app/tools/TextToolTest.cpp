@@ -14,6 +14,7 @@
 #include "document/StoryTable.h"
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
+#include "platform/framework/FwModal.h"
 #include "platform/framework/FwTimers.h"
 #include "support/MemoryHandle.h"
 #include "support/TFileMng.h"
@@ -23,6 +24,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QFile>
 #include <QKeyEvent>
 #include <QTemporaryDir>
@@ -802,6 +804,52 @@ TEST_F(ImportTextTest, NothingHappensWithTheSelectionTool)
     picker.Answer(File("three", "a.txt", QByteArray("x")));
     EXPECT_EQ(doc->ImportText(), 1);
     EXPECT_TRUE(picker.requests.empty());
+}
+
+TEST_F(ImportTextTest, PicturePickerOpensInTheFolderOfTheLastPicture)
+{
+    const std::string first = File("pictures", "one.png", QByteArray("x"));
+    FwScopedModalScript script;
+    std::vector<std::string> titles;
+    std::vector<std::string> folders;
+    auto choose = [&](const std::string& path) {
+        script.runner.AnswerDialog([&, path](QDialog& d) {
+            auto* dialog = qobject_cast<QFileDialog*>(&d);
+            if (!dialog) return int(FwDialog::IdCancel);
+            titles.push_back(dialog->windowTitle().toStdString());
+            folders.push_back(dialog->directory().absolutePath().toStdString());
+            if (path.empty()) return int(FwDialog::IdCancel);
+            dialog->selectFile(QString::fromStdString(path));
+            return int(FwDialog::IdOk);
+        });
+    };
+    PathSpec spec;
+    choose(first);
+    ASSERT_TRUE(ChooseGraphicsFile(&spec));
+    EXPECT_EQ(PathSpecFolder(&spec) + std::string(PathSpecField(spec.name)) + std::string(PathSpecField(spec.extension)),
+              first);
+    EXPECT_EQ(LastPictureFolder(), (dir.path() + "/pictures/").toStdString());
+    choose("");
+    EXPECT_FALSE(ChooseGraphicsFile(&spec));
+    ASSERT_EQ(titles.size(), size_t(2));
+    EXPECT_EQ(titles[0], "Select graphics file");
+    EXPECT_EQ(folders[1], (dir.path() + "/pictures").toStdString());
+    EXPECT_EQ(LastTextFolder(), "") << "the two pickers remember apart";
+}
+
+TEST_F(TextToolTest, PageChangeLeavesTheBoxAndComesBackToItsStory)
+{
+    doc->InsertPages(1, 1, 0, 0);
+    CFText* box = NewBox({"stays"});
+    const int16 story = box->Placement().storyId;
+    Edit(box, 0, 2);
+    doc->GoToPage(2); // the box's frame object goes with its page
+    Settle();
+    EXPECT_EQ(tool->ActiveBox(), nullptr);
+    doc->GoToPage(1);
+    Settle();
+    ASSERT_NE(tool->ActiveBox(), nullptr);
+    EXPECT_EQ(tool->ActiveBox()->Placement().storyId, story);
 }
 
 } // namespace
