@@ -445,6 +445,42 @@ TEST_F(TextToolTest, CutCopyAndPasteGoThroughTheClipboardStore)
     EXPECT_EQ(Story(box)[0], std::string("alpha  gamma\r"));
 }
 
+// Reads what the context menu offers while it is open.
+class PopupProbe : public FwModalRunner {
+public:
+    int RunDialog(QDialog&) override { return 2; }
+    uint32 RunPopupMenu(FwMenu& menu, const QPoint&) override
+    {
+        ++shown;
+        for (int i = 0; i < 3; ++i) enabled[i] = menu.IsEnabledAt(i);
+        return 0;
+    }
+    int shown = 0;
+    bool enabled[3] = {};
+};
+
+TEST_F(TextToolTest, ContextMenuOffersWhatTheEditCommandsAllow)
+{
+    CFText* box = NewBox({"alpha beta"});
+    Edit(box, 0, 0);
+    FakeClipboard clipboard;
+    PopupProbe probe;
+    FwModalRunner* old = FwSetModalRunner(&probe);
+    const QPoint screen = Screen(CharAt(box, 0, 1));
+    tool->ContextMenu(screen.x(), screen.y());
+    EXPECT_EQ(probe.shown, 1);
+    EXPECT_FALSE(probe.enabled[0]) << "Cut without a selection";
+    quint64 t = 800000;
+    Click(CharAt(box, 0, 7), t);
+    Click(CharAt(box, 0, 7), t += 100);
+    tool->ContextMenu(screen.x(), screen.y());
+    FwSetModalRunner(old);
+    EXPECT_EQ(probe.shown, 2);
+    EXPECT_TRUE(probe.enabled[0]) << "Cut";
+    EXPECT_TRUE(probe.enabled[1]) << "Copy";
+    EXPECT_FALSE(probe.enabled[2]) << "Paste with an empty store";
+}
+
 TEST_F(TextToolTest, SelectAllSelectsTheStoryAndAgainUnselectsIt)
 {
     CFText* box = NewBox({"one", "two"});
