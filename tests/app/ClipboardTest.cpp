@@ -308,6 +308,7 @@ TEST_F(ClipboardTest, StyledTextComesBackWithTheTextToolAndGoesOutAsUtf8)
     // Pasted with the text tool into an empty box.
     CFText* target = NewTextBox({20, 200, 200, 300}, {""});
     ASSERT_NE(target, nullptr);
+    doc->RemoveTool(kToolText);
     ASSERT_TRUE(doc->InstallTool(kToolText, new StandInTextTool(doc)));
     doc->SelectTool(kToolText, 0);
     ASSERT_EQ(doc->CurrentToolNumber(), kToolText);
