@@ -1,6 +1,7 @@
 #include "app/tools/TextTool.h"
 
 #include "app/ClipboardAccess.h"
+#include "app/LabelsDocCommandTable.h"
 #include "app/LabelsView.h"
 #include "app/tools/SelectTool.h"
 #include "app/tools/TextTask.h"
@@ -38,7 +39,6 @@ constexpr int32 kCursorHandleIndex = 5;
 constexpr int32 kCursorText = 7;
 constexpr int32 kMsgCantUndo = 2; // 502
 constexpr int32 kUndoParagraphLimit = 1000;
-constexpr uint32 kTextContextMenu = 536;
 constexpr int16 kBeepInField = 5;
 
 const QEvent::Type kDeferredReflowEvent = QEvent::Type(QEvent::registerEventType());
@@ -603,8 +603,9 @@ bool CTextTool::ContextMenu(int32 screenX, int32 screenY)
     CLabelsView* view = View();
     if (!view) return false;
     if (CursorHandle cursor = GetTableCursor(kCursorArrow)) view->setCursor(*cursor);
-    std::unique_ptr<FwMenu> menu = FwMenu::Load(kTextContextMenu);
-    FwMenu* popup = menu ? menu->SubMenu(0) : nullptr;
+    // Menu 536 with the font menu in its Font item.
+    TextContextMenu loaded = LoadTextContextMenu();
+    FwMenu* popup = loaded.menu ? loaded.menu->SubMenu(0) : nullptr;
     FwMdiFrame* frame = nullptr;
     for (QWidget* w = view->parentWidget(); w && !frame; w = w->parentWidget())
         if (auto* child = qobject_cast<FwMdiChild*>(w)) frame = child->MdiFrame();

@@ -7,6 +7,7 @@
 #include "app/tools/TextTask.h"
 #include "app/tools/TextTool.h"
 #include "database/DatabaseFieldTable.h"
+#include "dialogs/FontMenu.h"
 #include "document/FText.h"
 #include "document/FrameTextHost.h"
 #include "document/Frames.h"
@@ -453,10 +454,12 @@ public:
     {
         ++shown;
         for (int i = 0; i < 3; ++i) enabled[i] = menu.IsEnabledAt(i);
+        fontMenu = menu.FindMenuHolding(fontlist::kFontMenuCommand) != nullptr;
         return 0;
     }
     int shown = 0;
     bool enabled[3] = {};
+    bool fontMenu = false;
 };
 
 TEST_F(TextToolTest, ContextMenuOffersWhatTheEditCommandsAllow)
@@ -469,6 +472,7 @@ TEST_F(TextToolTest, ContextMenuOffersWhatTheEditCommandsAllow)
     const QPoint screen = Screen(CharAt(box, 0, 1));
     tool->ContextMenu(screen.x(), screen.y());
     EXPECT_EQ(probe.shown, 1);
+    EXPECT_TRUE(probe.fontMenu) << "the Font item holds the font menu";
     EXPECT_FALSE(probe.enabled[0]) << "Cut without a selection";
     quint64 t = 800000;
     Click(CharAt(box, 0, 7), t);
