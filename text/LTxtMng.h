@@ -79,6 +79,10 @@ struct StoryRange {
     int32 startPara = 0;
 };
 
+// Adds the line boxes of a selection's highlight (screen rectangles, empty ones skipped) to the
+// region and keeps it within the area.
+void AddLineBoxesToRegion(plat::HRgn region, const std::vector<plat::Rect>& boxes, const plat::Rect& area);
+
 class CLTxtMng : public CListMng {
 public:
     // An engine on the swap file with no story attached.

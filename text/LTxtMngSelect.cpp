@@ -199,15 +199,7 @@ int32 CLTxtMng::HighlightSelection(TextBoxLink* box)
             parts.push_back(LineBox(*mHost, lines->Line(last), lineLeft(lines->Line(last)), xe));
         }
         plat::HRgn region = plat::CreateRectRgn(0, 0, 0, 0);
-        for (const plat::Rect& r : parts) {
-            if (r.right <= r.left || r.bottom <= r.top) continue;
-            plat::HRgn piece = plat::CreateRectRgn(r.left, r.top, r.right, r.bottom);
-            plat::CombineRgn(region, region, piece, plat::RGN_OR);
-            plat::DeleteObject(piece);
-        }
-        plat::HRgn within = plat::CreateRectRgn(area.left, area.top, area.right, area.bottom);
-        plat::CombineRgn(region, region, within, plat::RGN_AND);
-        plat::DeleteObject(within);
+        AddLineBoxesToRegion(region, parts, area);
 
         const int32 saved = dc->SaveDC();
         plat::HBrush black = dc->CreateSolidBrush(plat::Rgb(0, 0, 0));
@@ -247,4 +239,17 @@ void CLTxtMng::RemoveHighlight()
     // whole story is selected): inverting the selection once more takes it off.
     HighlightSelection(nullptr);
     DiscardHighlight();
+}
+
+void AddLineBoxesToRegion(plat::HRgn region, const std::vector<plat::Rect>& boxes, const plat::Rect& area)
+{
+    for (const plat::Rect& r : boxes) {
+        if (r.right <= r.left || r.bottom <= r.top) continue;
+        plat::HRgn piece = plat::CreateRectRgn(r.left, r.top, r.right, r.bottom);
+        plat::CombineRgn(region, region, piece, plat::RGN_OR);
+        plat::DeleteObject(piece);
+    }
+    plat::HRgn within = plat::CreateRectRgn(area.left, area.top, area.right, area.bottom);
+    plat::CombineRgn(region, region, within, plat::RGN_AND);
+    plat::DeleteObject(within);
 }

@@ -142,15 +142,7 @@ plat::HRgn CTextTask::SelectionRegion(plat::Point anchor, plat::Point current, S
             parts.push_back(lineBox(lines.Line(i), edge(lines.Line(i), false), edge(lines.Line(i), true)));
         parts.push_back(lineBox(lines.Line(lastLine), edge(lines.Line(lastLine), false), inside(xe)));
     }
-    for (const plat::Rect& r : parts) {
-        if (r.right <= r.left || r.bottom <= r.top) continue;
-        plat::HRgn piece = plat::CreateRectRgn(r.left, r.top, r.right, r.bottom);
-        plat::CombineRgn(region, region, piece, plat::RGN_OR);
-        plat::DeleteObject(piece);
-    }
-    plat::HRgn within = plat::CreateRectRgn(area.left, area.top, area.right, area.bottom);
-    plat::CombineRgn(region, region, within, plat::RGN_AND);
-    plat::DeleteObject(within);
+    AddLineBoxesToRegion(region, parts, area);
     return region;
 }
 
