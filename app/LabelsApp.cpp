@@ -2,11 +2,13 @@
 
 #include "app/AppServices.h"
 #include "app/Clipboard.h"
+#include "app/ImportCommands.h"
 #include "app/LabelDocTemplate.h"
 #include "app/MainFrame.h"
 #include "app/SplashWnd.h"
 #include "database/ReturnAddress.h"
 #include "dbui/DatabaseDocTemplate.h"
+#include "dbui/FieldEdits.h"
 #include "dialogs/FontArray.h"
 #include "dialogs/LabelListDialog.h"
 #include "platform/Alerts.h"
@@ -69,6 +71,14 @@ CLabelsApp::CLabelsApp()
     PendingLabelType.Clear();
     InstallSplashServices(Services()); // the splash and About window, unless already given
     InstallClipboardServices(Services()); // the clipboard window, likewise
+    // The database's Import Graphics and picture path ask through the picture-open dialog.
+    SetGraphicsFileChooser([](std::string& path) {
+        PathSpec spec;
+        char full[kFullPathBufferSize] = {};
+        if (!ChooseGraphicsFile(&spec) || MakeFullPath(&spec, full) != 0) return false;
+        path = full;
+        return true;
+    });
 
     auto roomForMore = [this](FwCmdUI& ui) { ui.Enable(GetOpenDocumentCount() < kMaxOpenDocuments); };
     OnCommand(IdFileNewDatabase, [this] { OnFileNewDatabase(); });

@@ -20,6 +20,7 @@
 #include "tests/dbui/WidgetInput.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QKeyEvent>
@@ -618,8 +619,19 @@ TEST_F(DataEntryFormTest, TheFormScrollsInsideItsPaneAndEditCommandsGoToTheFocus
     CFilteredEdit* user1 = Edit(doc, kFieldUserField1);
     user1->setFocus();
     EXPECT_TRUE(Frame()->IsCommandEnabled(kCmdImportGraphics));
-    picker.Answer(dir.FileStd("photo.jpg"));
-    ASSERT_TRUE(Frame()->SendCommand(kCmdImportGraphics));
+    // The program asks through the picture-open dialog.
+    {
+        FwScopedModalScript script;
+        script.runner.AnswerDialog([&](QDialog& d) {
+            auto* dialog = qobject_cast<QFileDialog*>(&d);
+            EXPECT_NE(dialog, nullptr);
+            if (!dialog) return int(FwDialog::IdCancel);
+            EXPECT_EQ(dialog->windowTitle().toStdString(), "Select graphics file");
+            dialog->selectFile(QString::fromStdString(dir.FileStd("photo.jpg")));
+            return int(FwDialog::IdOk);
+        });
+        ASSERT_TRUE(Frame()->SendCommand(kCmdImportGraphics));
+    }
     EXPECT_EQ(user1->Text(), dir.FileStd("photo.jpg"));
 }
 
