@@ -211,8 +211,13 @@ private:
     bool rotationDirty_ = true;
     bool maskDirty_ = true;
     bool outlineDirty_ = true;
-    // Undo copy of the scales and the offset.
+    // Undo copy of the scales, the offset, the angle, fit-to-frame and the display and printout
+    // switches.
     float undoScaleX_ = 100.0f;
     float undoScaleY_ = 100.0f;
     plat::Point undoOffset_;
+    int16 undoAngle_ = 0;
+    uint8 undoFitToFrame_ = 1;
+    uint8 undoDrawAtAll_ = 1;
+    uint8 undoDrawInCellMode_ = 1;
 };
