@@ -347,4 +347,47 @@ TEST_F(InfoCommands, QuickAddressInfoSetsEveryFramesBarcodeMode)
     EXPECT_EQ(UndoText(), "Undo Change Frame");
 }
 
+TEST(InfoCommandRules, EnablingOfTheDialogCommands)
+{
+    const auto state = [](int16 tool, int32 selected, int16 kind, bool textBox = false, uint32 flag130 = 0) {
+        DocCommandState s;
+        s.tool = tool;
+        s.selected = selected;
+        s.kind = kind;
+        s.textBoxActive = textBox;
+        s.flags[0] = flag130;
+        return s;
+    };
+    const DocCommandState rect = state(kToolSelect, 1, kFrameKindRect);
+    const DocCommandState line = state(kToolSelect, 1, kFrameKindLine);
+    const DocCommandState two = state(kToolSelect, 2, kFrameKindUndef);
+    const DocCommandState none = state(kToolSelect, 0, kFrameKindUndef);
+    const DocCommandState counter = state(kToolSelect, 1, kFrameKindCounter);
+    const DocCommandState editing = state(kToolText, 0, kFrameKindUndef, true);
+    const DocCommandState rectTool = state(kToolRect, 0, kFrameKindUndef, false, 1);
+    const struct {
+        const char* what;
+        DocCommandState s;
+        uint32 id;
+        bool enabled;
+    } rows[] = {
+        {"object info", rect, 32881, true},        {"object info, nothing selected", none, 32881, false},
+        {"object info, text tool", editing, 32881, false},
+        {"frame info", rect, 32882, true},         {"frame info of a line", line, 32882, false},
+        {"fill info", line, 32883, true},          {"text runaround", rect, 32884, true},
+        {"text runaround, nothing", none, 32884, false},
+        {"align one frame", rect, 32892, false},   {"align two frames", two, 32892, true},
+        {"character info, rectangle", rect, 32928, false}, {"character info, counter", counter, 32928, true},
+        {"character info, text box", editing, 32928, true},
+        {"paragraph info", editing, 32929, true},  {"paragraph info, selection", rect, 32929, false},
+        {"tabs", editing, 32921, true},            {"tabs, selection", rect, 32921, false},
+        {"place barcode", none, 32893, true},      {"place counter", editing, 32894, true},
+        {"place address", rectTool, 32895, true},
+        {"barcode info, flag 130", rectTool, 33280, true}, {"barcode info without it", rect, 33280, false},
+        {"address info, flag 130", rectTool, 33281, true}, {"counter info, flag 130", rectTool, 33474, true},
+        {"counter info without it", counter, 33474, false},
+    };
+    for (const auto& r : rows) EXPECT_EQ(EvaluateDocCommand(r.s, r.id).enabled, r.enabled) << r.what;
+}
+
 } // namespace
