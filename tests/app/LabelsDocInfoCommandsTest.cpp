@@ -3,6 +3,7 @@
 // barcode, counter and address editors' targets and tool switches, and the frames' settings
 // requests. Every dialog is answered by a script.
 #include "app/LabelsDocCommandTable.h"
+#include "app/ObjectInfoCommands.h"
 #include "app/tools/FrameTools.h"
 #include "app/tools/SelectTool.h"
 #include "dialogs/AlignRunaroundDialogs.h"
@@ -265,6 +266,20 @@ TEST_F(InfoCommands, AlignLeftEdgesIsOneMoveFrameStep)
     EXPECT_EQ(UndoText(), "Undo Move Frame");
     Undo();
     EXPECT_EQ(b->Attributes().geometry.x, cell.left + 70);
+}
+
+TEST_F(InfoCommands, APositionBeyond16BitsMovesRightAndStaysOnThePasteboard)
+{
+    CFUndef* f = Add(10, 10, 80, 40);
+    Select({f});
+    tool->SetGeometryValue(kGeometryX, 40000, 0, false);
+    plat::Rect pasteboard;
+    doc->GetPasteboardRect(&pasteboard);
+    plat::Rect bounds;
+    f->GetBounds(&bounds, 0, false);
+    EXPECT_GT(bounds.left, cell.left + 10);
+    EXPECT_LE(bounds.right, pasteboard.right);
+    EXPECT_EQ(UndoText(), "Undo Change Frame");
 }
 
 TEST_F(InfoCommands, PlaceBarcodeCancelGoesBackToTheSelectionToolAndOkKeepsTheBarcodeTool)
