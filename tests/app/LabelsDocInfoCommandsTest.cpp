@@ -15,6 +15,7 @@
 #include "document/FCounter.h"
 #include "document/FPict.h"
 #include "document/FQuickAddress.h"
+#include "document/FText.h"
 #include "document/QuickAddressStore.h"
 #include "platform/framework/FwModal.h"
 #include "tests/app/tools/ToolTestKit.h"
@@ -30,6 +31,13 @@
 #include <string>
 
 namespace {
+
+// Stands in for the text tool where the program has none installed.
+class TextToolStandIn : public CUndefTool {
+public:
+    using CUndefTool::CUndefTool;
+    int16 GetToolNumber() const override { return kToolText; }
+};
 
 class InfoCommands : public tooltest::ToolWindowTest {
 protected:
@@ -251,6 +259,32 @@ TEST_F(InfoCommands, TextRunaroundShapeClearsAPictureAndLeavesNoStep)
     EXPECT_EQ(pict->Attributes().fillPattern, 2);
     EXPECT_NE(rect->Attributes().backgroundColor, 255);
     EXPECT_EQ(UndoText(), "Can't Undo");
+}
+
+TEST_F(InfoCommands, TextRunaroundWithTheTextToolChangesTheActiveBoxOnly)
+{
+    auto* box = dynamic_cast<CFText*>(Add(10, 10, 120, 60, kFrameKindText));
+    CFUndef* other = Add(10, 90, 120, 60, kFrameKindText);
+    ASSERT_NE(box, nullptr);
+    const FramePlacementBlock otherBefore = other->Placement();
+    if (!doc->Tool(kToolText)) ASSERT_TRUE(doc->InstallTool(kToolText, new TextToolStandIn(doc)));
+    doc->SelectTool(kToolText, 0);
+    CFText::SetEditedBox(box);
+    Answer(FwDialog::IdOk, [](QDialog& d) {
+        dynamic_cast<CDlgTextRunaround&>(d).Button(0)->click();
+        Type(d, AR::Margin, "12");
+    });
+    doc->TextRunaround();
+    CFText::SetEditedBox(nullptr);
+    ASSERT_EQ(captions, std::vector<std::string>{"Text Runaround"});
+    EXPECT_EQ(box->Placement().runaroundMode, 0);
+    EXPECT_EQ(box->Placement().runaroundStandoff, 12);
+    EXPECT_EQ(other->Placement(), otherBefore);
+    EXPECT_EQ(UndoText(), "Can't Undo");
+
+    // Without an active box the text tool gives nothing to edit.
+    doc->TextRunaround();
+    EXPECT_EQ(captions.size(), 1u);
 }
 
 TEST_F(InfoCommands, AlignLeftEdgesIsOneMoveFrameStep)
