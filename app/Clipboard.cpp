@@ -4,6 +4,7 @@
 #include "app/LabelsApp.h"
 #include "app/LabelsView.h"
 #include "app/tools/SelectTool.h"
+#include "app/tools/TextTool.h"
 #include "app/tools/ToolRecords.h"
 #include "document/CurrPageMng.h"
 #include "document/FPict.h"
@@ -543,8 +544,14 @@ void CClipboard::PasteText(CLabelsDoc& document)
     }
 
     if (tool == kToolText) {
-        if (CLTxtMng* engine = document.Stories() ? document.Stories()->TextEngine() : nullptr) engine->PasteFromClipboard();
-        if (CCurrPageMng* pages = document.CurrPageMng()) pages->Redraw(true, false, false);
+        // The text tool pastes at its caret and shows the box again; a tool standing in for it
+        // leaves that to the engine and the page.
+        if (auto* text = dynamic_cast<CTextTool*>(document.CurrentTool())) {
+            text->PasteText();
+        } else {
+            if (CLTxtMng* engine = document.Stories() ? document.Stories()->TextEngine() : nullptr) engine->PasteFromClipboard();
+            if (CCurrPageMng* pages = document.CurrPageMng()) pages->Redraw(true, false, false);
+        }
     } else {
         PasteTextAsNewBox(document, *selection, plain);
     }

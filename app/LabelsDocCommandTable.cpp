@@ -4,6 +4,7 @@
 #include "app/LabelsView.h"
 #include "dialogs/FontMenu.h"
 #include "app/tools/SelectTool.h"
+#include "app/tools/TextTool.h"
 #include "app/tools/UndefTool.h"
 #include "database/OpenDatabaseList.h"
 #include "document/CurrPageMng.h"
@@ -137,6 +138,11 @@ void InsertPage(D& d, uint32) { d.InsertPageCommand(); }
 void DeletePage(D& d, uint32) { d.DeletePageCommand(); }
 void GotoPage(D& d, uint32) { d.GotoPageCommand(); }
 void PreviousPage(D& d, uint32) { d.GoToPage(int16(d.GetCurrentPageNumber() - 1)); }
+// 33306 arabic, 33308-33311 Roman upper and lower case, letters upper and lower case.
+void InsertPageNumber(D& d, uint32 id)
+{
+    if (auto* text = dynamic_cast<CTextTool*>(d.CurrentTool())) text->InsertPageNumber(id == 33306 ? 0 : int32(id - 33307));
+}
 void NextPage(D& d, uint32) { d.GoToPage(int16(d.GetCurrentPageNumber() + 1)); }
 void PlaceField(D& d, uint32 id) { d.ApplyDatabaseField(int32(id - 35200)); }
 void InsertField(D& d, uint32 id) { d.ApplyDatabaseField(int32(id - 35300)); }
@@ -243,6 +249,8 @@ const DocCommandRow kRows[] = {
     // Database fields
     {35200, 35299, NotTextTool, nullptr, PlaceField},
     {35300, 35399, TextBoxActive, nullptr, InsertField},
+    {33306, 33306, TextBoxActive, nullptr, InsertPageNumber},
+    {33308, 33311, TextBoxActive, nullptr, InsertPageNumber},
     // Text: font, size, style
     {33442, 33442, FontFlags, nullptr, nullptr},
     {33504, 34003, FontMenu, FaceChecked, FontFace},

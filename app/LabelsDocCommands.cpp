@@ -8,6 +8,7 @@
 #include "app/tools/FrameTools.h"
 #include "app/tools/SelectTool.h"
 #include "app/tools/ShapeTools.h"
+#include "app/tools/TextTool.h"
 #include "app/tools/UndefTool.h"
 #include "app/tools/ViewTools.h"
 #include "dialogs/FontMenu.h"
@@ -26,6 +27,8 @@ constexpr uint32 kIdToolFirst = 33284; // Pointer
 constexpr uint32 kIdToolLast = 33295;  // Preview
 constexpr int16 kToolButtons = 12;
 constexpr uint32 kIdSelectAll = 32842;
+constexpr uint32 kIdImportText = 32833;
+constexpr uint32 kIdImportGraphics = 32834;
 
 // A new tool, or null when memory ran out (the entry then stays empty).
 template <typename T>
@@ -44,6 +47,7 @@ void CLabelsDoc::CreateTools()
 {
     // The tools that exist so far; the other entries stay empty and SelectTool passes them by.
     tools_[kToolSelect] = MakeTool<CFrameTool>(this);
+    tools_[kToolText] = MakeTool<CTextTool>(this);
     tools_[kToolRotate] = MakeTool<CRotateTool>(this);
     tools_[kToolRect] = MakeTool<CRectTool>(this);
     tools_[kToolRoundRect] = MakeTool<CRRectTool>(this);
@@ -91,6 +95,19 @@ bool CLabelsDoc::InstallTool(int32 number, CUndefTool* tool)
     return tool != nullptr;
 }
 
+std::unique_ptr<CUndefTool> CLabelsDoc::RemoveTool(int32 number)
+{
+    CUndefTool* tool = Tool(number);
+    if (!tool) return nullptr;
+    if (currentTool_ == number) {
+        tool->Deactivate();
+        currentTool_ = -1;
+    }
+    if (UndoHolderTool() == tool) SetUndoTool(nullptr);
+    tools_[number] = nullptr;
+    return std::unique_ptr<CUndefTool>(tool);
+}
+
 CUndefTool* CLabelsDoc::Tool(int32 number) const
 {
     return number >= 0 && number < kToolTableSize ? tools_[number] : nullptr;
@@ -100,6 +117,13 @@ void CLabelsDoc::RegisterToolCommands()
 {
     OnCommandRange(kIdToolFirst, kIdToolLast, [this](uint32 id) { SelectTool(int16(id - kIdToolFirst), 0); });
     OnCommand(FwId::EditUndo, [this] { OnEditUndo(); });
+    OnCommand(kIdImportText, [this] { ImportText(); });
+    OnUpdate(kIdImportText, [this](FwCmdUI& ui) {
+        auto* text = dynamic_cast<CTextTool*>(CurrentTool());
+        ui.Enable(currentTool_ == kToolText && text && text->ActiveBox());
+    });
+    // The picture tool asks for the picture when it becomes current.
+    OnCommand(kIdImportGraphics, [this] { SelectTool(kToolPicture, 0); });
     OnUpdate(FwId::EditUndo, [this](FwCmdUI& ui) { OnUpdateEditUndo(ui); });
     struct Edit {
         uint32 id;

@@ -195,17 +195,17 @@ void CDlgFindOne::OnOK()
     if (CDBDocument* doc = CurrentDocument()) doc->FindOneStep(0, 0);
     if (!self) return;
     Finish();
-    close();
+    // Ending the dialog hides it before its window closes, so the close goes through and
+    // WA_DeleteOnClose deletes it; a plain close() would come back here through reject() and
+    // be refused while the dialog is still visible, leaving it open with nothing pointing at it.
+    EndDialog(IdOk);
 }
 
 void CDlgFindOne::OnCancel()
 {
-    if (mode_ != kModeFindOne) {
-        EndDialog(IdCancel);
-        return;
-    }
-    Finish();
-    close();
+    // Also reached from the window's own close (the title bar, Esc): EndDialog hides it then.
+    if (mode_ == kModeFindOne) Finish();
+    EndDialog(IdCancel);
 }
 
 void CDlgFindOne::OnStep(int32 direction)

@@ -69,11 +69,13 @@ void CDlgSearchAllFields::OnOK()
     if (auto* doc = dynamic_cast<CDBDocument*>(GetCurrentDatabase())) doc->SearchAllFieldsStep(3, false);
     if (!self) return;
     Finish();
-    close();
+    // EndDialog hides the dialog before it closes, so the close is not refused and
+    // WA_DeleteOnClose deletes it (see CDlgFindOne::OnOK).
+    EndDialog(IdOk);
 }
 
 void CDlgSearchAllFields::OnCancel()
 {
     Finish();
-    close();
+    EndDialog(IdCancel);
 }

@@ -853,13 +853,13 @@ int32 CFPict::WriteRecord(FileHandle file, int32 position)
     int32 start = 0;
     if (int32 rc = GetFilePos(file, &start)) return rc;
 
-    // What follows the blocks: with embed, the full data when there is any, else the screen
-    // picture.
+    // What follows the blocks: with embed (or in the clipboard's record), the full data when
+    // there is any, else the screen picture.
     MemoryHandle full = nullptr;
     bool ownFull = false;
     PictureHandle screen = nullptr;
     bool ownScreen = false;
-    if (pict_.embed && pict_.kind != kPictKindNone) {
+    if ((pict_.embed || carryPicture_) && pict_.kind != kPictKindNone) {
         if (full_) {
             full = full_;
         } else if (cache_.fullStored && LoadFullData()) {
@@ -904,6 +904,14 @@ int32 CFPict::WriteRecord(FileHandle file, int32 position)
     }
     if (ownFull) DisposeHandle(&full_);
     if (ownScreen) DisposePicture(&screen_);
+    return rc;
+}
+
+int32 CFPict::WriteRecordRelative(FileHandle file, plat::Point origin)
+{
+    carryPicture_ = GetKind() == kFrameKindPicture;
+    const int32 rc = CFRect::WriteRecordRelative(file, origin);
+    carryPicture_ = false;
     return rc;
 }
 

@@ -131,6 +131,11 @@ public:
     int32 ReadRecord(FileHandle file, int32 position, int32 layout) override;
     int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
+    // The clipboard's record: the document record, which here always carries the picture (its
+    // full data, else its screen picture), embedded or not, so that a pasted copy gets a picture
+    // of its own in its own document's swap file. The database picture frames, whose picture
+    // comes from the current record, carry none. The reading side is ReadRecord's.
+    int32 WriteRecordRelative(FileHandle file, plat::Point origin) override;
     bool DragContent(plat::Point p) override;
     void MarkChanged(bool begin, bool keepOutline) override;
     void SwapWithUndoCopy() override;
@@ -211,6 +216,8 @@ private:
     bool rotationDirty_ = true;
     bool maskDirty_ = true;
     bool outlineDirty_ = true;
+    // Set while the clipboard's record is written: the picture goes with it, embedded or not.
+    bool carryPicture_ = false;
     // Undo copy of the scales, the offset, the angle, fit-to-frame and the display and printout
     // switches.
     float undoScaleX_ = 100.0f;

@@ -1,6 +1,8 @@
 #include "document/FrameTextHost.h"
 
+#include "app/ClipboardAccess.h"
 #include "app/LabelsView.h"
+#include "app/tools/TextTool.h"
 #include "document/FText.h"
 #include "document/CurrPageMng.h"
 #include "document/Frames.h"
@@ -143,4 +145,234 @@ void FrameTextHost::ReflowBox(TextBoxLink* box)
 void FrameTextHost::MarkChainForReflow(TextBoxLink* box)
 {
     if (box) frames_->MarkChainForReflow(box->FrameId());
+}
+
+int32 FrameTextHost::PageAtRect(const plat::Rect& bounds) const
+{
+    CLabelsDoc* doc = frames_->Document();
+    CCurrPageMng* pages = doc ? doc->CurrPageMng() : nullptr;
+    if (!pages) return -1;
+    uint8 location = kFrameOnPasteboard;
+    const int32 id = pages->PageAtRect(bounds, &location);
+    return location == kFrameOnPasteboard ? -1 : id;
+}
+
+int32 FrameTextHost::GetPageNumberOfPage(int32 page) const
+{
+    CLabelsDoc* doc = frames_->Document();
+    CCurrPageMng* pages = doc ? doc->CurrPageMng() : nullptr;
+    return pages ? pages->GetPageNumberOfPage(page) : page + 1;
+}
+
+// ---------------------------------------------------------------- the text tool
+
+CTextTool* FrameTextHost::Tool() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    return doc ? dynamic_cast<CTextTool*>(doc->Tool(kToolText)) : nullptr;
+}
+
+bool FrameTextHost::IsTextToolCurrent() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    return doc && doc->CurrentToolNumber() == kToolText && Tool();
+}
+
+int32 FrameTextHost::TextToolSize() const
+{
+    CTextTool* tool = Tool();
+    return tool ? tool->Style().chars.size : 12;
+}
+
+void FrameTextHost::LeaveBox()
+{
+    if (CTextTool* tool = Tool()) tool->DeactivateBox(0);
+}
+
+void FrameTextHost::ActivateBox(TextBoxLink* box, int32 mode)
+{
+    CTextTool* tool = Tool();
+    CFText* target = BoxOf(box);
+    if (!tool || !target) return;
+    tool->ActivateBox(target, mode);
+}
+
+void FrameTextHost::AfterDrawBox(TextBoxLink* box)
+{
+    CTextTool* tool = Tool();
+    if (!tool || !box || BoxOf(box) != tool->ActiveBox()) return;
+    // Drawing the story covered the caret's line.
+    tool->Caret().Covered();
+}
+
+void FrameTextHost::HideCaret()
+{
+    if (CTextTool* tool = Tool()) tool->HideCaret();
+}
+
+bool FrameTextHost::GetSelection(StoryPosition* start, StoryPosition* end) const
+{
+    CFText* box = CFText::EditedBox();
+    if (!box || !frames_->HasSelection(box)) return false;
+    const uint16 id = box->Placement().frameId;
+    int32 paragraph = 0, character = 0;
+    frames_->GetSelection(id, false, &paragraph, &character);
+    *start = StoryPosition{paragraph, int32(uint16(character))};
+    frames_->GetSelection(id, true, &paragraph, &character);
+    *end = StoryPosition{paragraph, int32(uint16(character))};
+    return true;
+}
+
+void FrameTextHost::SetSelection(const StoryPosition& start, const StoryPosition& end)
+{
+    CFText* box = CFText::EditedBox();
+    if (!box) return;
+    const uint16 id = box->Placement().frameId;
+    frames_->SetSelection(id, false, start.paragraph, start.character);
+    frames_->SetSelection(id, true, end.paragraph, end.character);
+}
+
+bool FrameTextHost::HasSelection() const
+{
+    CFText* box = CFText::EditedBox();
+    return box && frames_->HasSelection(box);
+}
+
+int32 FrameTextHost::TextToolClickKind() const
+{
+    CTextTool* tool = Tool();
+    return tool ? tool->ClickKind() : 0;
+}
+
+bool FrameTextHost::TypographicQuotes() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    return doc && doc->Defaults().smartQuotes != 0;
+}
+
+int32 FrameTextHost::QuoteStyle() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    return doc ? doc->Defaults().quotePair : 0;
+}
+
+CLTxtMng* FrameTextHost::ClipboardTextEngine() const
+{
+    ClipboardAccess* clipboard = TheClipboard();
+    return clipboard ? clipboard->TextStore() : nullptr;
+}
+
+void FrameTextHost::RebindTextManager()
+{
+    // The engine asks in the middle of an edit: its caret is where the text now stands.
+    if (CTextTool* tool = Tool()) tool->RebindAfterEngineEdit();
+}
+
+void FrameTextHost::MarkBoxChanged(TextBoxLink* box)
+{
+    if (CFText* t = BoxOf(box)) {
+        t->MarkChanged(true, false);
+        t->Invalidate();
+    }
+}
+
+void FrameTextHost::MarkStoryForReflow()
+{
+    CFText* box = CFText::EditedBox();
+    if (box) frames_->MarkStoryForReflow(true, box->Placement().storyId);
+}
+
+void FrameTextHost::SetStorySelectionFlag(bool on)
+{
+    if (CFText* box = CFText::EditedBox()) frames_->SetStorySelectionFlag(box, on);
+}
+
+void FrameTextHost::RedrawPage()
+{
+    if (CTextTool* tool = Tool()) tool->RedrawPage();
+}
+
+void FrameTextHost::UpdateLinkedBoxes(TextBoxLink* box)
+{
+    CTextTool* tool = Tool();
+    CGTxtMng* stories = frames_->Stories();
+    if (tool && stories) tool->UpdateLinkedBoxes(BoxOf(box), stories->IsStorySelected(), true);
+}
+
+TextStyle FrameTextHost::TextToolStyle() const
+{
+    CTextTool* tool = Tool();
+    return tool ? tool->Style() : TextStyle::Normal();
+}
+
+void FrameTextHost::SetStyleRecord(const TextStyle& style)
+{
+    if (CTextTool* tool = Tool()) tool->SetStyleRecord(style);
+}
+
+void FrameTextHost::SetTextToolKerning(int16 kerning)
+{
+    if (CTextTool* tool = Tool()) tool->Style().chars.kerning = kerning;
+}
+
+void FrameTextHost::SendTextAttributes()
+{
+    if (CTextTool* tool = Tool()) tool->SendTextAttributes();
+}
+
+void FrameTextHost::SetToolFieldEntry(int32 entry)
+{
+    if (CTextTool* tool = Tool()) tool->SetFieldPosition(entry);
+}
+
+void FrameTextHost::ResumeCaret()
+{
+    if (CTextTool* tool = Tool()) tool->ShowCaret();
+}
+
+void FrameTextHost::UpdateCaret()
+{
+    if (CTextTool* tool = Tool()) tool->Caret().Refresh();
+}
+
+void FrameTextHost::ShowCaret()
+{
+    if (CTextTool* tool = Tool()) tool->ShowCaret();
+}
+
+void FrameTextHost::SetModified()
+{
+    if (CLabelsDoc* doc = frames_->Document()) doc->SetModifiedFlag(true);
+}
+
+void FrameTextHost::ClearUndo()
+{
+    if (CTextTool* tool = Tool()) tool->ClearUndo();
+}
+
+void FrameTextHost::PrepareUndo(int32 kind)
+{
+    if (CTextTool* tool = Tool()) tool->PrepareUndo(int16(kind));
+}
+
+bool FrameTextHost::ScrollIntoView(plat::Point viewPoint)
+{
+    CLabelsDoc* doc = frames_->Document();
+    return doc && doc->View() && doc->View()->ScrollIntoView(viewPoint.x, viewPoint.y);
+}
+
+plat::Point FrameTextHost::ScreenToDocPoint(plat::Point point) const
+{
+    if (CLabelsDoc* doc = frames_->Document()) doc->ScreenToDocPoint(&point);
+    return point;
+}
+
+void FrameTextHost::SetSelectionFlag(bool on)
+{
+    if (CFText* box = CFText::EditedBox()) frames_->SetSelectionFlag(box, on);
+}
+
+void FrameTextHost::SetStorySelected(bool on)
+{
+    if (CGTxtMng* stories = frames_->Stories()) stories->SetStorySelected(on);
 }

@@ -8,6 +8,7 @@
 
 class CFrames;
 class CFText;
+class CTextTool;
 
 class FrameTextHost : public TextEngineHost {
 public:
@@ -40,12 +41,52 @@ public:
     bool IsBoxShown(const TextBoxLink* box) const override;
     void ReflowBox(TextBoxLink* box) override;
     void MarkChainForReflow(TextBoxLink* box) override;
+    int32 PageAtRect(const plat::Rect& bounds) const override;
+    int32 GetPageNumberOfPage(int32 page) const override;
+
+    // The text tool, its caret and its selection (app/tools/TextTool.h).
+    bool IsTextToolCurrent() const override;
+    int32 TextToolSize() const override;
+    void LeaveBox() override;
+    void ActivateBox(TextBoxLink* box, int32 mode) override;
+    void AfterDrawBox(TextBoxLink* box) override;
+    void HideCaret() override;
+    bool GetSelection(StoryPosition* start, StoryPosition* end) const override;
+    void SetSelection(const StoryPosition& start, const StoryPosition& end) override;
+    bool HasSelection() const override;
+    int32 TextToolClickKind() const override;
+    bool TypographicQuotes() const override;
+    int32 QuoteStyle() const override;
+    CLTxtMng* ClipboardTextEngine() const override;
+    void RebindTextManager() override;
+    void MarkBoxChanged(TextBoxLink* box) override;
+    void MarkStoryForReflow() override;
+    void SetStorySelectionFlag(bool on) override;
+    void RedrawPage() override;
+    void UpdateLinkedBoxes(TextBoxLink* box) override;
+    TextStyle TextToolStyle() const override;
+    void SetStyleRecord(const TextStyle& style) override;
+    void SetTextToolKerning(int16 kerning) override;
+    void SendTextAttributes() override;
+    void SetToolFieldEntry(int32 entry) override;
+    void ResumeCaret() override;
+    void UpdateCaret() override;
+    void ShowCaret() override;
+    void SetModified() override;
+    void ClearUndo() override;
+    void PrepareUndo(int32 kind) override;
+    bool ScrollIntoView(plat::Point viewPoint) override;
+    plat::Point ScreenToDocPoint(plat::Point point) const override;
+    void SetSelectionFlag(bool on) override;
+    void SetStorySelected(bool on) override;
 
     // The context a box draws its story on, for the duration of the drawing (null: the view's).
     void SetDrawingContext(plat::Dc* dc) { dc_ = dc; }
 
 private:
     CFText* BoxOf(const TextBoxLink* box) const;
+    // The document's text tool, or null.
+    CTextTool* Tool() const;
 
     CFrames* frames_;
     plat::Dc* dc_ = nullptr;

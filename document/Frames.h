@@ -196,7 +196,8 @@ public:
     // waits). It only chooses between an immediate and a deferred redraw.
     static void SetKeyWaitProbe(std::function<bool()> probe);
     static bool KeysWaiting();
-    // Whether the text tool is the document's current tool (none: not).
+    // Whether the text tool is the document's current tool (none: the document's current tool
+    // number says).
     static void SetTextToolProbe(std::function<bool()> probe);
 
     // ---- the frames of the shown pages (process-wide tables, valid until the next collection)

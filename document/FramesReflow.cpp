@@ -102,7 +102,8 @@ void CFrames::MarkChainForReflow(uint16 id)
     }
     CCurrPageMng* page = mDocument ? mDocument->CurrPageMng() : nullptr;
     if (!page) return;
-    const bool textTool = TextToolProbe() && TextToolProbe()();
+    // Without a probe the document's own current tool answers.
+    const bool textTool = TextToolProbe() ? TextToolProbe()() : mDocument->CurrentToolNumber() == kToolText;
     if (!textTool || KeysWaiting()) page->Redraw(true, false, false);
     else if (!page->DrawnSinceReflow()) page->Redraw(true, true, false);
 }

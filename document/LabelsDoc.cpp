@@ -562,6 +562,9 @@ void CLabelsDoc::DeletePages(int16 first, int16 last)
     if (first < firstPage || first > lastPage) return;
     last = int16(std::clamp<int32>(last, first, lastPage));
     const int16 remembered = GetCurrentPageNumber();
+    // The step may hold frames of the pages that go (a pending deletion among them): it ends
+    // here, so no undo brings one of them onto the page shown afterwards.
+    if (undoTool_) undoTool_->ClearUndo();
     ClosePage();
     const uint8 option = settings_.pageOption;
     settings_.pageOption = 0;

@@ -279,6 +279,9 @@ public:
     // Puts a tool into an empty entry of the table; the document owns it from then on. False
     // (the tool is deleted) when the entry is taken or outside the table.
     bool InstallTool(int32 number, CUndefTool* tool);
+    // Takes a tool out of the table (a test puts its own in its place): left first when current,
+    // its undo step dropped. Null for an empty entry.
+    std::unique_ptr<CUndefTool> RemoveTool(int32 number);
     // The last records the current tool sent; the menus and toolbars read these copies.
     void TakeGraphicAttributes(const GraphicAttributes& record);
     void TakeTextAttributes(TextAttributes& record);
@@ -293,6 +296,10 @@ public:
     bool DoEditCommand(int16 code);
     void OnEditUndo();
     void OnUpdateEditUndo(FwCmdUI& ui);
+    // Import Text (32833, app/ImportCommands.cpp): a text file into the story of the text tool's
+    // box at its caret. 0, 1 when the text tool has no box (nothing happens), or the import's
+    // result.
+    int32 ImportText();
 
     // ---- stacking order, groups, duplication and deletion of the selection
     // (app/LabelsDocArrange.cpp); each does nothing unless the selection tool is current, and

@@ -64,6 +64,8 @@ struct Window {
         view->OnInitialUpdate();
         QApplication::processEvents();
         doc->SetZoomLevel(kZoom100, false);
+        // The engine's own paste path, without a box made active first.
+        doc->RemoveTool(kToolText);
         doc->InstallTool(kToolText, new StandInTextTool(doc));
         PathSpec folder;
         MakePathSpec(pmlfuzz::ScratchProgramFolder().c_str(), &folder);

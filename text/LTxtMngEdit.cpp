@@ -179,7 +179,9 @@ bool CLTxtMng::DeleteRange(int32 firstPara, int32 firstChar, int32 endPara, int3
     if (firstPara == endPara) {
         if (firstChar >= endChar || LoadParagraph(firstPara) != 0) return false;
         const int32 count = CharCount();
-        const bool whole = (mHost && mHost->TextToolClickKind() == 4) || (firstChar == 0 && endChar >= count - 1);
+        // Only a paragraph selected as such (a fourth click) goes whole; its text from the start
+        // to the mark goes without the mark, so the paragraph stays where it was.
+        const bool whole = mHost && mHost->TextToolClickKind() == 4;
         if (whole) {
             CListMng::DeleteRange(firstPara, 1);
             EnsureOneParagraph();
@@ -194,11 +196,12 @@ bool CLTxtMng::DeleteRange(int32 firstPara, int32 firstChar, int32 endPara, int3
 
     if (LoadParagraph(endPara) != 0) return false;
     const int32 endCount = CharCount();
-    const bool dropLast = endChar >= endCount - 1;
     if (LoadParagraph(firstPara) != 0) return false;
     const int32 firstCount = CharCount();
     const int32 cut = std::clamp(firstChar, 0, firstCount - 1);
     const bool dropFirst = cut == 0;
+    // One paragraph mark stays: the last paragraph goes whole only when the first keeps its head.
+    const bool dropLast = !dropFirst && endChar >= endCount - 1;
     if (!dropFirst && !dropLast && cut + (endCount - endChar) > kMaxParagraphChars) {
         ShowParagraphTooLarge();
         return false;

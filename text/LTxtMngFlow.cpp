@@ -102,7 +102,10 @@ void CLTxtMng::FlowIntoBox(int32 startPara, int32 startChar, StoryPosition* end,
     const int32 paragraphs = Count();
     bool full = false;
     for (int32 p = std::max(startPara, 0); p < paragraphs && !full; ++p) {
-        const int32 from = p == startPara ? (startChar == 0 ? 0 : startChar + 1) : 0;
+        // The start is the last character the previous box placed; only the story's very start
+        // (0, 0) is where a first box begins, with nothing placed before it.
+        const bool storyStart = startPara <= 0 && startChar == 0;
+        const int32 from = p == startPara ? (storyStart ? 0 : startChar + 1) : 0;
         plat::Rect R;
         if (!GetParagraphStartRect(from > 0, p, &lineIndex, &R)) break;
         if (from >= CharCount()) continue;

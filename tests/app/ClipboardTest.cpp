@@ -13,6 +13,7 @@
 #include "support/FontText.h"
 #include "support/TFileMng.h"
 #include "tests/app/tools/ToolTestKit.h"
+#include "tests/common/TestUtil.h"
 #include "text/LTxtMng.h"
 
 #include <QClipboard>
@@ -279,6 +280,149 @@ TEST_F(ClipboardTest, FrameCopyRefusalsLeaveTheClipboardAlone)
     EXPECT_EQ(System()->text(), QStringLiteral("kept"));
 }
 
+// ---------------------------------------------------------------- picture frames
+
+// A picture of w x h: white with a red block and a blue corner, so a wrong or missing picture
+// shows.
+PictureHandle TwoColourPicture(int32 w, int32 h)
+{
+    PictureHandle p = NewPictureHandle();
+    EXPECT_EQ(AllocatePicture(p, w, h, 24), 0);
+    for (int32 y = 0; y < h; ++y)
+        for (int32 x = 0; x < w; ++x) {
+            plat::ColorRef c = 0x00FFFFFF;
+            if (x >= 5 && x < 25 && y >= 4 && y < 16) c = 0x000000FF;
+            if (x < 4 && y < 4) c = 0x00FF0000;
+            SetPicturePixelColor(p, x, y, c);
+        }
+    return p;
+}
+
+// The picture's pixels of a frame on its window, drawn again from nothing. The frame's outline
+// (black; the picture has no black) becomes white: a turned outline's dots depend on where the
+// frame lies.
+QImage PicturePixels(CLabelsView* v, CCurrPageMng* p, CFUndef* frame)
+{
+    p->SetRedrawState(1);
+    v->Redraw();
+    v->repaint();
+    plat::Rect r;
+    frame->GetBounds(&r, 0, true);
+    v->RectToDevice(&r);
+    QImage image = v->Surface().Image().copy(QRect(r.left, r.top, r.right - r.left, r.bottom - r.top));
+    for (int32 y = 0; y < image.height(); ++y)
+        for (int32 x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(0, 0, 0)) image.setPixel(x, y, qRgb(255, 255, 255));
+    return image;
+}
+
+TEST_F(ClipboardTest, PictureFramesCarryTheirPictureIntoThePaste)
+{
+    pmltest::TempDir folder;
+    {
+        QImage file(30, 20, QImage::Format_RGB32);
+        file.fill(Qt::white);
+        for (int32 y = 2; y < 12; ++y)
+            for (int32 x = 3; x < 20; ++x) file.setPixel(x, y, qRgb(0, 160, 0));
+        ASSERT_TRUE(file.save(folder.File(QStringLiteral("linked.png"))));
+    }
+    const plat::Rect visible = VisibleDoc();
+    const int32 x0 = visible.left + 60, y0 = visible.top + 50;
+    struct Case {
+        const char* name;
+        bool linked; // a picture file named, not embedded
+        float angle;
+    };
+    for (const Case& c : {Case{"embedded", false, 0.0f}, Case{"linked file", true, 0.0f}, Case{"turned", false, 30.0f}}) {
+        SCOPED_TRACE(c.name);
+        auto* original = dynamic_cast<CFPict*>(NewFrame(kFrameKindPicture, {x0, y0, x0 + 40, y0 + 30}));
+        ASSERT_NE(original, nullptr);
+        if (c.linked) {
+            PathSpec path;
+            ASSERT_EQ(MakePathSpec(folder.FileStd("linked.png").c_str(), &path), 0);
+            ASSERT_FALSE(original->LoadPictureFile(&path, false));
+            ASSERT_EQ(original->Block().embed, 0);
+        } else {
+            PictureHandle picture = TwoColourPicture(40, 30);
+            original->SetPictureData(&picture, true);
+        }
+        original->SetBounds({x0, y0, x0 + 40, y0 + 30});
+        original->Attributes().geometry.angle = c.angle;
+        original->Recompute(true);
+        original->MarkChanged(false, false);
+        const QImage expected = PicturePixels(view, pages, original);
+        ASSERT_FALSE(expected.isNull());
+        int32 coloured = 0;
+        for (int32 y = 0; y < expected.height(); ++y)
+            for (int32 x = 0; x < expected.width(); ++x) coloured += expected.pixel(x, y) != qRgb(255, 255, 255);
+        ASSERT_GT(coloured, 100) << "the original shows its picture";
+        const PictBlock block = original->Block();
+
+        CFUndef* copied[] = {original};
+        ASSERT_EQ(clip->CopyFrames(copied, 1), 0);
+        tool->ClearSelection(false);
+        ASSERT_TRUE(doc->DeleteFrameForGood(original));
+
+        // Pasted into the same document after the original is gone, and into a second one.
+        CLabelsDoc* first = doc;
+        Frame()->SendCommand(CLabelsApp::IdFileNewLabel);
+        Settle();
+        auto* second = dynamic_cast<CLabelsDoc*>(Frame()->ActiveDocument());
+        ASSERT_TRUE(second && second != first);
+        CLabelsView* secondView = dynamic_cast<CChildFrame*>(Frame()->ActiveChild())->LabelView();
+        second->SetZoomLevel(kZoom100, false);
+        Settle();
+        for (CLabelsDoc* target : {first, second}) {
+            SCOPED_TRACE(target == first ? "same document" : "second document");
+            CLabelsView* targetView = target == first ? view : secondView;
+            CCurrPageMng* targetPages = target->CurrPageMng();
+            const int32 before = targetPages->FrameCountOnDisplay();
+            clip->Paste(*target);
+            ASSERT_EQ(targetPages->FrameCountOnDisplay(), before + 1);
+            auto* pasted = dynamic_cast<CFPict*>(targetPages->FrameAt(before));
+            ASSERT_NE(pasted, nullptr);
+            EXPECT_TRUE(pasted->Block() == block);
+            // The copy's picture lies in its own document's swap file.
+            ASSERT_TRUE(pasted->Cache().screenStored);
+            EXPECT_LE(int64(pasted->Cache().screenOffset) + pasted->Block().screenSize, target->SwapFile()->GetLength());
+            dynamic_cast<CFrameTool*>(target->Tool(kToolSelect))->ClearSelection(true);
+            EXPECT_EQ(PicturePixels(targetView, targetPages, pasted), expected);
+            target->DeleteFrameForGood(pasted);
+        }
+        second->OnCloseDocument();
+        Settle();
+        ASSERT_EQ(Frame()->ActiveDocument(), first);
+    }
+}
+
+TEST_F(ClipboardTest, ATruncatedPictureFrameRecordIsRefused)
+{
+    auto* original = dynamic_cast<CFPict*>(NewFrame(kFrameKindPicture, {60, 60, 100, 90}));
+    ASSERT_NE(original, nullptr);
+    PictureHandle picture = TwoColourPicture(40, 30);
+    original->SetPictureData(&picture, true);
+    original->Block().embed = 0; // carried all the same
+    CFUndef* copied[] = {original};
+    ASSERT_EQ(clip->CopyFrames(copied, 1), 0);
+    const int32 whole = clip->SwapFile()->GetLength();
+    ASSERT_GT(whole, original->RecordSize() + 40 * 30 * 3) << "the record carries the picture";
+
+    // Cut inside the frame record, inside the picture blocks, in the picture's size and in its bytes.
+    for (int32 cut : {100, original->RecordSize() - 1, original->RecordSize() + 2, whole - 1}) {
+        SCOPED_TRACE(cut);
+        ASSERT_EQ(clip->CopyFrames(copied, 1), 0);
+        ASSERT_EQ(SetFileLength(clip->SwapFile()->Handle(), cut), 0);
+        const int32 before = pages->FrameCountOnDisplay();
+        clip->Paste(*doc);
+        EXPECT_EQ(pages->FrameCountOnDisplay(), before) << "nothing half-read stays";
+    }
+    // The whole record still pastes.
+    ASSERT_EQ(clip->CopyFrames(copied, 1), 0);
+    const int32 before = pages->FrameCountOnDisplay();
+    clip->Paste(*doc);
+    EXPECT_EQ(pages->FrameCountOnDisplay(), before + 1);
+}
+
 // ---------------------------------------------------------------- text
 
 TEST_F(ClipboardTest, StyledTextComesBackWithTheTextToolAndGoesOutAsUtf8)
@@ -308,6 +452,7 @@ TEST_F(ClipboardTest, StyledTextComesBackWithTheTextToolAndGoesOutAsUtf8)
     // Pasted with the text tool into an empty box.
     CFText* target = NewTextBox({20, 200, 200, 300}, {""});
     ASSERT_NE(target, nullptr);
+    doc->RemoveTool(kToolText);
     ASSERT_TRUE(doc->InstallTool(kToolText, new StandInTextTool(doc)));
     doc->SelectTool(kToolText, 0);
     ASSERT_EQ(doc->CurrentToolNumber(), kToolText);

@@ -170,7 +170,9 @@ TEST(CommandTableRules, EnableAndCheckByRuleClass)
         // ids the table leaves to others stay without a handler
         {"import text", TextBox(), 32833, off},
         {"duplicate", Selection(kFrameKindRect), 32885, off},
-        {"insert page number", TextBox(), 33306, off},
+        {"insert page number with a box", TextBox(), 33306, on},
+        {"insert page number, lower-case letters", TextBox(), 33311, on},
+        {"insert page number without a box", Tool(kToolText), 33306, off},
     };
     for (const RuleCase& c : cases) {
         const CommandOutcome got = EvaluateDocCommand(c.state, c.id);

@@ -12,6 +12,9 @@
 #include <QCoreApplication>
 #include <QPushButton>
 
+#include <functional>
+#include <utility>
+
 namespace {
 
 using namespace dbuitest;
@@ -190,6 +193,31 @@ TEST_F(SearchCommandsTest, FindOneShowsTheDateInTheDateOrderAndGivesItBackStored
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Find, Cancel and the window's own close each take the dialog away: hidden at once and deleted
+// with the deferred deletes, not left open after its pointer is cleared.
+TEST_F(SearchCommandsTest, FindOneIsDeletedHoweverItCloses)
+{
+    auto doc = WithNames({"Adams", "Brown"});
+    ASSERT_TRUE(doc);
+    CurrentDatabase = doc.get();
+    const std::pair<const char*, std::function<void(CDlgFindOne&)>> ways[] = {
+        {"Find", [](CDlgFindOne& d) { FwControl<QPushButton>(&d, FwDialog::IdOk)->click(); }},
+        {"Cancel", [](CDlgFindOne& d) { FwControl<QPushButton>(&d, FwDialog::IdCancel)->click(); }},
+        {"window closed", [](CDlgFindOne& d) { EXPECT_TRUE(d.close()); }},
+    };
+    for (const auto& [way, closeIt] : ways) {
+        doc->RouteCommand(kCmdFindOne);
+        QPointer<CDlgFindOne> dialog = FindOneDialog;
+        ASSERT_TRUE(dialog) << way;
+        closeIt(*dialog);
+        EXPECT_FALSE(FindOneDialog) << way;
+        ASSERT_TRUE(dialog) << way; // deleted later, not inside its own click
+        EXPECT_FALSE(dialog->isVisible()) << way;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog) << way;
+    }
+}
+
 TEST_F(SearchCommandsTest, SearchAllFieldsFindsOneAtATimeOrMakesTheList)
 {
     auto doc = WithNames({"Adams", "Brown", "Evans", "Hanson"});
@@ -200,11 +228,13 @@ TEST_F(SearchCommandsTest, SearchAllFieldsFindsOneAtATimeOrMakesTheList)
     FwControl<QLineEdit>(SearchAllFieldsDialog, CDlgSearchAllFields::IdText)->setText("ANS");
     FwControl<QPushButton>(SearchAllFieldsDialog, CDlgSearchAllFields::IdSearch)->click();
     EXPECT_EQ(doc->Engine()->CurrentNumber(), 2); // Evans: letter case ignored
+    QPointer<CDlgSearchAllFields> closed = SearchAllFieldsDialog;
     FwControl<QPushButton>(SearchAllFieldsDialog, FwDialog::IdOk)->click();
     EXPECT_FALSE(SearchAllFieldsDialog);
     EXPECT_EQ(doc->Header().activeSearches, 2);
     EXPECT_EQ(ListField(*doc, kFieldLastName), (std::vector<std::string>{"Evans", "Hanson"}));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(closed); // the closed dialog is deleted, not left open
 
     // Both dialogs go with the last database.
     doc->RouteCommand(kCmdSearchAllFields);

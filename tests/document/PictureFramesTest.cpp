@@ -2,6 +2,7 @@
 // the document and swap records, kind detection, the geometry hooks of resizing, pixels of masked,
 // XOR, turned and metafile pictures and of the EPS placeholder, pass-through to PostScript
 // printers, copies, dragging the picture and its runaround outline, and the print job's cache.
+#include "document/FFieldPict.h"
 #include "document/FPict.h"
 #include "document/FrameFactory.h"
 #include "document/PrintPictureCache.h"
@@ -782,19 +783,56 @@ TEST_F(PictFixture, EpsOnAPrinterWithoutPassThroughIsRasterised)
 
 TEST_F(PictFixture, PastedRecordKeepsItsPicture)
 {
-    // The clipboard's record, read into a frame of another document.
-    auto f = FrameWithPicture(30, 30, 40, 30, 40, 30);
+    // The clipboard's record, read into a frame of another document: embedded or linked, the
+    // picture goes with it and lands in the other document's swap file; the document record of a
+    // linked picture stays without it.
+    for (const bool embed : {true, false}) {
+        SCOPED_TRACE(embed ? "embedded" : "linked");
+        auto f = FrameWithPicture(30, 30, 40, 30, 40, 30);
+        f->Block().embed = embed ? 1 : 0;
+        FileHandle documentFile = docs.Open("doc", {});
+        ASSERT_EQ(f->WriteRecord(documentFile, 0), 0);
+        const ScratchDocuments::Bytes before = docs.CloseAndRead();
+        EXPECT_EQ(before.size() > size_t(f->RecordSize()), embed);
+
+        FileHandle file = docs.Open("clip", {});
+        ASSERT_EQ(f->WriteRecordRelative(file, {20, 20}), 0);
+        SetFilePos(file, kFromStart, 0);
+        CLabelsDoc other;
+        ASSERT_EQ(other.SwapFile()->CreateSwapFile(docs.Folder()), 0);
+        CFPict pasted;
+        pasted.SetDocument(&other);
+        ASSERT_EQ(pasted.ReadRecordRelative(file, {5, 5}), 0);
+        EXPECT_EQ(pasted.Attributes().geometry.x, 15);
+        EXPECT_EQ(pasted.Block().embed, embed ? 1 : 0);
+        ASSERT_TRUE(pasted.Cache().screenStored);
+        EXPECT_LE(int64(pasted.Cache().screenOffset) + pasted.Block().screenSize, other.SwapFile()->GetLength());
+        f.reset();
+        ASSERT_EQ(pasted.GetPictureForDrawing(0), 0);
+        EXPECT_EQ(GetPicturePixelColor(pasted.ScreenPicture(), 20, 15), plat::ColorRef(0x000000FF));
+
+        // Put back in the original's place, the copy writes the original's document record.
+        pasted.Attributes().geometry.x = 30;
+        pasted.Attributes().geometry.y = 30;
+        FileHandle again = docs.Open("doc", {});
+        ASSERT_EQ(pasted.WriteRecord(again, 0), 0);
+        EXPECT_EQ(docs.CloseAndRead(), before);
+    }
+}
+
+TEST_F(PictFixture, DatabasePictureFramesCarryNoPictureToTheClipboard)
+{
+    // Their picture comes from the current record, so their clipboard record is the plain one.
+    CFFieldPict field;
+    field.SetDocument(&doc);
+    Place(field, 0, 0, 40, 20);
+    PictureHandle p = MakePicture(8, 8, 2, 2, 4, 4);
+    field.SetPictureData(&p, false);
+    field.Block().kind = kPictKindBitmap;
+    ASSERT_TRUE(field.Cache().screenStored);
     FileHandle file = docs.Open("clip", {});
-    ASSERT_EQ(f->WriteRecordRelative(file, {20, 20}), 0);
-    SetFilePos(file, kFromStart, 0);
-    CLabelsDoc other;
-    ASSERT_EQ(other.SwapFile()->CreateSwapFile(docs.Folder()), 0);
-    CFPict pasted;
-    pasted.SetDocument(&other);
-    ASSERT_EQ(pasted.ReadRecordRelative(file, {5, 5}), 0);
-    EXPECT_EQ(pasted.Attributes().geometry.x, 15);
-    ASSERT_EQ(pasted.GetPictureForDrawing(0), 0);
-    EXPECT_EQ(GetPicturePixelColor(pasted.ScreenPicture(), 20, 15), plat::ColorRef(0x000000FF));
+    ASSERT_EQ(field.WriteRecordRelative(file, {0, 0}), 0);
+    EXPECT_EQ(docs.CloseAndRead().size(), size_t(field.RecordSize()));
 }
 
 TEST_F(PictFixture, PastedCopyKeepsItsPicture)

@@ -196,9 +196,10 @@ TEST_F(EditingTest, DeleteRanges)
     const std::vector<Case> cases = {
         {0, 1, 2, 2, {"ai\r"}},                   // across three: ends joined
         {0, 1, 0, 2, {"ac\r", "def\r", "ghi\r"}}, // inside one paragraph
-        {0, 0, 0, 3, {"def\r", "ghi\r"}},         // from 0 to the mark: the paragraph goes
+        {0, 0, 0, 3, {"\r", "def\r", "ghi\r"}},   // from 0 to the mark: the text goes, the mark stays
         {0, 0, 1, 1, {"ef\r", "ghi\r"}},          // the first from 0: removed whole
         {0, 2, 1, 3, {"ab\r", "ghi\r"}},          // the last to its mark: removed whole
+        {0, 0, 1, 3, {"\r", "ghi\r"}},            // from a start to a mark: one empty paragraph there
         {0, 0, 2, 3, {"\r"}},                     // everything: one empty paragraph stays
         {1, 2, 1, 2, {"abc\r", "def\r", "ghi\r"}}, // empty
     };

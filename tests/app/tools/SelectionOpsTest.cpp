@@ -443,6 +443,26 @@ TEST_F(SelectionOpsTest, AnUndoneDeletionStaysWhenTheStepIsDropped)
     EXPECT_FALSE(Entry(b).head.flags & kFrameDeleted);
 }
 
+TEST_F(SelectionOpsTest, DeletingPagesDropsTheStep)
+{
+    // A deletion pending on page 1, then page 1 goes: the step ends with it, so nothing can
+    // bring the frame back onto the page shown afterwards.
+    doc->InsertPages(doc->GetCurrentPageNumber(), 1, kPageKindNormal, 0);
+    ASSERT_EQ(doc->GetPageCount(), 2);
+    Add(10, 20, 50, 30);
+    CFUndef* b = Add(30, 30, 50, 30);
+    const uint16 id = Id(b);
+    Select({b});
+    doc->DeleteSelection();
+    ASSERT_EQ(UndoText(), "Undo Delete Frame");
+    doc->DeletePages(doc->GetCurrentPageNumber(), doc->GetCurrentPageNumber());
+    EXPECT_EQ(UndoText(), "Can't Undo");
+    FrameTableEntry e;
+    EXPECT_LT(doc->Frames()->GetEntry(id, &e), 0);
+    doc->OnEditUndo();
+    EXPECT_EQ(pages->FrameCountOnDisplay(), 0);
+}
+
 TEST_F(SelectionOpsTest, UndoOfADeletedTextBoxPutsItBackIntoItsChain)
 {
     CFUndef* one = Add(10, 20, 60, 30, kFrameKindText);

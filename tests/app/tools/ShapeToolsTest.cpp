@@ -292,6 +292,7 @@ TEST_F(ShapeToolsTest, ClickCountsAndCtrlAltPanning)
 {
     auto* text = new ProbeTool(doc, kToolText, true);
     auto* hand = new ProbeTool(doc, kProbeTool, false);
+    doc->RemoveTool(kToolText); // the probe stands in for the text tool
     ASSERT_TRUE(doc->InstallTool(kToolText, text));
     ASSERT_TRUE(doc->InstallTool(kProbeTool, hand));
     ASSERT_FALSE(doc->InstallTool(kToolRect, new ProbeTool(doc, kToolRect, true))); // taken
