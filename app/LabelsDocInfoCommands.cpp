@@ -5,15 +5,19 @@
 // one undo step. Also the barcode, address-block and counter editors and the hooks by which the
 // frames' settings requests reach these commands.
 #include "app/LabelsDocCommandTable.h"
+#include "app/LabelsView.h"
+#include "app/Ruler.h"
 #include "app/ObjectInfoCommands.h"
 #include "app/tools/FrameTools.h"
 #include "app/tools/SelectTool.h"
+#include "app/tools/TextTool.h"
 #include "app/tools/UndefTool.h"
 #include "dialogs/AlignRunaroundDialogs.h"
 #include "dialogs/AttributeDialog.h"
 #include "dialogs/BarcodeDialog.h"
 #include "dialogs/CounterDialog.h"
 #include "dialogs/QuickAddressDialog.h"
+#include "dialogs/TabsDialog.h"
 #include "document/CurrPageMng.h"
 #include "document/FBarCode.h"
 #include "document/FCounter.h"
@@ -22,6 +26,7 @@
 #include "document/QuickAddressStore.h"
 #include "platform/ByteCodec.h"
 #include "platform/framework/FwModal.h"
+#include "text/LTxtMng.h"
 #include "text/TextEngineHost.h"
 
 #include <functional>
@@ -116,6 +121,50 @@ CFUndef* ActiveTextFrame(const CLabelsDoc& doc)
     if (!IsTextBoxActive(doc)) return nullptr;
     const TextEngineHost* host = DocumentTextHost(&doc);
     return host ? dynamic_cast<CFUndef*>(host->ActiveTextBox()) : nullptr;
+}
+
+// The text tool when it is current with a box being edited.
+CTextTool* TextToolWithBox(const CLabelsDoc& doc)
+{
+    if (doc.CurrentToolNumber() != kToolText) return nullptr;
+    auto* tool = dynamic_cast<CTextTool*>(doc.CurrentTool());
+    return tool && tool->ActiveBox() && DocumentTextEngine(&doc) ? tool : nullptr;
+}
+
+TextCharacterSettings SettingsOf(const CharAttributes& c)
+{
+    TextCharacterSettings t;
+    t.font = c.font;
+    t.size = c.size;
+    t.styleBits = c.typeStyle;
+    t.tracking = c.tracking;
+    t.baselineShift = c.baselineShift;
+    t.verticalPosition = c.verticalPosition;
+    t.color = c.color;
+    t.shade = c.shade;
+    t.smallCaps = c.smallCaps;
+    return t;
+}
+
+void TakeSettings(CharAttributes& c, const TextCharacterSettings& t)
+{
+    c.font = t.font;
+    c.size = t.size;
+    c.typeStyle = t.styleBits;
+    c.tracking = t.tracking;
+    c.baselineShift = t.baselineShift;
+    c.verticalPosition = t.verticalPosition;
+    c.color = t.color;
+    c.shade = t.shade;
+    c.smallCaps = t.smallCaps;
+}
+
+int16 HorizontalRulerUnit(const CLabelsDoc& doc)
+{
+    RulerSettings s;
+    CLabelsView* view = doc.View();
+    if (view && view->HorizontalRuler()) view->HorizontalRuler()->GetSettings(&s);
+    return s.unit;
 }
 
 std::vector<uint8> CounterBytes(const CounterSpec& spec)
@@ -309,19 +358,62 @@ void CLabelsDoc::AlignObjects()
 
 void CLabelsDoc::CharacterInfo()
 {
-    CFrameTool* tool = SelectionWithFrames(*this);
-    if (!tool) return;
-    CharInfoValues values = FillCharacterInfo(ReadSelection(*this, *tool));
+    CTextTool* text = TextToolWithBox(*this);
+    CFrameTool* tool = text ? nullptr : SelectionWithFrames(*this);
+    if (!text && !tool) return;
+    CharInfoValues values = text ? FillTextCharacterInfo(SettingsOf(text->Style().chars))
+                                 : FillCharacterInfo(ReadSelection(*this, *tool));
+    const CharInfoValues atOpening = values;
     CDlgCharacterInfo dialog(DocumentDialogParent(this));
     dialog.document = {&Colors(), FontTable(), &Defaults()};
     if (RunAttributeDialog(dialog, values) != FwDialog::IdOk) return;
+    if (text) {
+        const TextCharacterChange c = TextCharacterInfoChanges(values, atOpening);
+        TakeSettings(text->Style().chars, c.settings);
+        text->ApplyCharacterAttributes(c.mask, uint16(c.styleMask));
+        return;
+    }
     const FrameChanges changes = CharacterInfoChanges(values);
     ApplyToSelection(*tool, [&](const CFUndef&) { return changes; });
 }
 
-void CLabelsDoc::ParagraphInfo() {}
+void CLabelsDoc::ParagraphInfo()
+{
+    CTextTool* text = TextToolWithBox(*this);
+    if (!text) return;
+    text->RebindTextManager();
+    ParagraphAttributes current;
+    DocumentTextEngine(this)->GetParagraphAttributes(&current);
+    ParagraphInfoValues values = FillParagraphInfo(current, HorizontalRulerUnit(*this));
+    CDlgParagraphInfo dialog(DocumentDialogParent(this));
+    if (RunAttributeDialog(dialog, values) != FwDialog::IdOk) return;
+    text->Style().paragraph = ParagraphInfoChanges(values, current);
+    text->ApplyParagraphAttributes();
+}
 
-void CLabelsDoc::EditTabs() {}
+void CLabelsDoc::EditTabs()
+{
+    CTextTool* text = TextToolWithBox(*this);
+    if (!text) return;
+    text->RebindTextManager();
+    CLTxtMng* engine = DocumentTextEngine(this);
+    ParagraphAttributes current;
+    engine->GetParagraphAttributes(&current);
+    TabTable tabs;
+    engine->GetTabStops(&tabs);
+    const TextArea area = engine->GetTextRect();
+    TabRulerRecord record = FillTabs(current, tabs, {area.left, area.top, area.right, area.bottom});
+    const TabRulerRecord atOpening = record;
+    if (RunTabsDialog(this, record, DocumentDialogParent(this)) != FwDialog::IdOk) return;
+    const TabsChange c = TabsChanges(record, atOpening, current);
+    if (c.paragraph) {
+        text->Style().paragraph = *c.paragraph;
+        text->ApplyParagraphAttributes();
+    }
+    // Applying the indents may have left the engine on another story.
+    text->RebindTextManager();
+    if (CLTxtMng* now = DocumentTextEngine(this)) now->SetTabStops(c.tabs);
+}
 
 // ---------------------------------------------------------------- the three editors
 
