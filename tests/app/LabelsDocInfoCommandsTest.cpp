@@ -6,25 +6,32 @@
 #include "app/ObjectInfoCommands.h"
 #include "app/tools/FrameTools.h"
 #include "app/tools/SelectTool.h"
+#include "app/tools/TextTool.h"
 #include "dialogs/AlignRunaroundDialogs.h"
 #include "dialogs/BarcodeDialog.h"
 #include "dialogs/CounterDialog.h"
 #include "dialogs/FillFrameLineDialogs.h"
 #include "dialogs/ObjectInfoDialogs.h"
+#include "dialogs/CharParagraphDialogs.h"
 #include "dialogs/QuickAddressDialog.h"
+#include "dialogs/TabsDialog.h"
 #include "document/FCounter.h"
 #include "document/FPict.h"
 #include "document/FQuickAddress.h"
 #include "document/FText.h"
+#include "document/Frames.h"
+#include "document/StoryTable.h"
 #include "document/QuickAddressStore.h"
 #include "platform/framework/FwModal.h"
 #include "tests/app/tools/ToolTestKit.h"
 #include "tests/common/TestKeys.h"
+#include "text/LTxtMng.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <functional>
@@ -394,6 +401,107 @@ TEST_F(InfoCommands, QuickAddressInfoSetsEveryFramesBarcodeMode)
     }
     EXPECT_EQ(SharedQuickAddressDefaults().values[22], shared.values[22]);
     EXPECT_EQ(UndoText(), "Undo Change Frame");
+}
+
+// ---------------------------------------------------------------- with the text tool
+
+class InfoTextCommands : public InfoCommands {
+protected:
+    void SetUp() override
+    {
+        InfoCommands::SetUp();
+        if (HasFatalFailure()) return;
+        text = dynamic_cast<CTextTool*>(doc->Tool(kToolText));
+        ASSERT_NE(text, nullptr);
+        box = AsTextBox(Add(10, 10, 200, 80, kFrameKindText));
+        ASSERT_NE(box, nullptr);
+        const uint16 story = doc->Frames()->NewStoryForBox(box, 0);
+        ASSERT_NE(story, 0);
+        ASSERT_EQ(doc->Stories()->LoadById(story, 0), 0);
+        ASSERT_EQ(Engine().LoadParagraph(0), 0);
+        const std::string t = "Some text";
+        ASSERT_TRUE(Engine().InsertText(0, reinterpret_cast<const uint8*>(t.data()), int32(t.size())));
+        doc->Frames()->ReflowBox(box->Placement().frameId, false);
+        doc->SelectTool(kToolText, 0);
+        text->ActivateBox(box, 0);
+        ASSERT_EQ(text->ActiveBox(), box);
+    }
+    CLTxtMng& Engine() const { return *doc->Stories()->TextEngine(); }
+    ParagraphAttributes Paragraph()
+    {
+        text->RebindTextManager();
+        ParagraphAttributes p;
+        Engine().GetParagraphAttributes(&p);
+        return p;
+    }
+    TabTable Tabs()
+    {
+        text->RebindTextManager();
+        TabTable t;
+        Engine().GetTabStops(&t);
+        return t;
+    }
+
+    CTextTool* text = nullptr;
+    CFText* box = nullptr;
+};
+
+TEST_F(InfoTextCommands, CharacterInfoGivesTheTextToolTheChosenStyle)
+{
+    ASSERT_EQ(text->Style().chars.typeStyle & 1, 0);
+    Answer(FwDialog::IdOk, [](QDialog& d) { ClickUntil(d, CharParagraphIds::Bold, Qt::Checked); });
+    doc->CharacterInfo();
+    ASSERT_EQ(captions, std::vector<std::string>{"Character Info"});
+    EXPECT_EQ(text->Style().chars.typeStyle & 1, 1);
+}
+
+TEST_F(InfoTextCommands, ParagraphInfoAppliesEveryField)
+{
+    const ParagraphAttributes before = Paragraph();
+    ASSERT_EQ(before.keepWithNext, 0);
+    Answer(FwDialog::IdOk, [](QDialog& d) {
+        ClickUntil(d, CharParagraphIds::KeepWithNext, Qt::Checked);
+        auto* align = FwControl<QComboBox>(&d, CharParagraphIds::Alignment);
+        ASSERT_NE(align, nullptr);
+        align->setCurrentIndex(3);
+        emit align->activated(3);
+    });
+    doc->ParagraphInfo();
+    ASSERT_EQ(captions, std::vector<std::string>{"Paragraph Info"});
+    const ParagraphAttributes after = Paragraph();
+    EXPECT_EQ(after.keepWithNext, 1);
+    EXPECT_EQ(after.alignment, 3);
+    EXPECT_EQ(after.leftIndent, before.leftIndent);
+    EXPECT_EQ(after.firstIndent, before.firstIndent);
+    EXPECT_EQ(after.spaceAfter, before.spaceAfter);
+}
+
+TEST_F(InfoTextCommands, TabsSetTheTableAndTheIndentsOnlyWhenOneChanged)
+{
+    const ParagraphAttributes before = Paragraph();
+    Answer(FwDialog::IdOk, [](QDialog& d) {
+        auto& tabs = dynamic_cast<CDlgTabs&>(d);
+        tabs.record.hasStops = 1;
+        tabs.record.stops[0].position = 40;
+        tabs.record.stops[0].flags = 8;
+    });
+    doc->EditTabs();
+    ASSERT_EQ(captions, std::vector<std::string>{"Tabs"});
+    TabTable t = Tabs();
+    EXPECT_EQ(t.hasStops, 1);
+    EXPECT_EQ(t.stops[0].position, 40);
+    EXPECT_EQ(Paragraph().leftIndent, before.leftIndent);
+
+    Answer(FwDialog::IdOk, [](QDialog& d) { dynamic_cast<CDlgTabs&>(d).record.leftIndent = 12; });
+    doc->EditTabs();
+    EXPECT_EQ(Paragraph().leftIndent, 12);
+    EXPECT_EQ(Tabs().stops[0].position, 40);
+
+    // Without an active box neither dialog opens.
+    text->DeactivateBox(0);
+    doc->EditTabs();
+    doc->ParagraphInfo();
+    EXPECT_EQ(captions.size(), 2u);
 }
 
 TEST(InfoCommandRules, EnablingOfTheDialogCommands)
