@@ -59,6 +59,10 @@ bool MoreThanOnePage(const S& s, uint32) { return s.pageCount > 1; }
 bool FontFlags(const S& s, uint32) { return Flag131or132(s); }
 bool AlignFlags(const S& s, uint32) { return s.Flag(132) || s.Flag(134); }
 bool TextEditing(const S& s, uint32) { return s.Flag(132) != 0; }
+bool Selection(const S& s, uint32) { return IsSelection(s); }
+bool SelectionNotLine(const S& s, uint32) { return IsSelection(s) && s.kind != kFrameKindLine; }
+bool SeveralSelected(const S& s, uint32) { return s.tool == kToolSelect && s.selected >= 2; }
+bool LabelWindowActive(const S& s, uint32) { return s.Flag(130) != 0; }
 // The font menu and the Size and Style popups.
 bool FontMenu(const S& s, uint32)
 {
@@ -184,6 +188,34 @@ void LineWidth(D& d, uint32 id)
 }
 void OtherWidth(D& d, uint32) { d.OtherLineWidth(); }
 void LineStyle(D& d, uint32 id) { d.ApplyLineStyle(int16(id - 33320)); }
+void ObjectInfo(D& d, uint32) { d.ShowObjectInfo(); }
+void FrameInfo(D& d, uint32) { d.FrameInfo(); }
+void FillInfo(D& d, uint32) { d.FillInfo(); }
+void TextRunaround(D& d, uint32) { d.TextRunaround(); }
+void AlignObjects(D& d, uint32) { d.AlignObjects(); }
+void CharacterInfo(D& d, uint32) { d.CharacterInfo(); }
+void ParagraphInfo(D& d, uint32) { d.ParagraphInfo(); }
+void Tabs(D& d, uint32) { d.EditTabs(); }
+// Place Barcode, Place Counter, Place QuickAddress: the tool first, then its editor on the
+// tool's defaults.
+void PlaceBarcode(D& d, uint32)
+{
+    d.SelectTool(kToolBarcode, 0);
+    d.EditBarcode();
+}
+void PlaceCounter(D& d, uint32)
+{
+    d.SelectTool(kToolCounter, 0);
+    d.EditCounter();
+}
+void PlaceQuickAddress(D& d, uint32)
+{
+    d.SelectTool(kToolQuickAddress, 0);
+    d.EditQuickAddress();
+}
+void BarcodeInfo(D& d, uint32) { d.EditBarcode(); }
+void QuickAddressInfo(D& d, uint32) { d.EditQuickAddress(); }
+void CounterInfo(D& d, uint32) { d.EditCounter(); }
 
 // One row per command or range, in menu order.
 const DocCommandRow kRows[] = {
@@ -259,6 +291,21 @@ const DocCommandRow kRows[] = {
     {32951, 32951, NotTextTool, OtherWidthChecked, OtherWidth},
     {33321, 33326, NotTextTool, LineStyleChecked, LineStyle},
     {33327, 33329, HeavyLineStyle, LineStyleChecked, LineStyle},
+    // Object information and attribute dialogs
+    {32881, 32881, Selection, nullptr, ObjectInfo},
+    {32882, 32882, SelectionNotLine, nullptr, FrameInfo},
+    {32883, 32883, Selection, nullptr, FillInfo},
+    {32884, 32884, Selection, nullptr, TextRunaround},
+    {32892, 32892, SeveralSelected, nullptr, AlignObjects},
+    {32928, 32928, TextCapable, nullptr, CharacterInfo},
+    {32929, 32929, TextBoxActive, nullptr, ParagraphInfo},
+    {32921, 32921, TextBoxActive, nullptr, Tabs},
+    {32893, 32893, nullptr, nullptr, PlaceBarcode},
+    {32894, 32894, nullptr, nullptr, PlaceCounter},
+    {32895, 32895, nullptr, nullptr, PlaceQuickAddress},
+    {33280, 33280, LabelWindowActive, nullptr, BarcodeInfo},
+    {33281, 33281, LabelWindowActive, nullptr, QuickAddressInfo},
+    {33474, 33474, LabelWindowActive, nullptr, CounterInfo},
     // Accepted and ignored
     {33440, 33440, nullptr, nullptr, NoAction},
     {33472, 33473, nullptr, nullptr, NoAction},
@@ -351,6 +398,7 @@ DocCommandState GatherCommandState(const CLabelsDoc& document)
 
 void CLabelsDoc::RegisterCommandTable()
 {
+    InstallInfoCommandHooks();
     for (const DocCommandRow& row : kRows) {
         const DocCommandRow* r = &row;
         if (r->action) OnCommandRange(r->first, r->last, [this, r](uint32 id) { r->action(*this, id); });

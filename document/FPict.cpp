@@ -722,6 +722,10 @@ void CFPict::MarkChanged(bool begin, bool keepOutline)
         undoScaleX_ = pict_.scaleX;
         undoScaleY_ = pict_.scaleY;
         undoOffset_ = pict_.offset;
+        undoAngle_ = pict_.angle;
+        undoFitToFrame_ = pict_.fitToFrame;
+        undoDrawAtAll_ = pict_.drawAtAll;
+        undoDrawInCellMode_ = pict_.drawInCellMode;
         outlineDirty_ = true;
     }
     CFRect::MarkChanged(begin, keepOutline);
@@ -732,6 +736,10 @@ void CFPict::SwapWithUndoCopy()
     std::swap(pict_.scaleX, undoScaleX_);
     std::swap(pict_.scaleY, undoScaleY_);
     std::swap(pict_.offset, undoOffset_);
+    std::swap(pict_.angle, undoAngle_);
+    std::swap(pict_.fitToFrame, undoFitToFrame_);
+    std::swap(pict_.drawAtAll, undoDrawAtAll_);
+    std::swap(pict_.drawInCellMode, undoDrawInCellMode_);
     CFRect::SwapWithUndoCopy();
     MarkPictureDirty(true);
 }

@@ -218,8 +218,13 @@ private:
     bool outlineDirty_ = true;
     // Set while the clipboard's record is written: the picture goes with it, embedded or not.
     bool carryPicture_ = false;
-    // Undo copy of the scales and the offset.
+    // Undo copy of the scales, the offset, the angle, fit-to-frame and the display and printout
+    // switches.
     float undoScaleX_ = 100.0f;
     float undoScaleY_ = 100.0f;
     plat::Point undoOffset_;
+    int16 undoAngle_ = 0;
+    uint8 undoFitToFrame_ = 1;
+    uint8 undoDrawAtAll_ = 1;
+    uint8 undoDrawInCellMode_ = 1;
 };

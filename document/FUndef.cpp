@@ -125,6 +125,17 @@ void CFUndef::ScreenToDocPoint(plat::Point* p) const
 
 // ---------------------------------------------------------------- change tracking
 
+std::function<void(CLabelsDoc* doc)>& FrameSettingsEditor()
+{
+    static std::function<void(CLabelsDoc* doc)> editor;
+    return editor;
+}
+
+void CFUndef::OpenSettingsDialog()
+{
+    if (FrameSettingsEditor()) FrameSettingsEditor()(doc_);
+}
+
 void CFUndef::MarkChanged(bool begin, bool keepOutline)
 {
     if (begin) {
@@ -133,6 +144,7 @@ void CFUndef::MarkChanged(bool begin, bool keepOutline)
         outlineValid_ = keepOutline ? 1 : 0;
         changing_ = 1;
         undo_ = attr_;
+        undoPlace_ = {place_.textInset, place_.runaroundStandoff, place_.runaroundMode, place_.runaroundOff};
         dirty_ = 1;
         screenValid_ = 1;
         return;
@@ -147,6 +159,12 @@ void CFUndef::MarkChanged(bool begin, bool keepOutline)
 void CFUndef::SwapWithUndoCopy()
 {
     std::swap(attr_, undo_);
+    const PlacementUndoCopy now{place_.textInset, place_.runaroundStandoff, place_.runaroundMode, place_.runaroundOff};
+    place_.textInset = undoPlace_.textInset;
+    place_.runaroundStandoff = undoPlace_.runaroundStandoff;
+    place_.runaroundMode = undoPlace_.runaroundMode;
+    place_.runaroundOff = undoPlace_.runaroundOff;
+    undoPlace_ = now;
     redrawState_ = 2;
     changing_ = 1;
     dirty_ = 1;

@@ -29,6 +29,8 @@
 #include "support/FrameGeometry.h"
 #include "support/MemoryHandle.h"
 
+#include <functional>
+
 class CLabelsDoc;
 class CUndefTool;
 class CUndefTask;
@@ -171,6 +173,22 @@ void DecodeOutlineText(plat::ByteReader& in, OutlineTextSettings& t);
 // and y are held within +-kFrameCoordinateLimit.
 void MakeGeometryUsable(FrameGeometry& g);
 
+// The document's object information command, which a frame's settings request opens (the base
+// frame's OpenSettingsDialog); the label document's commands set it. While unset the request
+// does nothing.
+std::function<void(CLabelsDoc* doc)>& FrameSettingsEditor();
+
+// What the undo copy keeps of the placement record besides the attribute record: the text inset
+// and the runaround, which the object information dialogs change.
+struct PlacementUndoCopy {
+    int16 textInset = 0;
+    int16 runaroundStandoff = 3;
+    uint8 runaroundMode = 1;
+    uint8 runaroundOff = 0;
+
+    bool operator==(const PlacementUndoCopy&) const = default;
+};
+
 class CFUndef {
 public:
     CFUndef();
@@ -294,8 +312,8 @@ public:
     virtual int32 ReadRecord(FileHandle file, int32 position, int32 layout);
     virtual int32 WriteRecord(FileHandle file, int32 position);
     virtual int32 RecordSize() const;
-    // The frame's settings dialog: opened by the object information commands (nothing here).
-    virtual void OpenSettingsDialog() {}
+    // The frame's settings dialog: the document's object information (FrameSettingsEditor).
+    virtual void OpenSettingsDialog();
     virtual bool DragContent(plat::Point p) { (void)p; return false; }
     // Clips the context to the frame's outline minus the opaque frames above it (within the
     // context's own clip); the caller selects the saved region back. True.
@@ -314,7 +332,8 @@ public:
         place_.storyId = 0;
         dirty_ = 1;
     }
-    // Exchanges the attribute record with the undo copy (a second call redoes).
+    // Exchanges the attribute record and the placement's undo part with the undo copy (a second
+    // call redoes).
     virtual void SwapWithUndoCopy();
     virtual void Recompute(bool rebuildOutline);
     virtual void SaveDragCopy(bool begin);
@@ -437,6 +456,7 @@ protected:
     MemoryHandle wrapPolygon_ = nullptr;
     CLabelsDoc* doc_ = nullptr;
     FrameAttributes undo_;
+    PlacementUndoCopy undoPlace_;
     plat::Rect screenBounds_;
     FrameQuad screenCorners_;
     FrameGeometry screenGeometry_;

@@ -368,6 +368,35 @@ public:
     // The text engine's spelling check: 0 paragraph, 1 story, 2 word.
     void CheckSpelling(int32 mode);
 
+    // ---- the object information and attribute dialogs (app/LabelsDocInfoCommands.cpp). Each
+    // runs its dialog filled from the selection (or the text tool) and, on OK, applies what the
+    // dialog reports changed to every selected frame as one undo step; Cancel changes nothing.
+    // Without the selection tool and a selection (the text tool for the text dialogs) nothing
+    // happens.
+    // Object Info: the dialog of the selection's common kind (pictures, line, text box, mixed
+    // kinds as a group, any other kind).
+    void ShowObjectInfo();
+    void PictureInfo();
+    void LineInfo();
+    void TextBoxInfo();
+    void GroupInfo();
+    void GraphicsItemInfo();
+    void FrameInfo();
+    void FillInfo();
+    // The selection's frames or the text tool's active box; leaves no undo step.
+    void TextRunaround();
+    void AlignObjects();
+    void CharacterInfo();
+    void ParagraphInfo();
+    void EditTabs();
+    // The barcode, address-block and counter editors: the first selected frame's record when the
+    // selection fits the editor (then every selected frame takes the result), else the tool's
+    // defaults (then OK makes the tool current). Cancel with the editor's tool current goes back
+    // to the selection tool.
+    void EditBarcode();
+    void EditQuickAddress();
+    void EditCounter();
+
     // ---- the print commands 32837, 32838, 32839, 33391, 57607, 57608
     // (app/LabelsDocPrintCommands.cpp): Print with exactly the command's print flags set for the
     // call; every flag is clear again afterwards, however the run ended. The run's result.
@@ -380,6 +409,8 @@ private:
     void RegisterToolCommands();
     // The command table's rows (app/LabelsDocCommandTable.cpp).
     void RegisterCommandTable();
+    // The frames' settings requests reach the object information commands and the editors.
+    static void InstallInfoCommandHooks();
     // Every tool hears that the shown page goes or came.
     void ReleaseToolsPage();
     void RefreshToolsPage();

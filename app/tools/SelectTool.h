@@ -75,7 +75,7 @@ public:
     void SetDatabaseField(int32 menuPosition) override;
     // which 0 x, 1 y (the whole selection moves), 2 width, 3 height, 4 angle; hide (non-zero)
     // with redraw hides the handles first. Always a "Change Frame" step.
-    void SetGeometryValue(int16 which, int16 value, int32 hide, bool redraw) override;
+    void SetGeometryValue(int16 which, int32 value, int32 hide, bool redraw) override;
     // Flips every selected frame's barcode display ("Make Object a Barcode").
     void ToggleAsBarcode();
     // Every selected frame shows as a barcode (true for an empty selection).

@@ -283,7 +283,7 @@ void CFrameTool::SetDatabaseField(int32 menuPosition)
     SendTextAttributes();
 }
 
-void CFrameTool::SetGeometryValue(int16 which, int16 value, int32 hide, bool redraw)
+void CFrameTool::SetGeometryValue(int16 which, int32 value, int32 hide, bool redraw)
 {
     if (count_ == 0 || which < 0 || which > 4) return;
     if (hide && redraw) ToggleHandles(false);
@@ -302,7 +302,7 @@ void CFrameTool::SetGeometryValue(int16 which, int16 value, int32 hide, bool red
         MoveSelectionBy(offset, 0, true);
         RecomputeAll(true);
     } else {
-        for (int32 i = 0; i < count_; ++i) selection_[size_t(i)]->SetGeometryValue(which, value);
+        for (int32 i = 0; i < count_; ++i) selection_[size_t(i)]->SetGeometryValue(which, ClampGeometryValue(value));
         if (count_ > 1 && document_ && document_->CurrPageMng()) document_->CurrPageMng()->UpdateGroupFrames();
     }
     if (redraw) {

@@ -862,7 +862,7 @@ void CTextTool::SetShade(int16 percent, int16 target)
     if (document_) document_->SetModifiedFlag(true);
 }
 
-void CTextTool::SetGeometryValue(int16 which, int16 value, int32 unused, bool redraw)
+void CTextTool::SetGeometryValue(int16 which, int32 value, int32 unused, bool redraw)
 {
     (void)unused;
     CFText* box = ActiveBox();
@@ -880,7 +880,7 @@ void CTextTool::SetGeometryValue(int16 which, int16 value, int32 unused, bool re
         box->MoveBy(offset, 0, false);
         box->Recompute(true);
     } else if (which >= 2 && which <= 4) {
-        box->SetGeometryValue(which, value);
+        box->SetGeometryValue(which, ClampGeometryValue(value));
     }
     if (redraw) {
         box->MarkChanged(true, false);

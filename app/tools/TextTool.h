@@ -47,7 +47,7 @@ public:
     CUndefTask* NewTask(int16 kind) override;
     void SetColor(int16 colour, int16 target) override;
     void SetShade(int16 percent, int16 target) override;
-    void SetGeometryValue(int16 which, int16 value, int32 unused, bool redraw) override;
+    void SetGeometryValue(int16 which, int32 value, int32 unused, bool redraw) override;
     void SendAttributes(int32 styleIndex) override;
     void SetFont(int16 fontId) override;
     void SetFontSize(int16 points) override;

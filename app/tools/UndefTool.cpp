@@ -218,7 +218,7 @@ void CUndefTool::SetLineWidth(int16 points)
     SendGraphicAttributes();
 }
 
-void CUndefTool::SetGeometryValue(int16 which, int16 value, int32 unused, bool redraw)
+void CUndefTool::SetGeometryValue(int16 which, int32 value, int32 unused, bool redraw)
 {
     (void)unused;
     CFUndef* frame = currentFrame_;
@@ -235,7 +235,7 @@ void CUndefTool::SetGeometryValue(int16 which, int16 value, int32 unused, bool r
         frame->MoveBy(offset, 0, false);
         frame->Recompute(true);
     } else if (which >= 2 && which <= 4) {
-        frame->SetGeometryValue(which, value);
+        frame->SetGeometryValue(which, ClampGeometryValue(value));
     }
     PrepareUndo(kUndoChangeFrame);
     if (redraw) {

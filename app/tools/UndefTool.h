@@ -27,6 +27,9 @@ class CLabelsDoc;
 class CLabelsView;
 class CUndefTask;
 
+// A width, height, angle or other 16-bit value of the geometry operation, held within 16 bits.
+inline int16 ClampGeometryValue(int32 value) { return int16(value < -32768 ? -32768 : value > 32767 ? 32767 : value); }
+
 class CUndefTool : public UndoHolder {
 public:
     explicit CUndefTool(CLabelsDoc* document);
@@ -64,8 +67,9 @@ public:
     virtual void SetPattern(int16 pattern, int16 target);
     virtual void SetLineStyle(int16 style);
     virtual void SetLineWidth(int16 points);
-    // which 0 x, 1 y, 2 width, 3 height, 4 angle of the current frame (nothing without one).
-    virtual void SetGeometryValue(int16 which, int16 value, int32 unused, bool redraw);
+    // which 0 x, 1 y, 2 width, 3 height, 4 angle of the current frame (nothing without one); x and
+    // y are document positions, the others are held within 16 bits.
+    virtual void SetGeometryValue(int16 which, int32 value, int32 unused, bool redraw);
     virtual void SendAttributes(int32 argument);
     virtual void SetFont(int16 fontId);
     virtual void SetFontSize(int16 points);

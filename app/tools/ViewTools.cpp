@@ -237,14 +237,14 @@ bool CZoomTool::ContextMenu(int32 screenX, int32 screenY)
     return true;
 }
 
-void CZoomTool::SetGeometryValue(int16 which, int16 value, int32 unused, bool redraw)
+void CZoomTool::SetGeometryValue(int16 which, int32 value, int32 unused, bool redraw)
 {
     (void)unused;
     (void)redraw;
     switch (which) {
     case 0: zoomPoint.x = value; break;
     case 1: zoomPoint.y = value; break;
-    case 2: step = value; break;
+    case 2: step = ClampGeometryValue(value); break;
     case 3: zoomPercent = value; break;
     default: return;
     }

@@ -56,7 +56,7 @@ public:
     // A right click zooms out a step about the point; no menu.
     bool ContextMenu(int32 screenX, int32 screenY) override;
     // 0 and 1 the point, 2 the step, 3 the percentage; all but the step zoom at once.
-    void SetGeometryValue(int16 which, int16 value, int32 unused, bool redraw) override;
+    void SetGeometryValue(int16 which, int32 value, int32 unused, bool redraw) override;
 
     // zoomPercent (held in 10..400) with the view centred on zoomPoint.
     void ApplyZoom();

@@ -168,7 +168,7 @@ TEST(CommandTableRules, EnableAndCheckByRuleClass)
         {"width 6 is other", With(Tool(kToolRect), [](S& s) { s.graphic.lineWidth = 6; }), 32951, checked},
         {"fill pattern 5", With(Tool(kToolRect), [](S& s) { s.graphic.fillPattern = 5; }), 35105, checked},
         // ids the table leaves to others stay without a handler
-        {"object info", Selection(kFrameKindRect), 32881, off},
+        {"import text", TextBox(), 32833, off},
         {"duplicate", Selection(kFrameKindRect), 32885, off},
         {"insert page number with a box", TextBox(), 33306, on},
         {"insert page number, lower-case letters", TextBox(), 33311, on},
