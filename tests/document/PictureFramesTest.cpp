@@ -383,7 +383,9 @@ TEST_F(PictFixture, DocumentRecordWithAndWithoutEmbed)
             EXPECT_EQ(GetPicturePixelColor(g->ScreenPicture(), 20, 15), plat::ColorRef(0x000000FF));
             EXPECT_EQ(GetPicturePixelColor(g->ScreenPicture(), 0, 0), plat::ColorRef(0x00FFFFFF));
         } else {
-            EXPECT_NE(g->GetPictureForDrawing(0), 0);
+            // Only the path was stored: the picture comes from the file (4 x 4).
+            ASSERT_EQ(g->GetPictureForDrawing(0), 0);
+            EXPECT_EQ(g->Block().natural, (plat::Rect{0, 0, 3, 3}));
         }
         // The stored cache block names the file position of what followed and no swap extents.
         const ScratchDocuments::Bytes bytes = docs.CloseAndRead();
@@ -397,6 +399,96 @@ TEST_F(PictFixture, DocumentRecordWithAndWithoutEmbed)
         EXPECT_EQ(stored.rotatedOffsetInSwap, -1);
         EXPECT_EQ(stored.redoRotation, 1);
     }
+}
+
+TEST_F(PictFixture, LinkedPictureIsDrawnFromItsFileAfterReading)
+{
+    const std::vector<uint8> emf = Emf(80, 40);
+    struct Case {
+        const char* name;
+        QRgb middle; // the picture's middle where the frame shows it
+    };
+    for (const Case c : {Case{"link.png", 0xFFFF0000u}, Case{"link.emf", 0xFF000000u}}) {
+        image.fill(kGround);
+        const bool png = std::string(c.name).ends_with(".png");
+        const PathSpec spec = png ? WritePng(c.name, 40, 20) : Write(c.name, std::string(emf.begin(), emf.end()));
+        auto f = NewFrame();
+        Place(*f, 20, 20, 80, 40);
+        f->Attributes().backgroundColor = 255;
+        f->Attributes().lineColor = 255;
+        f->Attributes().fillColor = 255;
+        ASSERT_FALSE(f->LoadPictureFile(&spec, false));
+        FileHandle file = docs.Open("linked", {});
+        ASSERT_EQ(f->WriteRecord(file, 0), 0);
+        int32 end = 0;
+        GetFilePos(file, &end);
+        EXPECT_EQ(end, f->RecordSize()) << "only the path is stored";
+
+        auto g = NewFrame();
+        ASSERT_EQ(g->ReadRecord(file, 0, kFrameRecordLayout), 0);
+        g->Recompute(true);
+        EXPECT_FALSE(g->Cache().screenStored);
+        g->SetDirty(false);
+        g->Draw(dc, false);
+        EXPECT_EQ(At(60, 40), c.middle) << c.name;
+        if (png) {
+            EXPECT_EQ(At(22, 22), kGround) << "white is clear";
+        }
+        EXPECT_TRUE(g->Cache().screenStored);
+        EXPECT_EQ(g->Cache().fullStored, !png) << "a metafile's bytes come back with it";
+        EXPECT_TRUE(g->IsDirty()) << "the swap record must name the stored picture";
+        EXPECT_EQ(g->Block().embed, 0);
+        EXPECT_EQ(g->Block().hasFile, 1);
+        EXPECT_TRUE(EqualPathSpecs(&g->Block().path, &spec));
+    }
+}
+
+TEST_F(PictFixture, LinkedPictureWhoseFileIsGoneOrNoPictureKeepsItsLink)
+{
+    const PathSpec spec = WritePng("gone.png", 40, 20);
+    auto f = NewFrame();
+    Place(*f, 20, 20, 80, 40);
+    f->Attributes().backgroundColor = 255;
+    f->Attributes().lineColor = 255;
+    f->Attributes().fillColor = 255;
+    ASSERT_FALSE(f->LoadPictureFile(&spec, false));
+    FileHandle file = docs.Open("gone", {});
+    ASSERT_EQ(f->WriteRecord(file, 0), 0);
+
+    for (const bool junk : {false, true}) {
+        image.fill(kGround);
+        if (junk) Write("gone.png", "not a picture at all");
+        else ASSERT_EQ(RemoveFile(&spec), 0);
+        auto g = NewFrame();
+        ASSERT_EQ(g->ReadRecord(file, 0, kFrameRecordLayout), 0);
+        g->Recompute(true);
+        const PictBlock read = g->Block();
+        for (int i = 0; i < 2; ++i) g->Draw(dc, false);
+        EXPECT_EQ(At(60, 40), kGround) << junk;
+        EXPECT_NE(g->GetPictureForDrawing(0), 0);
+        EXPECT_TRUE(g->Block() == read) << "kind, has-file and the path stay for the next reading";
+        EXPECT_TRUE(EqualPathSpecs(&g->Block().path, &spec));
+
+        // Written back, the record still links the file; with the picture back it shows again.
+        FileHandle again = docs.Open("again", {});
+        ASSERT_EQ(g->WriteRecord(again, 0), 0);
+        WritePng("gone.png", 40, 20);
+        auto h = NewFrame();
+        ASSERT_EQ(h->ReadRecord(again, 0, kFrameRecordLayout), 0);
+        h->Recompute(true);
+        EXPECT_TRUE(EqualPathSpecs(&h->Block().path, &spec));
+        h->Draw(dc, false);
+        EXPECT_EQ(At(60, 40), 0xFFFF0000u) << junk;
+    }
+
+    // Linking a file that holds no picture is refused: no picture, the path remembered.
+    const PathSpec bad = Write("bad.png", "not a picture at all");
+    auto k = NewFrame();
+    EXPECT_TRUE(k->LoadPictureFile(&bad, false));
+    EXPECT_EQ(k->Block().kind, kPictKindNone);
+    EXPECT_EQ(k->Block().hasFile, 0);
+    EXPECT_TRUE(EqualPathSpecs(&k->Block().path, &bad));
+    EXPECT_NE(k->GetPictureForDrawing(0), 0);
 }
 
 TEST_F(PictFixture, MetafileRecordKeepsItsBytes)
