@@ -318,16 +318,18 @@ TEST_F(LabelFiles, ALinkedPictureComesBackFromItsFileAndKeepsItsPathWhenTheFileI
     doc.reset();
     const Bytes first = Read("link.lbl");
 
-    {
-        auto back = Open(Path("link.lbl"));
+    // Opened, the frame shows the file's picture: white with a red middle.
+    auto showsThePicture = [&](const std::string& name) {
+        auto back = Open(Path(name));
         ASSERT_NE(back, nullptr);
         CFPict* f = nullptr;
         PictureHandle picture = LinkedPictureOf(*back, id, &f);
-        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(picture, nullptr) << name;
         EXPECT_EQ(GetPicturePixelColor(picture, 20, 10), plat::ColorRef(0x000000FF));
         EXPECT_EQ(GetPicturePixelColor(picture, 1, 1), plat::ColorRef(0x00FFFFFF));
         EXPECT_FALSE(back->IsModified());
-    }
+    };
+    showsThePicture("link.lbl");
 
     // The file gone: the frame opens without a picture and is saved with its link unchanged.
     ASSERT_TRUE(QFile::remove(dir.File("pic.png")));
@@ -349,12 +351,7 @@ TEST_F(LabelFiles, ALinkedPictureComesBackFromItsFileAndKeepsItsPathWhenTheFileI
 
     // The picture back in its place: the saved copy shows it again.
     ASSERT_TRUE(png.save(dir.File("pic.png"), "PNG"));
-    auto again = Open(Path("link2.lbl"));
-    ASSERT_NE(again, nullptr);
-    CFPict* f = nullptr;
-    PictureHandle picture = LinkedPictureOf(*again, id, &f);
-    ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(GetPicturePixelColor(picture, 20, 10), plat::ColorRef(0x000000FF));
+    showsThePicture("link2.lbl");
 }
 
 // ---------------------------------------------------------------- refusing and flagging files

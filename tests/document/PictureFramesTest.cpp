@@ -27,6 +27,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -164,6 +165,17 @@ struct PictFixture : ::testing::Test {
     {
         auto f = std::make_unique<CFPict>();
         f->SetDocument(&doc);
+        return f;
+    }
+    // A clear frame of 80 x 40 at (20, 20) linking the file (the picture fitted to it).
+    std::unique_ptr<CFPict> LinkedFrame(const PathSpec& spec)
+    {
+        auto f = NewFrame();
+        Place(*f, 20, 20, 80, 40);
+        f->Attributes().backgroundColor = 255;
+        f->Attributes().lineColor = 255;
+        f->Attributes().fillColor = 255;
+        EXPECT_FALSE(f->LoadPictureFile(&spec, false));
         return f;
     }
     // A frame at (x, y) showing a w x h picture with a red middle, unfitted at 100 %.
@@ -412,12 +424,7 @@ TEST_F(PictFixture, LinkedPictureIsDrawnFromItsFileAfterReading)
         image.fill(kGround);
         const bool png = std::string(c.name).ends_with(".png");
         const PathSpec spec = png ? WritePng(c.name, 40, 20) : Write(c.name, std::string(emf.begin(), emf.end()));
-        auto f = NewFrame();
-        Place(*f, 20, 20, 80, 40);
-        f->Attributes().backgroundColor = 255;
-        f->Attributes().lineColor = 255;
-        f->Attributes().fillColor = 255;
-        ASSERT_FALSE(f->LoadPictureFile(&spec, false));
+        auto f = LinkedFrame(spec);
         FileHandle file = docs.Open("linked", {});
         ASSERT_EQ(f->WriteRecord(file, 0), 0);
         int32 end = 0;
@@ -446,12 +453,7 @@ TEST_F(PictFixture, LinkedPictureIsDrawnFromItsFileAfterReading)
 TEST_F(PictFixture, LinkedPictureWhoseFileIsGoneOrNoPictureKeepsItsLink)
 {
     const PathSpec spec = WritePng("gone.png", 40, 20);
-    auto f = NewFrame();
-    Place(*f, 20, 20, 80, 40);
-    f->Attributes().backgroundColor = 255;
-    f->Attributes().lineColor = 255;
-    f->Attributes().fillColor = 255;
-    ASSERT_FALSE(f->LoadPictureFile(&spec, false));
+    auto f = LinkedFrame(spec);
     FileHandle file = docs.Open("gone", {});
     ASSERT_EQ(f->WriteRecord(file, 0), 0);
 
@@ -480,6 +482,18 @@ TEST_F(PictFixture, LinkedPictureWhoseFileIsGoneOrNoPictureKeepsItsLink)
         h->Draw(dc, false);
         EXPECT_EQ(At(60, 40), 0xFFFF0000u) << junk;
     }
+
+    // A pipe under a picture's name is not opened (it would wait for a writer for good).
+    const PathSpec pipe = Spec("pipe.png");
+    ASSERT_EQ(::mkfifo(files.FileStd("pipe.png").c_str(), 0600), 0);
+    auto p = NewFrame();
+    Place(*p, 20, 20, 80, 40);
+    p->Block().path = pipe;
+    p->Block().hasFile = 1;
+    p->Block().embed = 0;
+    p->Block().kind = kPictKindBitmap;
+    EXPECT_NE(p->GetPictureForDrawing(0), 0);
+    EXPECT_EQ(p->Block().kind, kPictKindBitmap);
 
     // Linking a file that holds no picture is refused: no picture, the path remembered.
     const PathSpec bad = Write("bad.png", "not a picture at all");
