@@ -265,6 +265,7 @@ void CFPict::ClearMemory()
     DisposePicture(&mask_);
     DisposeHandle(&full_);
     chosen_ = 0;
+    linkTried_ = false;
 }
 
 void CFPict::ReleasePicture(bool alsoSwap)
@@ -445,12 +446,24 @@ void CFPict::SetMetafilePicture(MemoryHandle* bits)
     DropStoredCopies();
 }
 
-int16 CFPict::LoadPreview(bool keepInSwap)
+PictureHandle CFPict::MakeFilePreview(const PictureKindInfo& info) const
 {
     PictureHandle picture = NewPictureHandle();
-    const PictureKindInfo detected = DetectPictureKind(&pict_.path);
-    if (!picture || !CreatePicturePreview(&pict_.path, detected, kPreviewPicture, picture, nullptr)) {
-        DisposePicture(&picture);
+    if (!picture || !CreatePicturePreview(&pict_.path, info, kPreviewPicture, picture, nullptr)) DisposePicture(&picture);
+    return picture;
+}
+
+void CFPict::LoadFileFullData(const PictureKindInfo& info)
+{
+    MemoryHandle full = nullptr;
+    if (CreatePicturePreview(&pict_.path, info, kPreviewFullData, nullptr, &full)) StoreFullData(&full);
+    DisposeHandle(&full);
+}
+
+int16 CFPict::LoadPreview(bool keepInSwap)
+{
+    PictureHandle picture = MakeFilePreview(DetectPictureKind(&pict_.path));
+    if (!picture) {
         pict_.kind = kPictKindNone;
         pict_.hasFile = 0;
         return 1;
@@ -483,11 +496,32 @@ bool CFPict::LoadPictureFile(const PathSpec* path, bool embed)
         return true;
     }
     if (LoadPreview(true) != 0) return true;
-    MemoryHandle full = nullptr;
-    if (CreatePicturePreview(path, info, kPreviewFullData, nullptr, &full)) StoreFullData(&full);
-    DisposeHandle(&full);
+    LoadFileFullData(info);
     DropStoredCopies();
     return false;
+}
+
+void CFPict::ReloadLinkedPicture()
+{
+    if (pict_.embed || !pict_.hasFile || pict_.kind == kPictKindNone || linkTried_) return;
+    if (screen_ || cache_.screenStored) return;
+    // Tried once: a missing file is not looked for again at every redraw.
+    linkTried_ = true;
+    if (!FileExists(&pict_.path, false)) return;
+    const PictureKindInfo info = DetectPictureKind(&pict_.path);
+    if (info.kind == kPictKindNone) return;
+    PictureHandle picture = MakeFilePreview(info);
+    if (!picture) return;
+    // The file may have become another kind of picture since it was linked.
+    pict_.type = info.type;
+    pict_.kind = info.kind;
+    SetPictureData(&picture, false);
+    DisposePicture(&picture);
+    if (!full_ && !cache_.fullStored) LoadFileFullData(info);
+    DropStoredCopies();
+    linkTried_ = false;
+    // The swap record is written again on unloading, so it names the stored picture.
+    dirty_ = 1;
 }
 
 bool CFPict::FindPictureFile(PathSpec* found) const
@@ -644,6 +678,7 @@ int16 CFPict::GetPictureForDrawing(int16 mode)
     (void)mode;
     chosen_ = 0;
     if (pict_.kind == kPictKindNone) return 1;
+    ReloadLinkedPicture();
     if (TotalAngle() != 0) {
         UpdateRotation();
         if (!rotated_ && cache_.rotatedStored) LoadFromTempFile(2);

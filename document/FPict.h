@@ -197,6 +197,14 @@ private:
     plat::Rect ScaledRect() const;
     plat::Rect FittedRect() const;
     void StoreFullData(MemoryHandle* bits);
+    // The screen picture made from the picture file as `info` names it, or null.
+    PictureHandle MakeFilePreview(const PictureKindInfo& info) const;
+    // Stores the picture file's full data (a metafile's bytes) when it has any.
+    void LoadFileFullData(const PictureKindInfo& info);
+    // A linked picture (kept as its file's path, not embedded) whose screen picture is neither in
+    // memory nor in the swap file is made again from its file, once until the frame is read
+    // again. A file that is gone or holds no picture leaves both blocks as they are.
+    void ReloadLinkedPicture();
     // Loads the full data from the swap file when it is not in memory.
     bool LoadFullData();
     // The picture a drawing uses now.
@@ -218,6 +226,8 @@ private:
     bool outlineDirty_ = true;
     // Set while the clipboard's record is written: the picture goes with it, embedded or not.
     bool carryPicture_ = false;
+    // The linked picture's file was tried and gave no picture.
+    bool linkTried_ = false;
     // Undo copy of the scales, the offset, the angle, fit-to-frame and the display and printout
     // switches.
     float undoScaleX_ = 100.0f;

@@ -8,6 +8,7 @@
 #include "dialogs/FontArray.h"
 #include "dialogs/LogFontArray.h"
 #include "document/CurrPageMng.h"
+#include "document/FPict.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"
 #include "document/LabelFileFormat.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -283,6 +285,73 @@ TEST_F(LabelFiles, PagesFramesGroupsAndThePasteboardComeBack)
         ASSERT_FALSE(a.empty());
         EXPECT_EQ(RecordIn(second, q.id), a) << "frame " << q.id;
     }
+}
+
+// The picture of a linked picture frame (the file's, not stored in the label file), or null.
+PictureHandle LinkedPictureOf(CLabelsDoc& doc, uint16 id, CFPict** frame)
+{
+    *frame = nullptr;
+    CCurrPageMng* m = doc.CurrPageMng();
+    for (int32 i = 0; i < m->FrameCountOnDisplay(); ++i)
+        if (m->FrameAt(i)->Placement().frameId == id) *frame = dynamic_cast<CFPict*>(m->FrameAt(i));
+    if (!*frame || (*frame)->GetPictureForDrawing(0) != 0) return nullptr;
+    if (!(*frame)->ScreenPicture()) (*frame)->LoadFromTempFile(1);
+    return (*frame)->ScreenPicture();
+}
+
+TEST_F(LabelFiles, ALinkedPictureComesBackFromItsFileAndKeepsItsPathWhenTheFileIsGone)
+{
+    QImage png(40, 20, QImage::Format_RGB32);
+    png.fill(Qt::white);
+    for (int y = 5; y < 15; ++y)
+        for (int x = 10; x < 30; ++x) png.setPixel(x, y, qRgb(255, 0, 0));
+    ASSERT_TRUE(png.save(dir.File("pic.png"), "PNG"));
+    PathSpec spec;
+    ASSERT_EQ(MakePathSpec(Path("pic.png").c_str(), &spec), 0);
+
+    auto doc = NewDoc();
+    auto* made = dynamic_cast<CFPict*>(NewAt(*doc, 5, 5, kFrameKindPicture));
+    ASSERT_NE(made, nullptr);
+    ASSERT_FALSE(made->LoadPictureFile(&spec, false));
+    const uint16 id = made->Placement().frameId;
+    ASSERT_TRUE(Save(*doc, Path("link.lbl")));
+    doc.reset();
+    const Bytes first = Read("link.lbl");
+
+    // Opened, the frame shows the file's picture: white with a red middle.
+    auto showsThePicture = [&](const std::string& name) {
+        auto back = Open(Path(name));
+        ASSERT_NE(back, nullptr);
+        CFPict* f = nullptr;
+        PictureHandle picture = LinkedPictureOf(*back, id, &f);
+        ASSERT_NE(picture, nullptr) << name;
+        EXPECT_EQ(GetPicturePixelColor(picture, 20, 10), plat::ColorRef(0x000000FF));
+        EXPECT_EQ(GetPicturePixelColor(picture, 1, 1), plat::ColorRef(0x00FFFFFF));
+        EXPECT_FALSE(back->IsModified());
+    };
+    showsThePicture("link.lbl");
+
+    // The file gone: the frame opens without a picture and is saved with its link unchanged.
+    ASSERT_TRUE(QFile::remove(dir.File("pic.png")));
+    {
+        auto back = Open(Path("link.lbl"));
+        ASSERT_NE(back, nullptr);
+        CFPict* f = nullptr;
+        EXPECT_EQ(LinkedPictureOf(*back, id, &f), nullptr);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(f->Block().embed, 0);
+        EXPECT_EQ(f->Block().hasFile, 1);
+        EXPECT_EQ(f->Block().kind, kPictKindBitmap);
+        EXPECT_TRUE(EqualPathSpecs(&f->Block().path, &spec));
+        ASSERT_TRUE(Save(*back, Path("link2.lbl")));
+    }
+    const Bytes a = RecordIn(first, id);
+    ASSERT_FALSE(a.empty());
+    EXPECT_EQ(RecordIn(Read("link2.lbl"), id), a);
+
+    // The picture back in its place: the saved copy shows it again.
+    ASSERT_TRUE(png.save(dir.File("pic.png"), "PNG"));
+    showsThePicture("link2.lbl");
 }
 
 // ---------------------------------------------------------------- refusing and flagging files

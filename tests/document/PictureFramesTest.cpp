@@ -28,6 +28,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -165,6 +166,17 @@ struct PictFixture : ::testing::Test {
     {
         auto f = std::make_unique<CFPict>();
         f->SetDocument(&doc);
+        return f;
+    }
+    // A clear frame of 80 x 40 at (20, 20) linking the file (the picture fitted to it).
+    std::unique_ptr<CFPict> LinkedFrame(const PathSpec& spec)
+    {
+        auto f = NewFrame();
+        Place(*f, 20, 20, 80, 40);
+        f->Attributes().backgroundColor = 255;
+        f->Attributes().lineColor = 255;
+        f->Attributes().fillColor = 255;
+        EXPECT_FALSE(f->LoadPictureFile(&spec, false));
         return f;
     }
     // A frame at (x, y) showing a w x h picture with a red middle, unfitted at 100 %.
@@ -384,7 +396,9 @@ TEST_F(PictFixture, DocumentRecordWithAndWithoutEmbed)
             EXPECT_EQ(GetPicturePixelColor(g->ScreenPicture(), 20, 15), plat::ColorRef(0x000000FF));
             EXPECT_EQ(GetPicturePixelColor(g->ScreenPicture(), 0, 0), plat::ColorRef(0x00FFFFFF));
         } else {
-            EXPECT_NE(g->GetPictureForDrawing(0), 0);
+            // Only the path was stored: the picture comes from the file (4 x 4).
+            ASSERT_EQ(g->GetPictureForDrawing(0), 0);
+            EXPECT_EQ(g->Block().natural, (plat::Rect{0, 0, 3, 3}));
         }
         // The stored cache block names the file position of what followed and no swap extents.
         const ScratchDocuments::Bytes bytes = docs.CloseAndRead();
@@ -398,6 +412,98 @@ TEST_F(PictFixture, DocumentRecordWithAndWithoutEmbed)
         EXPECT_EQ(stored.rotatedOffsetInSwap, -1);
         EXPECT_EQ(stored.redoRotation, 1);
     }
+}
+
+TEST_F(PictFixture, LinkedPictureIsDrawnFromItsFileAfterReading)
+{
+    const std::vector<uint8> emf = Emf(80, 40);
+    struct Case {
+        const char* name;
+        QRgb middle; // the picture's middle where the frame shows it
+    };
+    for (const Case c : {Case{"link.png", 0xFFFF0000u}, Case{"link.emf", 0xFF000000u}}) {
+        image.fill(kGround);
+        const bool png = std::string(c.name).ends_with(".png");
+        const PathSpec spec = png ? WritePng(c.name, 40, 20) : Write(c.name, std::string(emf.begin(), emf.end()));
+        auto f = LinkedFrame(spec);
+        FileHandle file = docs.Open("linked", {});
+        ASSERT_EQ(f->WriteRecord(file, 0), 0);
+        int32 end = 0;
+        GetFilePos(file, &end);
+        EXPECT_EQ(end, f->RecordSize()) << "only the path is stored";
+
+        auto g = NewFrame();
+        ASSERT_EQ(g->ReadRecord(file, 0, kFrameRecordLayout), 0);
+        g->Recompute(true);
+        EXPECT_FALSE(g->Cache().screenStored);
+        g->SetDirty(false);
+        g->Draw(dc, false);
+        EXPECT_EQ(At(60, 40), c.middle) << c.name;
+        if (png) {
+            EXPECT_EQ(At(22, 22), kGround) << "white is clear";
+        }
+        EXPECT_TRUE(g->Cache().screenStored);
+        EXPECT_EQ(g->Cache().fullStored, !png) << "a metafile's bytes come back with it";
+        EXPECT_TRUE(g->IsDirty()) << "the swap record must name the stored picture";
+        EXPECT_EQ(g->Block().embed, 0);
+        EXPECT_EQ(g->Block().hasFile, 1);
+        EXPECT_TRUE(EqualPathSpecs(&g->Block().path, &spec));
+    }
+}
+
+TEST_F(PictFixture, LinkedPictureWhoseFileIsGoneOrNoPictureKeepsItsLink)
+{
+    const PathSpec spec = WritePng("gone.png", 40, 20);
+    auto f = LinkedFrame(spec);
+    FileHandle file = docs.Open("gone", {});
+    ASSERT_EQ(f->WriteRecord(file, 0), 0);
+
+    for (const bool junk : {false, true}) {
+        image.fill(kGround);
+        if (junk) Write("gone.png", "not a picture at all");
+        else ASSERT_EQ(RemoveFile(&spec), 0);
+        auto g = NewFrame();
+        ASSERT_EQ(g->ReadRecord(file, 0, kFrameRecordLayout), 0);
+        g->Recompute(true);
+        const PictBlock read = g->Block();
+        for (int i = 0; i < 2; ++i) g->Draw(dc, false);
+        EXPECT_EQ(At(60, 40), kGround) << junk;
+        EXPECT_NE(g->GetPictureForDrawing(0), 0);
+        EXPECT_TRUE(g->Block() == read) << "kind, has-file and the path stay for the next reading";
+        EXPECT_TRUE(EqualPathSpecs(&g->Block().path, &spec));
+
+        // Written back, the record still links the file; with the picture back it shows again.
+        FileHandle again = docs.Open("again", {});
+        ASSERT_EQ(g->WriteRecord(again, 0), 0);
+        WritePng("gone.png", 40, 20);
+        auto h = NewFrame();
+        ASSERT_EQ(h->ReadRecord(again, 0, kFrameRecordLayout), 0);
+        h->Recompute(true);
+        EXPECT_TRUE(EqualPathSpecs(&h->Block().path, &spec));
+        h->Draw(dc, false);
+        EXPECT_EQ(At(60, 40), 0xFFFF0000u) << junk;
+    }
+
+    // A pipe under a picture's name is not opened (it would wait for a writer for good).
+    const PathSpec pipe = Spec("pipe.png");
+    ASSERT_EQ(::mkfifo(files.FileStd("pipe.png").c_str(), 0600), 0);
+    auto p = NewFrame();
+    Place(*p, 20, 20, 80, 40);
+    p->Block().path = pipe;
+    p->Block().hasFile = 1;
+    p->Block().embed = 0;
+    p->Block().kind = kPictKindBitmap;
+    EXPECT_NE(p->GetPictureForDrawing(0), 0);
+    EXPECT_EQ(p->Block().kind, kPictKindBitmap);
+
+    // Linking a file that holds no picture is refused: no picture, the path remembered.
+    const PathSpec bad = Write("bad.png", "not a picture at all");
+    auto k = NewFrame();
+    EXPECT_TRUE(k->LoadPictureFile(&bad, false));
+    EXPECT_EQ(k->Block().kind, kPictKindNone);
+    EXPECT_EQ(k->Block().hasFile, 0);
+    EXPECT_TRUE(EqualPathSpecs(&k->Block().path, &bad));
+    EXPECT_NE(k->GetPictureForDrawing(0), 0);
 }
 
 TEST_F(PictFixture, MetafileRecordKeepsItsBytes)
