@@ -310,6 +310,8 @@ void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resoluti
     const plat::Point windowOrg = dc.GetWindowOrg();
     const bool vector = dc.Device() && !dc.Device()->Surface();
     for (const SheetCell& c : cells) {
+        // Each cell shows its own record: listing the cells moved through all of the sheet's.
+        if (database && !GotoCurrentDatabaseRecord(c.number - 1)) break;
         const plat::Rect cell = GetCellRectAt(c.column, c.row);
         currPage_->ShiftAllFrames(cell.left, cell.top, true);
         if (!currPage_->ApplyAlignLinks()) currPage_->ReflowTextFrames();
