@@ -1,9 +1,9 @@
 // Printing 32,000 merged address labels to the PDF printer through the document's Print, with
 // the print dialog answered "All Records" (target 1.7 s), on the built-in catalogue's 30-up
-// Letter labels with three boxes where the name, street and city fields go (plain frames
-// filled black, without border, stand in for the field frames until those are built), from a generated 32,000-record
-// database. Before the timed runs, the peak resident memory after printing 3,200 records and
-// after 32,000 is compared: the larger run may take at most 16 MB more.
+// Letter labels with field frames for the first and last name (side by side), the street and
+// the city, from a generated 32,000-record database. Before the timed runs, the peak resident
+// memory after printing 3,200 records and after 32,000 is compared: the larger run may take at
+// most 16 MB more.
 #include "bench/BenchTarget.h"
 #include "database/DatabaseEngine.h"
 #include "database/DatabaseFieldTable.h"
@@ -11,10 +11,11 @@
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
 #include "dialogs/LabelCatalogue.h"
+#include "dialogs/LogFontArray.h"
 #include "dialogs/PrintDialog.h"
 #include "dialogs/PrintDoc.h"
 #include "dialogs/PrintRun.h"
-#include "document/FUndef.h"
+#include "document/FField.h"
 #include "document/LabelsDoc.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
@@ -24,6 +25,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFont>
 #include <QFile>
 #include <QLineEdit>
 #include <QPageSetupDialog>
@@ -33,6 +35,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include <array>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -41,6 +44,30 @@
 namespace {
 
 constexpr int32 kRecords = 32000;
+
+// The label's field frames, in points from the cell's corner; each frame is as tall as its
+// 12-point text.
+constexpr int32 kLineLeft = 10;
+constexpr int32 kLastNameLeft = 80;
+constexpr int32 kLineTop = 12;
+constexpr int32 kLineStep = 18;
+constexpr int32 kFontSize = 12;
+struct FieldPlace {
+    int16 field;
+    int32 x, line;
+};
+constexpr FieldPlace kFieldPlaces[] = {{kFieldFirstName, kLineLeft, 0},
+                                       {kFieldLastName, kLastNameLeft, 0},
+                                       {kFieldStreet, kLineLeft, 1},
+                                       {kFieldCity, kLineLeft, 2}};
+
+// Record i's text for each of kFieldPlaces (the database and the peer print the same).
+std::array<std::string, 4> RecordTexts(int32 i)
+{
+    static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown"};
+    return {"First" + std::to_string(i), "Last" + std::to_string((i * 7919) % kRecords),
+            std::to_string(i) + " Main Street", kCities[i % 5]};
+}
 
 std::string g_folder;
 std::unique_ptr<CLabelsDoc> g_doc;
@@ -73,20 +100,16 @@ bool MakeDocument()
     g_doc->ComputePasteboard(false);
     g_doc->InitialUpdate();
     const plat::Rect cell = g_doc->Settings().cellRect[0];
-    for (int32 line = 0; line < 3; ++line) {
-        CFUndef* f = g_doc->CreateFrame(kFrameKindUndef);
+    if (g_doc->FontTable()->Fonts().empty()) return false;
+    const int16 font = int16(g_doc->FontTable()->Fonts().begin()->first);
+    for (const FieldPlace& place : kFieldPlaces) {
+        CFField* f = AsFieldFrame(g_doc->CreateFrame(kFrameKindField));
         if (!f) return false;
-        FrameGeometry& g = f->Attributes().geometry;
-        g = FrameGeometry{};
-        g.x = cell.left + 10;
-        g.y = cell.top + 12 + 18 * line;
-        g.width = 120;
-        g.height = 12;
-        // A field's ink: a solid black fill over no background, with no border line.
-        f->Attributes().backgroundColor = 255;
-        f->Attributes().fillColor = 15;
-        f->Attributes().fillPattern = 0;
-        f->Attributes().linePattern = 1;
+        f->Attributes().geometry.x = cell.left + place.x;
+        f->Attributes().geometry.y = cell.top + kLineTop + kLineStep * place.line;
+        f->SetFont(font);
+        f->SetFontSize(kFontSize);
+        f->SetFieldId(place.field);
         f->Recompute(true);
     }
     return true;
@@ -102,14 +125,11 @@ bool MakeDatabase()
     const bool made = g_database->OnNewDocument();
     plat::SetFilePicker(old);
     if (!made) return false;
-    static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown"};
     int32 i = 0;
     const int32 added = g_database->Engine()->AddRecords([&i](DbRecordBuffer& r) {
         if (i == kRecords) return false;
-        r.SetFieldText(kFieldFirstName, "First" + std::to_string(i));
-        r.SetFieldText(kFieldLastName, "Last" + std::to_string((i * 7919) % kRecords));
-        r.SetFieldText(kFieldStreet, std::to_string(i) + " Main Street");
-        r.SetFieldText(kFieldCity, kCities[i % 5]);
+        const std::array<std::string, 4> texts = RecordTexts(i);
+        for (size_t k = 0; k < texts.size(); ++k) r.SetFieldText(kFieldPlaces[k].field, texts[k]);
         r.SetFieldText(kFieldZipCode, std::to_string(10000 + i));
         r.SetFlag(kRecordBlank, false);
         ++i;
@@ -166,11 +186,18 @@ void BM_PrintAllRecords(benchmark::State& state)
 BENCHMARK(BM_PrintAllRecords)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The peer: the same pages painted straight onto Qt's PDF printer at the same resolution, each
-// cell clipped and its three boxes filled, with no document, database or device context in
-// between.
+// cell clipped and its four field texts drawn in the same face and size where the frames are,
+// with no document, database or device context in between. The texts come from the same
+// generator in record order; the peer makes them per label, as the run reads them per record.
 void BM_PeerQPainterPdf(benchmark::State& state)
 {
     const QString target = QString::fromStdString(g_folder + "/peer.pdf");
+    // The document's face (its default font, through the same substitution) at the frames' size.
+    FontRecord record;
+    if (!g_doc->FontTable()->GetFontRecord(g_doc->FontTable()->Fonts().begin()->first, record))
+        return state.SkipWithError("the document has no font");
+    QFont face(QString::fromLatin1(record.faceName));
+    face.setPointSize(kFontSize);
     for (auto _ : state) {
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -179,6 +206,8 @@ void BM_PeerQPainterPdf(benchmark::State& state)
         printer.setFullPage(true);
         printer.setOutputFileName(target);
         QPainter painter(&printer);
+        painter.setFont(face);
+        const double ascent = painter.fontMetrics().ascent();
         const double k = 600.0 / 72.0;
         int32 labels = 0;
         for (int32 page = 0; labels < kRecords; ++page) {
@@ -186,9 +215,12 @@ void BM_PeerQPainterPdf(benchmark::State& state)
             for (int32 cell = 0; cell < 30 && labels < kRecords; ++cell, ++labels) {
                 const plat::Rect r = g_doc->GetCellRectAt(cell % 3, cell / 3);
                 painter.setClipRect(QRectF(r.left * k, r.top * k, r.Width() * k, r.Height() * k));
-                for (int32 line = 0; line < 3; ++line) {
-                    const QRectF box((r.left + 10) * k, (r.top + 12 + 18 * line) * k, 120 * k, 12 * k);
-                    painter.fillRect(box, Qt::black);
+                const std::array<std::string, 4> texts = RecordTexts(labels);
+                for (size_t f = 0; f < texts.size(); ++f) {
+                    const FieldPlace& place = kFieldPlaces[f];
+                    const QPointF baseline((r.left + place.x) * k,
+                                           (r.top + kLineTop + kLineStep * place.line) * k + ascent);
+                    painter.drawText(baseline, QString::fromLatin1(texts[f].c_str()));
                 }
             }
         }

@@ -506,7 +506,9 @@ void CDlgPrintPreview::DrawAllLabels(plat::Dc& dc)
     const plat::Point oldOrg = dc.SetWindowOrg(-s.left, -s.top);
     CLabelsView* view = document_->View();
     if (view) view->PushDC(&dc, 0);
-    for (const SheetCell& c : cells) DrawCell(dc, document_->GetCellRectAt(c.column, c.row));
+    // Each cell with its own record: listing the cells moved through all of the sheet's.
+    ForEachSheetCell(cells, gotoRecord,
+                     [&](const SheetCell& c) { DrawCell(dc, document_->GetCellRectAt(c.column, c.row)); });
     if (view) view->PopDC();
     dc.SetWindowOrg(oldOrg.x, oldOrg.y);
 }
@@ -529,19 +531,9 @@ void CDlgPrintPreview::DrawOneLabel(plat::Dc& dc)
 
 void CDlgPrintPreview::DrawCell(plat::Dc& dc, const plat::Rect& cell)
 {
-    CCurrPageMng* mng = document_->CurrPageMng();
-    mng->ShiftAllFrames(cell.left, cell.top, true);
-    if (!mng->ApplyAlignLinks()) mng->ReflowTextFrames();
+    DrawInSheetCell(*document_, dc, cell, [&](const plat::Rect&) { document_->CurrPageMng()->DrawFrames(dc, true); });
     plat::Rect r = cell;
     document_->DocToScreenRect(&r);
-    const plat::Point org = dc.GetWindowOrg();
-    if (const plat::HRgn clip = plat::CreateRectRgn(r.left - org.x, r.top - org.y, r.right - org.x, r.bottom - org.y)) {
-        dc.SelectClipRgn(clip);
-        plat::DeleteObject(clip);
-    }
-    mng->DrawFrames(dc, true);
-    mng->ShiftAllFrames(cell.left, cell.top, false);
-    dc.SelectClipRgn(plat::HRgn{});
 
     const plat::HPen pen = plat::CreatePen(plat::PS_DASHDOT, 1, kCellOutline);
     const plat::HPen oldPen = dc.SelectObject(pen);

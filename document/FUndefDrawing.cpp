@@ -176,11 +176,8 @@ void CFUndef::DrawFill(plat::Dc& dc)
     const bool hasBackground = ShadedColor(doc_, attr_.backgroundColor, 100, &background);
     if (hasBackground) {
         SetViewRop2(plat::R2_COPYPEN);
+        // Solid and copied over the whole region: nothing painted under it would show.
         CBrushSaver brush(dc);
-        if (cellMode_) {
-            brush.SetFill(kWhite, kWhite, 0, 3);
-            PaintFillRegion(dc, 1);
-        }
         brush.SetFill(background, background, 0, 3);
         PaintFillRegion(dc, 1);
     }

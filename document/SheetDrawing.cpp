@@ -59,6 +59,34 @@ std::vector<SheetCell> ListSheetCells(int32 across, int32 down, int32 firstColum
     return cells;
 }
 
+void ForEachSheetCell(const std::vector<SheetCell>& cells, const std::function<bool(int32)>& gotoRecord,
+                      const std::function<void(const SheetCell&)>& draw)
+{
+    for (const SheetCell& c : cells) {
+        if (gotoRecord && !gotoRecord(c.number - 1)) return;
+        draw(c);
+    }
+}
+
+void DrawInSheetCell(CLabelsDoc& doc, plat::Dc& dc, const plat::Rect& cell,
+                     const std::function<void(const plat::Rect& view)>& draw)
+{
+    CCurrPageMng* mng = doc.CurrPageMng();
+    if (!mng) return;
+    mng->ShiftAllFrames(cell.left, cell.top, true);
+    if (!mng->ApplyAlignLinks()) mng->ReflowTextFrames();
+    plat::Rect r = cell;
+    doc.DocToScreenRect(&r);
+    const plat::Point org = dc.GetWindowOrg();
+    if (const plat::HRgn clip = plat::CreateRectRgn(r.left - org.x, r.top - org.y, r.right - org.x, r.bottom - org.y)) {
+        dc.SelectClipRgn(clip);
+        plat::DeleteObject(clip);
+    }
+    draw(r);
+    mng->ShiftAllFrames(cell.left, cell.top, false);
+    dc.SelectClipRgn(plat::HRgn{});
+}
+
 namespace {
 
 constexpr int32 kMaxCellImageDpi = 600;
@@ -307,27 +335,16 @@ void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resoluti
     const std::vector<SheetCell> cells =
         ListSheetCells(settings_.across, settings_.down, firstLabel.x, firstLabel.y,
                        start.firstNumber, lastNumber, gotoRecord);
-    const plat::Point windowOrg = dc.GetWindowOrg();
     const bool vector = dc.Device() && !dc.Device()->Surface();
-    for (const SheetCell& c : cells) {
+    ForEachSheetCell(cells, gotoRecord, [&](const SheetCell& c) {
         const plat::Rect cell = GetCellRectAt(c.column, c.row);
-        currPage_->ShiftAllFrames(cell.left, cell.top, true);
-        if (!currPage_->ApplyAlignLinks()) currPage_->ReflowTextFrames();
-        plat::Rect r = cell;
-        DocToScreenRect(&r);
-        plat::Rect device = r;
-        device.Offset(-windowOrg.x, -windowOrg.y);
-        if (const plat::HRgn clip = plat::CreateRectRgn(device.left, device.top, device.right, device.bottom)) {
-            dc.SelectClipRgn(clip);
-            plat::DeleteObject(clip);
-        }
-        // Paper has no pixels to mix with: where a masked frame lies over another, the cell is
-        // rendered as an image and placed whole.
-        if (!vector || !currPage_->MaskMixOverlaps() || !PrintCellAsImage(dc, cell, r, dpi))
-            currPage_->DrawFrames(dc, false);
-        currPage_->ShiftAllFrames(cell.left, cell.top, false);
-        dc.SelectClipRgn(plat::HRgn{});
-    }
+        DrawInSheetCell(*this, dc, cell, [&](const plat::Rect& r) {
+            // Paper has no pixels to mix with: where a masked frame lies over another, the cell
+            // is rendered as an image and placed whole.
+            if (!vector || !currPage_->MaskMixOverlaps() || !PrintCellAsImage(dc, cell, r, dpi))
+                currPage_->DrawFrames(dc, false);
+        });
+    });
     if (view_) view_->PopDC();
     EndPrintPage(page);
 }

@@ -1,11 +1,17 @@
 #pragma once
 // The arithmetic of printing one sheet of labels: which page a sheet prints, the label number
-// of its first cell, and which cells it fills. Pure functions, so the print loop and its tests
-// share them.
+// of its first cell, and which cells it fills (pure functions, so the print loop and its tests
+// share them); and the cell loop that sheet printing and the print preview share.
+#include "platform/Rect.h"
 #include "platform/Types.h"
 
 #include <functional>
 #include <vector>
+
+class CLabelsDoc;
+namespace plat {
+class Dc;
+}
 
 struct SheetStart {
     int32 page = 0;        // the page number the sheet prints
@@ -32,3 +38,16 @@ struct SheetCell {
 std::vector<SheetCell> ListSheetCells(int32 across, int32 down, int32 firstColumn, int32 firstRow,
                                       int32 firstNumber, int32 lastNumber,
                                       const std::function<bool(int32)>& gotoRecord);
+
+// Calls draw for each cell in order with the cell's record (number - 1) made current first:
+// listing the cells moved through all of their records, so the sheet's last one is current
+// afterwards. Without a record source (gotoRecord empty) the record is left alone; the loop
+// stops at a record that can no longer be made current.
+void ForEachSheetCell(const std::vector<SheetCell>& cells, const std::function<bool(int32)>& gotoRecord,
+                      const std::function<void(const SheetCell&)>& draw);
+
+// Draws the document's page into one cell (document units): the frames moved into the cell and
+// aligned or reflowed, the context clipped to the cell, draw given the cell in view units, then
+// the frames moved back and the clip taken off.
+void DrawInSheetCell(CLabelsDoc& doc, plat::Dc& dc, const plat::Rect& cell,
+                     const std::function<void(const plat::Rect& view)>& draw);

@@ -818,17 +818,29 @@ void Dc::PaintPixels(const QRegion& area, const Paint& paint)
     }
 }
 
+void Dc::ReadyPainter(QPainter* p) const
+{
+    if (p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
+    if (!state_.hasClip) {
+        if (p->hasClipping()) p->setClipping(false);
+        return;
+    }
+    if (p->hasClipping() && p->clipRegion() == state_.clip) return;
+    p->setClipRegion(state_.clip);
+}
+
 void Dc::VectorFill(const QPainterPath& area, const Paint& paint)
 {
     QPainter* p = device_ ? device_->Painter() : nullptr;
     if (!p || paint.kind == Paint::None || paint.rop2 == R2_NOP) return;
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing, false);
-    if (state_.hasClip) p->setClipRegion(state_.clip);
+    ReadyPainter(p);
     // A printer has no mixes: each colour is drawn as it would come out on white paper.
     auto onPaper = [&](uint32 px) { return 0xFF000000u | raster::Mix2(paint.rop2, px, 0x00FFFFFFu); };
+    if (p->pen().style() != Qt::NoPen) p->setPen(Qt::NoPen);
     if (paint.kind == Paint::Solid) {
-        p->fillPath(area, QColor::fromRgb(onPaper(paint.color)));
+        const QColor colour = QColor::fromRgb(onPaper(paint.color));
+        if (p->brush().style() != Qt::SolidPattern || p->brush().color() != colour) p->setBrush(colour);
+        p->drawPath(area);
     } else {
         QImage tile(paint.width, paint.height, QImage::Format_ARGB32);
         for (int y = 0; y < paint.height; ++y)
@@ -836,11 +848,11 @@ void Dc::VectorFill(const QPainterPath& area, const Paint& paint)
                 uint32 px = paint.pixels[size_t(y) * paint.width + x];
                 tile.setPixel(x, y, px == Paint::kSkip ? 0u : onPaper(px));
             }
-        QBrush brush(tile);
         p->setBrushOrigin(paint.org.x, paint.org.y);
-        p->fillPath(area, brush);
+        p->setBrush(QBrush(tile));
+        p->drawPath(area);
+        p->setBrushOrigin(0, 0);
     }
-    p->restore();
 }
 
 // ---------------------------------------------------------------- shapes
@@ -923,11 +935,8 @@ void Dc::VectorStroke(const std::vector<Figure>& figures)
         pen.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin : join == PS_JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin);
     }
     const QPainterPath path = OutlinePath(figures, QPointF(0.5, 0.5));
-    painter->save();
-    painter->setRenderHint(QPainter::Antialiasing, false);
-    if (state_.hasClip) painter->setClipRegion(state_.clip);
+    ReadyPainter(painter);
     painter->strokePath(path, pen);
-    painter->restore();
 }
 
 bool Dc::DrawShape(const std::vector<Figure>& figures, bool fill, bool stroke)

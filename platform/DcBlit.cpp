@@ -155,10 +155,8 @@ bool Dc::Blit(Rect dst, const QImage* src, bool srcMono, Rect from, ColorRef src
         const double x0 = at(dst.left, mirrorX ? from.right - part.right : part.left - from.left, dw, sw);
         const double y0 = at(dst.top, mirrorY ? from.bottom - part.bottom : part.top - from.top, dh, sh);
         const QRectF target(x0, y0, double(part.Width()) * dw / sw, double(part.Height()) * dh / sh);
-        p->save();
-        if (state_.hasClip) p->setClipRegion(state_.clip);
+        ReadyPainter(p);
         p->drawImage(target, (mirrorX || mirrorY) ? out.mirrored(mirrorX, mirrorY) : out);
-        p->restore();
         return true;
     }
     // A source that is also the destination is read from a copy.

@@ -82,6 +82,8 @@ struct Dc::RealFont {
     int32 maxCharWidth = 0;
     double angle = 0; // degrees, counter-clockwise
     LogFont desc;
+    int64 scaleKey = 0; // the scale it was realised at, in 1/4096
+    bool mono = false;
     std::array<int32, 256> advances{}; // device pixels per 1252 character, -1 unknown
     bool faceKnown = false; // the realised face's text metric bits, worked out on first use
     uint8 facePitchAndFamily = 0;

@@ -43,6 +43,34 @@ QFont::StyleHint HintFor(const LogFont& lf)
     }
 }
 
+// FNV-1a over a font's description, its scale and the monochrome flag.
+uint64 FontKeyHash(const LogFont& lf, int64 scaleKey, bool mono)
+{
+    uint64 h = 14695981039346656037ull;
+    auto mix = [&h](uint64 v) {
+        for (int i = 0; i < 8; ++i) {
+            h ^= (v >> (8 * i)) & 0xFF;
+            h *= 1099511628211ull;
+        }
+    };
+    mix(uint32(lf.height));
+    mix(uint32(lf.width));
+    mix(uint32(lf.escapement));
+    mix(uint32(lf.orientation));
+    mix(uint32(lf.weight));
+    mix(uint64(lf.italic) | uint64(lf.underline) << 8 | uint64(lf.strikeOut) << 16 | uint64(lf.charSet) << 24 |
+        uint64(lf.outPrecision) << 32 | uint64(lf.clipPrecision) << 40 | uint64(lf.quality) << 48 |
+        uint64(lf.pitchAndFamily) << 56);
+    for (char c : lf.faceName) {
+        if (c == '\0') break;
+        h ^= uint8(c);
+        h *= 1099511628211ull;
+    }
+    mix(uint64(scaleKey));
+    mix(mono ? 1 : 0);
+    return h;
+}
+
 constexpr int32 kDefaultCellHeight = 16; // a height of 0 asks for the default size
 constexpr int32 kMaxPixelSize = 16384;
 
@@ -54,14 +82,21 @@ std::shared_ptr<Dc::RealFont> Dc::Realize()
     if (!f) f = Get(GetStockFont(SYSTEM_FONT));
     const bool mono = memory_ && IsMonoBitmap(state_.bitmap);
     const double scale = std::abs(ScaleY());
-    const uint64 key = (uint64(state_.font.id) << 32) ^ (uint64(std::llround(scale * 4096.0)) << 1) ^
-                       uint64(mono);
-    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    const int64 scaleKey = std::llround(std::min(scale, 1e12) * 4096.0);
+    // Fonts are looked up by what they describe, not by handle: drawing code makes and deletes
+    // a font for each piece of text, and realising one costs far more than drawing it.
+    const LogFont& lf = f->desc;
+    const uint64 key = FontKeyHash(lf, scaleKey, mono);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        const RealFont& known = *it->second;
+        if (known.desc == lf && known.scaleKey == scaleKey && known.mono == mono) return it->second;
+    }
     if (fonts_.size() > 64) fonts_.clear();
 
-    const LogFont& lf = f->desc;
     auto real = std::make_shared<RealFont>();
     real->desc = lf;
+    real->scaleKey = scaleKey;
+    real->mono = mono;
     real->advances.fill(-1);
     QFont font(FromCp1252(SlotText(lf.faceName)));
     font.setStyleHint(HintFor(lf));
@@ -276,24 +311,33 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
     std::unique_ptr<QPainter> own;
     QPainter* p = nullptr;
     const bool clipped = rect && (options & ETO_CLIPPED);
+    // Turned text is drawn in a turned painter; straight text at its place, so a vector
+    // device's painter keeps its transform (each change is repeated in a page description).
+    const bool turned = degrees != 0.0;
+    QPointF at0(0, 0);
     if (img && !img->isNull()) {
         own = std::make_unique<QPainter>(img);
         p = own.get();
         p->setClipRegion(clipped ? Visible().intersected(box) : Visible());
+        p->setRenderHint(QPainter::Antialiasing, false);
     } else {
         p = device_ ? device_->Painter() : nullptr;
         if (!p) return false;
-        p->save();
+        if (turned) p->save();
+        ReadyPainter(p);
         if (clipped) p->setClipRegion(state_.hasClip ? state_.clip.intersected(box) : box);
-        else if (state_.hasClip) p->setClipRegion(state_.clip);
     }
-    p->setRenderHint(QPainter::Antialiasing, false);
-    p->translate(origin);
-    p->rotate(-degrees);
+    if (turned || own) {
+        p->translate(origin);
+        p->rotate(-degrees);
+    } else {
+        at0 = origin;
+    }
     if (state_.bkMode == OPAQUE)
-        p->fillRect(QRectF(0, -real->ascent, double(width), real->ascent + real->descent),
+        p->fillRect(QRectF(at0.x(), at0.y() - real->ascent, double(width), real->ascent + real->descent),
                     colour(state_.bkColor));
-    p->setPen(colour(state_.textColor));
+    const QColor ink = colour(state_.textColor);
+    if (p->pen().style() != Qt::SolidLine || p->pen().color() != ink) p->setPen(ink);
     if (real->raw.isValid()) {
         // One glyph per code point, placed at the running sum of the advances before it.
         QList<quint32> glyphs = real->raw.glyphIndexesForString(s);
@@ -314,16 +358,16 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
         run.setPositions(positions);
         run.setUnderline(real->desc.underline != 0);
         run.setStrikeOut(real->desc.strikeOut != 0);
-        p->drawGlyphRun(QPointF(0, 0), run);
+        p->drawGlyphRun(at0, run);
     } else {
         p->setFont(real->font);
         int64 at = 0;
         for (int32 i = 0; i < count; ++i) {
-            p->drawText(QPointF(double(at), 0), s.mid(i, 1));
+            p->drawText(at0 + QPointF(double(at), 0), s.mid(i, 1));
             at += advances[size_t(i)];
         }
     }
-    if (!own) p->restore();
+    if (!own && turned) p->restore();
     return true;
 }
 

@@ -6,9 +6,11 @@
 #include "database/DbRecordBuffer.h"
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
+#include "dialogs/LogFontArray.h"
 #include "dialogs/PrintDialog.h"
 #include "dialogs/PrintPreview.h"
 #include "document/CurrPageMng.h"
+#include "document/FField.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
@@ -302,6 +304,52 @@ TEST_F(PreviewPixels, TheLastSheetOfRecordsLeavesTheCellsPastTheRecordsEmpty)
     FwControl<QPushButton>(dialog.get(), CDlgPrintPreview::IdViewMode)->click();
     EXPECT_EQ(text(CDlgPrintPreview::IdToLabel), "Of:");
     EXPECT_EQ(text(CDlgPrintPreview::IdTo), "10");
+    dialog->OnCancel();
+}
+
+// Listing a sheet's cells moves through all of its records: each cell must still be drawn with
+// its own. The records sort by name in their own order; even ones have a long city, odd ones
+// none, so a cell's field frame is inked exactly when its record is even; with the sheet's last
+// record current they would all match.
+TEST_F(PreviewPixels, EachCellOfAMergedSheetShowsItsOwnRecord)
+{
+    MakeDocument();
+    CFField* field = AsFieldFrame(doc->CreateFrame(kFrameKindField));
+    ASSERT_NE(field, nullptr);
+    const Rect label = doc->Settings().cellRect[0];
+    field->Attributes().geometry.x = label.left + 10;
+    field->Attributes().geometry.y = label.top + 34;
+    ASSERT_FALSE(doc->FontTable()->Fonts().empty());
+    field->SetFont(int16(doc->FontTable()->Fonts().begin()->first));
+    field->SetFontSize(24);
+    field->SetFieldId(kFieldCity);
+    field->Recompute(true);
+    database = mergetest::MakeCurrentDatabase(dir.FileStd("names.dbl"), 40, [](DbRecordBuffer& r, int32 i) {
+        const std::string number = (i < 10 ? "0" : "") + std::to_string(i);
+        r.SetFieldText(kFieldLastName, "Name" + number);
+        r.SetFieldText(kFieldFirstName, "Name" + number);
+        r.SetFieldText(kFieldZipCode, "100" + number);
+        r.SetFieldText(kFieldCity, i % 2 == 0 ? "WWWWWWWW" : "");
+    });
+    ASSERT_NE(database, nullptr);
+    Open(true);
+    auto inked = [this](int32 cell) {
+        const Rect c = CellOnSample(cell % 3, cell / 3);
+        // The field's band: below the black box, above the outline's bottom edge.
+        const Rect band{c.left + 2, c.top + c.Height() * 40 / 72, c.right - 2, c.bottom - 2};
+        int dark = 0;
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x)
+                if (qGray(Pixel(x, y)) < 128) ++dark;
+        return dark > 0;
+    };
+
+    for (int32 sheet = 0; sheet < 2; ++sheet) {
+        const int32 cells = sheet == 0 ? 30 : 10;
+        for (int32 k = 0; k < cells; ++k)
+            EXPECT_EQ(inked(k), k % 2 == 0) << "sheet " << sheet + 1 << ", cell " << k + 1;
+        if (sheet == 0) FwControl<QPushButton>(dialog.get(), CDlgPrintPreview::IdNext)->click();
+    }
     dialog->OnCancel();
 }
 

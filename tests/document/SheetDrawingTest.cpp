@@ -183,6 +183,45 @@ TEST_F(SheetDrawing, MaskedFramesOverOthersPrintAsAnImageOfTheCell)
     EXPECT_EQ(Count(device, "SelectClipRgn", 4), 3);
 }
 
+// On paper each frame's fill goes out once and each cell's clip once: an opaque white frame over
+// a black one still hides it in every cell, the black shows beside it, and nothing of a cell
+// reaches past its clip into the next.
+TEST_F(SheetDrawing, AnOpaqueWhiteFrameOverAFilledOneHidesItOnThePrintedPage)
+{
+    auto MakeFrame = [&](int32 x, int32 width, uint8 colour) {
+        CFUndef* f = doc->CreateFrame(kFrameKindUndef);
+        f->Attributes().geometry = FrameGeometry{cell.left + x, cell.top + 4, 20, int16(width), 0.0f, 0.0f, 1, 1, 255};
+        f->Attributes().backgroundColor = colour;
+        f->Attributes().fillColor = colour;
+        f->Attributes().linePattern = 1;
+        f->Recompute(true);
+        return f;
+    };
+    ASSERT_NE(MakeFrame(4, 40, 15), nullptr);  // black
+    ASSERT_NE(MakeFrame(14, 10, 0), nullptr);  // white over it
+    // A black frame running past the cell's right edge: the clip cuts it there.
+    ASSERT_NE(MakeFrame(cell.Width() - 10, 40, 15), nullptr);
+    plat::RecordingDevice device(700, 900, true, 72);
+    {
+        plat::Dc printer(&device);
+        doc->PrintLabelSheet(printer, 72, 72, 1, 1, 0, 1, plat::Point{1, 1}, 2);
+    }
+    ASSERT_EQ(doc->Settings().across, 2);
+    const QImage& page = device.Image();
+    auto At = [&](int x, int y) { return page.pixel(x, y) | 0xFF000000; };
+    for (int32 column = 0; column < 2; ++column) {
+        const plat::Rect r = doc->GetCellRectAt(column, 0);
+        EXPECT_EQ(At(r.left + 8, r.top + 10), kBlack) << "cell " << column + 1;
+        EXPECT_EQ(At(r.left + 18, r.top + 10), kWhite) << "the black is hidden in cell " << column + 1;
+        EXPECT_EQ(At(r.left + 36, r.top + 10), kBlack);
+        EXPECT_EQ(At(r.right - 4, r.top + 10), kBlack) << "inside the cell";
+        // The next cell's own frames start 4 points in; past the last cell there is paper.
+        EXPECT_EQ(At(r.right + 1, r.top + 10), kWhite) << "clipped at the cell's edge";
+    }
+    const plat::Rect third = doc->GetCellRectAt(0, 1);
+    EXPECT_EQ(At(third.left + 8, third.top + 10), kWhite) << "the third cell is not printed";
+}
+
 // A frame with neither border nor fill leaves its highlight to the sheet: taking the highlight
 // off draws the sheet again where the outline was.
 TEST_F(SheetDrawing, AHighlightWithoutABorderIsErasedByTheSheet)

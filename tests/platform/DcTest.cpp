@@ -783,3 +783,46 @@ TEST(DcRules, PolyPolygonHolesAndArcDirections)
     EXPECT_EQ(At(img, 17, 5), Rgb(128, 128, 128)); // inside the segment beyond the chord
     EXPECT_EQ(At(img, 8, 8), kWhite);              // the centre side of the chord
 }
+
+// A printer's painter keeps its clip and colours between drawing calls: each call must still
+// draw with the clip and colours the context holds at that moment.
+TEST(DcPrinterState, EachCallDrawsWithTheClipAndColoursOfItsMoment)
+{
+    constexpr ColorRef kGreen = Rgb(0, 255, 0);
+    RecordingDevice printer(40, 20, true, 96);
+    {
+        Dc dc(&printer);
+        const HBrush red = dc.CreateSolidBrush(kRed);
+        const HBrush blue = dc.CreateSolidBrush(kBlue);
+        const HBrush black = dc.CreateSolidBrush(kBlack);
+        const HRgn left = CreateRectRgn(0, 0, 20, 20);
+        const HRgn right = CreateRectRgn(20, 0, 40, 20);
+        dc.SelectClipRgn(left);
+        dc.FillRect({0, 0, 40, 20}, red);
+        dc.SelectClipRgn(right);
+        dc.FillRect({0, 0, 40, 20}, blue);
+        dc.SelectClipRgn(left);
+        dc.SetTextColor(kGreen);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(12, 2, "WWWW", 4); // runs on into the right half, which the clip keeps out
+        dc.SelectClipRgn(HRgn{});
+        dc.FillRect({0, 18, 40, 20}, black);
+        dc.SelectClipRgn(left);
+        dc.FillRect({0, 16, 40, 18}, red);
+        for (HGdiObj o : {HGdiObj(red), HGdiObj(blue), HGdiObj(black), HGdiObj(left), HGdiObj(right)}) DeleteObject(o);
+    }
+    const QImage& out = printer.Image();
+    auto at = [&](int x, int y) { return FromQRgb(out.pixel(x, y)); };
+    EXPECT_EQ(at(2, 10), kRed);
+    EXPECT_EQ(at(38, 10), kBlue);
+    int greenLeft = 0, greenRight = 0;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 40; ++x)
+            if (at(x, y) == kGreen) ++(x < 20 ? greenLeft : greenRight);
+    EXPECT_GT(greenLeft, 0) << "the text in its own colour";
+    EXPECT_EQ(greenRight, 0) << "and inside the clip";
+    EXPECT_EQ(at(2, 19), kBlack) << "no clip: across the page";
+    EXPECT_EQ(at(38, 19), kBlack);
+    EXPECT_EQ(at(2, 17), kRed) << "the left clip again";
+    EXPECT_EQ(at(38, 17), kBlue);
+}
