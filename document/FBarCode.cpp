@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -130,8 +131,16 @@ int16 CFBarCode::SetCellMode(bool enter, int16 value, int32 dx, int32 dy)
     return rc;
 }
 
+void CFBarCode::MarkChanged(bool begin, bool keepOutline)
+{
+    if (begin && !IsChanging()) undoSpec_ = spec_;
+    CFText::MarkChanged(begin, keepOutline);
+}
+
 void CFBarCode::SwapWithUndoCopy()
 {
+    // Before the base's swap: it recomputes the frame, which sizes it from the record.
+    std::swap(spec_, undoSpec_);
     CFText::SwapWithUndoCopy();
     MarkSpecChanged();
 }

@@ -63,6 +63,9 @@ public:
     int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
     void OpenSettingsDialog() override;
+    // The undo copy also keeps the BarcodeSpec; a swap exchanges it too and marks it changed, so
+    // the frame is measured and drawn again from the record it got back.
+    void MarkChanged(bool begin, bool keepOutline) override;
     void SwapWithUndoCopy() override;
     // Width and height from GetContentRect (right - left + 1, bottom - top + 1), then the base.
     void Recompute(bool rebuildOutline) override;
@@ -107,6 +110,7 @@ protected:
     void DrawBarcodeValue(plat::Dc& dc);
 
     BarcodeSpec spec_;
+    BarcodeSpec undoSpec_; // the record when the change began
     double lastDrawnAngle_ = 0.0;
 };
 

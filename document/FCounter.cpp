@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 // ---------------------------------------------------------------- the record
 
@@ -214,6 +215,18 @@ void CFCounter::CopyInto(CFUndef* target) const
 {
     if (CFCounter* other = dynamic_cast<CFCounter*>(target); other && other != this) other->counter_ = counter_;
     CFBarCode::CopyInto(target);
+}
+
+void CFCounter::MarkChanged(bool begin, bool keepOutline)
+{
+    if (begin && !IsChanging()) undoCounter_ = counter_;
+    CFBarCode::MarkChanged(begin, keepOutline);
+}
+
+void CFCounter::SwapWithUndoCopy()
+{
+    std::swap(counter_, undoCounter_);
+    CFBarCode::SwapWithUndoCopy();
 }
 
 FrameSettingsDialog CFCounter::ChooseSettingsDialog() const

@@ -71,6 +71,9 @@ public:
     void GetContentRect(plat::Rect* r) override;
     void MeasureContent(plat::Rect* r) override;
     void CopyInto(CFUndef* target) const override;
+    // The undo copy also keeps the CounterSpec (the shown value is in the barcode record's).
+    void MarkChanged(bool begin, bool keepOutline) override;
+    void SwapWithUndoCopy() override;
     // "[Counter]" in layout (neither cell mode nor record data); else the value at the count,
     // and with auto-increment on the count advances (and the frame is dirty).
     std::string UpdateValue() override;
@@ -94,4 +97,5 @@ private:
     }
 
     CounterSpec counter_;
+    CounterSpec undoCounter_; // the record when the change began
 };

@@ -12,6 +12,7 @@
 #include "support/UserInput.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -173,6 +174,22 @@ void CFQuickAddress::CopyInto(CFUndef* target) const
 {
     if (auto* other = dynamic_cast<CFQuickAddress*>(target); other && other != this) other->options_ = options_;
     CFBarCode::CopyInto(target);
+}
+
+void CFQuickAddress::MarkChanged(bool begin, bool keepOutline)
+{
+    if (begin && !IsChanging()) {
+        undoOptions_ = options_;
+        undoShownAsBarcode_ = place_.shownAsBarcode;
+    }
+    CFBarCode::MarkChanged(begin, keepOutline);
+}
+
+void CFQuickAddress::SwapWithUndoCopy()
+{
+    std::swap(options_, undoOptions_);
+    std::swap(place_.shownAsBarcode, undoShownAsBarcode_);
+    CFBarCode::SwapWithUndoCopy();
 }
 
 void CFQuickAddress::OpenSettingsDialog()

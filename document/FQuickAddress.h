@@ -71,6 +71,10 @@ public:
     // Shift: the base dialog; otherwise the address block's editor.
     void OpenSettingsDialog() override;
     void CopyInto(CFUndef* target) const override;
+    // The undo copy also keeps the options and whether the frame is shown as a barcode (the
+    // address editor sets both).
+    void MarkChanged(bool begin, bool keepOutline) override;
+    void SwapWithUndoCopy() override;
     void GetContentRect(plat::Rect* r) override;
     // The address lines (and the room of the symbol above them).
     void DrawStory(plat::Dc& dc) override;
@@ -91,4 +95,7 @@ private:
     plat::Rect MeasurePostnet(plat::Dc& dc, int16 numerator, int16 denominator);
 
     QuickAddressOptions options_;
+    // The options and the shown-as-barcode flag when the change began.
+    QuickAddressOptions undoOptions_;
+    uint8 undoShownAsBarcode_ = 1;
 };

@@ -403,6 +403,54 @@ TEST_F(InfoCommands, QuickAddressInfoSetsEveryFramesBarcodeMode)
     EXPECT_EQ(UndoText(), "Undo Change Frame");
 }
 
+TEST_F(InfoCommands, UndoAndRedoOfTheFrameEditorsSwapTheFramesRecords)
+{
+    const struct {
+        const char* what;
+        int16 kind;
+        void (*edit)(CLabelsDoc& doc);
+        std::function<void(QDialog&)> work;
+        // What the editor changes, as text.
+        std::function<std::string(CFUndef&)> read;
+    } rows[] = {
+        {"barcode data", kFrameKindBarcode, [](CLabelsDoc& d) { d.EditBarcode(); },
+         [](QDialog& d) { Type(d, CDlgBarcodeInfo::IdData, "4711"); },
+         [](CFUndef& f) { return BarcodeData(dynamic_cast<CFBarCode&>(f).Spec()); }},
+        {"counter start", kFrameKindCounter, [](CLabelsDoc& d) { d.EditCounter(); },
+         [](QDialog& d) { Type(d, CDlgCounterSpec::IdStart, "77"); },
+         [](CFUndef& f) { return std::to_string(dynamic_cast<CFCounter&>(f).Counter().start); }},
+        {"address symbol", kFrameKindQuickAddress, [](CLabelsDoc& d) { d.EditQuickAddress(); },
+         [](QDialog& d) { Click(d, CDlgQuickAdress::IdPrintBarcode); },
+         [](CFUndef& f) {
+             return std::to_string(dynamic_cast<CFQuickAddress&>(f).Options().printBarcode) + " shown " +
+                    std::to_string(f.Placement().shownAsBarcode);
+         }},
+    };
+    for (const auto& r : rows) {
+        CFUndef* f = Add(10, 10, 120, 60, r.kind);
+        ASSERT_NE(f, nullptr) << r.what;
+        Select({f});
+        const std::string before = r.read(*f);
+        const FrameGeometry sizeBefore = f->Attributes().geometry;
+        Answer(FwDialog::IdOk, r.work);
+        r.edit(*doc);
+        const std::string edited = r.read(*f);
+        ASSERT_NE(edited, before) << r.what;
+        const FrameGeometry editedSize = f->Attributes().geometry;
+        ASSERT_EQ(UndoText(), "Undo Change Frame") << r.what;
+        Undo();
+        EXPECT_EQ(r.read(*f), before) << r.what;
+        // The frame is measured from the record it got back.
+        EXPECT_EQ(f->Attributes().geometry.width, sizeBefore.width) << r.what;
+        EXPECT_EQ(f->Attributes().geometry.height, sizeBefore.height) << r.what;
+        EXPECT_EQ(UndoText(), "Redo Change Frame") << r.what;
+        Undo(); // redo
+        EXPECT_EQ(r.read(*f), edited) << r.what;
+        EXPECT_EQ(f->Attributes().geometry.width, editedSize.width) << r.what;
+        EXPECT_EQ(f->Attributes().geometry.height, editedSize.height) << r.what;
+    }
+}
+
 // ---------------------------------------------------------------- with the text tool
 
 class InfoTextCommands : public InfoCommands {
