@@ -39,23 +39,8 @@
 
 namespace {
 
-// Stands in for the text tool where the program has none installed.
-class TextToolStandIn : public CUndefTool {
-public:
-    using CUndefTool::CUndefTool;
-    int16 GetToolNumber() const override { return kToolText; }
-};
-
-class InfoCommands : public tooltest::ToolWindowTest {
+class InfoCommands : public tooltest::SelectionWindowTest {
 protected:
-    void SetUp() override
-    {
-        ToolWindowTest::SetUp();
-        doc->SelectTool(kToolSelect, 0);
-        tool = dynamic_cast<CFrameTool*>(doc->CurrentTool());
-        ASSERT_NE(tool, nullptr);
-        cell = pages->CellRect(0);
-    }
     CFUndef* Add(int32 x, int32 y, int32 w, int32 h, int16 kind = kFrameKindRect)
     {
         CFUndef* f = doc->CreateFrame(kind);
@@ -64,11 +49,6 @@ protected:
         f->SetBounds({cell.left + x, cell.top + y, cell.left + x + w, cell.top + y + h});
         f->MarkChanged(false, false);
         return f;
-    }
-    void Select(std::initializer_list<CFUndef*> frames)
-    {
-        tool->ClearSelection(false);
-        for (CFUndef* f : frames) tool->SelectFrameOrGroup(f, false);
     }
     // Answers the next dialog: notes its caption, works on it, then OK or Cancel.
     void Answer(int result, std::function<void(QDialog&)> work = {})
@@ -104,8 +84,6 @@ protected:
 
     FwScopedModalScript script;
     std::vector<std::string> captions;
-    CFrameTool* tool = nullptr;
-    plat::Rect cell;
 };
 
 using OI = ObjectInfoIds;
@@ -274,7 +252,7 @@ TEST_F(InfoCommands, TextRunaroundWithTheTextToolChangesTheActiveBoxOnly)
     CFUndef* other = Add(10, 90, 120, 60, kFrameKindText);
     ASSERT_NE(box, nullptr);
     const FramePlacementBlock otherBefore = other->Placement();
-    if (!doc->Tool(kToolText)) ASSERT_TRUE(doc->InstallTool(kToolText, new TextToolStandIn(doc)));
+    ASSERT_NE(doc->Tool(kToolText), nullptr);
     doc->SelectTool(kToolText, 0);
     CFText::SetEditedBox(box);
     Answer(FwDialog::IdOk, [](QDialog& d) {

@@ -19,13 +19,6 @@ namespace {
 
 using tooltest::Step;
 
-// Stands in for the text tool where none is installed.
-class TextStandIn : public CUndefTool {
-public:
-    using CUndefTool::CUndefTool;
-    int16 GetToolNumber() const override { return kToolText; }
-};
-
 
 class SelectToolsTest : public tooltest::ToolWindowTest {
 protected:
@@ -433,9 +426,7 @@ TEST_F(SelectToolsTest, ADoubleClickOpensTheFramesSettingsOrTheTextTool)
     // A text box goes to the text tool.
     CFUndef* box = AddFrame({0, 60, 40, 90}, kFrameKindText);
     ASSERT_NE(box, nullptr);
-    if (!doc->Tool(kToolText)) {
-        ASSERT_TRUE(doc->InstallTool(kToolText, new TextStandIn(doc)));
-    }
+    ASSERT_NE(doc->Tool(kToolText), nullptr);
     t += 100000;
     doubleClick({10, 70});
     EXPECT_EQ(doc->CurrentToolNumber(), kToolText);

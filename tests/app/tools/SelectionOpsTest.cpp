@@ -40,15 +40,11 @@ public:
     bool canPaste = true;
 };
 
-class SelectionOpsTest : public tooltest::ToolWindowTest {
+class SelectionOpsTest : public tooltest::SelectionWindowTest {
 protected:
     void SetUp() override
     {
-        ToolWindowTest::SetUp();
-        doc->SelectTool(kToolSelect, 0);
-        tool = dynamic_cast<CFrameTool*>(doc->CurrentTool());
-        ASSERT_NE(tool, nullptr);
-        cell = pages->CellRect(0);
+        SelectionWindowTest::SetUp();
         // The tests put their own clipboard in, or none.
         programClipboard_ = TheClipboard();
         SetTheClipboard(nullptr);
@@ -70,11 +66,6 @@ protected:
         f->SetBounds({cell.left + x, cell.top + y, cell.left + x + w, cell.top + y + h});
         f->MarkChanged(false, false);
         return f;
-    }
-    void Select(std::initializer_list<CFUndef*> frames)
-    {
-        tool->ClearSelection(false);
-        for (CFUndef* f : frames) tool->SelectFrameOrGroup(f, false);
     }
     void ClearPage()
     {
@@ -100,8 +91,6 @@ protected:
     }
     bool Enabled(uint32 id) { return doc->IsCommandEnabled(id); }
 
-    CFrameTool* tool = nullptr;
-    plat::Rect cell;
     ClipboardAccess* programClipboard_ = nullptr;
     mutable int32 lastIndex = -1;
     mutable FrameTableEntry scratch;

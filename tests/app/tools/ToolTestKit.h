@@ -5,6 +5,7 @@
 #include "app/ChildFrame.h"
 #include "app/LabelDocTemplate.h"
 #include "app/LabelsView.h"
+#include "app/tools/SelectTool.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "platform/KeyState.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -138,6 +140,27 @@ protected:
     CCurrPageMng* pages = nullptr;
     plat::Point press;
     quint64 clock_ = 100000;
+};
+
+// The label window with the selection tool current, and its first label cell.
+class SelectionWindowTest : public ToolWindowTest {
+protected:
+    void SetUp() override
+    {
+        ToolWindowTest::SetUp();
+        doc->SelectTool(kToolSelect, 0);
+        tool = dynamic_cast<CFrameTool*>(doc->CurrentTool());
+        ASSERT_NE(tool, nullptr);
+        cell = pages->CellRect(0);
+    }
+    void Select(std::initializer_list<CFUndef*> frames)
+    {
+        tool->ClearSelection(false);
+        for (CFUndef* f : frames) tool->SelectFrameOrGroup(f, false);
+    }
+
+    CFrameTool* tool = nullptr;
+    plat::Rect cell;
 };
 
 } // namespace tooltest
