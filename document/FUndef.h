@@ -30,6 +30,7 @@
 #include "support/MemoryHandle.h"
 
 #include <functional>
+#include <vector>
 
 class CLabelsDoc;
 class CUndefTool;
@@ -235,6 +236,24 @@ public:
     // Drawing (document/FUndefDrawing.cpp), on the view's current context in view units.
     virtual void DrawParts(plat::Dc& dc);
     virtual void Draw(plat::Dc& dc, bool clip);
+    // While one lives (one printed cell: white paper, clipped to the cell), Draw leaves out an
+    // opaque white background that no frame drawn before it in the scope lies under, since it
+    // would paint white on white. Scopes nest; the innermost one holds.
+    class PaperCellScope {
+    public:
+        PaperCellScope();
+        ~PaperCellScope();
+        PaperCellScope(const PaperCellScope&) = delete;
+        PaperCellScope& operator=(const PaperCellScope&) = delete;
+        // What was drawn so far, in view units; true when r meets any of it.
+        bool Covers(const plat::Rect& r) const;
+        void Add(const plat::Rect& r) { drawn_.push_back(r); }
+        static PaperCellScope* Current();
+
+    private:
+        std::vector<plat::Rect> drawn_;
+        PaperCellScope* previous_;
+    };
     virtual void DrawFill(plat::Dc& dc);
     virtual void DrawBorder(plat::Dc& dc);
     virtual void DrawContent(plat::Dc& dc);
@@ -473,5 +492,7 @@ protected:
     uint8 screenValid_ = 1;
     uint8 dirty_ = 1;
     uint8 clipRequested_ = 0;
+    // Set by Draw for DrawFill: the background is white on bare paper (PaperCellScope).
+    uint8 skipWhiteBackground_ = 0;
     OutlineTextSettings outlineText_;
 };

@@ -88,10 +88,33 @@ void CFUndef::Draw(plat::Dc& dc, bool clip)
         fitted = true;
     }
 
+    // On bare paper: what this frame may paint, its border and its bounds before fitting included;
+    // a turned frame may reach anywhere.
+    PaperCellScope* paper = PaperCellScope::Current();
+    plat::Rect extent;
+    if (paper) {
+        if (attr_.geometry.angle != 0.0f || saved.geometry.angle != 0.0f) {
+            extent = {INT32_MIN / 2, INT32_MIN / 2, INT32_MAX / 2, INT32_MAX / 2};
+        } else {
+            GetBounds(&extent, 0, true);
+            if (fitted) {
+                plat::Rect before;
+                GeometryToRect(saved.geometry, &before);
+                DocToScreenRect(&before);
+                extent = plat::Rect::Union(extent, before);
+            }
+            const int32 grow = std::max<int32>(screenGeometry_.lineWidth, 1) + 1;
+            extent.Inflate(grow, grow);
+        }
+        skipWhiteBackground_ = paper->Covers(extent) ? 0 : 1;
+    }
+
     DrawFill(dc);
+    skipWhiteBackground_ = 0;
     DrawContent(dc);
     DrawBorder(dc);
     DrawHighlight(dc, highlighted_ != 0, false, false);
+    if (paper) paper->Add(extent);
 
     if (clipped) {
         dc.SelectClipRgn(savedClip);
@@ -101,6 +124,23 @@ void CFUndef::Draw(plat::Dc& dc, bool clip)
         attr_ = saved;
         Recompute(false);
     }
+}
+
+namespace {
+CFUndef::PaperCellScope* gPaperCell = nullptr;
+}
+
+CFUndef::PaperCellScope::PaperCellScope() : previous_(gPaperCell) { gPaperCell = this; }
+
+CFUndef::PaperCellScope::~PaperCellScope() { gPaperCell = previous_; }
+
+CFUndef::PaperCellScope* CFUndef::PaperCellScope::Current() { return gPaperCell; }
+
+bool CFUndef::PaperCellScope::Covers(const plat::Rect& r) const
+{
+    for (const plat::Rect& d : drawn_)
+        if (!plat::Rect::Intersect(d, r).IsEmpty()) return true;
+    return false;
 }
 
 bool CFUndef::SetDrawClip(plat::Dc& dc, plat::HRgn* savedClip)
@@ -174,7 +214,7 @@ void CFUndef::DrawFill(plat::Dc& dc)
     }
     plat::ColorRef background = kWhite;
     const bool hasBackground = ShadedColor(doc_, attr_.backgroundColor, 100, &background);
-    if (hasBackground) {
+    if (hasBackground && !(skipWhiteBackground_ && (background & 0x00FFFFFF) == kWhite)) {
         SetViewRop2(plat::R2_COPYPEN);
         // Solid and copied over the whole region: nothing painted under it would show.
         CBrushSaver brush(dc);

@@ -6,6 +6,7 @@
 #include "app/LabelsView.h"
 #include "database/OpenDatabaseList.h"
 #include "document/CurrPageMng.h"
+#include "document/FUndef.h"
 #include "document/LabelStock.h"
 #include "document/LabelsDoc.h"
 #include "document/PrintPictureCache.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 SheetStart ComputeSheetStart(int32 pageCount, int32 firstPage, int32 sheet, int32 across,
                              int32 down, int32 firstColumn, int32 firstRow, int32 labelCounter,
@@ -341,8 +343,11 @@ void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resoluti
         DrawInSheetCell(*this, dc, cell, [&](const plat::Rect& r) {
             // Paper has no pixels to mix with: where a masked frame lies over another, the cell
             // is rendered as an image and placed whole.
-            if (!vector || !currPage_->MaskMixOverlaps() || !PrintCellAsImage(dc, cell, r, dpi))
-                currPage_->DrawFrames(dc, false);
+            if (vector && currPage_->MaskMixOverlaps() && PrintCellAsImage(dc, cell, r, dpi)) return;
+            // On paper, clipped to the cell: a white background over nothing drawn is left out.
+            std::optional<CFUndef::PaperCellScope> paper;
+            if (vector) paper.emplace();
+            currPage_->DrawFrames(dc, false);
         });
     });
     if (view_) view_->PopDC();

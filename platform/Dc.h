@@ -330,6 +330,8 @@ private:
     bool pathClosed_ = false;
     std::vector<PathPoint> path_;
     std::unordered_map<uint64, std::shared_ptr<RealFont>> fonts_;
+    // The font Realize returned last: text is drawn in runs of one font.
+    std::shared_ptr<RealFont> lastFont_;
 
     template <class H>
     H Adopt(H handle);

@@ -86,10 +86,15 @@ std::shared_ptr<Dc::RealFont> Dc::Realize()
     // Fonts are looked up by what they describe, not by handle: drawing code makes and deletes
     // a font for each piece of text, and realising one costs far more than drawing it.
     const LogFont& lf = f->desc;
+    if (lastFont_ && lastFont_->scaleKey == scaleKey && lastFont_->mono == mono && lastFont_->desc == lf)
+        return lastFont_;
     const uint64 key = FontKeyHash(lf, scaleKey, mono);
     if (auto it = fonts_.find(key); it != fonts_.end()) {
         const RealFont& known = *it->second;
-        if (known.desc == lf && known.scaleKey == scaleKey && known.mono == mono) return it->second;
+        if (known.desc == lf && known.scaleKey == scaleKey && known.mono == mono) {
+            lastFont_ = it->second;
+            return it->second;
+        }
     }
     if (fonts_.size() > 64) fonts_.clear();
 
@@ -137,6 +142,7 @@ std::shared_ptr<Dc::RealFont> Dc::Realize()
     real->maxCharWidth = m.maxWidth();
     real->angle = lf.escapement / 10.0;
     fonts_[key] = real;
+    lastFont_ = real;
     return real;
 }
 

@@ -11,6 +11,9 @@ struct Table {
     std::unordered_map<uint32, std::unique_ptr<Object>> objects;
     uint32 next = 1;
     int32 live = 0; // non-stock objects
+    // The object last looked up: drawing uses the same few handles over and over.
+    uint32 lastId = 0;
+    Object* last = nullptr;
 };
 
 Table& TheTable()
@@ -25,10 +28,16 @@ Object* Lookup(uint32 id, GdiKind kind)
 {
     if (id == 0) return nullptr;
     auto& t = TheTable();
-    auto it = t.objects.find(id);
-    if (it == t.objects.end()) return nullptr;
-    if (kind != GdiKind::None && it->second->kind != kind) return nullptr;
-    return it->second.get();
+    Object* o = t.last;
+    if (id != t.lastId) {
+        auto it = t.objects.find(id);
+        if (it == t.objects.end()) return nullptr;
+        o = it->second.get();
+        t.lastId = id;
+        t.last = o;
+    }
+    if (kind != GdiKind::None && o->kind != kind) return nullptr;
+    return o;
 }
 
 uint32 Insert(std::unique_ptr<Object> object)
@@ -37,6 +46,7 @@ uint32 Insert(std::unique_ptr<Object> object)
     while (t.next == 0 || t.objects.count(t.next)) ++t.next;
     uint32 id = t.next++;
     if (!object->stock) ++t.live;
+    if (t.lastId == id) t.lastId = 0, t.last = nullptr;
     t.objects.emplace(id, std::move(object));
     return id;
 }
@@ -253,6 +263,7 @@ bool DeleteObject(HGdiObj object)
     Object* o = Lookup(object.id, GdiKind::None);
     if (!o || o->stock || o->selections > 0) return false;
     auto& t = TheTable();
+    if (t.lastId == object.id) t.lastId = 0, t.last = nullptr;
     t.objects.erase(object.id);
     --t.live;
     return true;

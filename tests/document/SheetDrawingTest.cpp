@@ -222,6 +222,51 @@ TEST_F(SheetDrawing, AnOpaqueWhiteFrameOverAFilledOneHidesItOnThePrintedPage)
     EXPECT_EQ(At(third.left + 8, third.top + 10), kWhite) << "the third cell is not printed";
 }
 
+// On paper a white background over nothing drawn before it in the cell would paint white on
+// white: it goes out only where a frame below lies under it.
+TEST_F(SheetDrawing, AWhiteBackgroundOverNothingPrintsNoFill)
+{
+    struct Case {
+        const char* name;
+        bool blackBelow;
+        int32 whiteX;  // the white frame's left, in points from the cell's
+        size_t fills;
+    };
+    const Case cases[] = {{"alone", false, 14, 0}, {"beside a black frame", true, 60, 1},
+                          {"over a black frame", true, 14, 2}};
+    for (const Case& c : cases) {
+        // A new document for each case, on the fixture's view.
+        view.PopDC();
+        doc->SetView(nullptr);
+        doc = std::make_unique<CLabelsDoc>();
+        ASSERT_TRUE(doc->OnNewDocument()) << c.name;
+        doc->InitialUpdate();
+        doc->SetView(&view);
+        view.PushDC(dc.get(), 1);
+        CLabelsDoc& d = *doc;
+        const plat::Rect first = d.Settings().cellRect[0];
+        auto MakeFrame = [&](int32 x, uint8 colour) {
+            CFUndef* f = d.CreateFrame(kFrameKindUndef);
+            f->Attributes().geometry = FrameGeometry{first.left + x, first.top + 4, 20, 30, 0.0f, 0.0f, 1, 1, 255};
+            f->Attributes().backgroundColor = colour;
+            f->Attributes().fillColor = colour;
+            f->Attributes().linePattern = 1;
+            f->Recompute(true);
+            return f;
+        };
+        if (c.blackBelow) ASSERT_NE(MakeFrame(4, 15), nullptr) << c.name;
+        ASSERT_NE(MakeFrame(c.whiteX, 0), nullptr) << c.name;
+        plat::RecordingDevice device(700, 900, true, 72);
+        {
+            plat::Dc printer(&device);
+            d.PrintLabelSheet(printer, 72, 72, 1, 1, 0, 1, plat::Point{1, 1}, 1);
+        }
+        const size_t fills = size_t(std::count_if(device.Notes().begin(), device.Notes().end(),
+                                                  [](const std::string& n) { return n.rfind("FillRgn", 0) == 0; }));
+        EXPECT_EQ(fills, c.fills) << c.name;
+    }
+}
+
 // A frame with neither border nor fill leaves its highlight to the sheet: taking the highlight
 // off draws the sheet again where the outline was.
 TEST_F(SheetDrawing, AHighlightWithoutABorderIsErasedByTheSheet)

@@ -36,6 +36,27 @@ constexpr ColorRef kGrey = Rgb(128, 128, 128);
 
 } // namespace
 
+// Handles are looked up over and over while drawing: a handle just used and then deleted is
+// gone, and a handle of one kind is never taken for another.
+TEST(DcRules, ADeletedHandleIsGoneEvenRightAfterUse)
+{
+    const HBrush brush = CreateSolidBrush(0x00112233);
+    LogBrush desc;
+    ASSERT_TRUE(GetObject(brush, desc));
+    EXPECT_EQ(desc.color, ColorRef(0x00112233));
+    LogPen asPen;
+    EXPECT_FALSE(GetObject(HPen{brush.id}, asPen)) << "a brush is no pen";
+    EXPECT_EQ(GetObjectKind(brush), GdiKind::Brush);
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_EQ(GetObjectKind(brush), GdiKind::None);
+    EXPECT_FALSE(GetObject(brush, desc));
+    EXPECT_FALSE(DeleteObject(brush));
+    const HPen pen = CreatePen(PS_SOLID, 1, 0);
+    EXPECT_NE(pen.id, brush.id);
+    EXPECT_EQ(GetObjectKind(pen), GdiKind::Pen);
+    EXPECT_TRUE(DeleteObject(pen));
+}
+
 TEST(DcRules, FillRectAndRectangleLeaveRightAndBottomOut)
 {
     QImage img = Blank(20, 20);
