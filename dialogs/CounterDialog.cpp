@@ -76,7 +76,7 @@ void ExchangeCount(FwDataExchange& dx, int id, int32& value, int32 minimum)
 
 CDlgCounterSpec::CDlgCounterSpec(QWidget* parent) : FwDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Counter Specification"));
+    setWindowTitle(QStringLiteral("Counter Settings"));
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;
     preambleEdit_ = NewEdit<CFreeTextEdit>(this, IdPreamble);

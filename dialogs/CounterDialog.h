@@ -1,5 +1,5 @@
 #pragma once
-// "Counter Specification" (137): edits a counter record whole (no validity mask, no units): the
+// "Counter Settings" (137): edits a counter record whole (no validity mask, no units): the
 // text before and after the number, the starting number, the increment, how many labels repeat
 // one value and the padding of the number to a fixed length.
 //
@@ -71,6 +71,6 @@ private:
     QRadioButton* padding_[3] = {};
 };
 
-// Runs "Counter Specification" on a copy of `spec`; on OK the edited record is written back.
+// Runs "Counter Settings" on a copy of `spec`; on OK the edited record is written back.
 // The answer (FwDialog::IdOk or IdCancel).
 int RunCounterSpecDialog(CounterSpec& spec, QWidget* parent = nullptr);

@@ -176,7 +176,7 @@ int BoxIdOfFlag(int flag)
 
 CDlgQuickAdress::CDlgQuickAdress(QWidget* parent) : FwDialog(parent)
 {
-    setWindowTitle(QStringLiteral("Quick Address Specification"));
+    setWindowTitle(QStringLiteral("Quick Address Settings"));
     values = CQAPane::Zeroed();
     auto* layout = new QVBoxLayout(this);
     auto* grid = new QGridLayout;

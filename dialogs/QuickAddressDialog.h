@@ -1,5 +1,5 @@
 #pragma once
-// "Quick Address Specification" (136) and its sample pane.
+// "Quick Address Settings" (136) and its sample pane.
 //
 // The dialog edits an address block's option record (QuickAddressOptions, 23 flags): which of
 // the nine address fields the block holds, which of them start a new line, whether blank space
@@ -94,6 +94,6 @@ private:
     CQAPane* pane_ = nullptr;
 };
 
-// Runs "Quick Address Specification" on a copy of `options`; on OK the edited record is written
+// Runs "Quick Address Settings" on a copy of `options`; on OK the edited record is written
 // back. The answer (FwDialog::IdOk or IdCancel).
 int RunQuickAddressDialog(QuickAddressOptions& options, QWidget* parent = nullptr);

@@ -333,8 +333,8 @@ TEST_F(InfoCommands, PlaceCounterAndQuickAddressSwitchTheirTools)
     Answer(FwDialog::IdOk);
     Frame()->SendCommand(32895);
     EXPECT_EQ(doc->CurrentToolNumber(), kToolQuickAddress);
-    EXPECT_EQ(captions, (std::vector<std::string>{"Counter Specification", "Counter Specification",
-                                                  "Quick Address Specification", "Quick Address Specification"}));
+    EXPECT_EQ(captions, (std::vector<std::string>{"Counter Settings", "Counter Settings",
+                                                  "Quick Address Settings", "Quick Address Settings"}));
 }
 
 TEST_F(InfoCommands, CounterInfoChangesTheSelectedCounterOnly)
@@ -348,7 +348,7 @@ TEST_F(InfoCommands, CounterInfoChangesTheSelectedCounterOnly)
     Select({selected});
     Answer(FwDialog::IdOk, [](QDialog& d) { Type(d, CDlgCounterSpec::IdStart, "77"); });
     Frame()->SendCommand(33474);
-    ASSERT_EQ(captions, std::vector<std::string>{"Counter Specification"});
+    ASSERT_EQ(captions, std::vector<std::string>{"Counter Settings"});
     EXPECT_EQ(selected->Counter().start, 77.0);
     EXPECT_NE(other->Counter().start, 77.0);
     EXPECT_EQ(counterTool->Counter().start, toolStart);
@@ -372,7 +372,7 @@ TEST_F(InfoCommands, QuickAddressInfoSetsEveryFramesBarcodeMode)
     Select({a, b});
     Answer(FwDialog::IdOk, [](QDialog& d) { Click(d, CDlgQuickAdress::IdPrintBarcode); });
     Frame()->SendCommand(33281);
-    ASSERT_EQ(captions, std::vector<std::string>{"Quick Address Specification"});
+    ASSERT_EQ(captions, std::vector<std::string>{"Quick Address Settings"});
     for (CFQuickAddress* f : {a, b}) {
         EXPECT_EQ(f->Options().printBarcode, was ? 0 : 1);
         EXPECT_EQ(f->Placement().shownAsBarcode, was ? 0 : 1);

@@ -1,4 +1,4 @@
-// "Counter Specification" through the scripted runner: the padding rule, the spins' limits, the
+// "Counter Settings" through the scripted runner: the padding rule, the spins' limits, the
 // checks at OK (texts of more than 254 characters, a repeat below 1, a start below 0), and the
 // record's bytes through SetCounterSpec and GetCounterSpec.
 #include "dialogs/CounterDialog.h"

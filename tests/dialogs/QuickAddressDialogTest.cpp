@@ -1,4 +1,4 @@
-// "Quick Address Specification" and its sample pane: the 23 flags through the boxes, the "New
+// "Quick Address Settings" and its sample pane: the 23 flags through the boxes, the "New
 // Line" enabling rule, Cancel; and the pane's pixels (the POSTNET sample bar by bar, the text
 // moving up without it, the gap an excluded field leaves or closes).
 #include "dialogs/QuickAddressDialog.h"
