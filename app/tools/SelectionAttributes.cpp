@@ -151,17 +151,7 @@ void CFrameTool::GetGraphicAttributes(GraphicAttributes* out)
     uint32 mask = 0;
     const int16 kind = GetSelectionAttributes(&a, &mask);
     // Fields 13 to 15 (reserved1 .. reserved3) are not written.
-    out->textColor = a.textColor;
-    out->textShade = a.textShade;
-    out->frameColor = a.lineColor;
-    out->frameShade = a.lineShade;
-    out->framePattern = a.linePattern;
-    out->lineStyle = a.geometry.lineStyle;
-    out->lineWidth = a.geometry.lineWidth;
-    out->fillColor = a.fillColor;
-    out->fillShade = a.fillShade;
-    out->fillPattern = a.fillPattern;
-    out->backgroundColor = a.backgroundColor;
+    CopyGraphicColours(a, out);
     out->fieldIndex = GetFieldListIndex(a.fieldNumber, 0, 2);
     out->x = float(a.geometry.x);
     out->y = float(a.geometry.y);

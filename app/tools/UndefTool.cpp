@@ -321,21 +321,26 @@ void CUndefTool::SetBaselineShift(int32 value)
     SendTextAttributes();
 }
 
+void CopyGraphicColours(const FrameAttributes& a, GraphicAttributes* out)
+{
+    out->textColor = a.textColor;
+    out->textShade = a.textShade;
+    out->frameColor = a.lineColor;
+    out->frameShade = a.lineShade;
+    out->framePattern = a.linePattern;
+    out->lineStyle = a.geometry.lineStyle;
+    out->lineWidth = a.geometry.lineWidth;
+    out->fillColor = a.fillColor;
+    out->fillShade = a.fillShade;
+    out->fillPattern = a.fillPattern;
+    out->backgroundColor = a.backgroundColor;
+}
+
 void CUndefTool::GetGraphicAttributes(GraphicAttributes* out)
 {
     const FrameAttributes& d = defaults_;
     // Field 15 (reserved3) is never written.
-    out->textColor = d.textColor;
-    out->textShade = d.textShade;
-    out->frameColor = d.lineColor;
-    out->frameShade = d.lineShade;
-    out->framePattern = d.linePattern;
-    out->lineStyle = d.geometry.lineStyle;
-    out->lineWidth = d.geometry.lineWidth;
-    out->fillColor = d.fillColor;
-    out->fillShade = d.fillShade;
-    out->fillPattern = d.fillPattern;
-    out->backgroundColor = d.backgroundColor;
+    CopyGraphicColours(d, out);
     out->fieldIndex = kAttrMixed;
     out->reserved1 = kAttrMixed;
     out->reserved2 = kAttrMixed;
