@@ -162,7 +162,7 @@ void CFText::SetLineWidth(int16 width)
     Invalidate();
 }
 
-void CFText::MoveLines(int32 dx, int32 dy)
+void CFText::MoveLines(int64 dx, int64 dy)
 {
     for (int32 i = 1; i <= lines_.Count(); ++i) {
         TextLine& l = lines_.Line(i);
@@ -176,7 +176,7 @@ void CFText::MoveLines(int32 dx, int32 dy)
 int16 CFText::SetCellMode(bool enter, int16 value, int32 dx, int32 dy)
 {
     const int16 rc = CFUndef::SetCellMode(enter, value, dx, dy);
-    if (enter) MoveLines(-dx, -dy);
+    if (enter) MoveLines(-int64(dx), -int64(dy));
     else MoveLines(dx, dy);
     return rc;
 }
@@ -192,7 +192,7 @@ void CFText::Invalidate()
 void CFText::RestoreDragCopy(bool keepOutline)
 {
     if (attr_.locked) return;
-    MoveLines(drag_.x - attr_.geometry.x, drag_.y - attr_.geometry.y);
+    MoveLines(int64(drag_.x) - attr_.geometry.x, int64(drag_.y) - attr_.geometry.y);
     CFUndef::RestoreDragCopy(keepOutline);
     if (CGTxtMng* stories = StoriesOf(doc_)) stories->TextEngine()->SetTextRect(GetTextArea());
 }
@@ -206,7 +206,7 @@ void CFText::ShiftBy(plat::Point offset, bool add, bool remember)
         if (place_.pageOffsetX != 0 || place_.pageOffsetY != 0) {
             g.x = plat::ClampToInt32(int64(g.x) - place_.pageOffsetX);
             g.y = plat::ClampToInt32(int64(g.y) - place_.pageOffsetY);
-            MoveLines(-place_.pageOffsetX, -place_.pageOffsetY);
+            MoveLines(-int64(place_.pageOffsetX), -int64(place_.pageOffsetY));
         }
         place_.pageOffsetX = ox;
         place_.pageOffsetY = oy;

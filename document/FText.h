@@ -100,7 +100,7 @@ public:
     bool RebuildPending() const { return rebuild_ != 0; }
     void SetRebuildPending(bool on) { rebuild_ = on ? 1 : 0; }
     // Every line record moved by (dx, dy).
-    void MoveLines(int32 dx, int32 dy);
+    void MoveLines(int64 dx, int64 dy);  // clamps each line edge to int32
     // The whole-degree angle the box is drawn at (0 .. 359).
     int16 WholeAngle() const;
 

@@ -219,6 +219,19 @@ TEST_F(TextFrameTest, CellModeAndShiftsMoveTheLineRecords)
     EXPECT_EQ(box.Lines().Line(1).left, 13);
     EXPECT_EQ(box.Placement().pageOffsetX, 0);
 
+    // A remembered offset read from a file can be anything: taking back the most negative one
+    // clamps the edges instead of overflowing.
+    box.Placement().pageOffsetX = INT32_MIN;
+    box.Placement().pageOffsetY = INT32_MIN;
+    box.ShiftBy({1, 1}, true, true);
+    EXPECT_EQ(box.Lines().Line(1).left, INT32_MAX);
+    EXPECT_EQ(box.Lines().Line(1).top, INT32_MAX);
+    box.ShiftBy({1, 1}, false, true);
+    box.Lines().Line(1).left = 13;
+    box.Lines().Line(1).top = 35;
+    box.Attributes().geometry.x = 10;
+    box.Attributes().geometry.y = 20;
+
     // A drag moves the drag copy; putting it in place takes the lines along, unless locked.
     box.SaveDragCopy(true);
     box.MoveBy({5, 7}, 2, false);
