@@ -127,7 +127,8 @@ void RestoreClip(plat::Dc& dc, plat::HRgn saved)
 
 int32 CLabelsDoc::CornerRadiusPoints() const
 {
-    return std::max(0, UnitsToWholePoints(label_.cornerRadius, label_.unit));
+    // Held to half the range, so the diameter the corners are drawn with never overflows.
+    return std::clamp(UnitsToWholePoints(label_.cornerRadius, label_.unit), 0, INT32_MAX / 2);
 }
 
 void CLabelsDoc::RepaintViewRegion(plat::HRgn deviceRegion)

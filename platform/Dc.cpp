@@ -523,13 +523,24 @@ QRegion Dc::RegionToDevice(const QRegion& logical) const
         for (const QRect& r : logical) out += raster::RectRegion(LPtoDP(Rect::FromQRect(r)));
         return out;
     }
+    // Each rectangle is a closed polygon of its own, so one that lies wholly off the surface
+    // adds nothing to any pixel on it and is left out: a region of many thousand rows turned
+    // onto a small surface costs only the rows that can show.
+    const Rect limit = IsRaster() ? SurfaceRect() : Rect{};
     std::vector<QPolygonF> polys;
     for (const QRect& r : logical) {
         const Rect g = Rect::FromQRect(r);
-        polys.push_back(QPolygonF({ToDevice(g.left, g.top), ToDevice(g.right, g.top),
-                                   ToDevice(g.right, g.bottom), ToDevice(g.left, g.bottom)}));
+        QPolygonF poly({ToDevice(g.left, g.top), ToDevice(g.right, g.top), ToDevice(g.right, g.bottom),
+                        ToDevice(g.left, g.bottom)});
+        if (!limit.IsEmpty()) {
+            const QRectF box = poly.boundingRect();
+            if (box.right() < limit.left - 1 || box.left() > limit.right + 1 || box.bottom() < limit.top - 1 ||
+                box.top() > limit.bottom + 1)
+                continue;
+        }
+        polys.push_back(std::move(poly));
     }
-    return raster::FillPolygons(polys, WINDING, IsRaster() ? SurfaceRect() : Rect{});
+    return raster::FillPolygons(polys, WINDING, limit);
 }
 
 QRegion Dc::LogicalRectPixels(const Rect& r) const

@@ -198,6 +198,7 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
 
     std::vector<const Edge*> active;
     std::vector<std::pair<double, int>> crossings;
+    std::vector<int32> cover;
     size_t nextEdge = 0;
     for (double y = yStart; y < yEnd;) {
         while (nextEdge < edges.size() && edges[nextEdge].y0 <= y) active.push_back(&edges[nextEdge++]);
@@ -220,8 +221,33 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
         }
         if (nextEdge < edges.size()) next = std::min(next, std::ceil(edges[nextEdge].y0));
         if (!allVertical || next <= y) next = y + 1.0;
-        std::sort(crossings.begin(), crossings.end());
         runs.clear();
+        if (!limit.IsEmpty() && crossings.size() > 64) {
+            // Many crossings on a bounded row: a pixel is inside when the crossings at or left
+            // of it wind around it (odd in number, for alternate filling), which a running
+            // count over the row's columns gives without sorting them.
+            const int32 width = int32(xHi - xLo);
+            cover.assign(size_t(width) + 1, 0);
+            for (const auto& [x, dir] : crossings) {
+                const double c = std::ceil(x);
+                if (c >= xHi) continue;
+                cover[c <= xLo ? 0 : size_t(c - xLo)] += fillMode == 2 ? dir : 1;
+            }
+            int32 sum = 0, start = -1;
+            for (int32 i = 0; i <= width; ++i) {
+                sum += cover[size_t(i)];
+                const bool in = i < width && (fillMode == 2 ? sum != 0 : (sum & 1) != 0);
+                if (in && start < 0) start = i;
+                if (!in && start >= 0) {
+                    runs.emplace_back(int32(xLo) + start, int32(xLo) + i);
+                    start = -1;
+                }
+            }
+            rows(int32(y), int32(next));
+            y = next;
+            continue;
+        }
+        std::sort(crossings.begin(), crossings.end());
         auto addRun = [&](double a, double b) {
             a = std::max(std::ceil(a), xLo);
             b = std::min(std::ceil(b), xHi);

@@ -51,3 +51,32 @@ TEST(PolygonFill, RectanglesMatchTheGeneralScan)
     EXPECT_TRUE(boxTooBig);
     EXPECT_TRUE(scanTooBig);
 }
+
+// A row crossed by many edges is filled by counting instead of sorting; on a bounded surface it
+// must give the pixels the sorted scan gives without a bound, cut to the surface.
+TEST(PolygonFill, CrowdedRowsMatchTheSortedScan)
+{
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> coord(-30.0, 90.0);
+    const Rect limit{0, 0, 64, 48};
+    for (int round = 0; round < 40; ++round) {
+        std::vector<QPolygonF> polys;
+        const int count = 20 + round * 3;
+        for (int i = 0; i < count; ++i) {
+            QPolygonF p;
+            const int points = 3 + int(rng() % 4);
+            for (int k = 0; k < points; ++k) {
+                double x = coord(rng), y = coord(rng);
+                if (rng() % 3 == 0) x = std::round(x);
+                p << QPointF(x, y);
+            }
+            polys.push_back(p);
+        }
+        for (int mode : {1, 2}) {
+            const QRegion whole = raster::FillPolygons(polys, mode, {});
+            const QRegion cut = raster::FillPolygons(polys, mode, limit);
+            ASSERT_TRUE(cut.xored(whole.intersected(QRect(0, 0, 64, 48))).isEmpty())
+                << "round " << round << " mode " << mode;
+        }
+    }
+}
