@@ -497,7 +497,7 @@ TEST_F(InfoReflow, UndoAndRedoOfAnObjectInfoChangeReflowTheText)
         const char* what;
         bool linked;        // the story goes on in a second box
         bool frameAbove;    // a rectangle above the box that the box's text runs around
-        bool changeAbove;   // the change is the rectangle's width, not the box's own
+        bool changeAbove;   // the change is the rectangle's, not the box's own
         std::function<void(QDialog&)> work;
     } rows[] = {
         {"text inset", false, false, false, [](QDialog& d) { Type(d, OI::TextInset, "0.25"); }},
@@ -506,6 +506,8 @@ TEST_F(InfoReflow, UndoAndRedoOfAnObjectInfoChangeReflowTheText)
         {"own runaround switched off", false, true, false,
          [](QDialog& d) { ClickUntil(d, OI::TextRunaround, Qt::Unchecked); }},
         {"width of the frame the text runs around", true, true, true, [](QDialog& d) { Type(d, OI::Width, "0.5"); }},
+        {"frame the text runs around moved off the box", false, true, true,
+         [](QDialog& d) { Type(d, OI::OriginAcross, "3"); }},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
