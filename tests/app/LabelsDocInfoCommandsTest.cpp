@@ -36,6 +36,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -426,6 +427,125 @@ TEST_F(InfoCommands, UndoAndRedoOfTheFrameEditorsSwapTheFramesRecords)
         EXPECT_EQ(r.read(*f), edited) << r.what;
         EXPECT_EQ(f->Attributes().geometry.width, editedSize.width) << r.what;
         EXPECT_EQ(f->Attributes().geometry.height, editedSize.height) << r.what;
+    }
+}
+
+// ---------------------------------------------------------------- undo reflows the text
+
+class InfoReflow : public InfoCommands {
+protected:
+    // A text box holding a story long enough to break over several lines.
+    CFText* BoxWithText(int32 x, int32 y, int32 w, int32 h)
+    {
+        CFText* box = AsTextBox(Add(x, y, w, h, kFrameKindText));
+        EXPECT_NE(box, nullptr);
+        if (!box) return nullptr;
+        const uint16 story = doc->Frames()->NewStoryForBox(box, 0);
+        EXPECT_NE(story, 0);
+        EXPECT_EQ(doc->Stories()->LoadById(story, 0), 0);
+        CLTxtMng& engine = *doc->Stories()->TextEngine();
+        EXPECT_EQ(engine.LoadParagraph(0), 0);
+        const std::string t = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi "
+                              "omicron pi rho sigma tau upsilon phi chi psi omega";
+        EXPECT_TRUE(engine.InsertText(0, reinterpret_cast<const uint8*>(t.data()), int32(t.size())));
+        doc->Frames()->ReflowBox(box->Placement().frameId, false);
+        return box;
+    }
+    // Each line's paragraph, first character, top and left and right edges.
+    using Layout = std::vector<std::tuple<int32, int32, int32, int32, int32>>;
+    static Layout LinesOf(CFText* box)
+    {
+        Layout out;
+        for (int32 i = 1; i <= box->Lines().Count(); ++i) {
+            const TextLine& l = box->Lines().Line(i);
+            out.emplace_back(l.paragraph, l.first, l.top, l.left, l.right);
+        }
+        return out;
+    }
+    // The layout a fresh reflow gives now: each box takes its wrap outlines again and its chain
+    // flows from the first box.
+    Layout FreshLinesOf(const std::vector<CFText*>& boxes)
+    {
+        for (CFText* b : boxes) {
+            b->Invalidate();
+            doc->Frames()->ReflowBox(b->Placement().frameId, false);
+        }
+        return LinesOf(boxes);
+    }
+    // Where the lines start, box by box.
+    static std::vector<int32> BreaksOf(const Layout& layout)
+    {
+        std::vector<int32> out;
+        for (const auto& l : layout) out.push_back(std::get<1>(l));
+        return out;
+    }
+    static Layout LinesOf(const std::vector<CFText*>& boxes)
+    {
+        Layout out;
+        for (CFText* b : boxes) {
+            const Layout one = LinesOf(b);
+            out.insert(out.end(), one.begin(), one.end());
+            out.emplace_back(-1, -1, -1, -1, -1);
+        }
+        return out;
+    }
+};
+
+TEST_F(InfoReflow, UndoAndRedoOfAnObjectInfoChangeReflowTheText)
+{
+    const struct {
+        const char* what;
+        bool linked;        // the story goes on in a second box
+        bool frameAbove;    // a rectangle above the box that the box's text runs around
+        bool changeAbove;   // the change is the rectangle's, not the box's own
+        std::function<void(QDialog&)> work;
+    } rows[] = {
+        {"text inset", false, false, false, [](QDialog& d) { Type(d, OI::TextInset, "0.25"); }},
+        {"text inset of a linked box", true, false, false, [](QDialog& d) { Type(d, OI::TextInset, "0.25"); }},
+        {"width of the box", false, false, false, [](QDialog& d) { Type(d, OI::Width, "1.5"); }},
+        {"own runaround switched off", false, true, false,
+         [](QDialog& d) { ClickUntil(d, OI::TextRunaround, Qt::Unchecked); }},
+        {"width of the frame the text runs around", true, true, true, [](QDialog& d) { Type(d, OI::Width, "0.5"); }},
+        {"frame the text runs around moved off the box", false, true, true,
+         [](QDialog& d) { Type(d, OI::OriginAcross, "3"); }},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        CFText* box = BoxWithText(10, 10, 150, r.linked ? 80 : 120);
+        ASSERT_NE(box, nullptr);
+        std::vector<CFText*> boxes{box};
+        if (r.linked) {
+            CFText* next = AsTextBox(Add(200, 10, 150, 120, kFrameKindText));
+            ASSERT_NE(next, nullptr);
+            doc->Frames()->LinkBoxAfter(box->Placement().frameId, next);
+            boxes.push_back(next);
+        }
+        CFUndef* above = nullptr;
+        if (r.frameAbove) {
+            above = Add(10, 10, 90, 40);
+            ASSERT_NE(above, nullptr);
+            above->Placement().runaroundMode = 1;
+        }
+        const Layout original = FreshLinesOf(boxes);
+        Select({r.changeAbove ? above : static_cast<CFUndef*>(box)});
+        Answer(FwDialog::IdOk, r.work);
+        doc->ShowObjectInfo();
+        ASSERT_EQ(UndoText(), "Undo Change Frame");
+        const Layout changed = LinesOf(boxes);
+        ASSERT_NE(BreaksOf(changed), BreaksOf(original)) << "the change moves no line break";
+        ASSERT_EQ(changed, FreshLinesOf(boxes));
+        for (CFText* b : boxes) ASSERT_GT(b->Lines().Count(), 1) << "a box shows less than two lines";
+
+        Undo();
+        EXPECT_EQ(LinesOf(boxes), original);
+        Undo(); // redo
+        EXPECT_EQ(LinesOf(boxes), changed);
+        Undo();
+        EXPECT_EQ(LinesOf(boxes), original);
+
+        tool->ClearSelection(false);
+        if (above) doc->DeleteFrame(above);
+        for (CFText* b : boxes) doc->DeleteFrame(b);
     }
 }
 
