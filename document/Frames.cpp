@@ -304,6 +304,21 @@ int32 CFrames::WriteAll(FileHandle file, int32 position)
     return errors;
 }
 
+std::vector<uint16> CFrames::StoriesHeldForUndo() const
+{
+    std::vector<uint16> held;
+    std::vector<uint16> shown;
+    for (int32 i = 0; i < mCount; ++i) {
+        FrameTableEntry e;
+        e.Load(ElementAt(i));
+        if (e.storyId <= 0) continue;
+        (e.head.Has(kFrameDeleted) ? held : shown).push_back(uint16(e.storyId));
+    }
+    std::sort(shown.begin(), shown.end());
+    std::erase_if(held, [&](uint16 id) { return std::binary_search(shown.begin(), shown.end(), id); });
+    return held;
+}
+
 // ---------------------------------------------------------------- frames and entries
 
 CFUndef* CFrames::NewFrame(int16 kind, bool append)

@@ -28,6 +28,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class CFUndef;
 class CGTxtMng;
@@ -120,6 +121,9 @@ public:
     int32 WriteTable(FileHandle file, int32 position) override { return WriteAll(file, position); }
     // The number of entries the last WriteAll wrote.
     int32 WrittenCount() const { return mWrittenCount; }
+    // The stories that only frames held for undo show (a deleted box that was in no chain):
+    // they go with their frames, out of a saved file, and stay in the story table for Undo.
+    std::vector<uint16> StoriesHeldForUndo() const;
 
     // ---- frames and entries
     // A frame of the kind (message 426 and null for a kind the factory cannot make); with

@@ -124,7 +124,8 @@ int32 CLabelsDoc::WriteLabelFile(FileHandle file, int32 kind)
     h[kHdrFrameTableSize] = h[kHdrStoryTableAt] - h[kHdrFrameTableAt];
 
     if (stories_) {
-        errors += stories_->WriteAll(file, -1);
+        // A box held for undo was left out of the frames: its own story goes with it.
+        errors += stories_->WriteAll(file, -1, frames_ ? frames_->StoriesHeldForUndo() : std::vector<uint16>());
         h[kHdrStoryTableAt] = stories_->TableRecord().offset;
     } else {
         ++errors;
@@ -134,7 +135,7 @@ int32 CLabelsDoc::WriteLabelFile(FileHandle file, int32 kind)
 
     h[kHdrPageCount] = GetPageCount();
     h[kHdrFrameCount] = frames_ ? frames_->WrittenCount() : 0;
-    h[kHdrStoryCount] = stories_ ? stories_->Count() : 0;
+    h[kHdrStoryCount] = stories_ ? stories_->WrittenCount() : 0;
     h[kHdrLast] = 0;
     h[kHdrThumbnailAt] = PositionOf(file, &errors);
     h[kHdrThumbnailMarker] = kThumbnailMarker;

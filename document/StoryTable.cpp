@@ -5,6 +5,7 @@
 #include "text/LTxtMng.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -242,7 +243,7 @@ int32 CGTxtMng::ClearWrittenReferences(FileHandle file, const StoreEntry& table)
     return errors;
 }
 
-int32 CGTxtMng::WriteAll(FileHandle file, int32 position)
+int32 CGTxtMng::WriteAll(FileHandle file, int32 position, const std::vector<uint16>& leaveOut)
 {
     const int32 wasCurrent = mCurrentIndex;
     if (position != -1 && SetFilePos(file, kFromStart, position) != 0) return kStoreFileWriteFailed;
@@ -259,9 +260,16 @@ int32 CGTxtMng::WriteAll(FileHandle file, int32 position)
     std::vector<SwapCopy> swapCopies;
     swapCopies.reserve(size_t(mCount));
     int32 errors = 0;
+    std::vector<bool> written(size_t(mCount), true);
     for (int32 i = 0; i < mCount; ++i) {
         mCurrentIndex = i;
         GetEntry(i, &mCurrent);
+        if (std::find(leaveOut.begin(), leaveOut.end(), mCurrent.id) != leaveOut.end()) {
+            // Not part of the document as it stands: the entry keeps its swap copy untouched.
+            written[size_t(i)] = false;
+            swapCopies.push_back({mCurrent.offset, mCurrent.size, mCurrent.flags});
+            continue;
+        }
         const StoreEntry before = mCurrent;
         const bool loaded = LoadCurrent(0) == 0;
         if (!loaded) {
@@ -300,19 +308,26 @@ int32 CGTxtMng::WriteAll(FileHandle file, int32 position)
         PutEntry(i, mCurrent);
     }
 
-    // The story table, with no reference numbers in it.
-    std::vector<uint32> references(static_cast<size_t>(mCount));
+    // The story table of the written stories, with no reference numbers in it: the table is
+    // packed in place for the write and then put back as it was.
+    const size_t tableBytes = size_t(mCount) * kStoryEntrySize;
+    std::vector<uint8> table(tableBytes);
+    if (mCount > 0) std::memcpy(table.data(), ElementAt(0), tableBytes);
+    int32 kept = 0;
     for (int32 i = 0; i < mCount; ++i) {
-        references[size_t(i)] = plat::LoadU32LE(ElementAt(i));
-        plat::StoreU32LE(ElementAt(i), 0);
+        if (!written[size_t(i)]) continue;
+        uint8* at = ElementAt(kept++);
+        std::memmove(at, table.data() + size_t(i) * kStoryEntrySize, kStoryEntrySize);
+        plat::StoreU32LE(at, 0);
     }
     mCurrentIndex = -1;
-    DescribeTable(-1);
+    DescribeTable(kept * kStoryEntrySize);
     errors += CListMng::WriteTable(file, -1);
+    mWrittenCount = kept;
+    if (mCount > 0) std::memcpy(ElementAt(0), table.data(), tableBytes);
     for (int32 i = 0; i < mCount; ++i) {
         StoreEntry e;
         GetEntry(i, &e);
-        e.data = references[size_t(i)];
         e.offset = swapCopies[size_t(i)].offset;
         e.size = swapCopies[size_t(i)].size;
         e.flags = swapCopies[size_t(i)].flags;

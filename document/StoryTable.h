@@ -24,6 +24,7 @@
 #include "support/ListMng.h"
 
 #include <memory>
+#include <vector>
 
 class CLTxtMng;
 class CTFileMng;
@@ -77,8 +78,11 @@ public:
     // Writes the story section at the position (-1: where the file stands). The story table's
     // place is left in TableRecord(). Every entry keeps its swap copy, and the story current
     // before is current again. 0, or non-zero when something was not written whole: a story that
-    // cannot be loaded is written as an empty story and counts 1.
-    int32 WriteAll(FileHandle file, int32 position);
+    // cannot be loaded is written as an empty story and counts 1. The stories of leaveOut (those
+    // of text boxes held for undo) are not written and stay in the table as they were.
+    int32 WriteAll(FileHandle file, int32 position, const std::vector<uint16>& leaveOut = {});
+    // The number of stories the last WriteAll wrote.
+    int32 WrittenCount() const { return mWrittenCount; }
 
     // Flag kStorySelected of the current story (false when none is current).
     bool IsStorySelected() const;
@@ -112,4 +116,5 @@ private:
 
     std::unique_ptr<CLTxtMng> mEngine;
     TextEngineHost* mDocument;
+    int32 mWrittenCount = 0;
 };

@@ -508,6 +508,81 @@ TEST_F(SelectionOpsTest, ASaveDuringAPendingDeletionDoesNotWriteTheFrame)
     EXPECT_EQ(pages->FrameCountOnDisplay(), 2);
 }
 
+TEST_F(SelectionOpsTest, ASaveDuringAPendingDeletionLeavesOutTheBoxsStory)
+{
+    pmltest::TempDir dir;
+    CFrames* frames = doc->Frames();
+    CGTxtMng* stories = doc->Stories();
+    CFUndef* keep = Add(10, 20, 60, 30, kFrameKindText);
+    CFUndef* gone = Add(10, 60, 60, 30, kFrameKindText);
+    // The deleted box's story comes first in the table, so the written table is not its head.
+    const uint16 story = frames->NewStoryForBox(gone, 1);
+    const uint16 kept = frames->NewStoryForBox(keep, 1);
+    ASSERT_NE(kept, 0);
+    ASSERT_NE(story, 0);
+    const std::string words = "Words of the deleted box";
+    MemoryHandle text = NewHandleFromBytes(words.data(), words.size());
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(stories->InsertTextIntoStory(text, story), 0);
+    DisposeHandle(&text);
+
+    // Saved (each time under a name of its own), then reopened from a copy (the document holds
+    // its file locked): the stories and frames it holds, and whether the box's words are
+    // anywhere in the file.
+    struct Reopened {
+        int32 frames = -1;
+        int32 stories = -1;
+        bool holdsKept = false;
+        bool holdsWords = false;
+    };
+    int32 saves = 0;
+    const auto saveAndReopen = [&] {
+        Reopened r;
+        const std::string name = std::to_string(++saves);
+        const std::string path = dir.FileStd("saved" + name + ".lbl");
+        EXPECT_TRUE(doc->OnSaveDocument(path));
+        const std::string copy = dir.FileStd("copy" + name + ".lbl");
+        EXPECT_TRUE(QFile::copy(QString::fromStdString(path), QString::fromStdString(copy)));
+        QFile file(QString::fromStdString(copy));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        r.holdsWords = file.readAll().contains(QByteArray::fromStdString(words));
+        CLabelsDoc reopened;
+        reopened.autoDelete = false;
+        EXPECT_TRUE(reopened.OnOpenDocument(copy));
+        r.frames = reopened.Frames()->Count();
+        r.stories = reopened.Stories()->Count();
+        r.holdsKept = reopened.Stories()->LoadById(kept, 0) == 0;
+        return r;
+    };
+
+    Select({gone});
+    doc->DeleteSelection();
+    ASSERT_EQ(UndoText(), "Undo Delete Frame");
+    const Reopened during = saveAndReopen();
+    EXPECT_EQ(during.frames, 1);
+    EXPECT_EQ(during.stories, 1);
+    EXPECT_TRUE(during.holdsKept);
+    EXPECT_FALSE(during.holdsWords);
+    // The document keeps the story for Undo.
+    EXPECT_EQ(stories->Count(), 2);
+
+    doc->OnEditUndo();
+    EXPECT_EQ(pages->FrameCountOnDisplay(), 2);
+    EXPECT_EQ(Entry(gone).storyId, int16(story));
+    EXPECT_GE(stories->FindById(story), 0);
+    const Reopened after = saveAndReopen();
+    EXPECT_EQ(after.frames, 2);
+    EXPECT_EQ(after.stories, 2);
+    EXPECT_TRUE(after.holdsKept);
+    EXPECT_TRUE(after.holdsWords);
+
+    // Deleted again and made final, the box takes its story out of the table.
+    doc->OnEditUndo();
+    doc->SelectTool(kToolRect, 0);
+    EXPECT_LT(stories->FindById(story), 0);
+    EXPECT_GE(stories->FindById(kept), 0);
+}
+
 TEST_F(SelectionOpsTest, DeletingSeveralFramesAsksFirstAndIsFinal)
 {
     CFUndef* a = Add(10, 20, 50, 30);
