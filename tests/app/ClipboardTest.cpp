@@ -103,6 +103,19 @@ protected:
         doc->ScreenToDocRect(&r);
         return r;
     }
+    // A new label document at 100 %, made active, and its view; null when none opened.
+    CLabelsDoc* OpenSecondDocument(CLabelsView** secondView)
+    {
+        Frame()->SendCommand(CLabelsApp::IdFileNewLabel);
+        Settle();
+        auto* second = dynamic_cast<CLabelsDoc*>(Frame()->ActiveDocument());
+        auto* child = dynamic_cast<CChildFrame*>(Frame()->ActiveChild());
+        if (!second || second == doc || !child) return nullptr;
+        *secondView = child->LabelView();
+        second->SetZoomLevel(kZoom100, false);
+        Settle();
+        return second;
+    }
     CFUndef* NewFrame(int16 kind, plat::Rect r)
     {
         CFUndef* f = doc->CreateFrame(kind);
@@ -366,13 +379,9 @@ TEST_F(ClipboardTest, PictureFramesCarryTheirPictureIntoThePaste)
 
         // Pasted into the same document after the original is gone, and into a second one.
         CLabelsDoc* first = doc;
-        Frame()->SendCommand(CLabelsApp::IdFileNewLabel);
-        Settle();
-        auto* second = dynamic_cast<CLabelsDoc*>(Frame()->ActiveDocument());
-        ASSERT_TRUE(second && second != first);
-        CLabelsView* secondView = dynamic_cast<CChildFrame*>(Frame()->ActiveChild())->LabelView();
-        second->SetZoomLevel(kZoom100, false);
-        Settle();
+        CLabelsView* secondView = nullptr;
+        CLabelsDoc* second = OpenSecondDocument(&secondView);
+        ASSERT_NE(second, nullptr);
         for (CLabelsDoc* target : {first, second}) {
             SCOPED_TRACE(target == first ? "same document" : "second document");
             CLabelsView* targetView = target == first ? view : secondView;
@@ -510,13 +519,9 @@ TEST_F(ClipboardTest, PastedPicturesOutliveTheDocumentTheyCameFrom)
 {
     // A bitmap and a metafile copied from a second document, which is closed before the paste.
     CLabelsDoc* first = doc;
-    Frame()->SendCommand(CLabelsApp::IdFileNewLabel);
-    Settle();
-    auto* second = dynamic_cast<CLabelsDoc*>(Frame()->ActiveDocument());
-    ASSERT_TRUE(second && second != first);
-    CLabelsView* secondView = dynamic_cast<CChildFrame*>(Frame()->ActiveChild())->LabelView();
-    second->SetZoomLevel(kZoom100, false);
-    Settle();
+    CLabelsView* secondView = nullptr;
+    CLabelsDoc* second = OpenSecondDocument(&secondView);
+    ASSERT_NE(second, nullptr);
     plat::Rect visible;
     secondView->GetLogicalClientRect(&visible);
     second->ScreenToDocRect(&visible);
