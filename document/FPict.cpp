@@ -888,8 +888,9 @@ int32 CFPict::WriteRecord(FileHandle file, int32 position)
     int32 start = 0;
     if (int32 rc = GetFilePos(file, &start)) return rc;
 
-    // What follows the blocks: with embed (or in the clipboard's record), the full data when
-    // there is any, else the screen picture.
+    // What follows the blocks: with embed, the full data when there is any, else the screen
+    // picture; the clipboard's record carries both, so a pasted copy shows the very picture the
+    // original showed.
     MemoryHandle full = nullptr;
     bool ownFull = false;
     PictureHandle screen = nullptr;
@@ -901,7 +902,7 @@ int32 CFPict::WriteRecord(FileHandle file, int32 position)
             full = full_;
             ownFull = true;
         }
-        if (!full) {
+        if (!full || carryPicture_) {
             if (screen_) {
                 screen = screen_;
             } else if (cache_.screenStored && LoadFromTempFile(1) == 0) {
@@ -920,18 +921,20 @@ int32 CFPict::WriteRecord(FileHandle file, int32 position)
     written.fullSize = written.rotatedSize = 0;
     written.rotatedAngle = 0;
     written.redoRotation = 1;
-    if (dataAt > INT32_MAX) return plat::kErrInvalidParameter;
+    const int64 fullSize = full ? GetHandleSize(full) : 0;
+    int32 rc = dataAt + fullSize > INT32_MAX ? plat::kErrInvalidParameter : 0;
     if (full) {
         written.fullStored = 1;
         written.fullOffset = int32(dataAt);
-        written.fullSize = GetHandleSize(full);
-    } else if (screen) {
+        written.fullSize = int32(fullSize);
+    }
+    if (screen) {
         written.screenStored = 1;
-        written.screenOffset = int32(dataAt);
+        written.screenOffset = int32(dataAt + fullSize);
     }
     EncodeBlocks(out, written);
-    if (full) out.Bytes(HandleBytes(full), size_t(GetHandleSize(full)));
-    int32 rc = WriteFileExact(file, out.Buffer().data(), int32(out.Size()));
+    if (full && rc == 0) out.Bytes(HandleBytes(full), size_t(fullSize));
+    if (rc == 0) rc = WriteFileExact(file, out.Buffer().data(), int32(out.Size()));
     if (rc == 0 && screen) {
         H_CFile f;
         f.Attach(file);
@@ -950,12 +953,30 @@ int32 CFPict::WriteRecordRelative(FileHandle file, plat::Point origin)
     return rc;
 }
 
+int32 CFPict::ReadRecordRelative(FileHandle file, plat::Point offset)
+{
+    readingRelative_ = true;
+    const int32 rc = CFRect::ReadRecordRelative(file, offset);
+    readingRelative_ = false;
+    return rc;
+}
+
 int32 CFPict::ReadRecord(FileHandle file, int32 position, int32 layout)
 {
     int32 rc = CFRect::ReadRecord(file, position, layout);
     PictBlock pict;
     PictCacheBlock cache;
     if (rc == 0) rc = ReadBlocks(file, &pict, &cache);
+    // The clipboard's record holds its data right after the blocks, the full data first: data
+    // named anywhere else would be another record's bytes.
+    if (rc == 0 && readingRelative_) {
+        int32 blocksEnd = 0;
+        rc = GetFilePos(file, &blocksEnd);
+        const int64 screenAt = int64(blocksEnd) + (cache.fullStored ? cache.fullSize : 0);
+        if (rc == 0 && ((cache.fullStored && cache.fullOffset != blocksEnd) ||
+                        (cache.screenStored && cache.screenOffset != screenAt)))
+            rc = plat::kErrInvalidParameter;
+    }
     ReleasePicture(false);
     cache_ = PictCacheBlock{};
     MemoryHandle full = nullptr;

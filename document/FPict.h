@@ -132,10 +132,13 @@ public:
     int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
     // The clipboard's record: the document record, which here always carries the picture (its
-    // full data, else its screen picture), embedded or not, so that a pasted copy gets a picture
-    // of its own in its own document's swap file. The database picture frames, whose picture
-    // comes from the current record, carry none. The reading side is ReadRecord's.
+    // full data, a metafile's bytes, and its screen picture, each when there is one, right after
+    // the blocks in that order), embedded or not, so that a pasted copy gets a picture of its own
+    // in its own document's swap file. The database picture frames, whose picture comes from the
+    // current record, carry what their document record carries. The reading side is ReadRecord's;
+    // it refuses a record whose data does not lie where the writer puts it.
     int32 WriteRecordRelative(FileHandle file, plat::Point origin) override;
+    int32 ReadRecordRelative(FileHandle file, plat::Point offset) override;
     bool DragContent(plat::Point p) override;
     void MarkChanged(bool begin, bool keepOutline) override;
     void SwapWithUndoCopy() override;
@@ -226,6 +229,8 @@ private:
     bool outlineDirty_ = true;
     // Set while the clipboard's record is written: the picture goes with it, embedded or not.
     bool carryPicture_ = false;
+    // Set while the clipboard's record is read: its data must follow the blocks.
+    bool readingRelative_ = false;
     // The linked picture's file was tried and gave no picture.
     bool linkTried_ = false;
     // Undo copy of the scales, the offset, the angle, fit-to-frame and the display and printout

@@ -2,7 +2,8 @@
 // cache blocks and the data they name (a stored picture or metafile bytes at positions from the
 // file). A record that reads must write, read back and write again to the same bytes; the frame
 // is then drawn on a small raster context, unturned and turned, gives its runaround outline and
-// is copied.
+// is copied. The same bytes are read as the clipboard's record too, and a frame that read writes
+// a clipboard record that reads back with the same blocks.
 #include "fuzz/FuzzGuiApp.h"
 #include "fuzz/FuzzScratch.h"
 
@@ -92,6 +93,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         f->CopyInto(&copy);
         MemoryFile third(nullptr, 0);
         Check(copy.WriteRecord(third.Handle(), 0) == 0);
+
+        MemoryFile clip(nullptr, 0);
+        Check(f->WriteRecordRelative(clip.Handle(), {0, 0}) == 0);
+        Check(SetFilePos(clip.Handle(), kFromStart, 0) == 0);
+        CFPict pasted;
+        pasted.SetDocument(&doc);
+        Check(pasted.ReadRecordRelative(clip.Handle(), {0, 0}) == 0);
+        Check(pasted.Block() == f->Block());
+    }
+    {
+        MemoryFile again(data, size);
+        CFPict pasted;
+        pasted.SetDocument(&doc);
+        if (SetFilePos(again.Handle(), kFromStart, 0) == 0) pasted.ReadRecordRelative(again.Handle(), {3, 4});
     }
     alerts.Clear();
     beeps.beeps.clear();

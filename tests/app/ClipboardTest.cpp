@@ -9,6 +9,7 @@
 #include "document/FrameTextHost.h"
 #include "document/Frames.h"
 #include "document/StoryTable.h"
+#include "platform/EmfWriter.h"
 #include "platform/StringTable.h"
 #include "support/FontText.h"
 #include "support/TFileMng.h"
@@ -101,6 +102,19 @@ protected:
         view->GetLogicalClientRect(&r);
         doc->ScreenToDocRect(&r);
         return r;
+    }
+    // A new label document at 100 %, made active, and its view; null when none opened.
+    CLabelsDoc* OpenSecondDocument(CLabelsView** secondView)
+    {
+        Frame()->SendCommand(CLabelsApp::IdFileNewLabel);
+        Settle();
+        auto* second = dynamic_cast<CLabelsDoc*>(Frame()->ActiveDocument());
+        auto* child = dynamic_cast<CChildFrame*>(Frame()->ActiveChild());
+        if (!second || second == doc || !child) return nullptr;
+        *secondView = child->LabelView();
+        second->SetZoomLevel(kZoom100, false);
+        Settle();
+        return second;
     }
     CFUndef* NewFrame(int16 kind, plat::Rect r)
     {
@@ -282,16 +296,16 @@ TEST_F(ClipboardTest, FrameCopyRefusalsLeaveTheClipboardAlone)
 
 // ---------------------------------------------------------------- picture frames
 
-// A picture of w x h: white with a red block and a blue corner, so a wrong or missing picture
-// shows.
-PictureHandle TwoColourPicture(int32 w, int32 h)
+// A picture of w x h: white with a red (or other) block and a blue corner, so a wrong or missing
+// picture shows.
+PictureHandle TwoColourPicture(int32 w, int32 h, plat::ColorRef block = 0x000000FF)
 {
     PictureHandle p = NewPictureHandle();
     EXPECT_EQ(AllocatePicture(p, w, h, 24), 0);
     for (int32 y = 0; y < h; ++y)
         for (int32 x = 0; x < w; ++x) {
             plat::ColorRef c = 0x00FFFFFF;
-            if (x >= 5 && x < 25 && y >= 4 && y < 16) c = 0x000000FF;
+            if (x >= 5 && x < 25 && y >= 4 && y < 16) c = block;
             if (x < 4 && y < 4) c = 0x00FF0000;
             SetPicturePixelColor(p, x, y, c);
         }
@@ -365,13 +379,9 @@ TEST_F(ClipboardTest, PictureFramesCarryTheirPictureIntoThePaste)
 
         // Pasted into the same document after the original is gone, and into a second one.
         CLabelsDoc* first = doc;
-        Frame()->SendCommand(CLabelsApp::IdFileNewLabel);
-        Settle();
-        auto* second = dynamic_cast<CLabelsDoc*>(Frame()->ActiveDocument());
-        ASSERT_TRUE(second && second != first);
-        CLabelsView* secondView = dynamic_cast<CChildFrame*>(Frame()->ActiveChild())->LabelView();
-        second->SetZoomLevel(kZoom100, false);
-        Settle();
+        CLabelsView* secondView = nullptr;
+        CLabelsDoc* second = OpenSecondDocument(&secondView);
+        ASSERT_NE(second, nullptr);
         for (CLabelsDoc* target : {first, second}) {
             SCOPED_TRACE(target == first ? "same document" : "second document");
             CLabelsView* targetView = target == first ? view : secondView;
@@ -421,6 +431,190 @@ TEST_F(ClipboardTest, ATruncatedPictureFrameRecordIsRefused)
     const int32 before = pages->FrameCountOnDisplay();
     clip->Paste(*doc);
     EXPECT_EQ(pages->FrameCountOnDisplay(), before + 1);
+}
+
+// An enhanced metafile of w x h reference pixels, one colour over its whole frame.
+std::vector<uint8> FilledEmf(int32 w, int32 h, plat::ColorRef colour)
+{
+    plat::EmfWriter wr(plat::Rect{0, 0, w, h}, plat::Size{w, h}, plat::Size{w * 10, h * 10});
+    wr.Fields(plat::EMR_SELECTOBJECT, {plat::kEmfStockObjectBit | plat::NULL_PEN});
+    wr.Brush(1, plat::BS_SOLID, colour);
+    wr.Fields(plat::EMR_SELECTOBJECT, {1});
+    wr.Box(plat::EMR_RECTANGLE, plat::Rect{0, 0, w + 1, h + 1});
+    return wr.Finish();
+}
+
+// The frame shows a bitmap of 40 x 30 or a metafile of 60 x 30 with `colour` in it, in place of
+// what it showed (whose swap space is freed, as the picture tool does).
+void GivePicture(CFPict* f, bool metafile, plat::ColorRef colour)
+{
+    f->ReleasePicture(true);
+    if (metafile) {
+        const std::vector<uint8> emf = FilledEmf(60, 30, colour);
+        MemoryHandle bits = NewHandleFromBytes(emf.data(), emf.size());
+        f->SetMetafilePicture(&bits);
+        DisposeHandle(&bits);
+    } else {
+        PictureHandle picture = TwoColourPicture(40, 30, colour);
+        f->SetPictureData(&picture, true);
+        DisposePicture(&picture);
+    }
+}
+
+CFPict* PictureFrame(CLabelsDoc* d, plat::Point at, bool metafile)
+{
+    auto* f = dynamic_cast<CFPict*>(d->CreateFrame(kFrameKindPicture));
+    EXPECT_NE(f, nullptr);
+    if (!f) return nullptr;
+    GivePicture(f, metafile, 0x000000FF);
+    f->SetBounds({at.x, at.y, at.x + (metafile ? 60 : 40), at.y + 30});
+    f->Recompute(true);
+    f->MarkChanged(false, false);
+    return f;
+}
+
+// What a picture frame holds and shows: its picture block, its screen picture's stored bytes,
+// its metafile bytes read from its document's swap file, and its pixels on the window.
+struct PictureState {
+    PictBlock block;
+    std::vector<uint8> screen;
+    std::vector<uint8> full;
+    QImage pixels;
+};
+
+PictureState StateOf(CLabelsDoc* d, CLabelsView* v, CFPict* f)
+{
+    PictureState s;
+    s.block = f->Block();
+    // Taken before the frame is drawn: a pasted screen picture must have come with the frame.
+    if (f->GetPictureForDrawing(0) == 0) {
+        PictureHandle p = f->ScreenPicture();
+        const int32 size = GetPictureStoredSize(p);
+        s.screen.resize(size_t(std::max(size, 0)));
+        if (size > 0) EXPECT_EQ(StorePictureInBuffer(p, s.screen.data(), size, 0), 0);
+    }
+    if (f->Cache().fullStored) {
+        s.full.resize(size_t(f->Cache().fullSize));
+        EXPECT_EQ(d->SwapFile()->ReadAt(f->Cache().fullOffset, f->Cache().fullSize, s.full.data()), 0);
+    }
+    s.pixels = PicturePixels(v, d->CurrPageMng(), f);
+    return s;
+}
+
+void ExpectSameState(const PictureState& got, const PictureState& want, bool metafile)
+{
+    EXPECT_TRUE(got.block == want.block);
+    EXPECT_FALSE(want.screen.empty());
+    EXPECT_EQ(got.screen, want.screen);
+    EXPECT_EQ(want.full.empty(), !metafile);
+    EXPECT_EQ(got.full, want.full);
+    int32 coloured = 0;
+    for (int32 y = 0; y < want.pixels.height(); ++y)
+        for (int32 x = 0; x < want.pixels.width(); ++x) coloured += want.pixels.pixel(x, y) != qRgb(255, 255, 255);
+    EXPECT_GT(coloured, 100) << "the original shows its picture";
+    EXPECT_EQ(got.pixels, want.pixels);
+}
+
+TEST_F(ClipboardTest, PastedPicturesOutliveTheDocumentTheyCameFrom)
+{
+    // A bitmap and a metafile copied from a second document, which is closed before the paste.
+    CLabelsDoc* first = doc;
+    CLabelsView* secondView = nullptr;
+    CLabelsDoc* second = OpenSecondDocument(&secondView);
+    ASSERT_NE(second, nullptr);
+    plat::Rect visible;
+    secondView->GetLogicalClientRect(&visible);
+    second->ScreenToDocRect(&visible);
+    CFPict* originals[] = {PictureFrame(second, {visible.left + 20, visible.top + 20}, false),
+                           PictureFrame(second, {visible.left + 80, visible.top + 30}, true)};
+    std::vector<PictureState> want;
+    for (CFPict* f : originals) {
+        ASSERT_NE(f, nullptr);
+        want.push_back(StateOf(second, secondView, f));
+    }
+    CFUndef* copied[] = {originals[0], originals[1]};
+    ASSERT_EQ(clip->CopyFrames(copied, 2), 0);
+    second->OnCloseDocument();
+    Settle();
+    ASSERT_EQ(Frame()->ActiveDocument(), first);
+
+    const int32 before = pages->FrameCountOnDisplay();
+    clip->Paste(*doc);
+    ASSERT_EQ(pages->FrameCountOnDisplay(), before + 2);
+    tool->ClearSelection(true);
+    for (int32 i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "bitmap" : "metafile");
+        auto* pasted = dynamic_cast<CFPict*>(pages->FrameAt(before + i));
+        ASSERT_NE(pasted, nullptr);
+        ExpectSameState(StateOf(doc, view, pasted), want[size_t(i)], i == 1);
+    }
+}
+
+TEST_F(ClipboardTest, ACopiedPictureOutlivesItsOriginalsSpaceBeingReused)
+{
+    // Copied, then the original's picture is replaced (the new one takes the old one's swap
+    // space), the original deleted and its undo step dropped: the paste shows what was copied.
+    const plat::Rect visible = VisibleDoc();
+    for (const bool metafile : {false, true}) {
+        SCOPED_TRACE(metafile ? "metafile" : "bitmap");
+        CFPict* original = PictureFrame(doc, {visible.left + 60, visible.top + 50}, metafile);
+        ASSERT_NE(original, nullptr);
+        const PictureState want = StateOf(doc, view, original);
+        tool->ClearSelection(true);
+        tool->SelectFrameOrGroup(original, false);
+        tool->DoEdit(kEditCopy);
+        ASSERT_TRUE(clip->CanPaste(0));
+
+        const PictCacheBlock old = original->Cache();
+        GivePicture(original, metafile, 0x0000C000);
+        EXPECT_EQ(original->Cache().screenOffset, old.screenOffset) << "the space is reused";
+        if (metafile) EXPECT_EQ(original->Cache().fullOffset, old.fullOffset);
+        tool->ClearSelection(true);
+        tool->SelectFrameOrGroup(original, false);
+        const int32 before = pages->FrameCountOnDisplay();
+        tool->DoEdit(kEditClear);
+        ASSERT_EQ(pages->FrameCountOnDisplay(), before - 1);
+        doc->SetUndoHolder(nullptr);
+
+        clip->Paste(*doc);
+        ASSERT_EQ(pages->FrameCountOnDisplay(), before);
+        auto* pasted = dynamic_cast<CFPict*>(pages->FrameAt(before - 1));
+        ASSERT_NE(pasted, nullptr);
+        tool->ClearSelection(true);
+        ExpectSameState(StateOf(doc, view, pasted), want, metafile);
+        doc->DeleteFrameForGood(pasted);
+    }
+}
+
+TEST_F(ClipboardTest, DuplicatesOwnTheirPictures)
+{
+    // Duplicate stores each picture again: replacing the originals' pictures (which frees their
+    // space for the new ones) and deleting the originals leave the copies whole.
+    const plat::Rect visible = VisibleDoc();
+    CFPict* originals[] = {PictureFrame(doc, {visible.left + 20, visible.top + 20}, false),
+                           PictureFrame(doc, {visible.left + 80, visible.top + 30}, true)};
+    std::vector<PictureState> want;
+    for (CFPict* f : originals) {
+        ASSERT_NE(f, nullptr);
+        want.push_back(StateOf(doc, view, f));
+    }
+    const int32 before = pages->FrameCountOnDisplay();
+    tool->ClearSelection(true);
+    for (CFPict* f : originals) tool->SelectFrameOrGroup(f, false);
+    doc->DuplicateSelection(10, 10, 1);
+    ASSERT_EQ(pages->FrameCountOnDisplay(), before + 2);
+    CFUndef* copies[] = {pages->FrameAt(before), pages->FrameAt(before + 1)};
+    tool->ClearSelection(true);
+    for (int32 i = 0; i < 2; ++i) {
+        GivePicture(originals[i], i == 1, 0x0000C000);
+        ASSERT_TRUE(doc->DeleteFrameForGood(originals[i]));
+    }
+    for (int32 i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "bitmap" : "metafile");
+        auto* copy = dynamic_cast<CFPict*>(copies[i]);
+        ASSERT_NE(copy, nullptr);
+        ExpectSameState(StateOf(doc, view, copy), want[size_t(i)], i == 1);
+    }
 }
 
 // ---------------------------------------------------------------- text

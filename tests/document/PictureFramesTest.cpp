@@ -926,6 +926,87 @@ TEST_F(PictFixture, PastedRecordKeepsItsPicture)
     }
 }
 
+TEST_F(PictFixture, MetafileClipboardRecordCarriesBothAndRefusesMisplacedData)
+{
+    // The clipboard's record of a metafile holds its bytes and then its screen picture right
+    // after the blocks; read into another document, both are there before anything is drawn.
+    auto f = NewFrame();
+    const std::vector<uint8> emf = Emf(60, 30);
+    MemoryHandle bits = NewHandleFromBytes(emf.data(), emf.size());
+    f->SetMetafilePicture(&bits);
+    Place(*f, 30, 30, 60, 30);
+    f->Block().embed = 0; // carried all the same
+    FileHandle file = docs.Open("clip", {});
+    ASSERT_EQ(f->WriteRecordRelative(file, {20, 20}), 0);
+    const ScratchDocuments::Bytes good = docs.CloseAndRead();
+    const size_t cacheAt = size_t(f->RecordSize() - kPictCacheBlockSize);
+    const uint32 blocksEnd = uint32(f->RecordSize());
+    const uint32 size = uint32(emf.size());
+    ASSERT_EQ(plat::LoadU32LE(good.data() + cacheAt + 64), blocksEnd);
+    ASSERT_EQ(plat::LoadU32LE(good.data() + cacheAt + 76), blocksEnd + size);
+    const uint32 storedSize = plat::LoadU32LE(good.data() + blocksEnd + size);
+    ASSERT_EQ(good.size(), size_t(blocksEnd) + size + 4 + storedSize);
+
+    CLabelsDoc other;
+    ASSERT_EQ(other.SwapFile()->CreateSwapFile(docs.Folder()), 0);
+    {
+        FileHandle h = docs.Open("clip", good);
+        CFPict pasted;
+        pasted.SetDocument(&other);
+        ASSERT_EQ(pasted.ReadRecordRelative(h, {0, 0}), 0);
+        ASSERT_TRUE(pasted.Cache().fullStored);
+        ASSERT_EQ(pasted.Cache().fullSize, int32(size));
+        std::vector<uint8> back(size);
+        ASSERT_EQ(other.SwapFile()->ReadAt(pasted.Cache().fullOffset, int32(size), back.data()), 0);
+        EXPECT_EQ(back, emf);
+        ASSERT_TRUE(pasted.Cache().screenStored);
+        ASSERT_EQ(pasted.GetPictureForDrawing(0), 0);
+        ASSERT_EQ(f->GetPictureForDrawing(0), 0);
+        int32 w = 0, h2 = 0, fw = 0, fh = 0;
+        int16 depth = 0;
+        ASSERT_TRUE(GetPictureSize(pasted.ScreenPicture(), &w, &h2, &depth));
+        ASSERT_TRUE(GetPictureSize(f->ScreenPicture(), &fw, &fh, &depth));
+        EXPECT_EQ(w, fw);
+        EXPECT_EQ(h2, fh);
+        EXPECT_EQ(GetPicturePixelColor(pasted.ScreenPicture(), w / 2, h2 / 2), plat::ColorRef(0));
+    }
+
+    // Data named anywhere but where the writer put it, sizes past the bytes there and records
+    // cut short are refused, and the frame keeps nothing of them.
+    struct Case {
+        const char* what;
+        size_t at; // where a 32-bit value goes, or 0
+        uint32 value;
+        size_t cut; // the bytes kept, or 0 for all
+    };
+    const Case cases[] = {
+        {"metafile bytes named inside the record", cacheAt + 64, 0, 0},
+        {"metafile bytes named past their place", cacheAt + 64, blocksEnd + 4, 0},
+        {"metafile size one too many", cacheAt + 68, size + 1, 0},
+        {"metafile size past the end", cacheAt + 68, 0x40000000u, 0},
+        {"screen picture named on the metafile", cacheAt + 76, blocksEnd, 0},
+        {"screen picture past the end", cacheAt + 76, 0x7FFFFFF0u, 0},
+        {"stored picture one byte too long", blocksEnd + size, storedSize + 1, 0},
+        {"cut in the metafile bytes", 0, 0, blocksEnd + 10},
+        {"cut in the stored picture", 0, 0, good.size() - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchDocuments::Bytes bytes = good;
+        if (c.at) plat::StoreU32LE(bytes.data() + c.at, c.value);
+        if (c.cut) bytes.resize(c.cut);
+        FileHandle h = docs.Open("bad", bytes);
+        CFPict g;
+        g.SetDocument(&other);
+        EXPECT_NE(g.ReadRecordRelative(h, {0, 0}), 0);
+        EXPECT_EQ(g.Block().kind, kPictKindNone);
+        EXPECT_FALSE(g.Cache().fullStored);
+        EXPECT_FALSE(g.Cache().screenStored);
+        EXPECT_EQ(g.ScreenPicture(), nullptr);
+        EXPECT_EQ(g.FullData(), nullptr);
+    }
+}
+
 TEST_F(PictFixture, DatabasePictureFramesCarryNoPictureToTheClipboard)
 {
     // Their picture comes from the current record, so their clipboard record is the plain one.
