@@ -172,19 +172,17 @@ protected:
         return out;
     }
 
-    // Two linked boxes: the first holds the two lines "aaa" and "bbb" and is full, the second
-    // below it shows nothing yet.
-    void NewChain()
+    // Two linked boxes sharing a story of the paragraphs; the first box is h high, the second
+    // below it 36.
+    void NewChain(const std::vector<std::string>& paragraphs, int16 h)
     {
-        first = NewBox({"aaa", "bbb"}, 200, 40);
+        first = NewBox(paragraphs, 200, h);
         second = NewBox({""}, 200, 36, -100, 40);
         ASSERT_TRUE(first && second);
         doc->Stories()->DeleteById(uint16(second->Placement().storyId));
         doc->Frames()->LinkBoxAfter(first->Placement().frameId, second);
         doc->Frames()->ReflowBox(first->Placement().frameId, false);
         doc->Frames()->ReflowBox(second->Placement().frameId, false);
-        ASSERT_EQ(first->Lines().Count(), 2);
-        ASSERT_EQ(second->Lines().Count(), 0);
     }
     StoryPosition Caret() const { return {Engine().CurrentIndex(), Engine().Caret()}; }
 
@@ -561,6 +559,22 @@ TEST_F(TextToolTest, ResizeByAHandleIsOneResizeStep)
     EXPECT_EQ(box->Attributes().geometry.width, width);
 }
 
+TEST_F(TextToolTest, EmptyFirstParagraphFillingTheFirstBoxShowsOnceAndArrowsCrossIt)
+{
+    NewChain({"", "bbb"}, 25);
+    ASSERT_EQ(first->Lines().Count(), 1);
+    ASSERT_GE(second->Lines().Count(), 1);
+    EXPECT_EQ(second->Lines().Line(1).paragraph, 1) << "the empty paragraph shows in the first box only";
+    Edit(second, 0, 0);
+    EXPECT_EQ(Caret(), (StoryPosition{1, 0}));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(tool->ActiveBox(), first);
+    EXPECT_EQ(Caret(), (StoryPosition{0, 0}));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(tool->ActiveBox(), second);
+    EXPECT_EQ(Caret(), (StoryPosition{1, 0}));
+}
+
 TEST_F(TextToolTest, LinkedBoxAfterAnEmptyParagraphStartsWithTheNextOne)
 {
     // The first box holds two lines: "aaa" and the empty paragraph; the second goes on after.
@@ -588,7 +602,11 @@ protected:
     {
         TextToolTest::SetUp();
         if (HasFatalFailure()) return;
-        NewChain();
+        // The first box holds the two lines "aaa" and "bbb" and is full.
+        NewChain({"aaa", "bbb"}, 40);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(first->Lines().Count(), 2);
+        ASSERT_EQ(second->Lines().Count(), 0);
     }
 };
 
