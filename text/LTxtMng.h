@@ -514,8 +514,9 @@ public:
     // The typographic quotes of the document's settings (Windows-1252 codes); false when they
     // are off or the style has none.
     bool GetQuoteCharacters(uint8* opening, uint8* closing, bool doubleQuotes) const;
-    // Switching to a box that takes the overflowing text; never switches in this version (see the
-    // .cpp).
+    // After an edit: when the caret lies outside the active box of a chain, the box of the chain
+    // that shows it becomes the text tool's box; true when it switched. Text beyond a chain's
+    // last box is not continued in a further frame (see the .cpp).
     bool ActivateOverflowBox(bool caretCheck);
 
     // ===== Attribute exchange with the text tool, formatting commands =======================

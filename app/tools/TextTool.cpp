@@ -306,6 +306,8 @@ void CTextTool::ActivateBox(CFText* box, int32 flag)
     CLTxtMng* engine = Engine();
     if (view) {
         plat::Dc& dc = view->CurrentDc();
+        // An edited box is drawn on white, whatever the drawing before left in the view.
+        dc.SetBkColor(plat::Rgb(255, 255, 255));
         box->DrawHandles(dc, true);
         const FrameAttributes& a = box->Attributes();
         const bool fillVisible = a.fillPattern == 2 ? a.backgroundColor != 1 : a.fillColor != 1;

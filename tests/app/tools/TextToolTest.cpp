@@ -666,6 +666,14 @@ TEST_F(LinkedTextToolTest, QueuedKeysThatFillTheBoxLeaveTheCaretInTheNextBox)
     EXPECT_EQ(Caret(), (StoryPosition{1, 23}));
 }
 
+TEST_F(TextToolTest, ActivatingABoxSetsTheViewsBackgroundToWhite)
+{
+    CFText* box = NewBox({"abc"});
+    view->CurrentDc().SetBkColor(plat::Rgb(255, 0, 0));
+    Edit(box, 0, 1);
+    EXPECT_EQ(view->CurrentDc().GetBkColor(), plat::Rgb(255, 255, 255));
+}
+
 // ---------------------------------------------------------------- rotated boxes
 
 TEST_F(TextToolTest, RotatedBoxIsStraightWhileEditedAndTurnsBackAfter)
