@@ -66,7 +66,9 @@ protected:
             if (p > 0) ASSERT_NE(engine.AppendEntry(false), 0);
             else ASSERT_EQ(engine.LoadParagraph(0), 0);
             const std::string& t = paragraphs[p];
-            if (!t.empty()) ASSERT_TRUE(engine.InsertText(0, reinterpret_cast<const uint8*>(t.data()), int32(t.size())));
+            if (!t.empty()) {
+                ASSERT_TRUE(engine.InsertText(0, reinterpret_cast<const uint8*>(t.data()), int32(t.size())));
+            }
         }
     }
     // The paragraph of every line of every box, box by box.
@@ -135,7 +137,9 @@ TEST_F(ChainFlowTest, StoryStartIsLookedUpInTheFirstBoxThatShowsALine)
     NewChain({22, 80}, {"aaaa bbbb cccc dddd", "e"});
     CLTxtMng& engine = *doc->Stories()->TextEngine();
     ASSERT_EQ(engine.LoadParagraph(0), 0);
-    if (!(engine.BlockFlags() & kParaHasLocal)) ASSERT_TRUE(engine.AddLocalAttributes());
+    if (!(engine.BlockFlags() & kParaHasLocal)) {
+        ASSERT_TRUE(engine.AddLocalAttributes());
+    }
     LocalParagraphAttributes a = engine.GetLocalAttributes();
     a.overrides |= kLocalKeepTogether;
     a.keepTogether = 1;
