@@ -401,8 +401,7 @@ bool CLTxtMng::ActivateOverflowBox(bool caretCheck)
     // no frame is designated to take the text. The caret check concerns only that case.
     (void)caretCheck;
     // In a chain, the caret goes on in the box that shows it once the active box's text has
-    // been laid out: typed, pasted or imported text that the box cannot hold anymore, also
-    // when the layout came after the key.
+    // been laid out: after typed, pasted or imported text that the box cannot hold anymore.
     TextBoxLink* box = BindHostBox();
     if (!box || !mHost->IsLinked(box) || !Record()) return false;
     if (mHost->HasSelection() || mHost->IsStorySelected()) return false;
