@@ -33,6 +33,37 @@ bool EndsAtOrAfter(const StoryPosition& end, const StoryPosition& position)
            (end.paragraph == position.paragraph && end.character >= position.character);
 }
 
+// Whether the box shows a line, laid out afresh when its lines may be stale or gone. An end of
+// (0, 0) stands both for a box that placed nothing and for one whose only line holds character 0
+// of paragraph 0 (an empty first paragraph that fills the box): only its lines tell them apart.
+bool BoxShowsALine(CFrames& frames, uint16 id)
+{
+    FrameTableEntry e;
+    if (frames.GetEntry(id, &e) < 0) return false;
+    CFText* box = AsTextBox(frames.GetLoadedFrame(id));
+    const bool loadedHere = box == nullptr;
+    if (loadedHere) box = AsTextBox(frames.LoadFrame(id, 0));
+    if (!box) return false;
+    // Lines in memory count only while the box is not marked; a box without lines is laid out
+    // again in case they were dropped.
+    if (loadedHere || e.head.Has(kFrameNeedsReflow) || box->Lines().Count() == 0) frames.ReflowBox(id, false);
+    const bool shows = box->Lines().Count() > 0;
+    if (loadedHere && frames.GetLoadedFrame(id) == box) frames.UnloadCurrent();
+    return shows;
+}
+
+// Whether a box before this one in its chain shows the story's first character. Asked only for
+// a box whose text would begin at (0, 0): every box before it then ends there too.
+bool EarlierBoxShowsStoryStart(CFrames& frames, uint16 id, int32 limit)
+{
+    uint16 at = frames.GetNeighbourBox(false, id, 0);
+    for (int32 steps = 0; at != 0 && at != id && steps < limit; ++steps) {
+        if (BoxShowsALine(frames, at)) return true;
+        at = frames.GetNeighbourBox(false, at, 0);
+    }
+    return false;
+}
+
 } // namespace
 
 void CFrames::SetKeyWaitProbe(std::function<bool()> probe) { KeyWaitProbe() = std::move(probe); }
@@ -60,6 +91,14 @@ void CFrames::GetCurrentBoxTextArea(plat::Rect* area)
 bool CFrames::ReflowBox(uint16 id, bool check)
 {
     if (FindById(id) < 0) return check;
+    bool startPlaced = false;
+    if (mEntry.previous != 0) {
+        StoryPosition start;
+        StoryPosition end;
+        GetBoxTextRange(id, &start, &end);
+        if (start == StoryPosition()) startPlaced = EarlierBoxShowsStoryStart(*this, id, mCount);
+        if (FindById(id) < 0) return check;
+    }
     CFUndef* frame = FrameOf(mCurrent);
     bool loadedHere = false;
     if (!frame) {
@@ -80,7 +119,8 @@ bool CFrames::ReflowBox(uint16 id, bool check)
         StoryPosition newEnd = start;
         const int16 story = box->Placement().storyId;
         if (story > 0 && mStories->LoadById(uint16(story), kFrameShown) == 0)
-            engine->FlowIntoBox(start.paragraph, start.character, &newEnd, box);
+            engine->FlowIntoBox(start.paragraph, start.character, &newEnd, box,
+                                startPlaced && start == StoryPosition());
         changed = SetBoxTextEnd(id, newEnd);
     } else if (check) {
         changed = true;
@@ -120,7 +160,10 @@ uint16 CFrames::FindBoxForTextPosition(uint16 id, StoryPosition position)
             TextBoxEntry(at, &e);
         }
         last = at;
-        if (EndsAtOrAfter(e.End(), position)) return at;
+        // A box ending at (0, 0) holds the story's first character only when it shows a line.
+        const bool holds = EndsAtOrAfter(e.End(), position) && (e.End() != StoryPosition() || BoxShowsALine(*this, at));
+        if (holds) return at;
+        if (!TextBoxEntry(at, &e)) break;
         at = e.next;
     }
     return last;

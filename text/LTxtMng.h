@@ -293,8 +293,11 @@ public:
     // The start of line lineIndex of the box when it is rebuilt (the paragraph is current).
     void GetLineStartRect(bool continuing, int32 paragraph, int32 lineIndex, plat::Rect* out);
     // Lays the story out into the box (the host's active box when null) from the character
-    // after startChar (0 when it is 0); end gets the last character placed.
-    void FlowIntoBox(int32 startPara, int32 startChar, StoryPosition* end, TextBoxLink* box = nullptr);
+    // after startChar; end gets the last character placed. A start of (0, 0) is the story's
+    // start, where nothing is placed yet, unless startPlaced says that an earlier box of the
+    // chain shows character 0 of paragraph 0 (a box ending there gives (0, 0) as well).
+    void FlowIntoBox(int32 startPara, int32 startChar, StoryPosition* end, TextBoxLink* box = nullptr,
+                     bool startPlaced = false);
     // Line-table upkeep for the active box: first characters of the current paragraph's lines
     // from line `from` on (direction 2 adds delta), and every line from `from` moved down.
     void ShiftLineStarts(int32 delta, int32 from, int32 direction);
@@ -511,8 +514,9 @@ public:
     // The typographic quotes of the document's settings (Windows-1252 codes); false when they
     // are off or the style has none.
     bool GetQuoteCharacters(uint8* opening, uint8* closing, bool doubleQuotes) const;
-    // Switching to a box that takes the overflowing text; never switches in this version (see the
-    // .cpp).
+    // After an edit: when the caret lies outside the active box of a chain, the box of the chain
+    // that shows it becomes the text tool's box; true when it switched. Text beyond a chain's
+    // last box is not continued in a further frame (see the .cpp).
     bool ActivateOverflowBox(bool caretCheck);
 
     // ===== Attribute exchange with the text tool, formatting commands =======================

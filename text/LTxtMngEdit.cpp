@@ -396,8 +396,20 @@ bool CLTxtMng::GetQuoteCharacters(uint8* opening, uint8* closing, bool doubleQuo
 
 bool CLTxtMng::ActivateOverflowBox(bool caretCheck)
 {
-    // The switches that would let text overflow into a further box are off in every document
-    // this program writes, and no frame is designated to take the text: nothing switches.
+    // Text that does not fit the last box of a chain is not continued in another frame: the
+    // document switches that would allow it are off in every document this program writes, and
+    // no frame is designated to take the text. The caret check concerns only that case.
     (void)caretCheck;
-    return false;
+    // In a chain, the caret goes on in the box that shows it once the active box's text has
+    // been laid out: after typed, pasted or imported text that the box cannot hold anymore.
+    TextBoxLink* box = BindHostBox();
+    if (!box || !mHost->IsLinked(box) || !Record()) return false;
+    if (mHost->HasSelection() || mHost->IsStorySelected()) return false;
+    const int32 paragraph = CurrentIndex();
+    const int32 caret = mCaret;
+    if (!AfterBox(box, paragraph, caret) && !BeforeBox(box, paragraph, caret)) return false;
+    if (!ActivateBoxAt(box, caret, paragraph)) return false;
+    BindHostBox();
+    RememberCaretPoint();
+    return true;
 }

@@ -84,7 +84,7 @@ bool CLTxtMng::GetParagraphStartRect(bool continuing, int32 paragraph, int32* li
     return true;
 }
 
-void CLTxtMng::FlowIntoBox(int32 startPara, int32 startChar, StoryPosition* end, TextBoxLink* box)
+void CLTxtMng::FlowIntoBox(int32 startPara, int32 startChar, StoryPosition* end, TextBoxLink* box, bool startPlaced)
 {
     TextBoxLink* given = box;
     if (!box) box = mHost ? mHost->ActiveTextBox() : nullptr;
@@ -103,8 +103,8 @@ void CLTxtMng::FlowIntoBox(int32 startPara, int32 startChar, StoryPosition* end,
     bool full = false;
     for (int32 p = std::max(startPara, 0); p < paragraphs && !full; ++p) {
         // The start is the last character the previous box placed; only the story's very start
-        // (0, 0) is where a first box begins, with nothing placed before it.
-        const bool storyStart = startPara <= 0 && startChar == 0;
+        // (0, 0) with nothing placed before it is where the flow begins at the start character.
+        const bool storyStart = startPara <= 0 && startChar == 0 && !startPlaced;
         const int32 from = p == startPara ? (storyStart ? 0 : startChar + 1) : 0;
         plat::Rect R;
         if (!GetParagraphStartRect(from > 0, p, &lineIndex, &R)) break;

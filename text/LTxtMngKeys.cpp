@@ -72,8 +72,15 @@ bool CLTxtMng::BeforeBox(TextBoxLink* box, int32 paragraph, int32 character) con
     StoryPosition start;
     StoryPosition end;
     mHost->GetBoxTextRange(box, &start, &end);
-    // A box after the first begins after the character the box before it ended with.
-    if (start == StoryPosition()) return false;
+    // A box after the first begins after the character the box before it ended with. A start
+    // of (0, 0) is also the end of a box that shows only the story's first character (an empty
+    // first paragraph filling it): that character then lies in an earlier box.
+    if (start == StoryPosition()) {
+        if (paragraph != 0 || character != 0 || !mHost->IsLinked(box) || !mHost->GetNeighbourBox(box, false))
+            return false;
+        const TextBoxLink* holder = mHost->FindBoxForTextPosition(box, 0, 0);
+        return holder && holder != box;
+    }
     return !Before(start, StoryPosition{paragraph, character});
 }
 

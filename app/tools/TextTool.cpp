@@ -282,7 +282,15 @@ void CTextTool::ActivateBox(CFText* box, int32 flag)
     (void)flag;
     if (!box || !document_ || !document_->Frames()) return;
     CFrames* frames = document_->Frames();
-    if (CFText* first = AsTextBox(frames->FindFirstBoxAtSameStart(box)); first && first != box) {
+    CFText* first = AsTextBox(frames->FindFirstBoxAtSameStart(box));
+    // Boxes of a chain start at the same position when the earlier ones show nothing, except at
+    // the story's start: there an earlier box may show character 0 of paragraph 0 itself (an
+    // empty first paragraph that fills it), and the text after it begins in the box after it.
+    while (first && first != box && first->Lines().Count() > 0) {
+        const uint16 next = frames->GetNeighbourBox(true, first->Placement().frameId, 0);
+        first = next ? AsTextBox(frames->GetLoadedFrame(next)) : nullptr;
+    }
+    if (first && first != box) {
         // An earlier box of the chain shows the same text: it is the one edited.
         if (ActiveBox()) DeactivateBox(0);
         box = first;
@@ -298,6 +306,8 @@ void CTextTool::ActivateBox(CFText* box, int32 flag)
     CLTxtMng* engine = Engine();
     if (view) {
         plat::Dc& dc = view->CurrentDc();
+        // An edited box is drawn on white, whatever the drawing before left in the view.
+        dc.SetBkColor(plat::Rgb(255, 255, 255));
         box->DrawHandles(dc, true);
         const FrameAttributes& a = box->Attributes();
         const bool fillVisible = a.fillPattern == 2 ? a.backgroundColor != 1 : a.fillColor != 1;

@@ -175,5 +175,38 @@ TEST_F(CaretTest, ActivateBoxAtSwitchesOnlyToAShownBoxOfTheChain)
     EXPECT_FALSE(engine.ActivateBoxAt(alone, 0, 0));
 }
 
+TEST_F(CaretTest, OverflowCheckMovesTheCaretIntoTheBoxOfTheChainThatShowsIt)
+{
+    FakeTextBox* first = Box({0, 0, 100, 40});
+    FakeTextBox* second = Box({0, 1000, 100, 1040});
+    for (int i = 0; i < 5; ++i) AddParagraph("ab");
+    FlowChain();
+    ASSERT_EQ(second->textStart.paragraph, 1);
+    host.active = first;
+    auto caretAt = [&](int32 paragraph, uint16 character) {
+        ASSERT_EQ(engine.LoadParagraph(paragraph), 0);
+        engine.SetCaretRaw(character);
+    };
+
+    // Inside the active box, or with a selection shown, nothing switches.
+    caretAt(0, 1);
+    EXPECT_FALSE(engine.ActivateOverflowBox(true));
+    caretAt(3, 1);
+    host.hasSelection = true;
+    EXPECT_FALSE(engine.ActivateOverflowBox(true));
+    host.hasSelection = false;
+    EXPECT_TRUE(host.calls.empty());
+
+    // Past the box's end: the box that shows the caret; back before its start: the first box.
+    EXPECT_TRUE(engine.ActivateOverflowBox(true));
+    EXPECT_EQ(host.active, second);
+    EXPECT_EQ(engine.CurrentIndex(), 3);
+    EXPECT_EQ(engine.Caret(), 1);
+    caretAt(0, 0);
+    EXPECT_TRUE(engine.ActivateOverflowBox(false));
+    EXPECT_EQ(host.active, first);
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"LeaveBox", "ActivateBox 2 1", "LeaveBox", "ActivateBox 1 1"}));
+}
+
 } // namespace
 } // namespace pmltest

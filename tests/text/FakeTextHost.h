@@ -284,10 +284,12 @@ public:
 inline void FlowChainOf(CLTxtMng& engine, FakeTextHost& host)
 {
     StoryPosition start;
+    bool placed = false; // a box before shows a line
     for (auto& b : host.boxes) {
         b->textStart = start;
         StoryPosition end;
-        engine.FlowIntoBox(start.paragraph, start.character, &end, b.get());
+        engine.FlowIntoBox(start.paragraph, start.character, &end, b.get(), placed);
+        placed = placed || b->table.Count() > 0;
         b->textEnd = end;
         start = end;
     }

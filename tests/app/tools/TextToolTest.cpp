@@ -172,7 +172,23 @@ protected:
         return out;
     }
 
+    // Two linked boxes sharing a story of the paragraphs; the first box is h high, the second
+    // below it 36.
+    void NewChain(const std::vector<std::string>& paragraphs, int16 h)
+    {
+        first = NewBox(paragraphs, 200, h);
+        second = NewBox({""}, 200, 36, -100, 40);
+        ASSERT_TRUE(first && second);
+        doc->Stories()->DeleteById(uint16(second->Placement().storyId));
+        doc->Frames()->LinkBoxAfter(first->Placement().frameId, second);
+        doc->Frames()->ReflowBox(first->Placement().frameId, false);
+        doc->Frames()->ReflowBox(second->Placement().frameId, false);
+    }
+    StoryPosition Caret() const { return {Engine().CurrentIndex(), Engine().Caret()}; }
+
     CTextTool* tool = nullptr;
+    CFText* first = nullptr;
+    CFText* second = nullptr;
 };
 
 // ---------------------------------------------------------------- typing and undo
@@ -543,6 +559,22 @@ TEST_F(TextToolTest, ResizeByAHandleIsOneResizeStep)
     EXPECT_EQ(box->Attributes().geometry.width, width);
 }
 
+TEST_F(TextToolTest, EmptyFirstParagraphFillingTheFirstBoxShowsOnceAndArrowsCrossIt)
+{
+    NewChain({"", "bbb"}, 25);
+    ASSERT_EQ(first->Lines().Count(), 1);
+    ASSERT_GE(second->Lines().Count(), 1);
+    EXPECT_EQ(second->Lines().Line(1).paragraph, 1) << "the empty paragraph shows in the first box only";
+    Edit(second, 0, 0);
+    EXPECT_EQ(Caret(), (StoryPosition{1, 0}));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(tool->ActiveBox(), first);
+    EXPECT_EQ(Caret(), (StoryPosition{0, 0}));
+    Key(Qt::Key_Right);
+    EXPECT_EQ(tool->ActiveBox(), second);
+    EXPECT_EQ(Caret(), (StoryPosition{1, 0}));
+}
+
 TEST_F(TextToolTest, LinkedBoxAfterAnEmptyParagraphStartsWithTheNextOne)
 {
     // The first box holds two lines: "aaa" and the empty paragraph; the second goes on after.
@@ -561,6 +593,85 @@ TEST_F(TextToolTest, LinkedBoxAfterAnEmptyParagraphStartsWithTheNextOne)
     Edit(second, 0, 3);
     Type("!");
     EXPECT_EQ(Story(second)[2], std::string("bbb!\r"));
+}
+
+// Two linked boxes: the first holds the two lines "aaa" and "bbb" and is full.
+class LinkedTextToolTest : public TextToolTest {
+protected:
+    void SetUp() override
+    {
+        TextToolTest::SetUp();
+        if (HasFatalFailure()) return;
+        // The first box holds the two lines "aaa" and "bbb" and is full.
+        NewChain({"aaa", "bbb"}, 40);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(first->Lines().Count(), 2);
+        ASSERT_EQ(second->Lines().Count(), 0);
+    }
+};
+
+TEST_F(LinkedTextToolTest, TypingPastAFullBoxGoesOnInTheNextBoxAndArrowsComeBack)
+{
+    Edit(first, 1, 3);
+    Key(Qt::Key_Return, "\r");
+    Type("xy");
+    Settle();
+    EXPECT_EQ(Story(first), (std::vector<std::string>{"aaa\r", "bbb\r", "xy\r"}));
+    EXPECT_EQ(tool->ActiveBox(), second) << "the caret's line is shown by the second box";
+    ASSERT_GE(second->Lines().Count(), 1);
+    EXPECT_EQ(second->Lines().Line(1).paragraph, 2);
+    EXPECT_EQ(Caret(), (StoryPosition{2, 2}));
+    EXPECT_EQ(first->Lines().Count(), 2);
+
+    // Left to the paragraph's start stays in the second box, once more goes back to the first.
+    Key(Qt::Key_Left);
+    Key(Qt::Key_Left);
+    EXPECT_EQ(tool->ActiveBox(), second);
+    EXPECT_EQ(Caret(), (StoryPosition{2, 0}));
+    Key(Qt::Key_Left);
+    EXPECT_EQ(tool->ActiveBox(), first);
+    EXPECT_EQ(Caret(), (StoryPosition{1, 3}));
+    // Down from the last line of the first box goes on into the second; Up comes back.
+    Key(Qt::Key_Down);
+    EXPECT_EQ(tool->ActiveBox(), second);
+    EXPECT_EQ(Caret().paragraph, 2);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(tool->ActiveBox(), first);
+    EXPECT_EQ(Caret().paragraph, 1);
+}
+
+TEST_F(LinkedTextToolTest, WordsTypedAtTheEndOfAFullBoxWrapIntoTheNextBox)
+{
+    Edit(first, 1, 3);
+    // 19 characters fit a line: the word after the line's end wraps onto a line of the next box.
+    Type(" cccc dddd eeee ffff");
+    Settle();
+    EXPECT_EQ(Story(first)[1], std::string("bbb cccc dddd eeee ffff\r"));
+    EXPECT_EQ(tool->ActiveBox(), second);
+    ASSERT_GE(second->Lines().Count(), 1);
+    EXPECT_EQ(second->Lines().Line(1).paragraph, 1);
+    EXPECT_EQ(Caret(), (StoryPosition{1, 23}));
+}
+
+TEST_F(LinkedTextToolTest, QueuedKeysThatFillTheBoxLeaveTheCaretInTheNextBox)
+{
+    Edit(first, 1, 3);
+    for (const char c : std::string(" cccc dddd eeee ffff"))
+        QCoreApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, c == ' ' ? Qt::Key_Space : c - 32,
+                                                         Qt::NoModifier, QString(QChar(c))));
+    Settle();
+    Settle();
+    EXPECT_EQ(Story(first)[1], std::string("bbb cccc dddd eeee ffff\r"));
+    EXPECT_EQ(tool->ActiveBox(), second);
+    EXPECT_EQ(Caret(), (StoryPosition{1, 23}));
+}
+
+TEST_F(TextToolTest, ActivatingABoxSetsTheViewsBackgroundToWhite)
+{
+    CFText* box = NewBox({"abc"});
+    view->CurrentDc().SetBkColor(plat::Rgb(255, 0, 0));
+    Edit(box, 0, 1);
+    EXPECT_EQ(view->CurrentDc().GetBkColor(), plat::Rgb(255, 255, 255));
 }
 
 // ---------------------------------------------------------------- rotated boxes
