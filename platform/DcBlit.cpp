@@ -112,13 +112,13 @@ bool Dc::Blit(Rect dst, const QImage* src, bool srcMono, Rect from, ColorRef src
     const int64 sw = int64(from.right) - from.left, sh = int64(from.bottom) - from.top;
     // The source pixel of a destination pixel (nearest, by pixel centres), or -1 outside it.
     auto srcX = [&](int32 x) -> int32 {
-        int64 i = x - dst.left;
+        int64 i = int64(x) - dst.left;
         if (mirrorX) i = dw - 1 - i;
         int64 sx = from.left + Scaled(i, sw, dw);
         return sx >= 0 && sx < src->width() ? int32(sx) : -1;
     };
     auto srcY = [&](int32 y) -> int32 {
-        int64 i = y - dst.top;
+        int64 i = int64(y) - dst.top;
         if (mirrorY) i = dh - 1 - i;
         int64 sy = from.top + Scaled(i, sh, dh);
         return sy >= 0 && sy < src->height() ? int32(sy) : -1;

@@ -13,8 +13,9 @@ struct Point {
     int32 x = 0;
     int32 y = 0;
     constexpr bool operator==(const Point&) const = default;
-    constexpr Point operator+(Point o) const { return {x + o.x, y + o.y}; }
-    constexpr Point operator-(Point o) const { return {x - o.x, y - o.y}; }
+    // Coordinates from files can be anything: the arithmetic saturates rather than overflow.
+    constexpr Point operator+(Point o) const { return {ClampToInt32(int64(x) + o.x), ClampToInt32(int64(y) + o.y)}; }
+    constexpr Point operator-(Point o) const { return {ClampToInt32(int64(x) - o.x), ClampToInt32(int64(y) - o.y)}; }
     QPoint ToQPoint() const { return QPoint(x, y); }
 };
 
@@ -32,9 +33,10 @@ struct Rect {
 
     constexpr bool operator==(const Rect&) const = default;
 
-    constexpr int32 Width() const { return right - left; }
-    constexpr int32 Height() const { return bottom - top; }
-    constexpr Size GetSize() const { return {right - left, bottom - top}; }
+    // Sides and moves saturate at the int32 range, as Point's arithmetic does.
+    constexpr int32 Width() const { return ClampToInt32(int64(right) - left); }
+    constexpr int32 Height() const { return ClampToInt32(int64(bottom) - top); }
+    constexpr Size GetSize() const { return {Width(), Height()}; }
     constexpr Point TopLeft() const { return {left, top}; }
     constexpr Point BottomRight() const { return {right, bottom}; }
     // Empty when it holds no pixel (also when it is inverted).
@@ -45,17 +47,17 @@ struct Rect {
     }
     constexpr void Offset(int32 dx, int32 dy)
     {
-        left += dx;
-        right += dx;
-        top += dy;
-        bottom += dy;
+        left = ClampToInt32(int64(left) + dx);
+        right = ClampToInt32(int64(right) + dx);
+        top = ClampToInt32(int64(top) + dy);
+        bottom = ClampToInt32(int64(bottom) + dy);
     }
     constexpr void Inflate(int32 dx, int32 dy)
     {
-        left -= dx;
-        right += dx;
-        top -= dy;
-        bottom += dy;
+        left = ClampToInt32(int64(left) - dx);
+        right = ClampToInt32(int64(right) + dx);
+        top = ClampToInt32(int64(top) - dy);
+        bottom = ClampToInt32(int64(bottom) + dy);
     }
     // Puts left <= right and top <= bottom.
     constexpr void Normalize()

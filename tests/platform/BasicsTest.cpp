@@ -64,6 +64,19 @@ TEST(Rect, GdiSemantics)
     QRect q = r.ToQRect();
     EXPECT_EQ(q.right(), 29); // Qt counts the last pixel inside
     EXPECT_EQ(Rect::FromQRect(q), r);
+
+    // Coordinates from a damaged file: sides and moves saturate instead of wrapping.
+    const Rect wide{INT32_MIN, INT32_MIN, INT32_MAX, 0};
+    EXPECT_EQ(wide.Width(), INT32_MAX);
+    EXPECT_EQ(wide.Height(), INT32_MAX);
+    EXPECT_EQ((Rect{INT32_MAX, 0, INT32_MIN, 0}).Width(), INT32_MIN);
+    Rect moved = wide;
+    moved.Offset(-5, 5);
+    EXPECT_EQ(moved, (Rect{INT32_MIN, INT32_MIN + 5, INT32_MAX - 5, 5}));
+    moved.Inflate(10, 10);
+    EXPECT_EQ(moved, (Rect{INT32_MIN, INT32_MIN, INT32_MAX, 15}));
+    EXPECT_EQ((Point{INT32_MAX, INT32_MIN} + Point{1, -1}), (Point{INT32_MAX, INT32_MIN}));
+    EXPECT_EQ((Point{0, 0} - Point{INT32_MIN, 1}), (Point{INT32_MAX, -1}));
 }
 
 TEST(ColorRef, Layout)
