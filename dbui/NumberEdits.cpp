@@ -5,11 +5,18 @@
 
 namespace {
 
+// The value written whole with the edit's format: "%f" of a large double (a counter start read
+// from a file, say) runs to over 300 characters, so a text that does not fit the first buffer
+// is written again into one of the length snprintf measured.
 template <class T> std::string FormatNumber(const std::string& format, T v)
 {
     char buffer[64];
     const int n = std::snprintf(buffer, sizeof buffer, format.c_str(), v);
-    return n < 0 ? std::string() : std::string(buffer, static_cast<size_t>(std::min<int>(n, sizeof buffer - 1)));
+    if (n < 0) return {};
+    if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<size_t>(n));
+    std::string text(static_cast<size_t>(n), '\0');
+    std::snprintf(text.data(), text.size() + 1, format.c_str(), v);
+    return text;
 }
 
 } // namespace

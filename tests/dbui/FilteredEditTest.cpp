@@ -29,6 +29,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cfloat>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <memory>
@@ -162,6 +164,39 @@ TEST_F(FilteredEditTest, FloatDotFollowsTheSelection)
     Type(edit, ".");
     EXPECT_EQ(edit->Text(), "12.");
     EXPECT_DOUBLE_EQ(edit->Value(), 12.0) << "the typed value is stored on every change";
+}
+
+// A value shows whole in the edit's format however many digits it takes, and the suggestion too.
+TEST_F(FilteredEditTest, FloatValuesShowWholeHoweverLong)
+{
+    const std::string e63 = "1000000000000000057857959942726969827393378689175040438172647424"; // 1e63 exactly
+    struct Case {
+        const char* format;
+        double value;
+        std::string want;
+    } cases[] = {
+        {"%.03f", 12.5, "12.500"},
+        {"%.0lf", 999999.0, "999999"},
+        {"%.0lf", 1e63, e63},
+        {"%.03f", -1e63, "-" + e63 + ".000"},
+        {"%.0lf", 1e300, ""}, // 301 digits: checked by length and by reading it back
+        {"%.0lf", -DBL_MAX, ""},
+    };
+    for (const Case& c : cases) {
+        auto* edit = new CFloatEdit(&form);
+        edit->SetFormat(c.format);
+        edit->Init(c.value, -DBL_MAX, DBL_MAX, 1.0, 20, c.value);
+        const std::string text = edit->Text();
+        if (!c.want.empty()) {
+            EXPECT_EQ(text, c.want) << c.format << " " << c.value;
+        }
+        EXPECT_EQ(text.size(), size_t(std::snprintf(nullptr, 0, c.format, c.value))) << c.value;
+        EXPECT_EQ(edit->GetValue(), c.value) << c.format << " " << c.value << ": the text reads back as the value";
+        EXPECT_EQ(edit->SuggestionText(), text) << c.value;
+        edit->SetValue(-c.value);
+        EXPECT_EQ(edit->GetValue(), -c.value) << c.value;
+        delete edit;
+    }
 }
 
 TEST_F(FilteredEditTest, EveryPastePathIsFiltered)

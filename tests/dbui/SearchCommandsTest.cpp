@@ -9,6 +9,7 @@
 #include "platform/framework/FwCmdTarget.h"
 #include "tests/dbui/SearchTestKit.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPushButton>
 
@@ -25,6 +26,13 @@ protected:
     {
         CurrentDatabase = nullptr;
         DestroySearchDialogs();
+        // A dialog closed by the test is deleted with the deferred deletes, also when a failed
+        // assertion left the test before its own flush; one still there was left open with
+        // nothing pointing at it, which the leak checker would catch only now and then.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (QWidget* w : QApplication::topLevelWidgets())
+            EXPECT_FALSE(qobject_cast<CDlgFindOne*>(w) || qobject_cast<CDlgSearchAllFields*>(w))
+                << w->metaObject()->className() << " left behind";
         DbDocTest::TearDown();
     }
     // A new database of these last names.
