@@ -34,7 +34,7 @@ const char* AlertCaption();
 
 // Null parts count as empty.
 int16 ShowAlert(int16 kind, const char* text, const char* part2, const char* part3, const char* part4);
-// Part 2 is the error number as "[%ld]" when it is not 0.
+// The error number fills `part2` as "[%ld]" when it is not 0.
 int16 ShowAlertCode(int16 kind, const char* text, int32 errorNumber);
 // The text is string group + index (empty when missing).
 int16 ShowAlertString(int16 kind, int32 group, int32 index, int32 errorNumber);
