@@ -525,8 +525,9 @@ QRegion Dc::RegionToDevice(const QRegion& logical) const
     }
     // Each rectangle is a closed polygon of its own, so one that lies wholly off the surface
     // adds nothing to any pixel on it and is left out: a region of many thousand rows turned
-    // onto a small surface costs only the rows that can show.
-    const Rect limit = IsRaster() ? SurfaceRect() : Rect{};
+    // onto a small surface costs only the rows that can show. A vector device's region is cut
+    // to its page too (nothing beyond it prints), so it gets the same bound.
+    const Rect limit = SurfaceRect();
     std::vector<QPolygonF> polys;
     for (const QRect& r : logical) {
         const Rect g = Rect::FromQRect(r);
