@@ -12,6 +12,7 @@
 #include "support/AlertMessages.h"
 #include "text/LTxtMng.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -120,13 +121,19 @@ int32 CLabelsDoc::ImportText()
             result = 1;
         } else {
             result = engine->InsertPlainText(reinterpret_cast<const uint8*>(text.data()), int32(text.size()), false);
+            // The engine leaves the caret where the text that followed it now starts. A file
+            // that does not end with a line end puts it after the file's last character
+            // instead, before the paragraph mark the import added, so typing goes on there.
+            const char last = text.empty() ? '\n' : text.back();
+            if (result == 0 && last != '\r' && last != '\n' && engine->CurrentIndex() > 0 &&
+                engine->LoadParagraph(engine->CurrentIndex() - 1) == 0) {
+                const uint16 end = uint16(std::max(engine->CharCount() - 1, 0));
+                engine->SetCaretRaw(end);
+                engine->SetAnchor(engine->CurrentIndex(), end);
+            }
             SetModifiedFlag(true);
         }
-        box->MarkChanged(true, false);
-        box->Invalidate();
-        tool->RedrawPage();
-        tool->RebindTextManager();
-        engine->ActivateOverflowBox(false);
+        tool->FollowInsertedText();
     }
     DisposeHandle(&bytes);
     RepaintAll();

@@ -39,7 +39,18 @@ template <typename Fn> void ForEachTextField(Fn fn)
         if (const int32 id = GetFieldIdInList(i, kTextFieldList); id >= 1 && id <= kDbFieldCount) fn(id);
 }
 
-CDBDocument* CurrentDocument() { return dynamic_cast<CDBDocument*>(GetCurrentDatabase()); }
+// The current database's document while it is one of the open databases. A database that found
+// no free slot in the open list is made current by its window all the same and does not clear
+// the pointer when it closes, so a pointer not in the list may be left from a closed document:
+// it is compared, never followed.
+CDBDocument* CurrentDocument()
+{
+    DbDocumentLink* current = GetCurrentDatabase();
+    if (!current) return nullptr;
+    for (DbDocumentLink* open : OpenDatabaseList.documents)
+        if (open == current) return dynamic_cast<CDBDocument*>(current);
+    return nullptr;
+}
 
 // A user field's caption: its name in the database, or the numbered default while unnamed.
 std::string UserFieldCaption(const char (*names)[kDbNameSize], int32 id)

@@ -700,16 +700,24 @@ void CTextTool::PasteText()
     caret_.Hide(true);
     RebindTextManager();
     engine->PasteFromClipboard();
+    ShowCaret();
+    FollowInsertedText();
+    caret_.Refresh();
+}
+
+void CTextTool::FollowInsertedText()
+{
+    CFText* box = ActiveBox();
+    CLTxtMng* engine = Engine();
+    if (!box || !engine) return;
     RememberEnginePosition();
     box->MarkChanged(true, false);
     box->Invalidate();
-    ShowCaret();
     RedrawPage();
     RebindTextManager();
     ScrollCaretIntoView();
     engine->ActivateOverflowBox(false);
     RememberEnginePosition();
-    caret_.Refresh();
 }
 
 void CTextTool::UpdateLinkedBoxes(CFText* box, bool select, bool redraw)

@@ -95,6 +95,10 @@ public:
     void UpdateLinkedBoxes(CFText* box, bool select, bool redraw);
     // The clipboard's text at the caret.
     void PasteText();
+    // After text went in at the engine's caret: that caret becomes the tool's, the box is
+    // redrawn, the view scrolled to a shown caret, and a caret past the box's text goes on in
+    // the box of the chain that shows it.
+    void FollowInsertedText();
     // Styles 0 "1, 2, 3", 1 "I, II", 2 "i, ii", 3 "A, B", 4 "a, b".
     void InsertPageNumber(int32 style);
     // The text of a page number of a style on the box's page ("- " on the pasteboard).

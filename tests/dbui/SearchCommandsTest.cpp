@@ -226,6 +226,78 @@ TEST_F(SearchCommandsTest, FindOneIsDeletedHoweverItCloses)
     }
 }
 
+// A database closed while Find One is open: the dialog goes with the last database (its
+// destructor then finds no current database to tell), stays for the others, and a dialog closed
+// just before is deleted with the deferred deletes after the document is gone. None of it
+// touches a closed document.
+TEST_F(SearchCommandsTest, ClosingADatabaseWithFindOneOpenTouchesNoClosedDocument)
+{
+    // Find One opened on the database, which is made current.
+    const auto openOn = [](CDBDocument& doc) {
+        CurrentDatabase = &doc;
+        doc.RouteCommand(kCmdFindOne);
+        return QPointer<CDlgFindOne>(FindOneDialog);
+    };
+    {
+        auto doc = WithNames({"Adams"});
+        ASSERT_TRUE(doc);
+        QPointer<CDlgFindOne> dialog = openOn(*doc);
+        ASSERT_TRUE(dialog);
+        const size_t told = bars.findChoices.size();
+        doc.reset();
+        EXPECT_FALSE(dialog);
+        EXPECT_EQ(bars.findChoices.size(), told);
+    }
+    {
+        auto other = WithNames({"Brown"});
+        auto doc = NewDatabase("t.dbl");
+        ASSERT_TRUE(other && doc);
+        QPointer<CDlgFindOne> dialog = openOn(*doc);
+        ASSERT_TRUE(dialog);
+        doc.reset();
+        ASSERT_TRUE(dialog) << "another database is open";
+        EXPECT_EQ(GetCurrentDatabase(), nullptr);
+        FwControl<QPushButton>(dialog, FwDialog::IdCancel)->click();
+        other.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog);
+    }
+    {
+        auto doc = WithNames({"Clark"});
+        ASSERT_TRUE(doc);
+        QPointer<CDlgFindOne> dialog = openOn(*doc);
+        ASSERT_TRUE(dialog);
+        FwControl<QPushButton>(dialog, FwDialog::IdCancel)->click();
+        ASSERT_TRUE(dialog);
+        doc.reset();
+        const size_t told = bars.findChoices.size();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(dialog);
+        EXPECT_EQ(bars.findChoices.size(), told);
+    }
+    {
+        // A database that found no free slot in the open list was made current by its window
+        // and closed: the pointer it leaves is not followed by the buttons, nor by the dialog's
+        // end when the last open database closes.
+        auto doc = WithNames({"Davis"});
+        ASSERT_TRUE(doc);
+        QPointer<CDlgFindOne> dialog = openOn(*doc);
+        ASSERT_TRUE(dialog);
+        {
+            auto unlisted = std::make_unique<CDBDocument>();
+            CurrentDatabase = unlisted.get();
+        }
+        const int32 number = doc->Engine()->CurrentNumber();
+        FwControl<QPushButton>(dialog, CDlgFindOne::IdNext)->click();
+        EXPECT_EQ(doc->Engine()->CurrentNumber(), number);
+        const size_t told = bars.findChoices.size();
+        doc.reset();
+        EXPECT_FALSE(dialog);
+        EXPECT_EQ(bars.findChoices.size(), told);
+        CurrentDatabase = nullptr;
+    }
+}
+
 TEST_F(SearchCommandsTest, SearchAllFieldsFindsOneAtATimeOrMakesTheList)
 {
     auto doc = WithNames({"Adams", "Brown", "Evans", "Hanson"});

@@ -927,6 +927,48 @@ TEST_F(ImportTextTest, TextArrivesAtTheCaretAsWindows1252)
     EXPECT_EQ(picker.requests[1].folder, (dir.path() + "/one/").toStdString());
 }
 
+TEST_F(ImportTextTest, CaretEndsAfterTheImportedText)
+{
+    struct Case {
+        QByteArray file;
+        std::vector<std::string> story; // after "x" is typed
+    };
+    // Each line is a paragraph of its own between the halves of the split paragraph; the caret
+    // stays after the last character, or after the last line end when the file ends with one.
+    const Case cases[] = {
+        {"abc", {"a\r", "abcx\r", "b\r"}},
+        {"abc\r\n", {"a\r", "abc\r", "xb\r"}},
+        {"one\ntwo", {"a\r", "one\r", "twox\r", "b\r"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        CFText* box = NewBox({"ab"});
+        Edit(box, 0, 1);
+        picker.Answer(File("caret", QString::number(n++) + ".txt", c.file));
+        ASSERT_EQ(doc->ImportText(), 0);
+        Type("x");
+        Settle();
+        EXPECT_EQ(Story(box), c.story) << c.file.toStdString();
+        doc->SelectTool(kToolSelect, 0);
+        doc->DeleteFrameForGood(box);
+    }
+}
+
+TEST_F(ImportTextTest, ImportPastAFullBoxLeavesTheCaretInTheNextBoxOfTheChain)
+{
+    NewChain({"aaa", "bbb"}, 40);
+    ASSERT_EQ(first->Lines().Count(), 2);
+    Edit(first, 1, 3);
+    picker.Answer(File("chain", "more.txt", QByteArray("ccc")));
+    ASSERT_EQ(doc->ImportText(), 0);
+    EXPECT_EQ(tool->ActiveBox(), second) << "the caret's line is shown by the second box";
+    EXPECT_EQ(Caret(), (StoryPosition{2, 3}));
+    Type("x");
+    Settle();
+    EXPECT_EQ(Story(first), (std::vector<std::string>{"aaa\r", "bbb\r", "cccx\r", "\r"}));
+    EXPECT_EQ(tool->ActiveBox(), second);
+}
+
 TEST_F(ImportTextTest, EmptyOrMissingFileGivesErrorImportText)
 {
     CFText* box = NewBox({"ab"});
