@@ -60,10 +60,12 @@ int32 RegisterOpenDatabase(DbDocumentLink* document)
 bool UnregisterOpenDatabase(DbDocumentLink* document)
 {
     if (!document) return false;
+    // A window makes its database current even when the list had no slot for it, so a closing
+    // document stops being current whether it was listed or not.
+    if (CurrentDatabase == document) CurrentDatabase = nullptr;
     for (DbDocumentLink*& slot : OpenDatabaseList.documents) {
         if (slot == document) {
             slot = nullptr;
-            if (CurrentDatabase == document) CurrentDatabase = nullptr;
             return true;
         }
     }

@@ -464,7 +464,7 @@ void CDBDocument::Close()
         }
     }
     engine_->Close(header_.deleteIndexAtClose != 0, true);
-    if (registered_) UnregisterOpenDatabase(this);
+    UnregisterOpenDatabase(this);
     registered_ = false;
     // The search dialogs serve every database and go with the last one.
     if (!AnyDatabaseOpen()) DestroySearchDialogs();

@@ -98,6 +98,11 @@ TEST_F(OpenDatabaseListTest, TwentySlotsThatKeepTheirPlaces)
     UnregisterOpenDatabase(documents[0].get());
     UnregisterOpenDatabase(documents[20].get());
     EXPECT_FALSE(AnyDatabaseOpen());
+
+    // A document that was made current without a slot stops being current when it goes.
+    CurrentDatabase = documents[5].get();
+    EXPECT_FALSE(UnregisterOpenDatabase(documents[5].get()));
+    EXPECT_EQ(GetCurrentDatabase(), nullptr);
 }
 
 TEST_F(OpenDatabaseListTest, PrintingWithoutADatabaseHidesTheCurrentOne)
