@@ -111,20 +111,6 @@ int32 PictureFromImage(PictureHandle picture, QImage image)
     return PictureFromGlobalDib(picture, dib.data(), int32(dib.size()));
 }
 
-// The image of a picture, through its packed DIB; null when there is none.
-QImage ImageFromPicture(PictureHandle picture)
-{
-    MemoryHandle global = nullptr;
-    QImage image;
-    if (PictureToGlobalDib(picture, &global) == 0 && global) {
-        plat::DibLayout layout;
-        if (plat::ParseDib(HandleBytes(global), GetHandleSize(global), layout) == plat::DibFault::None)
-            image = plat::DibToImage(HandleBytes(global), layout);
-    }
-    DisposeHandle(&global);
-    return image;
-}
-
 // The clipboard's raster picture into a new picture handle: through the packed DIB of a BMP
 // file, else through the decoded image. Null when there is none.
 PictureHandle ReadClipboardPicture(const QMimeData* data)
@@ -144,6 +130,14 @@ PictureHandle ReadClipboardPicture(const QMimeData* data)
     }
     if (rc != 0) DisposePicture(&picture);
     return picture;
+}
+
+// A pasted frame's bounds: the size given, from the visible area's top-left corner, cut to the
+// visible area.
+plat::Rect BoxAtVisibleCorner(const plat::Rect& visible, int64 width, int64 height)
+{
+    return {visible.left, visible.top, std::min(plat::ClampToInt32(visible.left + width), visible.right),
+            std::min(plat::ClampToInt32(visible.top + height), visible.bottom)};
 }
 
 QPointer<CClipboard>& WindowSlot()
@@ -479,7 +473,7 @@ int16 CClipboard::CopyFrames(CFUndef* const* frames, int32 count)
     auto* data = new QMimeData;
     PictureHandle picture = MakeFramesPicture(frames, count, bounds);
     if (picture) {
-        const QImage image = ImageFromPicture(picture);
+        const QImage image = PictureToImage(picture);
         if (!image.isNull()) data->setImageData(image);
     }
     DisposePicture(&picture);
@@ -573,11 +567,7 @@ void CClipboard::PasteTextAsNewBox(CLabelsDoc& document, CFrameTool& tool, const
     CountTextLines(plain.data(), int32(plain.size()), &lines, &longest);
     const int64 w = int64(MeasureChar('W', view->CurrentDc())) * longest;
     const int64 h = int64(lines) * 12;
-    const plat::Rect visible = VisibleDocRect(document);
-    plat::Rect r{visible.left, visible.top, plat::ClampToInt32(visible.left + w), plat::ClampToInt32(visible.top + h)};
-    r.right = std::min(r.right, visible.right);
-    r.bottom = std::min(r.bottom, visible.bottom);
-    frame->SetBounds(r);
+    frame->SetBounds(BoxAtVisibleCorner(VisibleDocRect(document), w, h));
     frame->MarkChanged(false, false);
 
     const uint16 story = table->NewStoryForBox(frame, 0);
@@ -695,12 +685,7 @@ void CClipboard::PastePicture(CLabelsDoc& document, int32 format)
         tool->ClearSelection(true);
         if (CFUndef* frame = document.CreateFrame(kFrameKindPicture)) {
             target = dynamic_cast<CFPict*>(frame);
-            const plat::Rect visible = VisibleDocRect(document);
-            plat::Rect r{visible.left, visible.top, plat::ClampToInt32(int64(visible.left) + std::max(width, 1)),
-                         plat::ClampToInt32(int64(visible.top) + std::max(height, 1))};
-            r.right = std::min(r.right, visible.right);
-            r.bottom = std::min(r.bottom, visible.bottom);
-            frame->SetBounds(r);
+            frame->SetBounds(BoxAtVisibleCorner(VisibleDocRect(document), std::max(width, 1), std::max(height, 1)));
             frame->MarkChanged(false, false);
             if (!target) document.DeleteFrame(frame);
             else tool->SelectFrameOrGroup(frame, false);
@@ -771,7 +756,7 @@ void CClipboard::paintEvent(QPaintEvent* event)
     case kFormatText: p.drawText(rect(), Qt::AlignLeft | Qt::AlignTop, data->text()); break;
     case kFormatDib: {
         PictureHandle picture = ReadClipboardPicture(data);
-        const QImage image = picture ? ImageFromPicture(picture) : QImage();
+        const QImage image = picture ? PictureToImage(picture) : QImage();
         DisposePicture(&picture);
         if (!image.isNull()) p.drawImage(0, 0, image);
         break;
@@ -782,7 +767,7 @@ void CClipboard::paintEvent(QPaintEvent* event)
         PictureHandle picture = NewPictureHandle();
         if (bits && picture && width() > 0 && height() > 0 &&
             RenderMetafileBitsInRect(nullptr, bits, picture, plat::Rect{0, 0, width() - 1, height() - 1}) == 0) {
-            const QImage image = ImageFromPicture(picture);
+            const QImage image = PictureToImage(picture);
             if (!image.isNull()) p.drawImage(0, 0, image);
         }
         DisposePicture(&picture);

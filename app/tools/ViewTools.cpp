@@ -21,6 +21,14 @@ bool IsPictureKind(int16 kind)
     return kind == kFrameKindPicture || kind == kFrameKindFieldPicture || kind == kFrameKindFieldMemoPicture;
 }
 
+// The view's zoom as a percentage.
+int32 ZoomPercentOf(const CUndefTool& tool)
+{
+    int16 numerator = 1, denominator = 1;
+    tool.GetZoom(&numerator, &denominator);
+    return int32(numerator) * 100 / std::max<int32>(denominator, 1);
+}
+
 } // namespace
 
 int32 CHandTool::GetCursor(plat::Point viewPoint)
@@ -131,9 +139,7 @@ bool CViewTool::MouseDown(const ToolMouseEvent& mouse)
 
 int32 CZoomTool::Activate(CUndefTool* previous, int32 argument)
 {
-    int16 numerator = 1, denominator = 1;
-    GetZoom(&numerator, &denominator);
-    zoomPercent = int32(numerator) * 100 / std::max<int32>(denominator, 1);
+    zoomPercent = ZoomPercentOf(*this);
     zoomPoint = {};
     if (CLabelsView* view = View()) {
         plat::Rect client;
@@ -171,14 +177,12 @@ CFUndef* CZoomTool::MakeFrame(const plat::Rect& tracked)
     currentFrame_ = nullptr;
     CLabelsView* view = View();
     if (!document_ || !view) return nullptr;
-    plat::Rect r{std::min(tracked.left, tracked.right), std::min(tracked.top, tracked.bottom),
-                 std::max(tracked.left, tracked.right), std::max(tracked.top, tracked.bottom)};
+    plat::Rect r = tracked;
+    r.Normalize();
     const bool click = int64(r.right) - r.left < kClickSize && int64(r.bottom) - r.top < kClickSize;
     document_->ScreenToDocRect(&r);
     if (click) {
-        int16 numerator = 1, denominator = 1;
-        GetZoom(&numerator, &denominator);
-        const int64 now = int64(numerator) * 100 / std::max<int32>(denominator, 1);
+        const int64 now = ZoomPercentOf(*this);
         zoomPoint = {r.left, r.top};
         const bool out = zoomOutClick || plat::IsAsyncKeyDown(plat::kVkControl);
         // Held here already: a step of any size cannot leave the range.
