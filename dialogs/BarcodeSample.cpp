@@ -50,8 +50,8 @@ void CPreviewBarCode::Draw(plat::Dc& dc, const plat::Rect& client)
     // centre that rectangle in the pane.
     const int64 symbolWidth = int64(m.right) - m.left;
     const int64 symbolHeight = int64(m.bottom) - m.top;
-    work.origin = {plat::ClampToInt32(client.left + (int64(client.right - client.left) - symbolWidth) / 2),
-                   plat::ClampToInt32(client.top + (int64(client.bottom - client.top) - symbolHeight) / 2)};
+    work.origin = {plat::ClampToInt32(client.left + (client.Width() - symbolWidth) / 2),
+                   plat::ClampToInt32(client.top + (client.Height() - symbolHeight) / 2)};
     work.rotationCentre = work.origin;
     drawn_ = DrawBarcode(dc, work, 1, 1);
     bounds_ = {work.origin.x, work.origin.y, plat::ClampToInt32(work.origin.x + symbolWidth),

@@ -159,12 +159,10 @@ void CFUndef::MarkChanged(bool begin, bool keepOutline)
 void CFUndef::SwapWithUndoCopy()
 {
     std::swap(attr_, undo_);
-    const PlacementUndoCopy now{place_.textInset, place_.runaroundStandoff, place_.runaroundMode, place_.runaroundOff};
-    place_.textInset = undoPlace_.textInset;
-    place_.runaroundStandoff = undoPlace_.runaroundStandoff;
-    place_.runaroundMode = undoPlace_.runaroundMode;
-    place_.runaroundOff = undoPlace_.runaroundOff;
-    undoPlace_ = now;
+    std::swap(place_.textInset, undoPlace_.textInset);
+    std::swap(place_.runaroundStandoff, undoPlace_.runaroundStandoff);
+    std::swap(place_.runaroundMode, undoPlace_.runaroundMode);
+    std::swap(place_.runaroundOff, undoPlace_.runaroundOff);
     redrawState_ = 2;
     changing_ = 1;
     dirty_ = 1;

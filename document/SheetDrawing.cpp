@@ -80,7 +80,8 @@ void DrawInSheetCell(CLabelsDoc& doc, plat::Dc& dc, const plat::Rect& cell,
     plat::Rect r = cell;
     doc.DocToScreenRect(&r);
     const plat::Point org = dc.GetWindowOrg();
-    if (const plat::HRgn clip = plat::CreateRectRgn(r.left - org.x, r.top - org.y, r.right - org.x, r.bottom - org.y)) {
+    const plat::Point from = r.TopLeft() - org, to = r.BottomRight() - org;
+    if (const plat::HRgn clip = plat::CreateRectRgn(from.x, from.y, to.x, to.y)) {
         dc.SelectClipRgn(clip);
         plat::DeleteObject(clip);
     }

@@ -11,7 +11,8 @@ struct Table {
     std::unordered_map<uint32, std::unique_ptr<Object>> objects;
     uint32 next = 1;
     int32 live = 0; // non-stock objects
-    // The object last looked up: drawing uses the same few handles over and over.
+    // The object last looked up: drawing uses the same few handles over and over. DeleteObject,
+    // the only erase, forgets it, so it always names a live entry.
     uint32 lastId = 0;
     Object* last = nullptr;
 };
@@ -46,7 +47,6 @@ uint32 Insert(std::unique_ptr<Object> object)
     while (t.next == 0 || t.objects.count(t.next)) ++t.next;
     uint32 id = t.next++;
     if (!object->stock) ++t.live;
-    if (t.lastId == id) t.lastId = 0, t.last = nullptr;
     t.objects.emplace(id, std::move(object));
     return id;
 }
