@@ -40,9 +40,8 @@ template <typename Fn> void ForEachTextField(Fn fn)
 }
 
 // The current database's document while it is one of the open databases. A database that found
-// no free slot in the open list is made current by its window all the same and does not clear
-// the pointer when it closes, so a pointer not in the list may be left from a closed document:
-// it is compared, never followed.
+// no free slot in the open list is made current by its window all the same; Find One leaves such
+// a database alone (closing any database clears the pointer, see UnregisterOpenDatabase).
 CDBDocument* CurrentDocument()
 {
     DbDocumentLink* current = GetCurrentDatabase();
