@@ -1,6 +1,7 @@
 // The label document's command table: the rules, the rows and their registration.
 #include "app/LabelsDocCommandTable.h"
 
+#include "app/LabelsApp.h"
 #include "app/LabelsView.h"
 #include "dialogs/FontMenu.h"
 #include "app/tools/SelectTool.h"
@@ -356,6 +357,12 @@ QWidget* DocumentDialogParent(const CLabelsDoc* document)
 {
     CLabelsView* view = document ? document->View() : nullptr;
     return view ? view->window() : nullptr;
+}
+
+CMainFrame* MainFrameOfApp()
+{
+    CLabelsApp* app = CLabelsApp::Get();
+    return app ? app->MainFrame() : nullptr;
 }
 
 TextContextMenu::TextContextMenu() = default;

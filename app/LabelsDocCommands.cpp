@@ -154,7 +154,7 @@ int32 CLabelsDoc::SelectTool(int16 number, int32 argument)
 
 void CLabelsDoc::CheckToolButton(int16 number)
 {
-    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    CMainFrame* main = MainFrameOfApp();
     FwToolBar* palette = main ? main->ToolPalette() : nullptr;
     if (!palette) return;
     for (int16 i = 0; i < kToolButtons; ++i) {
@@ -180,7 +180,7 @@ void CLabelsDoc::TakeGraphicAttributes(const GraphicAttributes& record)
     graphicCopy_ = record;
     // The database toolbar's Insert Field box: usable by the text tool while it edits a box and
     // by the selection tool; it shows the record's field (none for -1 and the mixed marker).
-    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    CMainFrame* main = MainFrameOfApp();
     AppServices& services = Services();
     if (main && services.enableInsertField) {
         if (currentTool_ == kToolText) {
@@ -200,7 +200,7 @@ void CLabelsDoc::TakeTextAttributes(TextAttributes& record)
     // is what the face box and the font list show.
     record.fontId = InstalledFaceOfFont(record.fontId);
     fontlist::SetCurrentFace(record.fontId >= 0 ? record.fontId : fontlist::kNoFace);
-    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    CMainFrame* main = MainFrameOfApp();
     if (main) main->ShowTextAttributes(record);
     RequestBarUpdate();
 }
