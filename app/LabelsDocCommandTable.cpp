@@ -125,6 +125,7 @@ void NoAction(D&, uint32) {}
 void Print(D& d, uint32 id) { d.PrintCommand(id); }
 void Preview(D& d, uint32) { d.PrintPreview(); }
 void Find(D& d, uint32) { d.OpenFindReplace(); }
+// The picture tool asks for the picture when it becomes current.
 void ImportGraphics(D& d, uint32) { d.SelectTool(kToolPicture, 0); }
 void LabelSetup(D& d, uint32) { d.LabelSetup(); }
 void PageSetup(D& d, uint32) { d.PageSetupCommand(); }

@@ -28,7 +28,6 @@ constexpr uint32 kIdToolLast = 33295;  // Preview
 constexpr int16 kToolButtons = 12;
 constexpr uint32 kIdSelectAll = 32842;
 constexpr uint32 kIdImportText = 32833;
-constexpr uint32 kIdImportGraphics = 32834;
 
 // A new tool, or null when memory ran out (the entry then stays empty).
 template <typename T>
@@ -122,8 +121,6 @@ void CLabelsDoc::RegisterToolCommands()
         auto* text = dynamic_cast<CTextTool*>(CurrentTool());
         ui.Enable(currentTool_ == kToolText && text && text->ActiveBox());
     });
-    // The picture tool asks for the picture when it becomes current.
-    OnCommand(kIdImportGraphics, [this] { SelectTool(kToolPicture, 0); });
     OnUpdate(FwId::EditUndo, [this](FwCmdUI& ui) { OnUpdateEditUndo(ui); });
     struct Edit {
         uint32 id;
