@@ -202,7 +202,7 @@ struct EditorRun {
     EditorRun(CLabelsDoc& d, InfoEditor e) : doc(d), editor(e)
     {
         selection = SelectionWithFrames(doc);
-        const int16 kind = selection ? selection->GetFrameKind() : kFrameKindUndef;
+        const int16 kind = selection ? selection->GetFrameKind() : int16(kFrameKindUndef);
         target = ChooseEditorTarget(editor, selection != nullptr, selection ? selection->Count() : 0, kind);
         if (target != EditorTarget::Selection) selection = nullptr;
     }
@@ -233,7 +233,7 @@ void CLabelsDoc::ShowObjectInfo()
 {
     CFrameTool* tool = SelectionWithFrames(*this);
     const ObjectInfoDialogKind kind = ChooseObjectInfoDialog(tool != nullptr, tool ? tool->Count() : 0,
-                                                             tool ? tool->GetFrameKind() : kFrameKindUndef);
+                                                             tool ? tool->GetFrameKind() : int16(kFrameKindUndef));
     switch (kind) {
     case ObjectInfoDialogKind::Picture: PictureInfo(); break;
     case ObjectInfoDialogKind::Line: LineInfo(); break;
