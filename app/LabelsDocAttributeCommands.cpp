@@ -2,7 +2,6 @@
 // forwarding of every attribute change to the current tool, the font and size choices of the
 // menus and the text toolbar, the Other value dialogs and Create Color.
 #include "app/Choices.h"
-#include "app/LabelsApp.h"
 #include "app/LabelsDocCommandTable.h"
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
@@ -22,12 +21,6 @@
 #include "support/FontRecord.h"
 
 namespace {
-
-CMainFrame* MainFrameOfApp()
-{
-    CLabelsApp* app = CLabelsApp::Get();
-    return app ? app->MainFrame() : nullptr;
-}
 
 // The Other value dialog over the range; true with the value typed on OK.
 bool AskOtherValue(const CLabelsDoc* document, const char* caption, const char* prompt, int32 minimum, int32 maximum,

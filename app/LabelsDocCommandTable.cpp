@@ -1,6 +1,7 @@
 // The label document's command table: the rules, the rows and their registration.
 #include "app/LabelsDocCommandTable.h"
 
+#include "app/LabelsApp.h"
 #include "app/LabelsView.h"
 #include "dialogs/FontMenu.h"
 #include "app/tools/SelectTool.h"
@@ -124,6 +125,7 @@ void NoAction(D&, uint32) {}
 void Print(D& d, uint32 id) { d.PrintCommand(id); }
 void Preview(D& d, uint32) { d.PrintPreview(); }
 void Find(D& d, uint32) { d.OpenFindReplace(); }
+// The picture tool asks for the picture when it becomes current.
 void ImportGraphics(D& d, uint32) { d.SelectTool(kToolPicture, 0); }
 void LabelSetup(D& d, uint32) { d.LabelSetup(); }
 void PageSetup(D& d, uint32) { d.PageSetupCommand(); }
@@ -356,6 +358,12 @@ QWidget* DocumentDialogParent(const CLabelsDoc* document)
 {
     CLabelsView* view = document ? document->View() : nullptr;
     return view ? view->window() : nullptr;
+}
+
+CMainFrame* MainFrameOfApp()
+{
+    CLabelsApp* app = CLabelsApp::Get();
+    return app ? app->MainFrame() : nullptr;
 }
 
 TextContextMenu::TextContextMenu() = default;

@@ -18,6 +18,7 @@
 
 class CLabelsDoc;
 class CLTxtMng;
+class CMainFrame;
 class CStdFontMenu;
 class FwMenu;
 class QWidget;
@@ -83,6 +84,8 @@ TextEngineHost* DocumentTextHost(const CLabelsDoc* document);
 bool IsTextBoxActive(const CLabelsDoc& document);
 // The window the document's dialogs open over (null without a view).
 QWidget* DocumentDialogParent(const CLabelsDoc* document);
+// The application's main frame (null without the application or before its frame exists).
+CMainFrame* MainFrameOfApp();
 
 // The text tool's context menu (536) with its "Font" item opening the font list: the loaded
 // menu and the font menu it shows, which must live while the menu is shown. Null members when

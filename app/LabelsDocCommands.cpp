@@ -28,7 +28,6 @@ constexpr uint32 kIdToolLast = 33295;  // Preview
 constexpr int16 kToolButtons = 12;
 constexpr uint32 kIdSelectAll = 32842;
 constexpr uint32 kIdImportText = 32833;
-constexpr uint32 kIdImportGraphics = 32834;
 
 // A new tool, or null when memory ran out (the entry then stays empty).
 template <typename T>
@@ -122,8 +121,6 @@ void CLabelsDoc::RegisterToolCommands()
         auto* text = dynamic_cast<CTextTool*>(CurrentTool());
         ui.Enable(currentTool_ == kToolText && text && text->ActiveBox());
     });
-    // The picture tool asks for the picture when it becomes current.
-    OnCommand(kIdImportGraphics, [this] { SelectTool(kToolPicture, 0); });
     OnUpdate(FwId::EditUndo, [this](FwCmdUI& ui) { OnUpdateEditUndo(ui); });
     struct Edit {
         uint32 id;
@@ -154,7 +151,7 @@ int32 CLabelsDoc::SelectTool(int16 number, int32 argument)
 
 void CLabelsDoc::CheckToolButton(int16 number)
 {
-    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    CMainFrame* main = MainFrameOfApp();
     FwToolBar* palette = main ? main->ToolPalette() : nullptr;
     if (!palette) return;
     for (int16 i = 0; i < kToolButtons; ++i) {
@@ -180,7 +177,7 @@ void CLabelsDoc::TakeGraphicAttributes(const GraphicAttributes& record)
     graphicCopy_ = record;
     // The database toolbar's Insert Field box: usable by the text tool while it edits a box and
     // by the selection tool; it shows the record's field (none for -1 and the mixed marker).
-    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    CMainFrame* main = MainFrameOfApp();
     AppServices& services = Services();
     if (main && services.enableInsertField) {
         if (currentTool_ == kToolText) {
@@ -200,7 +197,7 @@ void CLabelsDoc::TakeTextAttributes(TextAttributes& record)
     // is what the face box and the font list show.
     record.fontId = InstalledFaceOfFont(record.fontId);
     fontlist::SetCurrentFace(record.fontId >= 0 ? record.fontId : fontlist::kNoFace);
-    CMainFrame* main = CLabelsApp::Get() ? CLabelsApp::Get()->MainFrame() : nullptr;
+    CMainFrame* main = MainFrameOfApp();
     if (main) main->ShowTextAttributes(record);
     RequestBarUpdate();
 }

@@ -70,8 +70,9 @@ void ApplyInfoChanges(CFrameTool& tool, const InfoChanges& c)
 }
 
 // The common run of a position-and-size dialog: fill, run, apply.
-template <class Dialog, class Values, class Fill, class Changes>
-void RunInfoDialog(CLabelsDoc& doc, Fill fill, Changes changes)
+template <class Dialog, class Values>
+void RunInfoDialog(CLabelsDoc& doc, Values (*fill)(const SelectionValues&),
+                   InfoChanges (*changes)(const Values&, plat::Point rulerOrigin))
 {
     CFrameTool* tool = SelectionWithFrames(doc);
     if (!tool) return;
@@ -79,7 +80,7 @@ void RunInfoDialog(CLabelsDoc& doc, Fill fill, Changes changes)
     Values values = fill(s);
     Dialog dialog(DocumentDialogParent(&doc));
     if (RunAttributeDialog(dialog, values) != FwDialog::IdOk) return;
-    ApplyInfoChanges(*tool, changes(values, s));
+    ApplyInfoChanges(*tool, changes(values, s.rulerOrigin));
 }
 
 // What the align dialog shows of the selection: each frame's kind and bounds (its outermost
@@ -201,7 +202,7 @@ struct EditorRun {
     EditorRun(CLabelsDoc& d, InfoEditor e) : doc(d), editor(e)
     {
         selection = SelectionWithFrames(doc);
-        const int16 kind = selection ? selection->GetFrameKind() : kFrameKindUndef;
+        const int16 kind = selection ? selection->GetFrameKind() : int16(kFrameKindUndef);
         target = ChooseEditorTarget(editor, selection != nullptr, selection ? selection->Count() : 0, kind);
         if (target != EditorTarget::Selection) selection = nullptr;
     }
@@ -232,7 +233,7 @@ void CLabelsDoc::ShowObjectInfo()
 {
     CFrameTool* tool = SelectionWithFrames(*this);
     const ObjectInfoDialogKind kind = ChooseObjectInfoDialog(tool != nullptr, tool ? tool->Count() : 0,
-                                                             tool ? tool->GetFrameKind() : kFrameKindUndef);
+                                                             tool ? tool->GetFrameKind() : int16(kFrameKindUndef));
     switch (kind) {
     case ObjectInfoDialogKind::Picture: PictureInfo(); break;
     case ObjectInfoDialogKind::Line: LineInfo(); break;
@@ -245,26 +246,22 @@ void CLabelsDoc::ShowObjectInfo()
 
 void CLabelsDoc::GraphicsItemInfo()
 {
-    RunInfoDialog<CDlgGraficsItem, ObjectInfoValues>(
-        *this, FillObjectInfo, [](const ObjectInfoValues& r, const SelectionValues& s) { return ObjectInfoChanges(r, s.rulerOrigin); });
+    RunInfoDialog<CDlgGraficsItem>(*this, FillObjectInfo, ObjectInfoChanges);
 }
 
 void CLabelsDoc::GroupInfo()
 {
-    RunInfoDialog<CDlgGroupInfo, GroupInfoValues>(
-        *this, FillGroupInfo, [](const GroupInfoValues& r, const SelectionValues& s) { return GroupInfoChanges(r, s.rulerOrigin); });
+    RunInfoDialog<CDlgGroupInfo>(*this, FillGroupInfo, GroupInfoChanges);
 }
 
 void CLabelsDoc::TextBoxInfo()
 {
-    RunInfoDialog<CDlgTextBoxInfo, TextBoxInfoValues>(
-        *this, FillTextBoxInfo, [](const TextBoxInfoValues& r, const SelectionValues& s) { return TextBoxInfoChanges(r, s.rulerOrigin); });
+    RunInfoDialog<CDlgTextBoxInfo>(*this, FillTextBoxInfo, TextBoxInfoChanges);
 }
 
 void CLabelsDoc::PictureInfo()
 {
-    RunInfoDialog<CDlgPictureInfo, PictureInfoValues>(
-        *this, FillPictureInfo, [](const PictureInfoValues& r, const SelectionValues& s) { return PictureInfoChanges(r, s.rulerOrigin); });
+    RunInfoDialog<CDlgPictureInfo>(*this, FillPictureInfo, PictureInfoChanges);
 }
 
 void CLabelsDoc::LineInfo()
