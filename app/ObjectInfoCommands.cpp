@@ -17,8 +17,8 @@ constexpr bool Has(uint32 mask, uint32 bit) { return (mask & bit) != 0; }
 
 // A whole number of points held within 16 bits (the frames keep sizes, insets, indents and
 // angles so; the dialogs already keep their numbers inside).
-int16 ToInt16(double v) { return int16(std::clamp(plat::TruncToInt32(v), int32(INT16_MIN), int32(INT16_MAX))); }
-int16 ToInt16(int32 v) { return int16(std::clamp(v, int32(INT16_MIN), int32(INT16_MAX))); }
+int16 ToInt16(double v) { return plat::ClampToInt16(plat::TruncToInt32(v)); }
+int16 ToInt16(int32 v) { return plat::ClampToInt16(v); }
 
 // A place written back: the ruler origin plus the record's value, truncated toward zero, in
 // 32 bits.

@@ -7,8 +7,6 @@
 
 namespace {
 
-int16 ToInt16(int64_t v) { return int16(std::clamp<int64_t>(v, INT16_MIN, INT16_MAX)); }
-
 // One direction's offset: mode 1 brings the low edges together, 2 the centres, 3 the high edges.
 int64_t AxisOffset(int32 mode, int32 refLow, int32 refHigh, int32 low, int32 high)
 {
@@ -86,7 +84,7 @@ void ComputeAlignOffsets(std::vector<AlignItem>& items, const AlignChoice& choic
             continue;
         }
         const plat::Rect& b = item.bounds;
-        item.offsetX = ToInt16(AxisOffset(choice.horizontal, across.left, across.right, b.left, b.right));
-        item.offsetY = ToInt16(AxisOffset(choice.vertical, down.top, down.bottom, b.top, b.bottom));
+        item.offsetX = plat::ClampToInt16(AxisOffset(choice.horizontal, across.left, across.right, b.left, b.right));
+        item.offsetY = plat::ClampToInt16(AxisOffset(choice.vertical, down.top, down.bottom, b.top, b.bottom));
     }
 }

@@ -37,7 +37,6 @@ constexpr plat::ColorRef kBlack = 0x00000000;
 constexpr int kSampleWidth = 300;
 constexpr int kSampleHeight = 380;
 
-int16 ClampToInt16(int64 v) { return int16(std::clamp<int64>(v, INT16_MIN, INT16_MAX)); }
 
 QIcon ResIcon(uint32 id) { return QIcon(QPixmap(QStringLiteral(":/pml/bitmaps/%1.png").arg(id))); }
 
@@ -57,7 +56,7 @@ void PreviewPaging::Start(bool database, int32 records, int32 perSheet, int16 fi
     currentPage = first;
 }
 
-int16 PreviewPaging::LastPage() const { return ClampToInt16(int32(firstPage) + pageCount - 1); }
+int16 PreviewPaging::LastPage() const { return plat::ClampToInt16(int32(firstPage) + pageCount - 1); }
 
 int32 PreviewPaging::LabelsAvailable() const
 {
@@ -129,9 +128,9 @@ int32 PreviewPaging::RangeTo() const
 
 int16 PreviewPaging::CounterValue() const
 {
-    if (oneLabel) return ClampToInt16(withDatabase ? int64(firstRecord) - 1 + labelNumber - 1 : labelNumber - 1);
+    if (oneLabel) return plat::ClampToInt16(withDatabase ? int64(firstRecord) - 1 + labelNumber - 1 : labelNumber - 1);
     if (!withDatabase) return 0;
-    return ClampToInt16(int64((firstRecord - 1) / labelsPerSheet) * labelsPerSheet);
+    return plat::ClampToInt16(int64((firstRecord - 1) / labelsPerSheet) * labelsPerSheet);
 }
 
 // ============================================================================ scale and layout
@@ -145,11 +144,11 @@ PreviewScale ComputePreviewScale(plat::Size sample, plat::Size paper, bool oneLa
     PreviewScale s;
     // h / roomH against w / roomW, without dividing: the larger ratio decides.
     if (h * roomW >= w * roomH) {
-        s.numerator = ClampToInt16(roomH);
-        s.denominator = ClampToInt16(h);
+        s.numerator = plat::ClampToInt16(roomH);
+        s.denominator = plat::ClampToInt16(h);
     } else {
-        s.numerator = ClampToInt16(roomW);
-        s.denominator = ClampToInt16(w);
+        s.numerator = plat::ClampToInt16(roomW);
+        s.denominator = plat::ClampToInt16(w);
     }
     s.numerator = std::max<int16>(s.numerator, 1);
     s.denominator = std::max<int16>(s.denominator, 1);
@@ -322,8 +321,8 @@ bool CDlgPrintPreview::OnInitDialog()
         const LabelDocSettings& s = document_->Settings();
         const int32 perSheet = int32(std::clamp<int64>(int64(s.across) * s.down, 1, INT32_MAX));
         const int32 records = paging_.withDatabase ? GetCurrentRecordCount() : 0;
-        paging_.Start(paging_.withDatabase, records, perSheet, ClampToInt16(s.firstPageNumber),
-                      ClampToInt16(document_->GetPageCount()));
+        paging_.Start(paging_.withDatabase, records, perSheet, plat::ClampToInt16(s.firstPageNumber),
+                      plat::ClampToInt16(document_->GetPageCount()));
         document_->BeginPrintPage(1, paging_.currentPage);
         pageOpen_ = true;
     }

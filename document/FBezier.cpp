@@ -12,7 +12,6 @@
 
 namespace {
 
-int16 Clamp16(int32 v) { return int16(std::clamp<int32>(v, INT16_MIN, INT16_MAX)); }
 
 } // namespace
 
@@ -68,8 +67,8 @@ void CFBezier::FitBoundsToCurve()
     plat::Rect m;
     if (!MeasureCurve(attr_.geometry.lineWidth, &m)) return;
     FrameGeometry g = attr_.geometry;
-    g.width = Clamp16(m.right);
-    g.height = Clamp16(m.bottom);
+    g.width = plat::ClampToInt16(m.right);
+    g.height = plat::ClampToInt16(m.bottom);
     skipRescale_ = 1;
     CFUndef::SetGeometry(g);
     UpdateCurveGeometry();
@@ -103,8 +102,8 @@ void CFBezier::SetGeometry(const FrameGeometry& g)
     plat::Rect m;
     if (!MeasureCurve(attr_.geometry.lineWidth, &m)) return;
     FrameGeometry fitted = attr_.geometry;
-    fitted.width = Clamp16(m.right);
-    fitted.height = Clamp16(m.bottom);
+    fitted.width = plat::ClampToInt16(m.right);
+    fitted.height = plat::ClampToInt16(m.bottom);
     CFUndef::SetGeometry(fitted);
 }
 
@@ -131,8 +130,8 @@ void CFBezier::SetLineWidth(int16 width)
     attr_.geometry.lineWidth = width;
     plat::Rect m;
     if (MeasureCurve(width, &m)) {
-        attr_.geometry.width = Clamp16(m.right);
-        attr_.geometry.height = Clamp16(m.bottom);
+        attr_.geometry.width = plat::ClampToInt16(m.right);
+        attr_.geometry.height = plat::ClampToInt16(m.bottom);
     }
     skipRescale_ = 1;
     CFUndef::SetGeometry(attr_.geometry);

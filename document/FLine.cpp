@@ -22,7 +22,6 @@ int16 TurnedOutline(const LineEnds& ends, plat::Point* points, int32 inset)
     return n;
 }
 
-int16 Clamp16(int32 v) { return int16(std::clamp<int32>(v, INT16_MIN, INT16_MAX)); }
 
 } // namespace
 
@@ -137,7 +136,7 @@ void CFLine::SaveDragCopy(bool begin)
 
 plat::HRgn CFLine::CapsRegion(LineEnds ends, int32 grow)
 {
-    ends.lineWidth = Clamp16(int32(ends.lineWidth) + grow);
+    ends.lineWidth = plat::ClampToInt16(int32(ends.lineWidth) + grow);
     return RegionFromPath(*this, [&](plat::Dc& dc) { DrawCaps(dc, ends); });
 }
 
@@ -197,7 +196,7 @@ void CFLine::FrameBorderRegion(plat::Dc& dc, int32 width)
     const int16 documentWidth = attr_.geometry.lineWidth;
     int32 w = DocToScreenValue(documentWidth);
     if (documentWidth != 0) w = std::max(w, 1);
-    ends.lineWidth = Clamp16(w);
+    ends.lineWidth = plat::ClampToInt16(w);
     DrawStyledLine(dc, ends, false);
 }
 

@@ -31,6 +31,12 @@ constexpr int32 ClampToInt32(int64 v)
     return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : int32(v);
 }
 
+// The same for the 16-bit fields records keep (sizes, insets, widths, counts).
+constexpr int16 ClampToInt16(int64 v)
+{
+    return v < INT16_MIN ? int16(INT16_MIN) : v > INT16_MAX ? int16(INT16_MAX) : int16(v);
+}
+
 // The whole part of a real number (truncated toward zero); values beyond the 32-bit range give
 // its nearest end, and a value that is not a number gives INT32_MIN.
 constexpr int32 TruncToInt32(double v)

@@ -12,7 +12,6 @@ namespace {
 
 constexpr char kReturn = '\r';
 
-int16 Clamp16(int32 v) { return int16(std::clamp<int32>(v, INT16_MIN, INT16_MAX)); }
 
 } // namespace
 
@@ -64,10 +63,10 @@ void GetFontMetrics(FontMetrics& out, Dc& dc)
 {
     TextMetric tm;
     dc.GetTextMetrics(tm);
-    out.ascent = Clamp16(tm.ascent);
-    out.descent = Clamp16(tm.descent);
-    out.maxCharWidth = Clamp16(tm.maxCharWidth);
-    out.externalLeading = Clamp16(tm.externalLeading);
+    out.ascent = plat::ClampToInt16(tm.ascent);
+    out.descent = plat::ClampToInt16(tm.descent);
+    out.maxCharWidth = plat::ClampToInt16(tm.maxCharWidth);
+    out.externalLeading = plat::ClampToInt16(tm.externalLeading);
 }
 
 int16 MeasureChar(char c, Dc& dc)
@@ -75,7 +74,7 @@ int16 MeasureChar(char c, Dc& dc)
     if (c == kReturn) return 0;
     Size size;
     dc.GetTextExtentPoint(&c, 1, size);
-    return Clamp16(size.cx);
+    return plat::ClampToInt16(size.cx);
 }
 
 int32 MeasureTextRun(const char* text, int32 start, int32 count, Dc& dc)

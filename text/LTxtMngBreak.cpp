@@ -30,7 +30,6 @@ bool IsWordPunctuation(uint8 c)
     }
 }
 
-int16 Clamp16(int32 v) { return int16(std::clamp<int32>(v, INT16_MIN, INT16_MAX)); }
 
 // The default tab width from the preferences; a width of 0 or less would never step past a
 // position, so it counts as the default 20.
@@ -121,7 +120,7 @@ void CLTxtMng::SelectMeasureState(int32 lookup, MeasureState* m)
     m->smallCaps = smallCaps;
     m->inRun = run != nullptr;
     const int32 height = smallCaps ? mSettings.smallCapsPercent * size / 100 : size;
-    m->metrics = &mMetrics.Select(int16(font), Clamp16(height), uint16(type));
+    m->metrics = &mMetrics.Select(int16(font), plat::ClampToInt16(height), uint16(type));
 }
 
 int32 CLTxtMng::DefaultTabGap(int32 position) const
@@ -166,7 +165,7 @@ bool CLTxtMng::MeasureWith(int32 position, bool useCache, int16* height, int16* 
         SelectMeasureState(lookup, m);
     }
     const int32 drop = m->metrics->descent + m->drop;
-    if (drop > *descent) *descent = Clamp16(drop);
+    if (drop > *descent) *descent = plat::ClampToInt16(drop);
     int32 w;
     if (c == kParagraphMark) {
         w = 0;
@@ -176,8 +175,8 @@ bool CLTxtMng::MeasureWith(int32 position, bool useCache, int16* height, int16* 
         const uint8 shown = (m->smallCaps && c >= 97 && c <= 127) ? uint8(c - 32) : c;
         w = m->metrics->widths[shown] + m->tracking + m->kerning;
     }
-    *width = Clamp16(w);
-    *height = Clamp16(m->size + m->rise);
+    *width = plat::ClampToInt16(w);
+    *height = plat::ClampToInt16(m->size + m->rise);
     return m->inRun;
 }
 
@@ -224,7 +223,7 @@ void CLTxtMng::AlignTabRun(int32* gap, int32 tabStart, int32 tabIndex, int32* x,
     else newGap = 0;
     *x -= *gap - newGap;
     *gap = newGap;
-    tab.gap = Clamp16(newGap);
+    tab.gap = plat::ClampToInt16(newGap);
 }
 
 int32 CLTxtMng::GetWordAt(int32 position, char (&word)[256]) const
@@ -370,7 +369,7 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
                 const int32 position = NextDefaultTab(x);
                 if (position > 0) {
                     entry.placed = 1;
-                    entry.position = Clamp16(position);
+                    entry.position = plat::ClampToInt16(position);
                     gap = position - tabStart;
                 } else {
                     gap = 0;
@@ -378,14 +377,14 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
                 int16 unusedWidth = 0;
                 if (MeasureTextChar(i, &h, &unusedWidth, &runningDescent)) mLine.runs = 1;
             }
-            entry.gap = Clamp16(gap);
+            entry.gap = plat::ClampToInt16(gap);
             mLine.tabChars[tabCount] = uint16(i);
             ++tabCount;
             x += gap;
         } else {
             // Step 5: any other character (and a 17th tab) is measured.
             if (MeasureTextChar(i, &h, &w, &runningDescent)) mLine.runs = 1;
-            if (i == lineStart) w = Clamp16(w - mMeasure.tracking - mMeasure.kerning);
+            if (i == lineStart) w = plat::ClampToInt16(w - mMeasure.tracking - mMeasure.kerning);
         }
 
         // Step 6: overflow, else placing. A forced line end is placed with no width (so that a
@@ -406,7 +405,7 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
             alignPending(x + w);
             if (x + w < S.right) {
                 if (MeasureTextChar(i, &h, &w, &runningDescent)) mLine.runs = 1;
-                if (i == lineStart) w = Clamp16(w - mMeasure.tracking - mMeasure.kerning);
+                if (i == lineStart) w = plat::ClampToInt16(w - mMeasure.tracking - mMeasure.kerning);
                 overflow = x + w >= S.right;
             }
         }
@@ -525,10 +524,10 @@ bool CLTxtMng::BreakLine(int32 start, plat::Rect& R)
     mLine.right = S.right;
     mLine.first = uint16(lineStart);
     mLine.count = uint16(std::max(breakAt - lineStart, 0));
-    mLine.ascent = Clamp16(A);
-    mLine.descent = Clamp16(D);
-    mLine.width = Clamp16(x - S.left);
-    mLine.spaces = Clamp16(std::max(spaces - trailingSpaces, 0));
+    mLine.ascent = plat::ClampToInt16(A);
+    mLine.descent = plat::ClampToInt16(D);
+    mLine.width = plat::ClampToInt16(x - S.left);
+    mLine.spaces = plat::ClampToInt16(std::max(spaces - trailingSpaces, 0));
 
     // Step 12: the next line's start; every line moves the baseline down by at least 1.
     int32 advance = (leading != 0 && mode < 3) ? leading : D;

@@ -28,7 +28,7 @@ class CLabelsView;
 class CUndefTask;
 
 // A width, height, angle or other 16-bit value of the geometry operation, held within 16 bits.
-inline int16 ClampGeometryValue(int32 value) { return int16(value < -32768 ? -32768 : value > 32767 ? 32767 : value); }
+inline int16 ClampGeometryValue(int32 value) { return plat::ClampToInt16(value); }
 
 // The text, frame, fill and background colours, shades and patterns and the line style and
 // width of an attribute record into the record the menus and toolbars read.
