@@ -105,11 +105,6 @@ bool IsNavigationKey(const ToolKeyEvent& key)
     }
 }
 
-bool Before(const StoryPosition& a, const StoryPosition& b)
-{
-    return a.paragraph < b.paragraph || (a.paragraph == b.paragraph && a.character < b.character);
-}
-
 } // namespace
 
 int32 CTextTool::DeferredReflowCount() { return g_deferredReflows; }
@@ -455,7 +450,7 @@ void CTextTool::StoreSelection(StoryPosition start, StoryPosition end)
     CLTxtMng* engine = Engine();
     CFrames* frames = document_->Frames();
     if (!box || !engine || !frames) return;
-    if (Before(end, start)) std::swap(start, end);
+    if (StoryPositionBefore(end, start)) std::swap(start, end);
     StoryRange range;
     range.startPara = start.paragraph;
     range.startChar = uint16(start.character);
