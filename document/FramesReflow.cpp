@@ -29,8 +29,7 @@ std::function<bool()>& TextToolProbe()
 
 bool EndsAtOrAfter(const StoryPosition& end, const StoryPosition& position)
 {
-    return end.paragraph > position.paragraph ||
-           (end.paragraph == position.paragraph && end.character >= position.character);
+    return !StoryPositionBefore(end, position);
 }
 
 // Whether the box shows a line, laid out afresh when its lines may be stale or gone. An end of

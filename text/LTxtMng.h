@@ -79,6 +79,12 @@ struct StoryRange {
     int32 startPara = 0;
 };
 
+// Whether a comes before b in the story.
+inline bool StoryPositionBefore(const StoryPosition& a, const StoryPosition& b)
+{
+    return a.paragraph < b.paragraph || (a.paragraph == b.paragraph && a.character < b.character);
+}
+
 // Adds the line boxes of a selection's highlight (screen rectangles, empty ones skipped) to the
 // region and keeps it within the area.
 void AddLineBoxesToRegion(plat::HRgn region, const std::vector<plat::Rect>& boxes, const plat::Rect& area);

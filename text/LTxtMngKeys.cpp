@@ -25,11 +25,6 @@ constexpr uint8 kSpace = 32;
 // The highlight and the selection commands work on text colour and shade only for this kind.
 constexpr int32 kTextAttributeKind = 3;
 
-bool Before(const StoryPosition& a, const StoryPosition& b)
-{
-    return a.paragraph < b.paragraph || (a.paragraph == b.paragraph && a.character < b.character);
-}
-
 // The characters a double click takes as a word: digits and ':', '@', capitals, small letters.
 bool IsWordChar(uint8 c) { return (c >= 48 && c <= 58) || (c >= 64 && c <= 90) || (c >= 97 && c <= 122); }
 
@@ -81,7 +76,7 @@ bool CLTxtMng::BeforeBox(TextBoxLink* box, int32 paragraph, int32 character) con
         const TextBoxLink* holder = mHost->FindBoxForTextPosition(box, 0, 0);
         return holder && holder != box;
     }
-    return !Before(start, StoryPosition{paragraph, character});
+    return !StoryPositionBefore(start, StoryPosition{paragraph, character});
 }
 
 bool CLTxtMng::AfterBox(TextBoxLink* box, int32 paragraph, int32 character) const
@@ -90,7 +85,7 @@ bool CLTxtMng::AfterBox(TextBoxLink* box, int32 paragraph, int32 character) cons
     StoryPosition start;
     StoryPosition end;
     mHost->GetBoxTextRange(box, &start, &end);
-    return Before(end, StoryPosition{paragraph, character});
+    return StoryPositionBefore(end, StoryPosition{paragraph, character});
 }
 
 void CLTxtMng::ReflowAndRedrawBox(TextBoxLink* box)
@@ -416,7 +411,7 @@ bool CLTxtMng::HandleSelectionKey(const TextKeyEvent& key)
     StoryPosition start;
     StoryPosition end;
     if (!ShownSelection(&start, &end)) return HandleCaretKey(key);
-    if (Before(end, start)) std::swap(start, end);
+    if (StoryPositionBefore(end, start)) std::swap(start, end);
     const bool whole = mHost->IsStorySelected();
     TextBoxLink* box = mActiveBox;
     const TextKey kind = ClassifyTextKey(key);
@@ -500,7 +495,7 @@ bool CLTxtMng::HandleSelectionKey(const TextKeyEvent& key)
     auto extendTo = [&](const StoryPosition& to) {
         if (old == start) start = to;
         else end = to;
-        if (Before(end, start)) std::swap(start, end);
+        if (StoryPositionBefore(end, start)) std::swap(start, end);
         if (start == end) {
             ClearShownSelection();
             ReportCaretAttributes(-1);
@@ -554,7 +549,7 @@ bool CLTxtMng::HandleSelectionKey(const TextKeyEvent& key)
                 else
                     end = at;
             }
-            if (Before(end, start)) std::swap(start, end);
+            if (StoryPositionBefore(end, start)) std::swap(start, end);
             if (LoadParagraph(at.paragraph) == 0) mCaret = uint16(at.character);
             if (start == end) {
                 ClearShownSelection();
@@ -632,7 +627,7 @@ void CLTxtMng::PasteFromClipboard()
     StoryPosition end;
     const bool selection = ShownSelection(&start, &end);
     if (selection) {
-        if (Before(end, start)) std::swap(start, end);
+        if (StoryPositionBefore(end, start)) std::swap(start, end);
         const int32 was = CurrentIndex();
         const uint16 keptCaret = mCaret;
         if (mHost->IsStorySelected()) {

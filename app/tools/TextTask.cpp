@@ -111,9 +111,7 @@ plat::HRgn CTextTask::SelectionRegion(plat::Point anchor, plat::Point current, S
 
     // Ordered so that the first end comes first in the story.
     int32 firstLine = *fromLine, lastLine = *toLine, xs = xa, xe = xc;
-    const bool backwards = to->paragraph < from->paragraph ||
-                           (to->paragraph == from->paragraph && to->character < from->character);
-    if (backwards) {
+    if (StoryPositionBefore(*to, *from)) {
         std::swap(firstLine, lastLine);
         std::swap(xs, xe);
     }

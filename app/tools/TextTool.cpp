@@ -105,11 +105,6 @@ bool IsNavigationKey(const ToolKeyEvent& key)
     }
 }
 
-bool Before(const StoryPosition& a, const StoryPosition& b)
-{
-    return a.paragraph < b.paragraph || (a.paragraph == b.paragraph && a.character < b.character);
-}
-
 } // namespace
 
 int32 CTextTool::DeferredReflowCount() { return g_deferredReflows; }
@@ -455,7 +450,7 @@ void CTextTool::StoreSelection(StoryPosition start, StoryPosition end)
     CLTxtMng* engine = Engine();
     CFrames* frames = document_->Frames();
     if (!box || !engine || !frames) return;
-    if (Before(end, start)) std::swap(start, end);
+    if (StoryPositionBefore(end, start)) std::swap(start, end);
     StoryRange range;
     range.startPara = start.paragraph;
     range.startChar = uint16(start.character);
@@ -860,10 +855,7 @@ void CTextTool::ClearUndo()
 
 void CTextTool::SetColor(int16 colour, int16 target)
 {
-    if (CFText* box = ActiveBox(); box && Engine()) {
-        RebindTextManager();
-        Engine()->SetTextColor(colour, target);
-    }
+    if (CLTxtMng* engine = BoundEngine()) engine->SetTextColor(colour, target);
     if (target == 3) style_.chars.color = colour;
     CUndefTool::SetColor(colour, target);
     if (document_) document_->SetModifiedFlag(true);
@@ -871,10 +863,7 @@ void CTextTool::SetColor(int16 colour, int16 target)
 
 void CTextTool::SetShade(int16 percent, int16 target)
 {
-    if (CFText* box = ActiveBox(); box && Engine()) {
-        RebindTextManager();
-        Engine()->SetTextShade(percent, target);
-    }
+    if (CLTxtMng* engine = BoundEngine()) engine->SetTextShade(percent, target);
     if (target == 3) style_.chars.shade = percent;
     CUndefTool::SetShade(percent, target);
     if (document_) document_->SetModifiedFlag(true);
@@ -910,18 +899,16 @@ void CTextTool::SetGeometryValue(int16 which, int32 value, int32 unused, bool re
     }
 }
 
-// Runs a character or paragraph command of the engine on the active box.
-#define WITH_ENGINE(call)                                                                                          \
-    do {                                                                                                           \
-        if (ActiveBox() && Engine()) {                                                                             \
-            RebindTextManager();                                                                                   \
-            Engine()->call;                                                                                        \
-        }                                                                                                          \
-    } while (0)
+CLTxtMng* CTextTool::BoundEngine()
+{
+    if (!ActiveBox() || !Engine()) return nullptr;
+    RebindTextManager();
+    return Engine();
+}
 
 void CTextTool::SendAttributes(int32 styleIndex)
 {
-    WITH_ENGINE(SetParagraphStyle(uint32(styleIndex)));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetParagraphStyle(uint32(styleIndex));
     style_.id = uint32(styleIndex);
     const CSheet* sheet = Engine() && Engine()->Host() ? Engine()->Host()->StyleSheet() : nullptr;
     if (sheet) sheet->GetStyle(uint32(styleIndex), &style_);
@@ -931,14 +918,14 @@ void CTextTool::SendAttributes(int32 styleIndex)
 
 void CTextTool::SetFont(int16 fontId)
 {
-    WITH_ENGINE(SetFont(fontId));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetFont(fontId);
     style_.chars.font = fontId;
     CUndefTool::SetFont(fontId);
 }
 
 void CTextTool::SetFontSize(int16 points)
 {
-    WITH_ENGINE(SetFontSize(points));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetFontSize(points);
     style_.chars.size = points;
     CUndefTool::SetFontSize(points);
 }
@@ -946,14 +933,14 @@ void CTextTool::SetFontSize(int16 points)
 void CTextTool::SetTypeStyle(int16 style, bool plain, int32 changeMask)
 {
     // The engine toggles a bit, sets it with kTypeStyleAdd, and makes the text plain with 0.
-    WITH_ENGINE(SetTypeStyle(int16(plain ? 0 : changeMask)));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetTypeStyle(int16(plain ? 0 : changeMask));
     style_.chars.typeStyle = style;
     CUndefTool::SetTypeStyle(style, plain, changeMask);
 }
 
 void CTextTool::SetAlignment(int32 value)
 {
-    WITH_ENGINE(SetAlignment(int16(value)));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetAlignment(int16(value));
     style_.paragraph.alignment = int16(value);
     SendTextAttributes();
 }
@@ -976,14 +963,15 @@ void CTextTool::SetLeading(int32 value)
         }
         leading = std::max(current + (int16(value) == -2 ? -1 : 1), 0);
     }
-    WITH_ENGINE(SetLeading(int16(std::clamp(leading, 0, int32(INT16_MAX)))));
-    style_.paragraph.leading = int16(std::clamp(leading, 0, int32(INT16_MAX)));
+    const int16 applied = int16(std::clamp(leading, 0, int32(INT16_MAX)));
+    if (CLTxtMng* bound = BoundEngine()) bound->SetLeading(applied);
+    style_.paragraph.leading = applied;
     SendTextAttributes();
 }
 
 void CTextTool::SetTrackingOrKerning(int32 value)
 {
-    WITH_ENGINE(SetTrackingOrKerning(int16(value)));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetTrackingOrKerning(int16(value));
     if (BoxHasSelection()) style_.chars.tracking = int16(value);
     else style_.chars.kerning = int16(value);
     SendTextAttributes();
@@ -991,46 +979,47 @@ void CTextTool::SetTrackingOrKerning(int32 value)
 
 void CTextTool::SetLineSpacing(int32 code)
 {
-    WITH_ENGINE(SetLineSpacing(int16(code)));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetLineSpacing(int16(code));
     style_.paragraph.lineSpacing = int16(code);
     SendTextAttributes();
 }
 
 void CTextTool::SetSmallCaps(int32 value)
 {
-    WITH_ENGINE(SetSmallCaps(int16(value)));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetSmallCaps(int16(value));
     style_.chars.smallCaps = int16(value);
     SendTextAttributes();
 }
 
 void CTextTool::SetVerticalPosition(int32 value)
 {
-    WITH_ENGINE(SetVerticalPosition(int16(value)));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetVerticalPosition(int16(value));
     style_.chars.verticalPosition = int16(value);
     SendTextAttributes();
 }
 
 void CTextTool::SetBaselineShift(int32 value)
 {
-    WITH_ENGINE(SetBaselineShift(int16(value)));
+    if (CLTxtMng* engine = BoundEngine()) engine->SetBaselineShift(int16(value));
     style_.chars.baselineShift = int16(value);
     SendTextAttributes();
 }
 
-void CTextTool::ApplyParagraphAttributes() { WITH_ENGINE(ApplyParagraphAttributes(true)); }
+void CTextTool::ApplyParagraphAttributes()
+{
+    if (CLTxtMng* engine = BoundEngine()) engine->ApplyParagraphAttributes(true);
+}
 
 void CTextTool::ApplyCharacterAttributes(uint16 mask, uint16 styleMask)
 {
     if (!ActiveBox() || !Engine()) return;
     caret_.Hide(false);
-    WITH_ENGINE(ApplyCharacterAttributes(mask, styleMask));
+    if (CLTxtMng* engine = BoundEngine()) engine->ApplyCharacterAttributes(mask, styleMask);
     SendGraphicAttributes();
     SendTextAttributes();
     ShowCaret();
     caret_.Refresh();
 }
-
-#undef WITH_ENGINE
 
 void CTextTool::GetGraphicAttributes(GraphicAttributes* out)
 {

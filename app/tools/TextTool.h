@@ -125,6 +125,9 @@ protected:
     virtual uint16 CopyStoryForUndo(uint16 story);
 
 private:
+    // The engine pointed at the active box for a character or paragraph command; null without
+    // a box or an engine.
+    CLTxtMng* BoundEngine();
     void PostDeferredReflow();
     // The engine's caret position taken as the tool's, when the engine works on the box's story.
     void RememberEnginePosition();
