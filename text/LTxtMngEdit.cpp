@@ -178,7 +178,6 @@ bool CLTxtMng::DeleteRange(int32 firstPara, int32 firstChar, int32 endPara, int3
     if (firstPara < 0 || endPara >= Count() || firstPara > endPara) return false;
     if (firstPara == endPara) {
         if (firstChar >= endChar || LoadParagraph(firstPara) != 0) return false;
-        const int32 count = CharCount();
         // Only a paragraph selected as such (a fourth click) goes whole; its text from the start
         // to the mark goes without the mark, so the paragraph stays where it was.
         const bool whole = mHost && mHost->TextToolClickKind() == 4;
