@@ -30,6 +30,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QIcon>
 #include <cstring>
 
 namespace {
@@ -110,6 +111,14 @@ CLabelsApp::CLabelsApp()
 }
 
 CLabelsApp::~CLabelsApp() = default;
+
+void CLabelsApp::SetProcessIdentity()
+{
+    QCoreApplication::setOrganizationName(QString::fromLatin1(plat::kOrganisationName));
+    QCoreApplication::setApplicationName(QString::fromLatin1(plat::kApplicationName));
+    QGuiApplication::setDesktopFileName(QStringLiteral("pellmora-labels"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pml/bitmaps/pellmora-labels.png")));
+}
 
 CLabelsApp* CLabelsApp::Get() { return dynamic_cast<CLabelsApp*>(FwApp::Get()); }
 

@@ -36,6 +36,9 @@ public:
     CLabelsApp();
     ~CLabelsApp() override;
     static CLabelsApp* Get();
+    // The process's names (maker, program, desktop entry) and window icon, set once after the
+    // QApplication is made and before the first CLabelsApp.
+    static void SetProcessIdentity();
 
     // The arguments after the program's name (the process's own unless set).
     void SetArguments(const QStringList& arguments)

@@ -1,19 +1,14 @@
 // The program: hands its files to a program already running, or starts.
 #include "app/LabelsApp.h"
 #include "platform/FileIo.h"
-#include "platform/ProgramFolder.h"
 #include "platform/framework/FwSingleInstance.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char** argv)
 {
     QApplication qapp(argc, argv);
-    QCoreApplication::setOrganizationName(QString::fromLatin1(plat::kOrganisationName));
-    QCoreApplication::setApplicationName(QString::fromLatin1(plat::kApplicationName));
-    QGuiApplication::setDesktopFileName(QStringLiteral("pellmora-labels"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pml/bitmaps/pellmora-labels.png")));
+    CLabelsApp::SetProcessIdentity();
 
     // A start with a file while the program runs opens the file there (as a second start from
     // the file manager does) and ends.

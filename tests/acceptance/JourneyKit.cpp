@@ -1,0 +1,916 @@
+#include "tests/acceptance/JourneyKit.h"
+
+#include "app/LabelsView.h"
+#include "app/MainFrame.h"
+#include "dbui/ListBrowser.h"
+#include "dialogs/LabelCatalogue.h"
+#include "dialogs/LabelListDialog.h"
+#include "dialogs/PrintDialog.h"
+#include "document/LabelsDoc.h"
+#include "platform/Cp1252.h"
+#include "platform/ProgramFolder.h"
+#include "platform/framework/FwControlBars.h"
+#include "platform/framework/FwMdiChild.h"
+#include "platform/framework/FwMenu.h"
+#include "platform/framework/FwSurface.h"
+#include "platform/framework/FwTimers.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <QToolButton>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
+#include <memory>
+
+namespace journey {
+
+namespace {
+
+PlatformEdges* gEdges = nullptr;
+
+QString Plain(QString text)
+{
+    const int tab = text.indexOf(QLatin1Char('\t'));
+    if (tab >= 0) text.truncate(tab);
+    text.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return text.trimmed();
+}
+
+std::string TestName()
+{
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    return info ? std::string(info->test_suite_name()) + "." + info->name() : std::string("outside-a-test");
+}
+
+QWindow* WindowOf(QWidget* widget)
+{
+    QWidget* top = widget->window();
+    if (!top->windowHandle()) top->winId();
+    return top->windowHandle();
+}
+
+QPoint InWindow(QWidget* widget, QPoint pos)
+{
+    if (pos.isNull()) pos = widget->rect().center();
+    return widget->mapTo(widget->window(), pos);
+}
+
+// Mouse input in steps: the first one at once, the others from the event loop, so that a drag
+// loop started by the press receives them as it would from a person's mouse.
+struct MouseStep {
+    enum Kind { Press, Move, Release } kind;
+    QPoint pos; // in the window
+    Qt::MouseButton button = Qt::LeftButton;
+    Qt::KeyboardModifiers modifiers = {};
+};
+
+// The pointer goes to the step's point as a display's pointer does (QCursor follows it and the
+// window under it gets a motion event), then a press or release happens there.
+// What a window manager does that the offscreen platform does not: a press activates the window
+// it lands in (unless a popup is open, which takes every press), and a window that closes gives
+// the activation back to the window it belonged to.
+void ActivateLikeAWindowManager(QWindow* window)
+{
+    if (!window || QApplication::activePopupWidget() || QGuiApplication::focusWindow() == window) return;
+    window->requestActivate();
+    QCoreApplication::processEvents();
+}
+
+void SendStep(QWindow* window, const MouseStep& s)
+{
+    QCursor::setPos(window->screen(), window->mapToGlobal(s.pos));
+    if (s.kind == MouseStep::Move) return;
+    if (s.kind == MouseStep::Press) ActivateLikeAWindowManager(window);
+    QCoreApplication::processEvents(); // the motion arrives before the button changes
+    if (s.kind == MouseStep::Press)
+        QTest::mousePress(window, s.button, s.modifiers, s.pos);
+    else
+        QTest::mouseRelease(window, s.button, s.modifiers, s.pos);
+}
+
+void Play(QWidget* widget, const std::vector<MouseStep>& steps, int intervalMs = 15)
+{
+    QPointer<QWindow> window = WindowOf(widget);
+    ASSERT_TRUE(window) << "the widget has no window";
+    size_t next = 1;
+    QTimer timer;
+    timer.setInterval(intervalMs);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (next >= steps.size() || !window) {
+            timer.stop();
+            return;
+        }
+        SendStep(window, steps[next++]);
+    });
+    timer.start();
+    SendStep(window, steps[0]);
+    EXPECT_TRUE(WaitUntil([&] { return next >= steps.size() || !window; }, 10000)) << "the mouse steps did not finish";
+    timer.stop();
+    Settle();
+}
+
+// The object's own class, also for a class that adds no meta object of its own.
+std::string ClassName(QObject* object)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+    std::string result = status == 0 && name ? name : object->metaObject()->className();
+    std::free(name);
+    return result;
+}
+
+// Notes every top-level window as it is shown.
+class WindowWatcher : public QObject {
+public:
+    explicit WindowWatcher(std::vector<std::string>& shown) : shown_(shown) { qApp->installEventFilter(this); }
+    ~WindowWatcher() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* object, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+            shown_.push_back(ClassName(object));
+        return false;
+    }
+
+private:
+    std::vector<std::string>& shown_;
+};
+
+QAction* ActionByText(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* a : actions)
+        if (!a->isSeparator() && Plain(a->text()) == text) return a;
+    return nullptr;
+}
+
+QString Texts(const QList<QAction*>& actions)
+{
+    QStringList t;
+    for (QAction* a : actions)
+        if (!a->isSeparator()) t << Plain(a->text());
+    return t.join(QStringLiteral(", "));
+}
+
+} // namespace
+
+PlatformEdges& Edges() { return *gEdges; }
+
+QByteArray ScreenConfigJson()
+{
+    return R"({"screens":[{"name":"journey","x":0,"y":0,"width":1600,"height":1000,)"
+           R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})";
+}
+
+void InstallPlatformEdges(const QString& scratch)
+{
+    gEdges = new PlatformEdges;
+    gEdges->scratch = scratch;
+    FwSetModalRunner(&gEdges->modals);
+    plat::SetAlertService(&gEdges->alerts);
+    plat::SetFilePicker(&gEdges->files);
+    plat::SetUrlOpener(&gEdges->urls);
+    FwSetTimerScale(kTimerScale);
+}
+
+void RemovePlatformEdges()
+{
+    FwSetModalRunner(nullptr);
+    plat::SetAlertService(nullptr);
+    plat::SetFilePicker(nullptr);
+    plat::SetUrlOpener(nullptr);
+    delete gEdges;
+    gEdges = nullptr;
+}
+
+// ---- The platform's edges ----------------------------------------------------------------------
+
+int ModalScript::RunDialog(QDialog& dialog)
+{
+    const std::string name = dialog.metaObject()->className();
+    shown.push_back(name);
+    DialogSteps steps;
+    if (!dialogs.empty() && (dialogs.front().className.empty() || dialogs.front().className == name)) {
+        steps = std::move(dialogs.front().steps);
+        dialogs.pop_front();
+    } else {
+        ADD_FAILURE() << "a dialog no step expects: " << name
+                      << (dialogs.empty() ? std::string() : " (expected " + dialogs.front().className + ")");
+        steps = [](QDialog& d) { d.reject(); };
+    }
+    // The steps run once the dialog is on the screen, from its own event loop; a dialog still
+    // open when the watchdog fires is a journey that would wait for a person.
+    QPointer<QDialog> guard(&dialog);
+    bool done = false;
+    QTimer start;
+    start.setSingleShot(true);
+    int waits = 0;
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        if (!guard) return;
+        // A person acts once the dialog is on the screen and has the keyboard.
+        if ((!guard->isVisible() || QGuiApplication::focusWindow() != guard->windowHandle()) && ++waits < 400) {
+            start.start(5);
+            return;
+        }
+        steps(*guard);
+        done = true;
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&, name] {
+        if (!guard || !guard->isVisible()) return;
+        ADD_FAILURE() << "dialog " << name << " still open " << watchdogMs << " ms after its steps began"
+                      << (done ? " (its steps did not end it)" : "");
+        guard->reject();
+    });
+    start.start(0);
+    watchdog.start(watchdogMs);
+    QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    const int result = FwQtModalRunner().RunDialog(dialog);
+    if (!QGuiApplication::focusWindow()) {
+        QWidget* next = owner ? owner.data() : QApplication::activeModalWidget();
+        if (!next)
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (w->isVisible() && qobject_cast<QMainWindow*>(w)) next = w;
+        if (next && next->windowHandle()) ActivateLikeAWindowManager(next->windowHandle());
+    }
+    return result;
+}
+
+uint32 ModalScript::RunPopupMenu(FwMenu& menu, const QPoint& screenPos)
+{
+    shown.push_back("popup menu");
+    QString choice;
+    bool expected = !popupChoices.empty();
+    if (expected) {
+        choice = popupChoices.front();
+        popupChoices.pop_front();
+    } else {
+        ADD_FAILURE() << "a popup menu no step expects";
+    }
+    QMenu* qmenu = menu.QtMenu();
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        if (!qmenu->isVisible()) {
+            start.start(5);
+            return;
+        }
+        QAction* a = choice.isEmpty() ? nullptr : ActionByText(qmenu->actions(), choice);
+        if (!a) {
+            if (!choice.isEmpty())
+                ADD_FAILURE() << "the popup has no item \"" << choice.toStdString() << "\" (it has "
+                              << Texts(qmenu->actions()).toStdString() << ")";
+            qmenu->close();
+            return;
+        }
+        EXPECT_TRUE(a->isEnabled()) << "popup item \"" << choice.toStdString() << "\" is disabled";
+        QTest::mouseClick(WindowOf(qmenu), Qt::LeftButton, {}, qmenu->actionGeometry(a).center());
+        if (qmenu->isVisible()) qmenu->close();
+    });
+    start.start(0);
+    return FwQtModalRunner().RunPopupMenu(menu, screenPos);
+}
+
+int AlertScript::Show(const plat::AlertRequest& request)
+{
+    shown.push_back(request);
+    if (quietly) return request.defaultAnswer == plat::kAnswerYes ? plat::kAnswerNo : request.defaultAnswer;
+    if (!script.empty() && (script.front().textPart.empty() || request.text.find(script.front().textPart) != std::string::npos)) {
+        const int answer = script.front().answer;
+        script.pop_front();
+        return answer;
+    }
+    ADD_FAILURE() << "a message box no step expects: \"" << request.text << "\""
+                  << (script.empty() ? std::string() : " (expected one holding \"" + script.front().textPart + "\")");
+    return request.defaultAnswer;
+}
+
+bool FileChooserScript::Pick(const plat::FileDialogRequest& request, std::string& chosenPath)
+{
+    requests.push_back(request);
+    if (script.empty()) {
+        ADD_FAILURE() << "a file chooser no step expects: \"" << request.title << "\"";
+        return false;
+    }
+    std::optional<std::string> answer = script.front();
+    script.pop_front();
+    if (!answer) return false;
+    chosenPath = *answer;
+    return true;
+}
+
+// ---- Input -------------------------------------------------------------------------------------
+
+void Settle()
+{
+    for (int i = 0; i < 4; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    QTest::qWait(5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    const bool ok = QTest::qWaitFor(done, timeoutMs);
+    Settle();
+    return ok;
+}
+
+void Click(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
+{
+    ASSERT_TRUE(widget);
+    const QPoint p = InWindow(widget, pos);
+    Play(widget, {{MouseStep::Press, p, button, modifiers}, {MouseStep::Release, p, button, modifiers}}, 60);
+}
+
+void DoubleClick(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_TRUE(widget);
+    QWindow* window = WindowOf(widget);
+    SendStep(window, {MouseStep::Move, InWindow(widget, pos)});
+    QTest::mouseDClick(window, Qt::LeftButton, modifiers, InWindow(widget, pos));
+    Settle();
+}
+
+void Drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers, int steps)
+{
+    ASSERT_TRUE(widget);
+    std::vector<MouseStep> s;
+    const QPoint a = InWindow(widget, from);
+    const QPoint b = InWindow(widget, to);
+    s.push_back({MouseStep::Press, a, Qt::LeftButton, modifiers});
+    for (int i = 1; i <= steps; ++i) s.push_back({MouseStep::Move, a + (b - a) * i / steps, Qt::LeftButton, modifiers});
+    s.push_back({MouseStep::Release, b, Qt::LeftButton, modifiers});
+    Play(widget, s);
+}
+
+void MoveMouse(QWidget* widget, QPoint pos)
+{
+    ASSERT_TRUE(widget);
+    SendStep(WindowOf(widget), {MouseStep::Move, InWindow(widget, pos)});
+    Settle();
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    QWindow* w = QGuiApplication::focusWindow();
+    ASSERT_TRUE(w) << "no window has the keyboard focus";
+    QTest::keyClick(w, key, modifiers);
+    Settle();
+}
+
+void Type(const QString& text)
+{
+    for (const QChar c : text) {
+        QWindow* w = QGuiApplication::focusWindow();
+        ASSERT_TRUE(w) << "no window has the keyboard focus";
+        const bool upper = c.isUpper();
+        Qt::Key key = Qt::Key(c.toUpper().unicode());
+        if (c == QLatin1Char(' ')) key = Qt::Key_Space;
+        QTest::sendKeyEvent(QTest::Click, w, key, QString(c), upper ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+    Settle();
+}
+
+void ClickControl(QWidget* dialog, int controlId)
+{
+    QWidget* control = FwFindControl(dialog, controlId);
+    ASSERT_TRUE(control) << "no control " << controlId;
+    ASSERT_TRUE(control->isVisible() && control->isEnabled()) << "control " << controlId << " is hidden or disabled";
+    Click(control);
+}
+
+void TypeInto(QWidget* field, const QString& text)
+{
+    ASSERT_TRUE(field);
+    Click(field);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Key(Qt::Key_Delete);
+    Type(text);
+}
+
+QWidget* FieldByCaption(QWidget* root, const QString& caption)
+{
+    for (QLabel* label : root->findChildren<QLabel*>())
+        if (label->isVisible() && Plain(label->text()) == caption && label->buddy()) return label->buddy();
+    return nullptr;
+}
+
+void ChooseInCombo(QWidget* comboWidget, const QString& text)
+{
+    auto* combo = qobject_cast<QComboBox*>(comboWidget);
+    ASSERT_TRUE(combo) << "not a combo box";
+    ASSERT_TRUE(combo->isVisible() && combo->isEnabled()) << "the combo box is hidden or disabled";
+    const int index = combo->findText(text);
+    ASSERT_GE(index, 0) << "the combo box has no entry \"" << text.toStdString() << "\"";
+    Click(combo);
+    QAbstractItemView* list = combo->view();
+    ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); })) << "the combo box's list did not open";
+    const QModelIndex mi = combo->model()->index(index, combo->modelColumn());
+    list->scrollTo(mi);
+    Settle();
+    Click(list->viewport(), list->visualRect(mi).center());
+    WaitUntil([&] { return !list->isVisible(); });
+}
+
+namespace {
+
+void CloseAllPopups()
+{
+    while (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+}
+
+// Opens the menus of `path` one after the other through the menu bar and gives the last one
+// opened with its item `path.last()` in `item` (or, with `openLast`, that item's own submenu and
+// no item); null, after a failure naming what was missing, when a menu or item is not there.
+QMenu* OpenMenus(QWidget* mainWindow, const QStringList& path, bool openLast, QAction** item)
+{
+    auto* main = qobject_cast<QMainWindow*>(mainWindow);
+    if (!main || path.isEmpty()) {
+        ADD_FAILURE() << "no main window or no menu path";
+        return nullptr;
+    }
+    QMenuBar* bar = main->menuBar();
+    QAction* top = ActionByText(bar->actions(), path[0]);
+    if (!top || !top->menu()) {
+        ADD_FAILURE() << "the menu bar has no \"" << path[0].toStdString() << "\" (it has "
+                      << Texts(bar->actions()).toStdString() << ")";
+        return nullptr;
+    }
+    QPointer<QMenu> menu = top->menu();
+    Click(bar, bar->actionGeometry(top).center());
+    if (!WaitUntil([&] { return menu && menu->isVisible(); })) {
+        ADD_FAILURE() << "menu " << path[0].toStdString() << " did not open";
+        return nullptr;
+    }
+    const int submenus = openLast ? int(path.size()) : int(path.size()) - 1;
+    for (int i = 1; i < path.size(); ++i) {
+        QAction* a = ActionByText(menu->actions(), path[i]);
+        if (!a || (i < submenus && !a->menu())) {
+            ADD_FAILURE() << "menu \"" << path[i - 1].toStdString() << "\" has no " << (i < submenus ? "submenu" : "item")
+                          << " \"" << path[i].toStdString() << "\" (it has " << Texts(menu->actions()).toStdString() << ")";
+            CloseAllPopups();
+            return nullptr;
+        }
+        if (i == submenus) {
+            *item = a;
+            return menu;
+        }
+        QPointer<QMenu> sub = a->menu();
+        Click(menu, menu->actionGeometry(a).center());
+        if (!WaitUntil([&] { return sub && sub->isVisible(); })) {
+            ADD_FAILURE() << "submenu " << path[i].toStdString() << " did not open";
+            CloseAllPopups();
+            return nullptr;
+        }
+        menu = sub;
+    }
+    return menu;
+}
+
+} // namespace
+
+void ChooseMenu(QWidget* mainWindow, const QStringList& path)
+{
+    ASSERT_GE(path.size(), 2) << "a menu command needs a menu and an item";
+    QAction* item = nullptr;
+    QMenu* menu = OpenMenus(mainWindow, path, false, &item);
+    if (!menu) return;
+    if (!item->isEnabled()) {
+        CloseAllPopups();
+        FAIL() << "menu item \"" << path.last().toStdString() << "\" is disabled";
+    }
+    // A click chooses it (and the command may run a dialog from here).
+    Click(menu, menu->actionGeometry(item).center());
+    Settle();
+}
+
+QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
+{
+    QStringList items;
+    QAction* none = nullptr;
+    QMenu* menu = OpenMenus(mainWindow, path, true, &none);
+    if (menu)
+        for (QAction* a : menu->actions())
+            if (!a->isSeparator()) items << Plain(a->text()) + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+    while (QApplication::activePopupWidget()) Key(Qt::Key_Escape);
+    Settle();
+    return items;
+}
+
+void ClickToolBarButton(FwToolBar* bar, const QString& tooltip)
+{
+    ASSERT_TRUE(bar);
+    for (QAction* a : bar->actions()) {
+        if (a->isSeparator() || Plain(a->toolTip()) != tooltip) continue;
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_TRUE(button && button->isVisible()) << "tool bar button \"" << tooltip.toStdString() << "\" is not shown";
+        ASSERT_TRUE(a->isEnabled()) << "tool bar button \"" << tooltip.toStdString() << "\" is disabled";
+        Click(button);
+        return;
+    }
+    FAIL() << "the tool bar has no button \"" << tooltip.toStdString() << "\"";
+}
+
+// ---- What reaches the screen -------------------------------------------------------------------
+
+QImage ScreenImage(QWidget* widget)
+{
+    Settle();
+    QWidget* top = widget->window();
+    QScreen* screen = top->screen();
+    if (!screen) return {};
+    const QImage whole = screen->grabWindow(top->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const qreal dpr = top->devicePixelRatioF();
+    const QRect area(widget->mapTo(top, QPoint(0, 0)) * dpr, widget->size() * dpr);
+    return whole.copy(area);
+}
+
+void ForceFullRepaint(QWidget* window, bool fromDocument)
+{
+    QWidget* top = window->window();
+    if (fromDocument) {
+        for (FwSurfaceView* view : top->findChildren<FwSurfaceView*>()) view->Redraw();
+        for (CListBrowser* list : top->findChildren<CListBrowser*>()) list->RepaintAll();
+    }
+    // Every widget is marked for painting (a repaint of the window alone leaves opaque children
+    // as they are), then the window is painted at once.
+    for (QWidget* w : top->findChildren<QWidget*>())
+        if (w->isVisible()) w->update();
+    top->update();
+    top->repaint();
+}
+
+::testing::AssertionResult SameImage(const QImage& expected, const QImage& actual, const std::string& what,
+                                     const std::vector<QRect>& ignored)
+{
+    if (expected.size() != actual.size())
+        return ::testing::AssertionFailure() << what << ": sizes differ";
+    int differing = 0;
+    QRect bounds;
+    for (int y = 0; y < expected.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
+        const auto* b = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        for (int x = 0; x < expected.width(); ++x)
+            if ((a[x] & 0xFFFFFF) != (b[x] & 0xFFFFFF) &&
+                std::none_of(ignored.begin(), ignored.end(), [&](const QRect& r) { return r.contains(x, y); })) {
+                ++differing;
+                bounds |= QRect(x, y, 1, 1);
+            }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    const QString e = SaveArtifact(expected, what + "-expected");
+    const QString a = SaveArtifact(actual, what + "-actual");
+    return ::testing::AssertionFailure() << what << ": " << differing << " pixels differ within (" << bounds.x() << ", "
+                                         << bounds.y() << ", " << bounds.width() << " x " << bounds.height()
+                                         << "); see " << e.toStdString() << " and " << a.toStdString();
+}
+
+::testing::AssertionResult ScreenMatchesFullRepaint(QWidget* widget, const std::string& what,
+                                                    const std::vector<QRect>& ignored)
+{
+    if (!widget) return ::testing::AssertionFailure() << what << ": no widget";
+    const QImage shown = ScreenImage(widget);
+    // What the retained surfaces hold, copied out again: a difference is drawn but not shown.
+    ForceFullRepaint(widget, false);
+    const QImage copied = ScreenImage(widget);
+    if (auto r = SameImage(copied, shown, what + "-drawn-not-shown", ignored); !r) return r;
+    // The surfaces drawn again from their documents: a difference is shown but stale.
+    ForceFullRepaint(widget, true);
+    const QImage redrawn = ScreenImage(widget);
+    return SameImage(redrawn, shown, what + "-shown-but-stale", ignored);
+}
+
+int InkPixels(const QImage& image, const QRect& rect, QRgb background)
+{
+    int n = 0;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) != (background & 0xFFFFFF)) ++n;
+    return n;
+}
+
+QString SaveArtifact(const QImage& image, const std::string& name)
+{
+#ifdef PML_BINARY_DIR
+    const QString folder = QStringLiteral(PML_BINARY_DIR "/acceptance-artifacts/") + QString::fromStdString(TestName());
+#else
+    const QString folder = QDir::tempPath() + QStringLiteral("/acceptance-artifacts/") + QString::fromStdString(TestName());
+#endif
+    QDir().mkpath(folder);
+    QString file = QString::fromStdString(name);
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
+    const QString path = folder + QLatin1Char('/') + file + QStringLiteral(".png");
+    image.save(path);
+    return path;
+}
+
+// ---- Files -------------------------------------------------------------------------------------
+
+ToolOutput RunTool(const QString& program, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(program, arguments);
+    ToolOutput out;
+    if (!p.waitForFinished(60000)) {
+        p.kill();
+        p.waitForFinished();
+        out.out = QStringLiteral("did not finish");
+        return out;
+    }
+    out.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    out.out = QString::fromUtf8(p.readAllStandardOutput());
+    return out;
+}
+
+int PdfPageCount(const QString& path)
+{
+    const ToolOutput o = RunTool(QStringLiteral("pdfinfo"), {path});
+    const QRegularExpressionMatch m = QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"),
+                                                         QRegularExpression::MultilineOption).match(o.out);
+    return o.exitCode == 0 && m.hasMatch() ? m.captured(1).toInt() : -1;
+}
+
+QSizeF PdfPageSize(const QString& path)
+{
+    const ToolOutput o = RunTool(QStringLiteral("pdfinfo"), {path});
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^Page size:\\s+([\\d.]+) x ([\\d.]+) pts"), QRegularExpression::MultilineOption)
+            .match(o.out);
+    return o.exitCode == 0 && m.hasMatch() ? QSizeF(m.captured(1).toDouble(), m.captured(2).toDouble()) : QSizeF();
+}
+
+QString PdfText(const QString& path)
+{
+    const ToolOutput o = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    return o.exitCode == 0 ? o.out : QString();
+}
+
+// ---- The journey -------------------------------------------------------------------------------
+
+void Journey::SetUp()
+{
+    PlatformEdges& e = Edges();
+    e.modals.dialogs.clear();
+    e.modals.popupChoices.clear();
+    e.modals.shown.clear();
+    e.alerts.script.clear();
+    e.alerts.shown.clear();
+    e.alerts.quietly = false;
+    e.files.script.clear();
+    e.files.requests.clear();
+    e.urls.opened.clear();
+    // A user who has used the program before: the main window where it was left, large enough
+    // for its bars (a first start has journeys of its own).
+    QSettings settings;
+    settings.clear();
+    settings.setValue(QStringLiteral("Window size/Rect"), QStringLiteral("0020 0020 1420 0960"));
+    settings.sync();
+    // The label stock is installed, as the program's first start leaves it.
+    CDBLabel2 store;
+    const PathSpec path = CataloguePathSpec();
+    if (!QFile::exists(plat::ProgramFolder() + QString::fromLatin1(kCatalogueFileName))) {
+        ASSERT_EQ(store.CreateFile(&path), 0);
+        ASSERT_EQ(store.WriteBuiltIn(), 0);
+        store.CloseFile();
+    }
+}
+
+void Journey::TearDown()
+{
+    PlatformEdges& e = Edges();
+    EXPECT_TRUE(e.modals.dialogs.empty()) << e.modals.dialogs.size() << " expected dialogs never came, the first "
+                                          << e.modals.dialogs.front().className;
+    EXPECT_TRUE(e.alerts.script.empty()) << e.alerts.script.size() << " expected message boxes never came, the first holding \""
+                                         << e.alerts.script.front().textPart << "\"";
+    EXPECT_TRUE(e.files.script.empty()) << e.files.script.size() << " expected file choosers never came";
+}
+
+int Journey::RunProgram(const std::function<void()>& steps, const QStringList& arguments)
+{
+    shownWindows_.clear();
+    WindowWatcher watcher(shownWindows_);
+    auto app = std::make_unique<CLabelsApp>();
+    app->SetArguments(arguments);
+    app_ = app.get();
+    bool ran = false;
+    QTimer begin;
+    begin.setSingleShot(true);
+    QObject::connect(&begin, &QTimer::timeout, [&] {
+        // The steps begin in the program's own event loop, once start-up is over (an event
+        // processed during start-up, or a dialog's loop, is not that yet).
+        if (QThread::currentThread()->loopLevel() != 1) {
+            begin.start(10);
+            return;
+        }
+        ran = true;
+        Settle();
+        if (startsWithChooser_) {
+            EXPECT_TRUE(WaitUntil([&] {
+                return std::count(shownWindows_.begin(), shownWindows_.end(), "CDlgLabelList2") > 0 && !QApplication::activeModalWidget();
+            }, 10000)) << "the splash window did not run New Label";
+            startsWithChooser_ = false;
+        }
+        steps();
+        // The user ends the program (questions about unsaved work answered No), unless the steps
+        // did; a journey that failed half-way is ended the same way.
+        Edges().alerts.quietly = true;
+        Edges().modals.dialogs.clear();
+        CloseAllPopups();
+        if (app_->MainFrame() && app_->MainFrame()->isVisible()) {
+            ChooseMenu(app_->MainFrame(), {QStringLiteral("File"), QStringLiteral("Exit")});
+            Settle();
+        }
+        if (app_->MainFrame() && app_->MainFrame()->isVisible()) {
+            ADD_FAILURE() << "File > Exit left the main window open";
+            app_->CloseAllDocuments(true);
+            app_->MainFrame()->close();
+        }
+        // The program's loop ends when its last window closes; in case one stays, it ends here.
+        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+    });
+    begin.start(0);
+    const int rc = app->Run();
+    begin.stop();
+    app.reset();
+    app_ = nullptr;
+    Settle();
+    Edges().alerts.quietly = false;
+    if (!ran) ADD_FAILURE() << "the program ended before the journey's steps ran (start-up failed?)";
+    return rc;
+}
+
+CLabelsApp& Journey::App() const { return *app_; }
+CMainFrame& Journey::Main() const { return *app_->MainFrame(); }
+
+QString Journey::ScratchFile(const QString& name) const
+{
+    const QString folder = Edges().scratch + QStringLiteral("/files");
+    QDir().mkpath(folder);
+    return folder + QLatin1Char('/') + name;
+}
+
+void Journey::ExpectDialog(const std::string& className, DialogSteps steps)
+{
+    Edges().modals.dialogs.push_back({className, std::move(steps)});
+}
+
+void Journey::ExpectAlert(int answer, const std::string& textPart) { Edges().alerts.script.push_back({answer, textPart}); }
+
+void Journey::ChooseFileNext(const QString& path) { Edges().files.script.push_back(plat::ToCp1252(path)); }
+
+DialogSteps Journey::ChooseLabelType(const QString& typeText)
+{
+    return [typeText](QDialog& d) {
+        // The list of "Select a Label", reached with the keyboard: Tab moves the focus until the
+        // list has it, then typing the start of the entry moves to it, and Enter is OK.
+        auto* list = FwControl<QListWidget>(&d, CDlgLabelList2::IdList);
+        ASSERT_TRUE(list);
+        for (int i = 0; i < 20 && QApplication::focusWidget() != list; ++i) Key(Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), list) << "Tab never reached the label list";
+        Type(typeText);
+        QListWidgetItem* current = list->currentItem();
+        ASSERT_TRUE(current && current->text().startsWith(typeText))
+            << "typing \"" << typeText.toStdString() << "\" did not reach its label type";
+        Key(Qt::Key_Return);
+    };
+}
+
+void Journey::ExpectStartingNewLabel(const QString& typeText)
+{
+    ExpectDialog("CDlgLabelList2", ChooseLabelType(typeText));
+    startsWithChooser_ = true;
+}
+
+void Journey::ExpectStartingNewLabelCancelled()
+{
+    ExpectDialog("CDlgLabelList2", [](QDialog&) { Key(Qt::Key_Escape); });
+    startsWithChooser_ = true;
+}
+
+void Journey::WaitForLabelWindow()
+{
+    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelView() != nullptr; }, 10000)) << "no label window";
+}
+
+void Journey::NewLabel(const QString& typeText)
+{
+    CLabelsDoc* before = ActiveLabelDoc();
+    ExpectDialog("CDlgLabelList2", ChooseLabelType(typeText));
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("Label...")});
+    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() && ActiveLabelDoc() != before; })) << "no new label window";
+}
+
+FwDocument* Journey::ActiveDocument() const { return app_ && app_->MainFrame() ? app_->MainFrame()->ActiveDocument() : nullptr; }
+
+CLabelsDoc* Journey::ActiveLabelDoc() const { return dynamic_cast<CLabelsDoc*>(ActiveDocument()); }
+
+CLabelsView* Journey::ActiveLabelView() const
+{
+    return app_ && app_->MainFrame() ? dynamic_cast<CLabelsView*>(app_->MainFrame()->ActiveView()) : nullptr;
+}
+
+void Journey::ChooseTool(const QString& name) { ClickToolBarButton(Main().ToolPalette(), name); }
+
+void Journey::DragOnLabel(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers)
+{
+    CLabelsView* view = ActiveLabelView();
+    ASSERT_TRUE(view);
+    Drag(view, from, to, modifiers);
+}
+
+QPoint Journey::LabelPoint(double xPoints, double yPoints) const
+{
+    CLabelsDoc* doc = ActiveLabelDoc();
+    CLabelsView* view = ActiveLabelView();
+    if (!doc || !view) return {};
+    DoubleRect cell;
+    doc->GetWorkRects(&cell, nullptr);
+    plat::Point p{int32(cell.left + doc->DocToScreenReal(xPoints) + 0.5), int32(cell.top + doc->DocToScreenReal(yPoints) + 0.5)};
+    view->PointToDevice(&p);
+    return {p.x, p.y};
+}
+
+void Journey::SaveLabelAs(const QString& path)
+{
+    ChooseFileNext(path);
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Save As...")});
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(path); })) << "no file at " << path.toStdString();
+}
+
+void Journey::CloseActiveWindow()
+{
+    FwDocument* doc = ActiveDocument();
+    ASSERT_TRUE(doc);
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Close")});
+    Settle();
+}
+
+void Journey::OpenLabel(const QString& path)
+{
+    ChooseFileNext(path);
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Open"), QStringLiteral("Label...")});
+    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() != nullptr; })) << "no label window for " << path.toStdString();
+}
+
+void Journey::NewDatabase(const QString& path)
+{
+    ChooseFileNext(path);
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("Database...")});
+    Settle();
+}
+
+void Journey::OpenDatabase(const QString& path)
+{
+    ChooseFileNext(path);
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Open"), QStringLiteral("Database...")});
+    Settle();
+}
+
+void Journey::ImportDelimited(const QString& path)
+{
+    ChooseFileNext(path);
+    ExpectDialog("CDlgDBImport", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Text...")});
+    Settle();
+}
+
+void Journey::PrintLabelsToPdf(const QString& path)
+{
+    ExpectDialog("CDlgPrint", [path](QDialog& d) {
+        ChooseInCombo(FwFindControl(&d, CDlgPrint::IdPrinterName), QStringLiteral("PDF file"));
+        TypeInto(FwFindControl(&d, CDlgPrint::IdFileName), path);
+        ClickControl(&d, FwDialog::IdOk);
+    });
+    Key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(path); }, 60000)) << "no PDF at " << path.toStdString();
+}
+
+} // namespace journey

@@ -1,0 +1,256 @@
+#pragma once
+// The journey kit: the real program, started as main starts it, driven as a person drives it,
+// and checked on what a person sees or keeps.
+//
+// - The program: `Journey::RunProgram` makes the real CLabelsApp and calls its Run (start-up with
+//   every production service, the event loop, shut-down); the journey's steps run from inside
+//   that event loop, and the program ends through File > Exit as a user ends it.
+// - Input: only QTest mouse and key events, sent to the real widgets through the window system
+//   (QTEST_QPA_MOUSE_HANDLING, so grabs, popups, focus and the button state are Qt's own). A
+//   press is sent at once and what follows it arrives from the event loop, so a drag loop that
+//   starts on the press sees the moves and the release as it would from a hand on a mouse.
+// - Only the platform's edges are replaced: dialogs run for real (shown, with their own event
+//   loop) and are answered by steps that operate their widgets; message boxes, file choosers and
+//   the browser are scripted; the clock is the timers' scale. A dialog, box or chooser that no
+//   step expects fails the journey and is cancelled, so nothing waits for a person.
+// - Checks: what reaches the screen is read from the top-level window's backing store
+//   (QScreen::grabWindow) after the event loop has run; `ScreenMatchesFullRepaint` compares it with
+//   the same window after every retained surface was drawn again from the document and the whole
+//   window repainted, so both "drawn but not shown" and "shown but stale" fail. Files are read
+//   back as files; printed PDFs through pdfinfo and pdftotext.
+#include "app/LabelsApp.h"
+#include "platform/Alerts.h"
+#include "platform/FileDialog.h"
+#include "platform/UrlOpener.h"
+#include "platform/framework/FwModal.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CLabelsDoc;
+class CLabelsView;
+class CMainFrame;
+class FwDocument;
+class FwToolBar;
+class QAbstractButton;
+class QDialog;
+class QMenu;
+class QWidget;
+
+namespace journey {
+
+// ---- The platform's edges ----------------------------------------------------------------------
+
+// Steps on a shown dialog that end it (set a control, click OK). They run from the dialog's own
+// event loop once it is on the screen.
+using DialogSteps = std::function<void(QDialog& dialog)>;
+
+class ModalScript : public FwModalRunner {
+public:
+    int RunDialog(QDialog& dialog) override;
+    uint32 RunPopupMenu(FwMenu& menu, const QPoint& screenPos) override;
+
+    struct Expected {
+        std::string className; // empty: any dialog
+        DialogSteps steps;
+    };
+    std::deque<Expected> dialogs;
+    std::deque<QString> popupChoices; // the text of the item to click; empty: close the popup
+    std::vector<std::string> shown;   // class names of the dialogs run, in order
+    int watchdogMs = 30000;
+};
+
+// Message boxes: answered in order from the script; each expected box may name a part of its
+// text. A box that no answer expects fails the journey and gets its default answer.
+class AlertScript : public plat::AlertService {
+public:
+    int Show(const plat::AlertRequest& request) override;
+    struct Expected {
+        int answer;
+        std::string textPart; // empty: any box
+    };
+    std::deque<Expected> script;
+    std::vector<plat::AlertRequest> shown;
+    bool quietly = false; // while the kit shuts the program down: default answers, no failure
+};
+
+// File choosers: a path per request, in order; nullopt is Cancel.
+class FileChooserScript : public plat::FilePicker {
+public:
+    bool Pick(const plat::FileDialogRequest& request, std::string& chosenPath) override;
+    std::deque<std::optional<std::string>> script;
+    std::vector<plat::FileDialogRequest> requests;
+};
+
+struct PlatformEdges {
+    ModalScript modals;
+    AlertScript alerts;
+    FileChooserScript files;
+    plat::RecordingUrlOpener urls;
+    QString scratch; // the process's own scratch folder
+};
+PlatformEdges& Edges();
+
+// The offscreen screen of every journey: 1600 x 1000 at 96 dpi.
+QByteArray ScreenConfigJson();
+void InstallPlatformEdges(const QString& scratch);
+void RemovePlatformEdges();
+// The timers' scale the journeys run at (the splash's 5 seconds take 50 ms).
+inline constexpr double kTimerScale = 0.01;
+
+// ---- Input -------------------------------------------------------------------------------------
+
+// Runs the event loop until nothing is pending (posted events, zero timers, repaints).
+void Settle();
+// Runs the event loop until `done` holds; false after `timeoutMs`.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// A click: the press now, the release a moment later from the event loop.
+void Click(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifiers = {},
+           Qt::MouseButton button = Qt::LeftButton);
+void DoubleClick(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifiers = {});
+// Press at `from`, move in steps to `to`, release there.
+void Drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}, int steps = 8);
+// The pointer moves with no button down.
+void MoveMouse(QWidget* widget, QPoint pos);
+
+// Keys go to the window that has the keyboard focus, as the window system sends them.
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
+void Type(const QString& text);
+
+// Clicks the control of a dialog that carries `controlId`; fails the journey when there is none
+// or it is disabled.
+void ClickControl(QWidget* dialog, int controlId);
+// Sets a text field of a dialog the way a person does: select all, type.
+void TypeInto(QWidget* field, const QString& text);
+// The field a caption names (the label's buddy), below `root`; null when none shows.
+QWidget* FieldByCaption(QWidget* root, const QString& caption);
+// Picks the entry of a combo box whose text is `text` with the mouse (open, click the entry).
+void ChooseInCombo(QWidget* combo, const QString& text);
+
+// A menu command through the menu bar: the titles as shown, without their '&' and without the
+// shortcut after a tab ({"File", "New", "Label..."}). Fails the journey when an item is missing
+// or disabled.
+void ChooseMenu(QWidget* mainWindow, const QStringList& path);
+// The items of a menu as shown when it opens (opened through the menu bar, then closed with
+// Esc); a disabled item is marked with a trailing " (disabled)".
+QStringList MenuItems(QWidget* mainWindow, const QStringList& path);
+// A tool bar button by its tooltip ("Rectangle"); fails when missing or disabled.
+void ClickToolBarButton(FwToolBar* bar, const QString& tooltip);
+
+// ---- What reaches the screen -------------------------------------------------------------------
+
+// The widget's part of its top-level window's backing store, after the event loop has run.
+QImage ScreenImage(QWidget* widget);
+// The whole window repainted at once; with `fromDocument`, every view's retained surface (and the
+// record lists') is first drawn again from its document.
+void ForceFullRepaint(QWidget* window, bool fromDocument);
+// The screen now against the screen after a forced full repaint, in the widget's area: first the
+// retained surfaces copied out again (a difference: drawn but not shown), then the views drawn
+// again from their documents (a difference: shown but stale). Pixels
+// inside `ignored` (widget coordinates) do not count (for a fault a later change mends, named
+// where it is used).
+::testing::AssertionResult ScreenMatchesFullRepaint(QWidget* widget, const std::string& what,
+                                                    const std::vector<QRect>& ignored = {});
+// Two screen images; on a difference both are kept as artefacts under `what`.
+::testing::AssertionResult SameImage(const QImage& expected, const QImage& actual, const std::string& what,
+                                     const std::vector<QRect>& ignored = {});
+// Pixels of `image` inside `rect` that are not `background`.
+int InkPixels(const QImage& image, const QRect& rect, QRgb background = 0xFFFFFFFF);
+// Keeps an image of a failed check (the test's artefact folder) and gives its path.
+QString SaveArtifact(const QImage& image, const std::string& name);
+
+// ---- Files -------------------------------------------------------------------------------------
+
+struct ToolOutput {
+    int exitCode = -1;
+    QString out;
+};
+ToolOutput RunTool(const QString& program, const QStringList& arguments);
+int PdfPageCount(const QString& path);
+QSizeF PdfPageSize(const QString& path); // points, of the first page
+QString PdfText(const QString& path);
+
+// ---- The journey -------------------------------------------------------------------------------
+
+class Journey : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Starts the program as main does, runs `steps` from its event loop, then ends it through
+    // File > Exit (questions answered No) unless the steps ended it; the program's exit code.
+    int RunProgram(const std::function<void()>& steps, const QStringList& arguments = {});
+
+    CLabelsApp& App() const;
+    CMainFrame& Main() const;
+    // The scratch folder's file of this name (a place for the journey's own files).
+    QString ScratchFile(const QString& name) const;
+
+    // The class names of the top-level windows the program showed, in order (dialogs, the
+    // splash window, popups), since the program started.
+    const std::vector<std::string>& ShownWindows() const { return shownWindows_; }
+
+    // Scripts of the platform's edges (consumed in order; anything left at the end fails).
+    void ExpectDialog(const std::string& className, DialogSteps steps);
+    void ExpectAlert(int answer, const std::string& textPart = {});
+    void ChooseFileNext(const QString& path);
+
+    // ---- Steps a user takes ----
+    // File > New > Label..., then in "Select a Label" the type whose list text holds
+    // `typeText`, picked with the keyboard, and OK. The new label window is active after it.
+    void NewLabel(const QString& typeText);
+    // The chooser's steps alone.
+    static DialogSteps ChooseLabelType(const QString& typeText);
+    // A start without a file: the splash window closes and runs New Label; this answers its
+    // chooser with `typeText`; the journey's steps begin once it has closed. WaitForLabelWindow,
+    // as the first step, waits for the label window.
+    void ExpectStartingNewLabel(const QString& typeText);
+    // The same chooser closed with Esc, for journeys that begin elsewhere.
+    void ExpectStartingNewLabelCancelled();
+    void WaitForLabelWindow();
+    // The active label window's view and document.
+    CLabelsView* ActiveLabelView() const;
+    CLabelsDoc* ActiveLabelDoc() const;
+    FwDocument* ActiveDocument() const;
+    // A tool of the floating palette by its name ("Rectangle", "Pointer", ...).
+    void ChooseTool(const QString& name);
+    // A drag on the active label view (view coordinates).
+    void DragOnLabel(QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {});
+    // The view position of a point given in points from the active label's top-left corner.
+    QPoint LabelPoint(double xPoints, double yPoints) const;
+    // File > Save As... to `path`.
+    void SaveLabelAs(const QString& path);
+    // File > Close of the active window.
+    void CloseActiveWindow();
+    // File > Open > Label... of `path`.
+    void OpenLabel(const QString& path);
+    // File > New > Database... at `path` (a new file).
+    void NewDatabase(const QString& path);
+    // File > Open > Database... of `path`.
+    void OpenDatabase(const QString& path);
+    // The database window's import of a delimited text file, with its field order as the
+    // import dialog offers it.
+    void ImportDelimited(const QString& path);
+    // Ctrl+P in the active label window, the "PDF file" printer, the file `path`, OK; waits for
+    // the file.
+    void PrintLabelsToPdf(const QString& path);
+
+private:
+    CLabelsApp* app_ = nullptr;
+    std::vector<std::string> shownWindows_;
+    bool startsWithChooser_ = false;
+};
+
+} // namespace journey

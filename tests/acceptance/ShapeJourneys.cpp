@@ -1,0 +1,78 @@
+// Drawing shapes with the tools, changing them, and undoing.
+#include "app/LabelsView.h"
+#include "app/MainFrame.h"
+#include "document/LabelsDoc.h"
+#include "tests/acceptance/JourneyKit.h"
+
+namespace journey {
+namespace {
+
+TEST_F(Journey, ShapesDrawnMovedResizedRotatedAndUndone)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsView* view = ActiveLabelView();
+        ASSERT_TRUE(view);
+        auto lineEnds = [&](QPoint a, QPoint b) {
+            return std::vector<QRect>{QRect(a - QPoint(5, 5), QSize(11, 11)), QRect(b - QPoint(5, 5), QSize(11, 11))};
+        };
+        int step = 0;
+        auto shot = [&](const char* name, const std::vector<QRect>& ignored = {}) {
+            const QImage img = ScreenImage(view);
+            SaveArtifact(img, std::to_string(++step) + "-" + name);
+            EXPECT_TRUE(ScreenMatchesFullRepaint(view, name, ignored));
+            return img;
+        };
+        // Ink in a thin band along a horizontal edge from x0 to x1 at y (label points).
+        auto edgeInk = [&](const QImage& img, double x0, double x1, double y) {
+            const QPoint a = LabelPoint(x0, y), b = LabelPoint(x1, y);
+            return InkPixels(img, QRect(a.x(), a.y() - 2, b.x() - a.x(), 5)) / double(b.x() - a.x());
+        };
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
+        const QImage rect = shot("rect");
+        EXPECT_GT(edgeInk(rect, 30, 90, 10), 0.8) << "the rectangle's top edge is not on the screen";
+        ChooseTool(QStringLiteral("Ellipse"));
+        DragOnLabel(LabelPoint(120, 10), LabelPoint(200, 40));
+        shot("oval");
+        ChooseTool(QStringLiteral("Line"));
+        DragOnLabel(LabelPoint(210, 10), LabelPoint(270, 60));
+        // The selected line's handles: drawn under the line while it is drawn, over it after a
+        // full repaint ("The label window as a user meets it" mends the drawing order).
+        shot("line", lineEnds(LabelPoint(210, 10), LabelPoint(270, 60)));
+        // Frames are selected with a drag around them: a click on a frame leaves a drag running
+        // until the next mouse move ("Clicks, keys and cells in the label view" mends it).
+        ChooseTool(QStringLiteral("Pointer"));
+        DragOnLabel(LabelPoint(115, 5), LabelPoint(205, 45));
+        shot("oval-selected");
+        const QImage ovalBefore = ScreenImage(view);
+        DragOnLabel(LabelPoint(188, 36), LabelPoint(188, 46)); // on the oval's outline
+        const QImage moved = shot("moved");
+        EXPECT_GT(edgeInk(ovalBefore, 150, 170, 10), 0.8) << "the oval was not where it was drawn";
+        EXPECT_EQ(edgeInk(moved, 150, 170, 10), 0.0) << "the oval's old top is still on the screen";
+        EXPECT_GT(edgeInk(moved, 150, 170, 20), 0.8) << "the oval's new top is not on the screen";
+        DragOnLabel(LabelPoint(200, 50), LabelPoint(230, 60));
+        shot("resized");
+        DragOnLabel(LabelPoint(15, 5), LabelPoint(105, 45));
+        const QImage beforeRotation = shot("rect-selected");
+        ChooseTool(QStringLiteral("Rotate"));
+        DragOnLabel(LabelPoint(100, 40), LabelPoint(100, 50));
+        const QImage rotated = shot("rotated");
+        EXPECT_FALSE(SameImage(beforeRotation, rotated, "rotation-shows"));
+        // One step of undo: each Undo takes back the rotation or does it again.
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(SameImage(beforeRotation, shot("undo1"), "undo1-is-before"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(SameImage(rotated, shot("undo2"), "undo2-is-rotated"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(SameImage(beforeRotation, shot("undo3"), "undo3-is-before"));
+        EXPECT_EQ(MenuItems(&Main(), {QStringLiteral("Edit")}).value(0), QStringLiteral("Redo Rotate Frame"));
+        ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Redo Rotate Frame")});
+        EXPECT_TRUE(SameImage(rotated, shot("redo"), "redo-is-rotated"));
+        EXPECT_EQ(MenuItems(&Main(), {QStringLiteral("Edit")}).value(0), QStringLiteral("Undo Rotate Frame"));
+    });
+}
+
+} // namespace
+} // namespace journey
