@@ -42,8 +42,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cxxabi.h>
-#include <typeinfo>
 #include <memory>
+#include <typeinfo>
 
 namespace journey {
 
@@ -87,8 +87,6 @@ struct MouseStep {
     Qt::KeyboardModifiers modifiers = {};
 };
 
-// The pointer goes to the step's point as a display's pointer does (QCursor follows it and the
-// window under it gets a motion event), then a press or release happens there.
 // What a window manager does that the offscreen platform does not: a press activates the window
 // it lands in (unless a popup is open, which takes every press), and a window that closes gives
 // the activation back to the window it belonged to.
@@ -99,6 +97,8 @@ void ActivateLikeAWindowManager(QWindow* window)
     QCoreApplication::processEvents();
 }
 
+// The pointer goes to the step's point as a display's pointer does (QCursor follows it and the
+// window under it gets a motion event), then a press or release happens there.
 void SendStep(QWindow* window, const MouseStep& s)
 {
     QCursor::setPos(window->screen(), window->mapToGlobal(s.pos));
@@ -111,10 +111,31 @@ void SendStep(QWindow* window, const MouseStep& s)
         QTest::mouseRelease(window, s.button, s.modifiers, s.pos);
 }
 
+// The modifier keys of a click or drag are held on the keyboard for its whole length, as a
+// person holds them (so the program's own reading of the keyboard agrees with the events).
+void HoldModifiers(Qt::KeyboardModifiers modifiers, bool press)
+{
+    QWindow* w = QGuiApplication::focusWindow();
+    if (!w || modifiers == Qt::NoModifier) return;
+    const struct {
+        Qt::KeyboardModifier modifier;
+        Qt::Key key;
+    } keys[] = {{Qt::ShiftModifier, Qt::Key_Shift}, {Qt::ControlModifier, Qt::Key_Control}, {Qt::AltModifier, Qt::Key_Alt}};
+    for (const auto& k : keys)
+        if (modifiers & k.modifier) {
+            if (press)
+                QTest::keyPress(w, k.key, modifiers);
+            else
+                QTest::keyRelease(w, k.key, modifiers);
+        }
+}
+
 void Play(QWidget* widget, const std::vector<MouseStep>& steps, int intervalMs = 15)
 {
     QPointer<QWindow> window = WindowOf(widget);
     ASSERT_TRUE(window) << "the widget has no window";
+    const Qt::KeyboardModifiers held = steps[0].modifiers;
+    HoldModifiers(held, true);
     size_t next = 1;
     QTimer timer;
     timer.setInterval(intervalMs);
@@ -129,6 +150,7 @@ void Play(QWidget* widget, const std::vector<MouseStep>& steps, int intervalMs =
     SendStep(window, steps[0]);
     EXPECT_TRUE(WaitUntil([&] { return next >= steps.size() || !window; }, 10000)) << "the mouse steps did not finish";
     timer.stop();
+    HoldModifiers(held, false);
     Settle();
 }
 
@@ -242,7 +264,7 @@ int ModalScript::RunDialog(QDialog& dialog)
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, [&, name] {
         if (!guard || !guard->isVisible()) return;
-        ADD_FAILURE() << "dialog " << name << " still open " << watchdogMs << " ms after its steps began"
+        ADD_FAILURE() << "dialog " << name << " still open " << watchdogMs << " ms after it opened"
                       << (done ? " (its steps did not end it)" : "");
         guard->reject();
     });
