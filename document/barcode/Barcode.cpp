@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 using namespace plat;
 
@@ -253,10 +254,18 @@ void DrawBar(Dc& dc, int32 x, int32 y, int32 width, int32 height, double angle, 
         dc.FillRgn(region, dc.CurrentBrush());
         DeleteObject(region);
     } else {
+        // On the pixels a filled bar 1 wide covers, so that a turned hairline keeps its place
+        // between the wider bars: along the left side, or the right one where turning puts
+        // that above or left of it, drawn down or right (a line leaves out its last pixel).
+        auto before = [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+        const bool rightSide = before(p[3], p[0]);
+        Point from = rightSide ? p[3] : p[0];
+        Point to = rightSide ? p[2] : p[1];
+        if (before(to, from)) std::swap(from, to);
         CPenSaver pen(dc);
         pen.SetPen(dc.GetTextColor(), width, 3, PS_SOLID);
-        dc.MoveTo(p[0].x, p[0].y);
-        dc.LineTo(p[1].x, p[1].y);
+        dc.MoveTo(from.x, from.y);
+        dc.LineTo(to.x, to.y);
     }
 }
 

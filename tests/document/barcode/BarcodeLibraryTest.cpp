@@ -3,12 +3,14 @@
 #include "document/barcode/Barcode.h"
 #include "platform/DcDevice.h"
 #include "platform/GdiObjects.h"
+#include "support/FrameGeometry.h"
 #include "tests/document/barcode/BarcodeTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -161,10 +163,35 @@ TEST(DrawBarTest, TurnsAboutTheCentre)
     HBrush old = dc.SelectObject(brush);
     // A 20 x 4 bar right of the centre, turned a quarter counterclockwise: it stands above it.
     DrawBar(dc, 30, 30, 20, 4, 90.0, Point{30, 30});
-    dc.SelectObject(old);
-    DeleteObject(brush);
     EXPECT_EQ(dc.GetPixel(31, 15), kBlack);
     EXPECT_EQ(dc.GetPixel(40, 31), kWhite);
+
+    // A hairline turned by each quarter covers the pixels of a filled bar 1 wide, so it keeps
+    // its place between the wider bars.
+    auto darkPixels = [&](const std::function<void()>& draw) {
+        image.fill(Qt::white);
+        draw();
+        std::vector<std::pair<int, int>> dark;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) dark.emplace_back(x, y);
+        return dark;
+    };
+    for (double angle : {0.0, 90.0, 180.0, 270.0}) {
+        SCOPED_TRACE(angle);
+        const auto line = darkPixels([&] { DrawBar(dc, 30, 30, 1, 20, angle, Point{30, 30}); });
+        const auto filled = darkPixels([&] {
+            Point p[5] = {{30, 30}, {30, 50}, {31, 50}, {31, 30}, {30, 30}};
+            RotatePoints(p, 5, 30, 30, angle);
+            HRgn region = dc.CreatePolygonRgn(p, 5, WINDING);
+            dc.FillRgn(region, brush);
+            DeleteObject(region);
+        });
+        EXPECT_EQ(line.size(), 20u);
+        EXPECT_EQ(line, filled);
+    }
+    dc.SelectObject(old);
+    DeleteObject(brush);
 }
 
 TEST(MeasureBarcodeTest, RulesZoomAndResultRectangle)
