@@ -124,6 +124,67 @@ bool CutRows(double& top, double& bottom, double& xLo, double& xHi, const Rect& 
     return true;
 }
 
+// The pixels the scan below gives an axis-aligned box: rows from the rounded-up top to the
+// rounded-up bottom, columns between the rounded-up snapped sides. An empty rectangle when it
+// has none (also when it is too tall, which sets tooBig).
+QRect BoxPixels(double x0, double y0, double x1, double y1, const Rect& limit, bool* tooBig)
+{
+    if (y1 <= y0) return QRect();
+    double top = std::ceil(y0), bottom = std::ceil(y1);
+    double left = std::ceil(Snap(x0)), right = std::ceil(Snap(x1));
+    double xLo, xHi;
+    if (!CutRows(top, bottom, xLo, xHi, limit, tooBig)) return QRect();
+    left = std::max(left, xLo);
+    right = std::min(right, xHi);
+    if (right <= left) return QRect();
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
+// Axis-aligned boxes that cover the same rows and share no pixel (the bars of a barcode): each
+// box's pixels, side by side in one band, which is what the scan gives them under either fill
+// rule. False for any other set of shapes.
+bool BoxesInOneBand(const std::vector<QPolygonF>& polygons, const Rect& limit, bool* tooBig, QRegion& out)
+{
+    std::vector<QRect> rects;
+    rects.reserve(polygons.size());
+    bool haveRows = false;
+    double top = 0, bottom = 0;
+    for (const QPolygonF& poly : polygons) {
+        double x0, y0, x1, y1;
+        if (!AxisAlignedBox(poly, x0, y0, x1, y1)) return false;
+        if (y1 <= y0) continue; // no edge to scan
+        // Every box with edges spans the same rows (even one without pixels: its rows count
+        // in the scan's bounds), so each box alone is cut, or too tall, as the whole shape is.
+        if (!haveRows) {
+            haveRows = true;
+            top = std::ceil(y0);
+            bottom = std::ceil(y1);
+        } else if (std::ceil(y0) != top || std::ceil(y1) != bottom) {
+            return false;
+        }
+        const QRect r = BoxPixels(x0, y0, x1, y1, limit, tooBig);
+        if (tooBig && *tooBig) {
+            out = QRegion();
+            return true;
+        }
+        if (!r.isEmpty()) rects.push_back(r);
+    }
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    std::vector<QRect> band;
+    band.reserve(rects.size());
+    for (const QRect& r : rects) {
+        if (band.empty() || r.left() > band.back().right() + 1) {
+            band.push_back(r);
+            continue;
+        }
+        if (r.left() <= band.back().right()) return false; // they share pixels
+        band.back().setRight(r.right());                    // side by side: one run
+    }
+    out = QRegion();
+    out.setRects(band.data(), int(band.size()));
+    return true;
+}
+
 } // namespace
 
 QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit,
@@ -132,20 +193,15 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
     if (tooBig) *tooBig = false;
 
     // A lone axis-aligned rectangle, the commonest shape by far (every dash of an unturned
-    // border), gets the pixels and limits of the scan below without scanning: rows from the
-    // rounded-up top to the rounded-up bottom, columns between the rounded-up snapped sides.
+    // border), and upright boxes side by side get the pixels and limits of the scan below
+    // without scanning.
     double bx0, by0, bx1, by1;
     if (polygons.size() == 1 && AxisAlignedBox(polygons[0], bx0, by0, bx1, by1)) {
-        if (by1 <= by0) return QRegion();
-        double top = std::ceil(by0), bottom = std::ceil(by1);
-        double left = std::ceil(Snap(bx0)), right = std::ceil(Snap(bx1));
-        double xLo, xHi;
-        if (!CutRows(top, bottom, xLo, xHi, limit, tooBig)) return QRegion();
-        left = std::max(left, xLo);
-        right = std::min(right, xHi);
-        if (right <= left) return QRegion();
-        return QRegion(int(left), int(top), int(right - left), int(bottom - top));
+        const QRect r = BoxPixels(bx0, by0, bx1, by1, limit, tooBig);
+        return r.isEmpty() ? QRegion() : QRegion(r);
     }
+    QRegion boxes;
+    if (polygons.size() > 1 && BoxesInOneBand(polygons, limit, tooBig, boxes)) return boxes;
 
     std::vector<Edge> edges;
     double minY = 1e300, maxY = -1e300;
@@ -508,6 +564,11 @@ uint32 Mix2(int32 mode, uint32 pen, uint32 dst)
         out |= p & d;
     }
     return out & 0x00FFFFFFu;
+}
+
+SpanMix::SpanMix(int32 mode, uint32 pen)
+    : whereClear_(0xFF000000u | Mix2(mode, pen, 0)), follows_(Mix2(mode, pen, 0x00FFFFFFu) ^ Mix2(mode, pen, 0))
+{
 }
 
 uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst)

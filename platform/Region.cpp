@@ -38,6 +38,7 @@ HRgn CreatePolyPolygonRgn(const Point* points, const int32* counts, int32 polygo
     for (int32 i = 0; i < polygons; ++i) {
         if (counts[i] < 0) return {};
         QPolygonF poly;
+        poly.reserve(counts[i]);
         for (int32 k = 0; k < counts[i]; ++k) poly << QPointF(points[at + k].x, points[at + k].y);
         at += counts[i];
         if (poly.size() >= 3) polys.push_back(poly);
