@@ -82,24 +82,25 @@ struct Edge {
 
 namespace {
 
-// The box of a polygon whose four sides are horizontal and vertical in turn (the closing point
-// may be repeated); false for any other shape.
-bool AxisAlignedBox(const QPolygonF& poly, double& x0, double& y0, double& x1, double& y1)
+} // namespace
+
+bool AxisAlignedBox(const QPointF* points, int count, Box& box)
 {
-    const int n = int(poly.size());
-    if (n != 4 && !(n == 5 && poly[4] == poly[0])) return false;
-    const QPointF a = poly[0], b = poly[1], c = poly[2], d = poly[3];
+    if (count != 4 && !(count == 5 && points[4] == points[0])) return false;
+    const QPointF a = points[0], b = points[1], c = points[2], d = points[3];
     for (const QPointF& p : {a, b, c, d})
         if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
     const bool across = a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x();
     const bool down = a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y();
     if (!across && !down) return false;
-    x0 = std::min(a.x(), c.x());
-    x1 = std::max(a.x(), c.x());
-    y0 = std::min(a.y(), c.y());
-    y1 = std::max(a.y(), c.y());
+    box.x0 = std::min(a.x(), c.x());
+    box.x1 = std::max(a.x(), c.x());
+    box.y0 = std::min(a.y(), c.y());
+    box.y1 = std::max(a.y(), c.y());
     return true;
 }
+
+namespace {
 
 // Cuts a shape's rows top <= y < bottom to the limit (when it is not empty) and to the
 // coordinate range, and gives the columns xLo <= x < xHi it may fill. False when no row is
@@ -140,29 +141,27 @@ QRect BoxPixels(double x0, double y0, double x1, double y1, const Rect& limit, b
     return QRect(int(left), int(top), int(right - left), int(bottom - top));
 }
 
-// Axis-aligned boxes that cover the same rows and share no pixel (the bars of a barcode): each
-// box's pixels, side by side in one band, which is what the scan gives them under either fill
-// rule. False for any other set of shapes.
-bool BoxesInOneBand(const std::vector<QPolygonF>& polygons, const Rect& limit, bool* tooBig, QRegion& out)
+} // namespace
+
+bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegion& out, bool* tooBig)
 {
+    if (tooBig) *tooBig = false;
     std::vector<QRect> rects;
-    rects.reserve(polygons.size());
+    rects.reserve(boxes.size());
     bool haveRows = false;
     double top = 0, bottom = 0;
-    for (const QPolygonF& poly : polygons) {
-        double x0, y0, x1, y1;
-        if (!AxisAlignedBox(poly, x0, y0, x1, y1)) return false;
-        if (y1 <= y0) continue; // no edge to scan
+    for (const Box& b : boxes) {
+        if (b.y1 <= b.y0) continue; // no edge to scan
         // Every box with edges spans the same rows (even one without pixels: its rows count
         // in the scan's bounds), so each box alone is cut, or too tall, as the whole shape is.
         if (!haveRows) {
             haveRows = true;
-            top = std::ceil(y0);
-            bottom = std::ceil(y1);
-        } else if (std::ceil(y0) != top || std::ceil(y1) != bottom) {
+            top = std::ceil(b.y0);
+            bottom = std::ceil(b.y1);
+        } else if (std::ceil(b.y0) != top || std::ceil(b.y1) != bottom) {
             return false;
         }
-        const QRect r = BoxPixels(x0, y0, x1, y1, limit, tooBig);
+        const QRect r = BoxPixels(b.x0, b.y0, b.x1, b.y1, limit, tooBig);
         if (tooBig && *tooBig) {
             out = QRegion();
             return true;
@@ -185,8 +184,6 @@ bool BoxesInOneBand(const std::vector<QPolygonF>& polygons, const Rect& limit, b
     return true;
 }
 
-} // namespace
-
 QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit,
                      bool* tooBig)
 {
@@ -195,13 +192,20 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
     // A lone axis-aligned rectangle, the commonest shape by far (every dash of an unturned
     // border), and upright boxes side by side get the pixels and limits of the scan below
     // without scanning.
-    double bx0, by0, bx1, by1;
-    if (polygons.size() == 1 && AxisAlignedBox(polygons[0], bx0, by0, bx1, by1)) {
-        const QRect r = BoxPixels(bx0, by0, bx1, by1, limit, tooBig);
+    std::vector<Box> boxes;
+    boxes.reserve(polygons.size());
+    for (const QPolygonF& poly : polygons) {
+        Box b;
+        if (!AxisAlignedBox(poly.constData(), int(poly.size()), b)) break;
+        boxes.push_back(b);
+    }
+    if (boxes.size() == 1 && polygons.size() == 1) {
+        const QRect r = BoxPixels(boxes[0].x0, boxes[0].y0, boxes[0].x1, boxes[0].y1, limit, tooBig);
         return r.isEmpty() ? QRegion() : QRegion(r);
     }
-    QRegion boxes;
-    if (polygons.size() > 1 && BoxesInOneBand(polygons, limit, tooBig, boxes)) return boxes;
+    QRegion sideBySide;
+    if (boxes.size() == polygons.size() && FillBoxesInOneBand(boxes, limit, sideBySide, tooBig))
+        return sideBySide;
 
     std::vector<Edge> edges;
     double minY = 1e300, maxY = -1e300;

@@ -76,6 +76,18 @@ std::vector<Point> RoundedPoints(const QPolygonF& polygon, bool close);
 // A shape more than kMaxRegionRows wide or tall sets `tooBig` and gives an empty region.
 QRegion ClosedShapePixels(const QPolygonF& figure, bool* tooBig = nullptr);
 
+// An upright box, x0 <= x1 and y0 <= y1.
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// The box of a polygon whose four sides are horizontal and vertical in turn (the closing point
+// may be repeated); false for any other shape.
+bool AxisAlignedBox(const QPointF* points, int count, Box& box);
+// The pixels FillPolygons gives upright boxes that cover the same rows and share no pixel (a
+// barcode's bars), under either fill rule, without scanning; false for any other set of boxes.
+bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegion& out,
+                        bool* tooBig = nullptr);
+
 // Mixes. A pen or brush colour P with destination D by a mix mode (R2_*), and pattern P,
 // source S and destination D by the index of a ternary raster operation (bits 16-23 of the
 // code). Colours are 0x00RRGGBB or 0x00BBGGRR alike: the operations work bit by bit.
