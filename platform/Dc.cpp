@@ -109,6 +109,7 @@ void Dc::InitDefaults()
 
 Dc::~Dc()
 {
+    runPainter_.reset();
     Release(state_.pen);
     Release(state_.brush);
     Release(state_.font);
@@ -304,6 +305,7 @@ HBitmap Dc::SelectObject(HBitmap bitmap)
     if (!memory_ || !b) return {};
     if (bitmap == state_.bitmap) return bitmap;
     if (b->selections > 0 && !b->stock) return {}; // in another context already
+    runPainter_.reset(); // it paints on the bitmap going out
     return Swap(state_.bitmap, bitmap);
 }
 

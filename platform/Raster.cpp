@@ -80,10 +80,6 @@ struct Edge {
 
 } // namespace
 
-namespace {
-
-} // namespace
-
 bool AxisAlignedBox(const QPointF* points, int count, Box& box)
 {
     if (count != 4 && !(count == 5 && points[4] == points[0])) return false;
@@ -192,20 +188,21 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
     // A lone axis-aligned rectangle, the commonest shape by far (every dash of an unturned
     // border), and upright boxes side by side get the pixels and limits of the scan below
     // without scanning.
-    std::vector<Box> boxes;
-    boxes.reserve(polygons.size());
-    for (const QPolygonF& poly : polygons) {
-        Box b;
-        if (!AxisAlignedBox(poly.constData(), int(poly.size()), b)) break;
-        boxes.push_back(b);
-    }
-    if (boxes.size() == 1 && polygons.size() == 1) {
-        const QRect r = BoxPixels(boxes[0].x0, boxes[0].y0, boxes[0].x1, boxes[0].y1, limit, tooBig);
+    Box box;
+    if (polygons.size() == 1 && AxisAlignedBox(polygons[0].constData(), int(polygons[0].size()), box)) {
+        const QRect r = BoxPixels(box.x0, box.y0, box.x1, box.y1, limit, tooBig);
         return r.isEmpty() ? QRegion() : QRegion(r);
     }
-    QRegion sideBySide;
-    if (boxes.size() == polygons.size() && FillBoxesInOneBand(boxes, limit, sideBySide, tooBig))
-        return sideBySide;
+    if (polygons.size() > 1) {
+        std::vector<Box> boxes;
+        for (const QPolygonF& poly : polygons) {
+            if (!AxisAlignedBox(poly.constData(), int(poly.size()), box)) break;
+            boxes.push_back(box);
+        }
+        QRegion sideBySide;
+        if (boxes.size() == polygons.size() && FillBoxesInOneBand(boxes, limit, sideBySide, tooBig))
+            return sideBySide;
+    }
 
     std::vector<Edge> edges;
     double minY = 1e300, maxY = -1e300;

@@ -15,7 +15,6 @@
 #include <QRegion>
 
 #include <algorithm>
-
 #include <functional>
 #include <vector>
 
