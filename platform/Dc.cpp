@@ -109,6 +109,7 @@ void Dc::InitDefaults()
 
 Dc::~Dc()
 {
+    runPainter_.reset();
     Release(state_.pen);
     Release(state_.brush);
     Release(state_.font);
@@ -304,6 +305,7 @@ HBitmap Dc::SelectObject(HBitmap bitmap)
     if (!memory_ || !b) return {};
     if (bitmap == state_.bitmap) return bitmap;
     if (b->selections > 0 && !b->stock) return {}; // in another context already
+    runPainter_.reset(); // it paints on the bitmap going out
     return Swap(state_.bitmap, bitmap);
 }
 
@@ -814,13 +816,19 @@ void Dc::PaintPixels(const QRegion& area, const Paint& paint)
         return;
     }
     const QRegion vis = area.intersected(Visible());
+    // The surface is detached once and its rows written in place: a solid paint mixes each row
+    // of a rectangle as one span, a tile pixel by pixel.
+    uchar* const bits = img->bits();
+    const qsizetype stride = img->bytesPerLine();
+    if (paint.kind == Paint::Solid) {
+        const raster::SpanMix mix(paint.rop2, paint.color);
+        for (const QRect& r : vis)
+            mix.Apply(bits + qsizetype(r.top()) * stride + qsizetype(r.left()) * 4, stride, r.width(), r.height());
+        return;
+    }
     for (const QRect& r : vis) {
         for (int y = r.top(); y <= r.bottom(); ++y) {
-            auto* line = reinterpret_cast<uint32*>(img->scanLine(y));
-            if (paint.kind == Paint::Solid && paint.rop2 == R2_COPYPEN) {
-                std::fill(line + r.left(), line + r.right() + 1, 0xFF000000u | paint.color);
-                continue;
-            }
+            auto* line = reinterpret_cast<uint32*>(bits + qsizetype(y) * stride);
             for (int x = r.left(); x <= r.right(); ++x) {
                 uint32 src = paint.At(x, y);
                 if (src == Paint::kSkip) continue;

@@ -268,6 +268,19 @@ public:
     // The realised font: its face, and the font Qt draws with (device pixels).
     std::string GetTextFace();
     QFont RealizedFont();
+    // While one lives, text drawn on an image surface keeps one painter from call to call, so
+    // a run of single characters does not set one up for each. Nothing but this context may
+    // paint on the surface meanwhile.
+    class TextRun {
+    public:
+        explicit TextRun(Dc& dc) : dc_(dc) { ++dc_.textRuns_; }
+        ~TextRun();
+        TextRun(const TextRun&) = delete;
+        TextRun& operator=(const TextRun&) = delete;
+
+    private:
+        Dc& dc_;
+    };
 
     // ---- pixels and blits (device pixels of the source given in its logical units)
     ColorRef SetPixel(int32 x, int32 y, ColorRef color);
@@ -332,6 +345,9 @@ private:
     std::unordered_map<uint64, std::shared_ptr<RealFont>> fonts_;
     // The font Realize returned last: text is drawn in runs of one font.
     std::shared_ptr<RealFont> lastFont_;
+    // Open text runs, and the painter they keep on the surface image.
+    int textRuns_ = 0;
+    std::unique_ptr<QPainter> runPainter_;
 
     template <class H>
     H Adopt(H handle);

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #ifndef M_PI
 #define M_PI 3.14159265358979323846
@@ -240,17 +242,23 @@ std::vector<int32> Dc::TextAdvances(RealFont& real, const QString& text, const i
         }
         return out;
     }
-    QFontMetrics metrics(real.font);
+    // Characters of the code page take the font's cached advances; the metrics are made only
+    // for the others.
+    std::optional<QFontMetrics> metrics;
+    auto measured = [&]() -> const QFontMetrics& {
+        if (!metrics) metrics.emplace(real.font);
+        return *metrics;
+    };
     for (size_t i = 0; i < n; ++i) {
         const QChar c = text[qsizetype(i)];
         uint8 byte = 0;
         if (c.isHighSurrogate() && i + 1 < n && text[qsizetype(i + 1)].isLowSurrogate()) {
-            out[i] = metrics.horizontalAdvance(text.mid(qsizetype(i), 2));
+            out[i] = measured().horizontalAdvance(text.mid(qsizetype(i), 2));
             ++i; // the low half adds nothing
         } else if (UnicodeToCp1252(c.unicode(), byte)) {
             out[i] = real.Advance(byte);
         } else {
-            out[i] = metrics.horizontalAdvance(c);
+            out[i] = measured().horizontalAdvance(c);
         }
     }
     return out;
@@ -321,19 +329,32 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
     // device's painter keeps its transform (each change is repeated in a page description).
     const bool turned = degrees != 0.0;
     QPointF at0(0, 0);
+    bool devicePainter = false;
     if (img && !img->isNull()) {
-        own = std::make_unique<QPainter>(img);
-        p = own.get();
-        p->setClipRegion(clipped ? Visible().intersected(box) : Visible());
-        p->setRenderHint(QPainter::Antialiasing, false);
+        if (runPainter_ && runPainter_->device() == img) {
+            p = runPainter_.get();
+            p->resetTransform();
+        } else {
+            runPainter_.reset();
+            own = std::make_unique<QPainter>(img);
+            p = own.get();
+            p->setRenderHint(QPainter::Antialiasing, false);
+        }
+        // A painter on the surface is clipped to it already: a clip is set only when the
+        // context or the call has one.
+        if (clipped || state_.hasClip || SurfaceRect() != Rect{0, 0, img->width(), img->height()})
+            p->setClipRegion(clipped ? Visible().intersected(box) : Visible());
+        else if (p->hasClipping())
+            p->setClipping(false);
     } else {
         p = device_ ? device_->Painter() : nullptr;
         if (!p) return false;
+        devicePainter = true;
         if (turned) p->save();
         ReadyPainter(p);
         if (clipped) p->setClipRegion(state_.hasClip ? state_.clip.intersected(box) : box);
     }
-    if (turned || own) {
+    if (turned || !devicePainter) {
         p->translate(origin);
         p->rotate(-degrees);
     } else {
@@ -373,8 +394,14 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
             at += advances[size_t(i)];
         }
     }
-    if (!own && turned) p->restore();
+    if (devicePainter && turned) p->restore();
+    if (own && textRuns_ > 0) runPainter_ = std::move(own);
     return true;
+}
+
+Dc::TextRun::~TextRun()
+{
+    if (--dc_.textRuns_ == 0) dc_.runPainter_.reset();
 }
 
 } // namespace plat

@@ -80,26 +80,23 @@ struct Edge {
 
 } // namespace
 
-namespace {
-
-// The box of a polygon whose four sides are horizontal and vertical in turn (the closing point
-// may be repeated); false for any other shape.
-bool AxisAlignedBox(const QPolygonF& poly, double& x0, double& y0, double& x1, double& y1)
+bool AxisAlignedBox(const QPointF* points, int count, Box& box)
 {
-    const int n = int(poly.size());
-    if (n != 4 && !(n == 5 && poly[4] == poly[0])) return false;
-    const QPointF a = poly[0], b = poly[1], c = poly[2], d = poly[3];
+    if (count != 4 && !(count == 5 && points[4] == points[0])) return false;
+    const QPointF a = points[0], b = points[1], c = points[2], d = points[3];
     for (const QPointF& p : {a, b, c, d})
         if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
     const bool across = a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x();
     const bool down = a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y();
     if (!across && !down) return false;
-    x0 = std::min(a.x(), c.x());
-    x1 = std::max(a.x(), c.x());
-    y0 = std::min(a.y(), c.y());
-    y1 = std::max(a.y(), c.y());
+    box.x0 = std::min(a.x(), c.x());
+    box.x1 = std::max(a.x(), c.x());
+    box.y0 = std::min(a.y(), c.y());
+    box.y1 = std::max(a.y(), c.y());
     return true;
 }
+
+namespace {
 
 // Cuts a shape's rows top <= y < bottom to the limit (when it is not empty) and to the
 // coordinate range, and gives the columns xLo <= x < xHi it may fill. False when no row is
@@ -124,7 +121,64 @@ bool CutRows(double& top, double& bottom, double& xLo, double& xHi, const Rect& 
     return true;
 }
 
+// The pixels the scan below gives an axis-aligned box: rows from the rounded-up top to the
+// rounded-up bottom, columns between the rounded-up snapped sides. An empty rectangle when it
+// has none (also when it is too tall, which sets tooBig).
+QRect BoxPixels(double x0, double y0, double x1, double y1, const Rect& limit, bool* tooBig)
+{
+    if (y1 <= y0) return QRect();
+    double top = std::ceil(y0), bottom = std::ceil(y1);
+    double left = std::ceil(Snap(x0)), right = std::ceil(Snap(x1));
+    double xLo, xHi;
+    if (!CutRows(top, bottom, xLo, xHi, limit, tooBig)) return QRect();
+    left = std::max(left, xLo);
+    right = std::min(right, xHi);
+    if (right <= left) return QRect();
+    return QRect(int(left), int(top), int(right - left), int(bottom - top));
+}
+
 } // namespace
+
+bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegion& out, bool* tooBig)
+{
+    if (tooBig) *tooBig = false;
+    std::vector<QRect> rects;
+    rects.reserve(boxes.size());
+    bool haveRows = false;
+    double top = 0, bottom = 0;
+    for (const Box& b : boxes) {
+        if (b.y1 <= b.y0) continue; // no edge to scan
+        // Every box with edges spans the same rows (even one without pixels: its rows count
+        // in the scan's bounds), so each box alone is cut, or too tall, as the whole shape is.
+        if (!haveRows) {
+            haveRows = true;
+            top = std::ceil(b.y0);
+            bottom = std::ceil(b.y1);
+        } else if (std::ceil(b.y0) != top || std::ceil(b.y1) != bottom) {
+            return false;
+        }
+        const QRect r = BoxPixels(b.x0, b.y0, b.x1, b.y1, limit, tooBig);
+        if (tooBig && *tooBig) {
+            out = QRegion();
+            return true;
+        }
+        if (!r.isEmpty()) rects.push_back(r);
+    }
+    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    std::vector<QRect> band;
+    band.reserve(rects.size());
+    for (const QRect& r : rects) {
+        if (band.empty() || r.left() > band.back().right() + 1) {
+            band.push_back(r);
+            continue;
+        }
+        if (r.left() <= band.back().right()) return false; // they share pixels
+        band.back().setRight(r.right());                    // side by side: one run
+    }
+    out = QRegion();
+    out.setRects(band.data(), int(band.size()));
+    return true;
+}
 
 QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit,
                      bool* tooBig)
@@ -132,19 +186,22 @@ QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, con
     if (tooBig) *tooBig = false;
 
     // A lone axis-aligned rectangle, the commonest shape by far (every dash of an unturned
-    // border), gets the pixels and limits of the scan below without scanning: rows from the
-    // rounded-up top to the rounded-up bottom, columns between the rounded-up snapped sides.
-    double bx0, by0, bx1, by1;
-    if (polygons.size() == 1 && AxisAlignedBox(polygons[0], bx0, by0, bx1, by1)) {
-        if (by1 <= by0) return QRegion();
-        double top = std::ceil(by0), bottom = std::ceil(by1);
-        double left = std::ceil(Snap(bx0)), right = std::ceil(Snap(bx1));
-        double xLo, xHi;
-        if (!CutRows(top, bottom, xLo, xHi, limit, tooBig)) return QRegion();
-        left = std::max(left, xLo);
-        right = std::min(right, xHi);
-        if (right <= left) return QRegion();
-        return QRegion(int(left), int(top), int(right - left), int(bottom - top));
+    // border), and upright boxes side by side get the pixels and limits of the scan below
+    // without scanning.
+    Box box;
+    if (polygons.size() == 1 && AxisAlignedBox(polygons[0].constData(), int(polygons[0].size()), box)) {
+        const QRect r = BoxPixels(box.x0, box.y0, box.x1, box.y1, limit, tooBig);
+        return r.isEmpty() ? QRegion() : QRegion(r);
+    }
+    if (polygons.size() > 1) {
+        std::vector<Box> boxes;
+        for (const QPolygonF& poly : polygons) {
+            if (!AxisAlignedBox(poly.constData(), int(poly.size()), box)) break;
+            boxes.push_back(box);
+        }
+        QRegion sideBySide;
+        if (boxes.size() == polygons.size() && FillBoxesInOneBand(boxes, limit, sideBySide, tooBig))
+            return sideBySide;
     }
 
     std::vector<Edge> edges;
@@ -508,6 +565,11 @@ uint32 Mix2(int32 mode, uint32 pen, uint32 dst)
         out |= p & d;
     }
     return out & 0x00FFFFFFu;
+}
+
+SpanMix::SpanMix(int32 mode, uint32 pen)
+    : whereClear_(0xFF000000u | Mix2(mode, pen, 0)), follows_(Mix2(mode, pen, 0x00FFFFFFu) ^ Mix2(mode, pen, 0))
+{
 }
 
 uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst)

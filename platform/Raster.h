@@ -14,6 +14,7 @@
 #include <QPolygonF>
 #include <QRegion>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -74,11 +75,55 @@ std::vector<Point> RoundedPoints(const QPolygonF& polygon, bool close);
 // A shape more than kMaxRegionRows wide or tall sets `tooBig` and gives an empty region.
 QRegion ClosedShapePixels(const QPolygonF& figure, bool* tooBig = nullptr);
 
+// An upright box, x0 <= x1 and y0 <= y1.
+struct Box {
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+// The box of a polygon whose four sides are horizontal and vertical in turn (the closing point
+// may be repeated); false for any other shape.
+bool AxisAlignedBox(const QPointF* points, int count, Box& box);
+// The pixels FillPolygons gives upright boxes that cover the same rows and share no pixel (a
+// barcode's bars), under either fill rule, without scanning; false for any other set of boxes.
+bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegion& out,
+                        bool* tooBig = nullptr);
+
 // Mixes. A pen or brush colour P with destination D by a mix mode (R2_*), and pattern P,
 // source S and destination D by the index of a ternary raster operation (bits 16-23 of the
 // code). Colours are 0x00RRGGBB or 0x00BBGGRR alike: the operations work bit by bit.
 uint32 Mix2(int32 mode, uint32 pen, uint32 dst);
 uint32 Mix3(uint8 index, uint32 pat, uint32 src, uint32 dst);
+// One pen colour mixed into runs of surface pixels (0xFFRRGGBB) by a mix mode: pixel for pixel
+// what Mix2 gives, with the alpha byte set. Worked out once for the colour: with the pen fixed,
+// every bit of the result is the destination's bit kept, inverted, set or cleared, and a mode
+// that ignores the destination is a plain fill.
+class SpanMix {
+public:
+    SpanMix(int32 mode, uint32 pen);
+    // `rows` runs of `count` pixels, the first at `first`, each `stride` bytes below the last.
+    void Apply(uchar* first, qsizetype stride, int32 count, int32 rows) const
+    {
+        // Locals, so that the stores below cannot be taken to change them.
+        const uint32 clear = whereClear_, follows = follows_;
+        for (int32 y = 0; y < rows; ++y, first += stride) {
+            auto* px = reinterpret_cast<uint32*>(first);
+            if (follows) {
+                for (int32 i = 0; i < count; ++i) px[i] = clear ^ (px[i] & follows);
+            } else if (count < 4) {
+                for (int32 i = 0; i < count; ++i) px[i] = clear;
+            } else {
+                // Runs are short (a bar of a few pixels): four at a time, the last four
+                // overlapping.
+                uint32* const last = px + count - 4;
+                for (; px < last; px += 4) px[0] = px[1] = px[2] = px[3] = clear;
+                last[0] = last[1] = last[2] = last[3] = clear;
+            }
+        }
+    }
+
+private:
+    uint32 whereClear_; // the result where the destination bit is 0, alpha set
+    uint32 follows_;    // the bits that differ where it is 1
+};
 // True when the ternary operation reads the source, or the pattern.
 bool Rop3UsesSource(uint8 index);
 bool Rop3UsesPattern(uint8 index);

@@ -33,11 +33,35 @@ HRgn CreateRectRgnIndirect(const Rect& rect)
 HRgn CreatePolyPolygonRgn(const Point* points, const int32* counts, int32 polygons, int32 fillMode)
 {
     if (!points || !counts || polygons <= 0) return {};
+    // Upright boxes side by side (a barcode's bars) take their pixels without polygons.
+    if (polygons > 1) {
+        std::vector<raster::Box> boxes;
+        int64 from = 0;
+        bool upright = true;
+        for (int32 i = 0; i < polygons && upright; ++i) {
+            if (counts[i] < 0) return {};
+            if (counts[i] >= 3) {
+                QPointF corners[5];
+                upright = counts[i] <= 5;
+                for (int32 k = 0; upright && k < counts[i]; ++k)
+                    corners[k] = QPointF(points[from + k].x, points[from + k].y);
+                raster::Box box;
+                upright = upright && raster::AxisAlignedBox(corners, counts[i], box);
+                if (upright) boxes.push_back(box);
+            }
+            from += counts[i];
+        }
+        QRegion band;
+        bool tooBig = false;
+        if (upright && !boxes.empty() && raster::FillBoxesInOneBand(boxes, {}, band, &tooBig))
+            return tooBig ? HRgn{} : CreateRegionFrom(band);
+    }
     std::vector<QPolygonF> polys;
     int64 at = 0;
     for (int32 i = 0; i < polygons; ++i) {
         if (counts[i] < 0) return {};
         QPolygonF poly;
+        poly.reserve(counts[i]);
         for (int32 k = 0; k < counts[i]; ++k) poly << QPointF(points[at + k].x, points[at + k].y);
         at += counts[i];
         if (poly.size() >= 3) polys.push_back(poly);

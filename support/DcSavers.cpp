@@ -214,6 +214,11 @@ bool CFontSaver::SelectCopy()
 
 bool CFontSaver::Change(const LogFont& font)
 {
+    // The saver's own font already describes it (text is fitted and drawn size after size):
+    // it stays.
+    const HFont current = dc_.CurrentFont();
+    LogFont now;
+    if (active_ && current != previous_ && GetObject(current, now) && now == font) return true;
     HFont made = dc_.CreateFontIndirect(font);
     if (!made) return false;
     HFont replaced = dc_.SelectObject(made);

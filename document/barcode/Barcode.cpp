@@ -4,11 +4,14 @@
 #include "document/barcode/PostalSymbols.h"
 #include "document/barcode/RetailSymbols.h"
 #include "platform/GdiObjects.h"
+#include "platform/Region.h"
 #include "support/FrameGeometry.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 using namespace plat;
 
@@ -163,6 +166,7 @@ bool Layout(BarcodeContext& ctx, const BarcodeSpec& spec, int16 numerator, int16
     const int32 q = ctx.metrics.quietMargin;
     work.origin.x = ClampToInt32(int64(work.origin.x) + q);
     work.origin.y = ClampToInt32(int64(work.origin.y) + q);
+    ctx.elements.items.reserve(128); // the bars and characters of a common symbol
     if (DrawSymbol(ctx, work, spec.type)) return true;
     ctx.elements.items.clear();
     LayoutPlaceholder(ctx, spec, work, numerator, denominator, true);
@@ -253,19 +257,76 @@ void DrawBar(Dc& dc, int32 x, int32 y, int32 width, int32 height, double angle, 
         dc.FillRgn(region, dc.CurrentBrush());
         DeleteObject(region);
     } else {
+        // On the pixels a filled bar 1 wide covers, so that a turned hairline keeps its place
+        // between the wider bars: along the left side, or the right one where turning puts
+        // that above or left of it, drawn down or right (a line leaves out its last pixel).
+        auto before = [](Point a, Point b) { return a.x < b.x || (a.x == b.x && a.y < b.y); };
+        const bool rightSide = before(p[3], p[0]);
+        Point from = rightSide ? p[3] : p[0];
+        Point to = rightSide ? p[2] : p[1];
+        if (before(to, from)) std::swap(from, to);
         CPenSaver pen(dc);
         pen.SetPen(dc.GetTextColor(), width, 3, PS_SOLID);
-        dc.MoveTo(p[0].x, p[0].y);
-        dc.LineTo(p[1].x, p[1].y);
+        dc.MoveTo(from.x, from.y);
+        dc.LineTo(to.x, to.y);
     }
 }
+
+namespace {
+
+// True when the context's mix gives every pixel the brush's colour whatever lies below it, so
+// that bars painted together give what they give painted one after another.
+bool MixIgnoresDestination(const Dc& dc)
+{
+    const int32 mix = dc.GetROP2();
+    return mix == R2_COPYPEN || mix == R2_NOTCOPYPEN || mix == R2_BLACK || mix == R2_WHITE;
+}
+
+// Upright bars at least 2 wide, from `from` on, filled as one region: the pixels of each bar's
+// polygon, written row by row across the symbol rather than bar by bar down the rows. Returns
+// the first element it did not draw.
+std::vector<BarcodeElement>::const_iterator DrawUprightBars(Dc& dc, std::vector<BarcodeElement>::const_iterator from,
+                                                            std::vector<BarcodeElement>::const_iterator end)
+{
+    std::vector<Point> points;
+    std::vector<int32> counts;
+    for (; from != end && from->kind == BarcodeElement::kBar; ++from) {
+        const int32 width = ClampToInt32(std::llabs(int64(from->width)));
+        const int32 height = ClampToInt32(std::llabs(int64(from->height)));
+        if (width < 2) break;
+        const int32 right = ClampToInt32(int64(from->x) + width);
+        const int32 bottom = ClampToInt32(int64(from->y) + height);
+        points.insert(points.end(), {{from->x, from->y}, {from->x, bottom}, {right, bottom}, {right, from->y}, {from->x, from->y}});
+        counts.push_back(5);
+    }
+    if (counts.empty()) return from;
+    HRgn region = CreatePolyPolygonRgn(points.data(), counts.data(), int32(counts.size()), WINDING);
+    if (region) {
+        dc.FillRgn(region, dc.CurrentBrush());
+        DeleteObject(region);
+    }
+    return from;
+}
+
+} // namespace
 
 void ReplayBarcodeElements(Dc& dc, const BarcodeElements& list)
 {
     CFontSaver font(dc);
+    // The characters are drawn one at a time, in one run.
+    Dc::TextRun run(dc);
     const double angle = std::isfinite(list.angle) ? list.angle : 0.0;
+    const bool together = angle == 0.0 && MixIgnoresDestination(dc);
     int32 fontSize = 0;
-    for (const BarcodeElement& e : list.items) {
+    for (auto it = list.items.begin(); it != list.items.end();) {
+        if (together && it->kind == BarcodeElement::kBar) {
+            const auto next = DrawUprightBars(dc, it, list.items.end());
+            if (next != it) {
+                it = next;
+                continue;
+            }
+        }
+        const BarcodeElement& e = *it++;
         switch (e.kind) {
         case BarcodeElement::kBar:
             DrawBar(dc, e.x, e.y, e.width, e.height, angle, list.centre);

@@ -37,7 +37,9 @@ void ReplayBarcodeElements(plat::Dc& dc, const BarcodeElements& elements);
 
 // One bar: the outline (x, y), (x, y + h), (x + w, y + h), (x + w, y) turned about the centre.
 // A bar at least 2 units wide is filled as a winding polygon with the current brush; a narrower
-// one is a line of its width (0 or 1) in the text colour, so hairline bars stay visible.
+// one is a line of its width (0 or 1) in the text colour, so hairline bars stay visible. The line
+// lies on the pixels a filled bar 1 wide would cover, turned or not (along the left side, or the
+// right one where turning puts that above or left of it).
 // Negative sizes count as their absolute value.
 void DrawBar(plat::Dc& dc, int32 x, int32 y, int32 width, int32 height, double angle,
              plat::Point centre);

@@ -39,6 +39,18 @@ void BarcodeContext::AddBarEdges(double x, double width, int32 y, int32 height)
     AddBar(left, y, int32(ClampToInt32(int64(right) - left)), height);
 }
 
+double BarcodeContext::AddModuleBar(const BarcodeSpec& work, double x, double k, int32 y, int32 height)
+{
+    // a in whole units, halves toward zero, so that a bar wider than its modules never ends
+    // past what the measures allow for it.
+    const double excess = (work.spaceWidth - work.barWidth) / 2.0;
+    const double units = std::copysign(std::ceil(std::fabs(excess) - 0.5), excess);
+    const int32 left = RoundToInt(x);
+    const int32 right = RoundToInt(x + k * metrics.meanModule) - TruncToInt32(units);
+    AddBar(left, y, int32(ClampToInt32(int64(right) - left)), height);
+    return BarModules(work, k);
+}
+
 void BarcodeContext::AddText(int32 x, int32 y, std::string text, int32 size)
 {
     BarcodeElement e;

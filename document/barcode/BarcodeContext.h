@@ -79,6 +79,11 @@ public:
     // A bar whose left and right edges are x and x + width rounded each on its own, so that
     // bars laid out from a real-valued position do not drift by a pixel per element.
     void AddBarEdges(double x, double width, int32 y, int32 height);
+    // A bar of k modules starting at x, a place on the module grid, and its width k m - a (for
+    // the caller to move on by). Its left edge is x rounded, its right edge the grid place k
+    // modules on rounded, less a rounded to whole units: every edge then falls on one grid, so
+    // the bar-and-space pairs that scanners measure are as true as the device's pixels allow.
+    double AddModuleBar(const BarcodeSpec& work, double x, double k, int32 y, int32 height);
     // A text item at the fitted text size (the record's text size after FitBarcodeTextFont).
     void AddText(int32 x, int32 y, std::string text) { AddText(x, y, std::move(text), fittedTextSize); }
     // A text item at an em height of its own.

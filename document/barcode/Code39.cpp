@@ -1,5 +1,7 @@
 // Code 39: 43 characters and the "*" start/stop, each five bars and four spaces of which three
-// are wide (two modules), with a gap between characters.
+// are wide, with a gap between characters. Wide elements are 2.5 modules when the module is
+// under 20 mil, 2 modules from 20 mil on: scanners need a wide-to-narrow ratio of at least 2.2
+// for narrow elements, and at 203 dpi 2 modules cannot be told from 1.
 #include "document/barcode/LinearElements.h"
 #include "document/barcode/LinearSymbols.h"
 
@@ -41,6 +43,18 @@ double CharacterGap(const BarcodeContext& ctx, const BarcodeSpec& work)
     return std::max((ctx.metrics.meanModule + work.charGap) / 2.0, 0.0);
 }
 
+// The width of a wide element in modules. The module is the mean of the narrow bar and space,
+// which the frames' width adjustment leaves as it is, so the ratio follows the widths as set.
+double WideModules(const BarcodeContext& ctx)
+{
+    // 20 mil, with room for the rounding of the conversion to points and device units.
+    const double mils = ctx.metrics.meanModule / ctx.metrics.deviceInch * 1000.0;
+    return mils < 20.0 - 1e-6 ? 2.5 : 2.0;
+}
+
+// A character's bars and spaces without the gap: six narrow and three wide modules (less a).
+double CharacterModules(const BarcodeContext& ctx) { return 6.0 + 3.0 * WideModules(ctx); }
+
 } // namespace
 
 bool Code39Characters(const std::string& data, bool addCheck, std::string& drawn)
@@ -68,16 +82,19 @@ bool DrawCode39(BarcodeContext& ctx, BarcodeSpec& work)
     if (!Code39Characters(BarcodeData(work), work.addCheckChar != 0, drawn)) return false;
     const double m = ctx.metrics.meanModule;
     const double gap = CharacterGap(ctx, work);
+    const double wide = WideModules(ctx);
     if (work.showText)
-        AddLinearText(ctx, work, drawn, work.origin.x, {12.0 * m + gap}, work.printStartStop != 0);
+        AddLinearText(ctx, work, drawn, work.origin.x, {CharacterModules(ctx) * m + gap},
+                      work.printStartStop != 0);
 
     LinearCursor cursor(ctx, work, work.origin.x);
     for (size_t i = 0; i < drawn.size(); ++i) {
         const bool ends = i == 0 || i + 1 == drawn.size();
         const int value = CheckValue(drawn[i]);
         assert(ends || value >= 0);
-        cursor.Elements(ends ? kStartStop : kPatterns[value]);
-        // The gap is a space: it keeps the width adjustment, so characters stay 12m + gap apart.
+        cursor.Elements(ends ? kStartStop : kPatterns[value], wide);
+        // The gap is a space: it keeps the width adjustment, so characters stay a character's
+        // modules and the gap apart.
         if (i + 1 < drawn.size()) cursor.Advance(gap + LinearSpaceExcess(work));
     }
     return true;
@@ -92,8 +109,9 @@ void MeasureCode39(BarcodeContext& ctx, const BarcodeSpec& work, double& w, doub
     }
     const double m = ctx.metrics.meanModule;
     const double c = double(drawn.size());
-    // The last bar ends a short of 12m when spaces are wider than bars, a past it otherwise.
-    w = std::ceil(12.0 * m * c + (c - 1.0) * CharacterGap(ctx, work) +
+    // The last bar ends a short of the character's modules when spaces are wider than bars, a
+    // past them otherwise.
+    w = std::ceil(CharacterModules(ctx) * m * c + (c - 1.0) * CharacterGap(ctx, work) +
                   std::max(-LinearSpaceExcess(work), 0.0));
     h = work.barHeight;
 }

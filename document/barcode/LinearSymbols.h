@@ -27,7 +27,8 @@ void MeasureInterleaved2of5(BarcodeContext& ctx, const BarcodeSpec& work, double
 bool Interleaved2of5Digits(const std::string& data, bool addCheck, std::string& digits);
 
 // Code 39: a-z folded to A-Z, one typed "*" at either end dropped, an optional mod 43 check
-// character, "*" start and stop; any other "*" or a character outside the set is refused.
+// character, "*" start and stop; any other "*" or a character outside the set is refused. Wide
+// elements are 2.5 modules for a module under 20 mil, 2 from 20 mil on.
 bool DrawCode39(BarcodeContext& ctx, BarcodeSpec& work);
 void MeasureCode39(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h);
 // The characters drawn, start and stop included; false for data it refuses.

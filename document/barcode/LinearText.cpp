@@ -10,12 +10,7 @@ LinearCursor::LinearCursor(BarcodeContext& ctx, const BarcodeSpec& work, double 
 {
 }
 
-void LinearCursor::Bar(double k)
-{
-    const double width = ctx_.BarModules(work_, k);
-    ctx_.AddBarEdges(x_, width, top_, height_);
-    x_ += width;
-}
+void LinearCursor::Bar(double k) { x_ += ctx_.AddModuleBar(work_, x_, k, top_, height_); }
 
 void LinearCursor::Space(double k) { x_ += ctx_.SpaceModules(work_, k); }
 

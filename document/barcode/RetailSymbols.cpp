@@ -37,7 +37,6 @@ public:
 
     void Bar(double k, Height height)
     {
-        const double width = ctx_.BarModules(work_, k);
         int32 top = work_.origin.y;
         double h = work_.barHeight;
         if (work_.showText && height != Height::kFull) h -= ctx_.metrics.digitDrop;
@@ -45,8 +44,7 @@ public:
             top = ClampToInt32(int64(top) + TruncToInt32(ctx_.metrics.addOnTextRoom));
             h -= ctx_.metrics.addOnTextRoom;
         }
-        ctx_.AddBarEdges(x_, width, top, std::max(TruncToInt32(h), int32(0)));
-        x_ += width;
+        x_ += ctx_.AddModuleBar(work_, x_, k, top, std::max(TruncToInt32(h), int32(0)));
     }
     void Space(double k) { x_ += ctx_.SpaceModules(work_, k); }
 

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <random>
 
 using namespace plat;
@@ -846,4 +847,88 @@ TEST(DcPrinterState, EachCallDrawsWithTheClipAndColoursOfItsMoment)
     EXPECT_EQ(at(38, 19), kBlack);
     EXPECT_EQ(at(2, 17), kRed) << "the left clip again";
     EXPECT_EQ(at(38, 17), kBlue);
+}
+
+// A solid brush mixes each row of a rectangle of the region as one span; a pattern brush goes
+// pixel by pixel. A pattern of one colour must leave the same pixels as the solid brush of that
+// colour, under every mix mode, cut by a clip with a hole and by the surface's edges, for
+// regions, shapes and rectangles.
+TEST(DcRules, SolidFillsGiveThePixelsOfThePixelByPixelMix)
+{
+    const uint8 zeros[16] = {}; // every bit 0: the text colour
+    const HBitmap plain = CreateBitmap(8, 8, 1, 1, zeros);
+    const ColorRef colour = Rgb(0x3C, 0xC3, 0x5A);
+    auto draw = [&](int32 mode, bool solid) {
+        QImage img = Noise(41, 29);
+        Dc dc(&img);
+        dc.SetTextColor(colour);
+        dc.SetBkColor(kWhite);
+        dc.SetROP2(mode);
+        const HBrush brush = solid ? dc.CreateSolidBrush(colour) : dc.CreatePatternBrush(plain);
+        dc.SelectObject(brush);
+        dc.SelectObject(GetStockPen(NULL_PEN));
+        const HRgn clip = CreateRectRgn(2, 3, 38, 27), hole = CreateRectRgn(10, 9, 13, 21);
+        CombineRgn(clip, clip, hole, RGN_DIFF);
+        dc.SelectClipRgn(clip);
+        const Point triangle[3] = {{-5, 2}, {30, 8}, {12, 40}};
+        const HRgn turned = CreatePolygonRgn(triangle, 3, WINDING);
+        const HRgn over = CreateRectRgn(25, -4, 50, 13); // past the top and right edges
+        const HRgn dot = CreateRectRgn(33, 20, 34, 21);
+        for (HRgn r : {turned, over, dot}) dc.FillRgn(r, brush);
+        dc.Ellipse(-3, 14, 21, 33);
+        dc.Rectangle(30, 22, 31, 40); // one column, off the bottom
+        for (HGdiObj o : {HGdiObj(clip), HGdiObj(hole), HGdiObj(turned), HGdiObj(over), HGdiObj(dot)})
+            DeleteObject(o);
+        dc.SelectObject(GetStockBrush(WHITE_BRUSH));
+        DeleteObject(brush);
+        return img;
+    };
+    for (int32 mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
+        SCOPED_TRACE(mode);
+        const QImage solid = draw(mode, true);
+        EXPECT_EQ(solid, draw(mode, false));
+        if (mode != R2_NOP) EXPECT_NE(solid, Noise(41, 29)) << "the fill lands";
+    }
+    DeleteObject(plain);
+}
+
+// Text drawn in a run keeps one painter: it must land as single calls land, also turned, clipped
+// and with fills between the characters.
+TEST(DcText, RunsDrawWhatSingleCallsDraw)
+{
+    auto draw = [](bool run) {
+        QImage img = Blank(120, 60);
+        Dc dc(&img);
+        LogFont lf;
+        lf.height = -14;
+        std::strcpy(lf.faceName, "Arial");
+        const HFont straight = dc.CreateFontIndirect(lf);
+        lf.escapement = 900;
+        const HFont up = dc.CreateFontIndirect(lf);
+        const HBrush red = dc.CreateSolidBrush(kRed);
+        dc.SetBkMode(TRANSPARENT);
+        {
+            std::optional<Dc::TextRun> scope;
+            if (run) scope.emplace(dc);
+            dc.SelectObject(straight);
+            dc.TextOut(4, 4, "A");
+            dc.FillRect({12, 2, 16, 40}, red);
+            dc.TextOut(18, 4, "B");
+            dc.SelectObject(up);
+            dc.TextOut(40, 50, "C");
+            dc.IntersectClipRect(60, 0, 70, 60);
+            dc.SelectObject(straight);
+            dc.TextOut(56, 10, "WW");
+            dc.SelectClipRgn(HRgn{});
+            dc.SetBkMode(OPAQUE);
+            dc.SetBkColor(kBlue);
+            dc.TextOut(80, 30, "D");
+        }
+        dc.SelectObject(GetStockFont(SYSTEM_FONT));
+        for (HGdiObj o : {HGdiObj(straight), HGdiObj(up), HGdiObj(red)}) DeleteObject(o);
+        return img;
+    };
+    const QImage single = draw(false);
+    EXPECT_EQ(draw(true), single);
+    EXPECT_NE(single, Blank(120, 60));
 }

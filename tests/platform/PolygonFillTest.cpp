@@ -1,9 +1,12 @@
-// The rectangle shortcut of the polygon fill must give exactly the pixels of the general scan.
+// The shortcuts of the polygon fill for a rectangle and for rectangles side by side must give
+// exactly the pixels of the general scan.
 #include "platform/Raster.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
+#include <vector>
 
 using namespace plat;
 
@@ -79,4 +82,59 @@ TEST(PolygonFill, CrowdedRowsMatchTheSortedScan)
                 << "round " << round << " mode " << mode;
         }
     }
+}
+
+// Upright boxes over the same rows (a barcode's bars) take a shortcut: side by side, touching,
+// overlapping, turned either way round, empty or cut by the limit, they must give the pixels of
+// the general scan under both fill rules.
+TEST(PolygonFill, BoxesSideBySideMatchTheGeneralScan)
+{
+    std::mt19937 rng(23);
+    std::uniform_real_distribution<double> coord(-20.0, 120.0);
+    std::uniform_int_distribution<int> pick(0, 3);
+    const Rect limits[] = {{}, {0, 0, 100, 100}, {10, 20, 30, 90}};
+    auto quarter = [](double v) { return std::round(v * 4.0) / 4.0; };
+    for (int i = 0; i < 500; ++i) {
+        const double y0 = quarter(coord(rng)), y1 = quarter(coord(rng));
+        std::vector<QPolygonF> boxes, scanned;
+        double x = quarter(coord(rng));
+        const int count = 1 + int(rng() % 12);
+        for (int k = 0; k < count; ++k) {
+            // Mostly apart, at times touching, overlapping or empty.
+            const double width = pick(rng) == 0 ? 0.0 : quarter(1.0 + coord(rng) / 20.0);
+            const double gap = pick(rng) == 0 ? -quarter(width / 2) : pick(rng) == 0 ? 0.0 : 2.0;
+            const double a = x, b = x + width;
+            QPolygonF box;
+            if (pick(rng) == 0)
+                box << QPointF(a, y0) << QPointF(a, y1) << QPointF(b, y1) << QPointF(b, y0);
+            else
+                box << QPointF(a, y0) << QPointF(b, y0) << QPointF(b, y1) << QPointF(a, y1);
+            boxes.push_back(box);
+            QPolygonF extra = box;
+            extra.insert(1, (box[0] + box[1]) / 2.0);
+            scanned.push_back(extra);
+            x = b + gap;
+        }
+        // Now and then one box on rows of its own.
+        if (pick(rng) == 0) {
+            QPolygonF other;
+            other << QPointF(0, y0 + 3) << QPointF(4, y0 + 3) << QPointF(4, y1) << QPointF(0, y1);
+            boxes.push_back(other);
+            scanned.push_back(other);
+            scanned.back().insert(1, QPointF(2, y0 + 3));
+        }
+        for (const Rect& limit : limits)
+            for (int mode : {1, 2})
+                ASSERT_EQ(raster::FillPolygons(boxes, mode, limit), raster::FillPolygons(scanned, mode, limit))
+                    << "round " << i << " limit " << limit.left << " mode " << mode;
+    }
+
+    // A box without pixels far below still counts for the height the scan refuses.
+    const double far = double(raster::kMaxRegionRows) + 10.0;
+    std::vector<QPolygonF> boxes(2);
+    boxes[0] << QPointF(0, 0) << QPointF(5, 0) << QPointF(5, 10) << QPointF(0, 10);
+    boxes[1] << QPointF(9, 0) << QPointF(9, 0) << QPointF(9, far) << QPointF(9, far);
+    bool tooBig = false;
+    EXPECT_TRUE(raster::FillPolygons(boxes, 2, {}, &tooBig).isEmpty());
+    EXPECT_TRUE(tooBig);
 }

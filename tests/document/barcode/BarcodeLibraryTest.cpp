@@ -3,12 +3,14 @@
 #include "document/barcode/Barcode.h"
 #include "platform/DcDevice.h"
 #include "platform/GdiObjects.h"
+#include "support/FrameGeometry.h"
 #include "tests/document/barcode/BarcodeTestUtil.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
@@ -161,10 +163,82 @@ TEST(DrawBarTest, TurnsAboutTheCentre)
     HBrush old = dc.SelectObject(brush);
     // A 20 x 4 bar right of the centre, turned a quarter counterclockwise: it stands above it.
     DrawBar(dc, 30, 30, 20, 4, 90.0, Point{30, 30});
-    dc.SelectObject(old);
-    DeleteObject(brush);
     EXPECT_EQ(dc.GetPixel(31, 15), kBlack);
     EXPECT_EQ(dc.GetPixel(40, 31), kWhite);
+
+    // A hairline turned by each quarter covers the pixels of a filled bar 1 wide, so it keeps
+    // its place between the wider bars.
+    auto darkPixels = [&](const std::function<void()>& draw) {
+        image.fill(Qt::white);
+        draw();
+        std::vector<std::pair<int, int>> dark;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if ((image.pixel(x, y) & 0xFFFFFFu) != 0xFFFFFFu) dark.emplace_back(x, y);
+        return dark;
+    };
+    for (double angle : {0.0, 90.0, 180.0, 270.0}) {
+        SCOPED_TRACE(angle);
+        const auto line = darkPixels([&] { DrawBar(dc, 30, 30, 1, 20, angle, Point{30, 30}); });
+        const auto filled = darkPixels([&] {
+            Point p[5] = {{30, 30}, {30, 50}, {31, 50}, {31, 30}, {30, 30}};
+            RotatePoints(p, 5, 30, 30, angle);
+            HRgn region = dc.CreatePolygonRgn(p, 5, WINDING);
+            dc.FillRgn(region, brush);
+            DeleteObject(region);
+        });
+        EXPECT_EQ(line.size(), 20u);
+        EXPECT_EQ(line, filled);
+    }
+    dc.SelectObject(old);
+    DeleteObject(brush);
+}
+
+// Upright bars are filled together, row by row across the symbol: they must land exactly where
+// DrawBar puts each one, also where they overlap (bearer bars) under a mix that reads what lies
+// below, and with bars of several heights (guards).
+TEST(DrawBarTest, BarsReplayedTogetherLandAsOneByOne)
+{
+    auto bearers = BarcodeRecord(kBarcodeInterleaved2of5, "123456");
+    bearers.bearerBars = 1;
+    const BarcodeSpec records[] = {BarcodeRecord(kBarcodeCode128, "Hello 128"),
+                                   BarcodeRecord(kBarcodeEan13, "40063813339352495"), bearers};
+    // A background of many colours, so that a mix that reads it shows where a pixel was mixed twice.
+    QImage background(1000, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < background.height(); ++y) {
+        auto* line = reinterpret_cast<uint32*>(background.scanLine(y));
+        for (int x = 0; x < background.width(); ++x) line[x] = 0xFF000000u | (uint32(x) * 2654435761u ^ uint32(y) * 40503u);
+    }
+    for (const BarcodeSpec& record : records)
+        for (int32 mode : {R2_COPYPEN, R2_XORPEN, R2_MASKPEN})
+            for (double angle : {0.0, 90.0}) {
+                SCOPED_TRACE(std::to_string(record.type) + " mode " + std::to_string(mode) + " angle " +
+                             std::to_string(angle));
+                BarcodeSpec s = record;
+                s.showText = 0;
+                s.angle = angle;
+                s.origin = s.rotationCentre = Point{200, 780};
+                bool drawn = false;
+                const BarcodeElements list = pmltest::LayoutRecord(s, drawn, 300, 72);
+                ASSERT_TRUE(drawn);
+                auto draw = [&](bool together) {
+                    QImage image = background.copy();
+                    Dc dc(&image, 300);
+                    HBrush brush = dc.CreateSolidBrush(Rgb(0x3C, 0xC3, 0x5A));
+                    HBrush old = dc.SelectObject(brush);
+                    dc.SetROP2(mode);
+                    if (together) {
+                        ReplayBarcodeElements(dc, list);
+                    } else {
+                        for (const BarcodeElement& e : list.items)
+                            DrawBar(dc, e.x, e.y, e.width, e.height, list.angle, list.centre);
+                    }
+                    dc.SelectObject(old);
+                    DeleteObject(brush);
+                    return image;
+                };
+                EXPECT_TRUE(draw(true) == draw(false));
+            }
 }
 
 TEST(MeasureBarcodeTest, RulesZoomAndResultRectangle)

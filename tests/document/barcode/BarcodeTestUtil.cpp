@@ -4,13 +4,20 @@
 #include "document/barcode/Barcode.h"
 #include "platform/Dc.h"
 #include "platform/GdiObjects.h"
+#include "support/FrameGeometry.h"
 
 #include <QProcess>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <memory>
+#include <utility>
 
 namespace pmltest {
 
@@ -38,19 +45,30 @@ RenderedBarcode RenderBarcode(const BarcodeSpec& spec, int16 numerator, int16 de
     RenderedBarcode out;
     out.dpi = int32(std::lround(72.0 * numerator / denominator));
     BarcodeSpec s = spec;
-    s.origin = Point{margin, margin};
-    s.rotationCentre = s.origin;
     Rect r;
     {
         QImage scratch(8, 8, QImage::Format_RGB32);
         Dc dc(&scratch, out.dpi);
         MeasureBarcode(dc, s, &r, numerator, denominator);
     }
-    out.image = QImage(std::max(r.Width(), 1) + 2 * margin, std::max(r.Height(), 1) + 2 * margin,
-                       QImage::Format_RGB32);
+    // The measured rectangle turned about the origin, as a frame turns it about its top-left,
+    // and the bounds it then covers.
+    Point corners[4] = {{r.left, r.top}, {r.right, r.top}, {r.right, r.bottom}, {r.left, r.bottom}};
+    RotatePoints(corners, 4, 0, 0, spec.angle);
+    Rect bounds{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (const Point& p : corners) {
+        bounds.left = std::min(bounds.left, p.x);
+        bounds.top = std::min(bounds.top, p.y);
+        bounds.right = std::max(bounds.right, p.x);
+        bounds.bottom = std::max(bounds.bottom, p.y);
+    }
+    out.image = QImage(std::max(bounds.Width(), 1) + 2 * margin,
+                       std::max(bounds.Height(), 1) + 2 * margin, QImage::Format_RGB32);
     out.image.fill(Qt::white);
-    out.originX = margin;
-    out.originY = margin;
+    s.origin = Point{margin - bounds.left, margin - bounds.top};
+    s.rotationCentre = s.origin;
+    out.originX = s.origin.x;
+    out.originY = s.origin.y;
     Dc dc(&out.image, out.dpi);
     dc.SetTextColor(kBlack);
     HBrush black = dc.CreateSolidBrush(kBlack);
@@ -92,35 +110,118 @@ std::vector<BarBox> ReadBars(const RenderedBarcode& rendered)
 
 ZbarResult DecodeWithZbar(const QImage& image, const std::vector<std::string>& settings)
 {
-    ZbarResult result;
     TempDir dir;
-    const QString path = dir.File(QStringLiteral("barcode.png"));
-    if (!image.save(path, "PNG")) {
-        result.error = "could not write " + path.toStdString();
+    const std::string path = dir.FileStd("barcode.png");
+    if (!image.save(QString::fromStdString(path), "PNG")) {
+        ZbarResult result;
+        result.error = "could not write " + path;
         return result;
     }
-    QStringList args{QStringLiteral("-q"), QStringLiteral("--raw")};
-    for (const std::string& s : settings) args << QStringLiteral("-S") + QString::fromStdString(s);
-    args << path;
-    QProcess zbar;
-    zbar.start(QStringLiteral("zbarimg"), args);
-    if (!zbar.waitForStarted(10000)) {
-        result.error = "zbarimg could not be started (install zbar-tools)";
-        return result;
+    return DecodeFilesWithZbar({{path, settings}}).front();
+}
+
+namespace {
+
+// One zbarimg run over a batch of jobs that share their settings.
+class ZbarRun {
+public:
+    ZbarRun(const std::vector<ZbarJob>& jobs, std::vector<size_t> batch)
+        : jobs_(jobs), batch_(std::move(batch))
+    {
+        QStringList args{QStringLiteral("-q"), QStringLiteral("--xml"), QStringLiteral("--nodbus")};
+        for (const std::string& s : jobs_[batch_.front()].settings)
+            args << QStringLiteral("-S") + QString::fromStdString(s);
+        for (size_t i : batch_) args << QString::fromStdString(jobs_[i].path);
+        zbar_.start(QStringLiteral("zbarimg"), args);
     }
-    if (!zbar.waitForFinished(30000)) {
-        zbar.kill();
-        zbar.waitForFinished();
-        result.error = "zbarimg did not finish";
-        return result;
+
+    // Waits for the run and writes the result of each of its jobs.
+    void Finish(std::vector<ZbarResult>& results)
+    {
+        ZbarResult common;
+        if (!zbar_.waitForStarted(10000)) {
+            common.error = "zbarimg could not be started (install zbar-tools)";
+        } else if (!zbar_.waitForFinished(120000)) {
+            zbar_.kill();
+            zbar_.waitForFinished();
+            common.error = "zbarimg did not finish";
+        } else {
+            common.ran = true;
+            common.error = zbar_.readAllStandardError().toStdString();
+        }
+        const int exitCode = zbar_.exitStatus() == QProcess::NormalExit ? zbar_.exitCode() : -1;
+        // 0 and 4 (nothing found anywhere) tell about the symbols; anything else is an error
+        // of the whole run.
+        const bool readable = common.ran && (exitCode == 0 || exitCode == 4);
+        std::map<std::string, std::vector<std::string>> found;
+        if (readable) found = Symbols(zbar_.readAllStandardOutput());
+        for (size_t i : batch_) {
+            ZbarResult r = common;
+            const auto lines = found.find(jobs_[i].path);
+            if (!readable) {
+                r.exitCode = common.ran ? exitCode : -1;
+            } else if (lines == found.end() || lines->second.empty()) {
+                r.exitCode = 4;
+            } else {
+                r.exitCode = 0;
+                for (const std::string& line : lines->second)
+                    r.text += (r.text.empty() ? "" : "\n") + line;
+            }
+            results[i] = std::move(r);
+        }
     }
-    result.ran = true;
-    result.exitCode = zbar.exitStatus() == QProcess::NormalExit ? zbar.exitCode() : -1;
-    result.text = zbar.readAllStandardOutput().toStdString();
-    while (!result.text.empty() && (result.text.back() == '\n' || result.text.back() == '\r'))
-        result.text.pop_back();
-    result.error = zbar.readAllStandardError().toStdString();
-    return result;
+
+private:
+    // The data of every symbol found, by file: <source href='file'> holds <data> elements,
+    // base64 where the data has bytes XML cannot carry.
+    static std::map<std::string, std::vector<std::string>> Symbols(const QByteArray& xml)
+    {
+        std::map<std::string, std::vector<std::string>> found;
+        QXmlStreamReader reader(xml);
+        std::string source;
+        while (!reader.atEnd()) {
+            if (reader.readNext() != QXmlStreamReader::StartElement) continue;
+            if (reader.name() == QStringLiteral("source")) {
+                source = reader.attributes().value(QStringLiteral("href")).toString().toStdString();
+                found[source];
+            } else if (reader.name() == QStringLiteral("data")) {
+                const bool base64 =
+                    reader.attributes().value(QStringLiteral("format")) == QStringLiteral("base64");
+                const QString text = reader.readElementText();
+                found[source].push_back(base64 ? QByteArray::fromBase64(text.toLatin1()).toStdString()
+                                               : text.toStdString());
+            }
+        }
+        return found;
+    }
+
+    const std::vector<ZbarJob>& jobs_;
+    std::vector<size_t> batch_;
+    QProcess zbar_;
+};
+
+} // namespace
+
+std::vector<ZbarResult> DecodeFilesWithZbar(const std::vector<ZbarJob>& jobs)
+{
+    constexpr size_t kBatch = 16;
+    constexpr size_t kSideBySide = 4;
+    std::map<std::vector<std::string>, std::vector<size_t>> bySettings;
+    for (size_t i = 0; i < jobs.size(); ++i) bySettings[jobs[i].settings].push_back(i);
+    std::vector<std::vector<size_t>> batches;
+    for (const auto& [settings, indices] : bySettings)
+        for (size_t from = 0; from < indices.size(); from += kBatch)
+            batches.emplace_back(indices.begin() + from,
+                                 indices.begin() + std::min(from + kBatch, indices.size()));
+    std::vector<ZbarResult> results(jobs.size());
+    std::deque<std::unique_ptr<ZbarRun>> running;
+    for (size_t next = 0; next < batches.size() || !running.empty();) {
+        while (running.size() < kSideBySide && next < batches.size())
+            running.push_back(std::make_unique<ZbarRun>(jobs, std::move(batches[next++])));
+        running.front()->Finish(results);
+        running.pop_front();
+    }
+    return results;
 }
 
 BarcodeElements LayoutRecord(const BarcodeSpec& spec, bool& drawn, int16 numerator, int16 denominator)
@@ -173,28 +274,56 @@ std::vector<std::string> SortedLines(const std::string& text)
 
 } // namespace
 
-void ExpectDecodes(const DecodeRow& row, const std::vector<PrintSetting>& settings)
+std::vector<PrintSetting> EveryPrintSetting()
 {
-    for (const PrintSetting& p : settings) {
-        SCOPED_TRACE(std::string(row.name) + " (type " + std::to_string(row.type) + ") at " +
-                     std::to_string(p.dpi) + " dpi" + (row.angle != 0.0 ? " turned" : ""));
-        BarcodeSpec s = ScannableRecord(row.type, row.data, p.mils);
-        s.addCheckChar = row.addCheck;
-        s.charGap = row.gap;
-        s.angle = row.angle;
-        s.printSystemNumber = row.printSystemNumber;
-        s.printCheckChar = row.printCheckChar;
-        s.isbnPrefix = row.isbnPrefix;
-        // A turned symbol needs room on every side of its rotation centre.
-        const int32 margin = row.angle != 0.0 ? 3 * p.dpi : 100;
-        const auto rendered = RenderBarcode(s, p.dpi, 72, margin);
-        ASSERT_TRUE(rendered.drawn);
-        const ZbarResult result = DecodeWithZbar(rendered.image, row.settings);
-        ASSERT_TRUE(result.ran) << result.error;
-        EXPECT_EQ(result.exitCode, 0) << result.error;
+    std::vector<PrintSetting> settings;
+    for (double angle : {0.0, 90.0})
+        for (int16 dpi : {203, 300, 600})
+            for (double mils : {14.0, 10.0, 20.0}) settings.push_back({dpi, mils, angle});
+    return settings;
+}
+
+void ExpectDecodes(const std::vector<DecodeRow>& rows, const std::vector<PrintSetting>& settings)
+{
+    TempDir dir;
+    std::vector<std::pair<std::string, const DecodeRow*>> cases; // what is drawn, the row
+    std::vector<ZbarJob> jobs;
+    for (const DecodeRow& row : rows)
+        for (const PrintSetting& p : settings) {
+            char setting[64];
+            std::snprintf(setting, sizeof setting, " at %d dpi, %g mil%s", p.dpi, p.mils,
+                          p.angle != 0.0 ? ", turned" : "");
+            const std::string what =
+                std::string(row.name) + " (type " + std::to_string(row.type) + ")" + setting;
+            BarcodeSpec s = ScannableRecord(row.type, row.data, p.mils);
+            s.addCheckChar = row.addCheck;
+            s.charGap = row.gap;
+            s.angle = p.angle;
+            s.printSystemNumber = row.printSystemNumber;
+            s.printCheckChar = row.printCheckChar;
+            s.isbnPrefix = row.isbnPrefix;
+            const RenderedBarcode rendered = RenderBarcode(s, p.dpi, 72);
+            if (!rendered.drawn) {
+                ADD_FAILURE() << what << ": refused";
+                continue;
+            }
+            // Grey levels are all zbarimg reads, and the plain format is the quickest to write.
+            const std::string path = dir.FileStd("case" + std::to_string(jobs.size()) + ".pgm");
+            if (!rendered.image.convertToFormat(QImage::Format_Grayscale8)
+                     .save(QString::fromStdString(path), "PGM")) {
+                ADD_FAILURE() << what << ": could not write " << path;
+                continue;
+            }
+            cases.emplace_back(what, &row);
+            jobs.push_back({path, row.settings});
+        }
+    const std::vector<ZbarResult> results = DecodeFilesWithZbar(jobs);
+    for (size_t i = 0; i < results.size(); ++i) {
+        const ZbarResult& r = results[i];
+        ASSERT_TRUE(r.ran) << r.error;
         // One line a symbol, in whatever order zbarimg found them (it reports an add-on first).
-        EXPECT_EQ(SortedLines(result.text), SortedLines(row.expected))
-            << "zbarimg printed \"" << result.text << "\"";
+        EXPECT_EQ(SortedLines(r.text), SortedLines(cases[i].second->expected))
+            << cases[i].first << ": zbarimg printed \"" << r.text << "\"" << r.error;
     }
 }
 

@@ -23,8 +23,8 @@ namespace pmltest {
 BarcodeSpec BarcodeRecord(int16 type, const std::string& data = {});
 
 // A record drawn through DrawBarcode at numerator / denominator (300, 72 for 300 dpi) into a
-// white image with `margin` pixels of white around the rectangle MeasureBarcode gives. The
-// record's origin and rotation centre are set to (margin, margin); black text, black brush.
+// white image with `margin` pixels of white around the rectangle MeasureBarcode gives, turned by
+// the record's angle about the origin (the rotation centre). Black text, black brush.
 struct RenderedBarcode {
     QImage image;
     bool drawn = false;  // DrawBarcode's result
@@ -47,15 +47,24 @@ struct BarBox {
 // columns).
 std::vector<BarBox> ReadBars(const RenderedBarcode& rendered);
 
-// zbarimg run on the image with `-q --raw` and the settings given (each passed as -S<setting>).
+// zbarimg run on the image with the settings given (each passed as -S<setting>).
 // `ran` is false when zbarimg could not be started: callers fail then, never skip.
 struct ZbarResult {
     bool ran = false;
     int exitCode = -1; // 0 decoded, 4 no symbol found
-    std::string text;  // the decoded data, without the final newline
+    std::string text;  // the decoded data, one line a symbol, without a final newline
     std::string error;
 };
 ZbarResult DecodeWithZbar(const QImage& image, const std::vector<std::string>& settings = {});
+
+// An image file for zbarimg and the settings to read it with.
+struct ZbarJob {
+    std::string path;
+    std::vector<std::string> settings;
+};
+// zbarimg on many files: each run is given a batch of files that share their settings, and a
+// few runs go side by side. One result a job, in the order given.
+std::vector<ZbarResult> DecodeFilesWithZbar(const std::vector<ZbarJob>& jobs);
 
 // The element list of a record laid out at the zoom on an 8 x 8 image of the default resolution;
 // `drawn` is LayoutBarcode's result.
@@ -78,24 +87,26 @@ struct DecodeRow {
     std::string expected; // as zbarimg prints it, one line a symbol
     bool addCheck = false;
     double gap = 1.0;
-    double angle = 0.0;
     std::vector<std::string> settings = {};
     uint8 printSystemNumber = 0;
     uint8 printCheckChar = 0;
     uint8 isbnPrefix = 0;
 };
 
-// How a row is printed: bars of `mils` at `dpi`.
+// How a row is printed: bars and spaces of `mils` with a -2 mil width adjustment (a new frame's),
+// at `dpi`, turned by `angle` degrees.
 struct PrintSetting {
     int16 dpi;
     double mils;
+    double angle = 0.0;
 };
-// 14-mil bars at 300 and 600 dpi, 20-mil bars at 203 dpi.
-inline constexpr PrintSetting kPrintSettings[] = {{300, 14}, {600, 14}, {203, 20}};
+// The thermal and office printers' 203, 300 and 600 dpi, each at a new frame's 14 mil and at 10
+// and 20 mil, upright and turned by 90 degrees.
+std::vector<PrintSetting> EveryPrintSetting();
 
-// Draws the row at each setting and expects zbarimg to report its text; a failure names the
-// row, the resolution and what zbarimg printed.
-void ExpectDecodes(const DecodeRow& row, const std::vector<PrintSetting>& settings);
+// Draws every row at every setting and expects zbarimg to report each row's text; a failure
+// names the row, the setting and what zbarimg printed.
+void ExpectDecodes(const std::vector<DecodeRow>& rows, const std::vector<PrintSetting>& settings);
 
 // POSTNET bars against the USPS figures: one baseline, bar widths 0.015-0.025 in, full bars
 // 0.115-0.135 in and half bars 0.040-0.060 in high, 20-24 bars an inch, full frame bars.

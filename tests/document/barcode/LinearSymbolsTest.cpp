@@ -51,7 +51,7 @@ TEST(LinearSymbols, EveryPatternReads)
     rows.push_back({"code128 check 102", kBarcodeCode128, "AB", "AB"});
     rows.push_back({"code128 shift", kBarcodeCode128,
                     std::string(1, char(135)) + "A" + char(130) + "b" + "C" + char(130) + "d", "AbCd"});
-    for (DecodeRow& row : rows) ExpectDecodes(row, {{300, 14}});
+    ExpectDecodes(rows, {{300, 14}});
 }
 
 BarcodeElements Layout(const BarcodeSpec& s, bool& drawn, int16 numerator = 1, int16 denominator = 1)
@@ -132,6 +132,31 @@ TEST(LinearSymbols, ElementListsOfTheExamples)
     const std::vector<BarcodeElement> plain =
         Bars(Layout(Record(kBarcodeCodabar, "A40156B", false, false), drawn));
     EXPECT_EQ(Bars(Layout(Record(kBarcodeCodabar, "A40156B", true, false), drawn)).size(), plain.size());
+}
+
+// Code 39's wide elements: 2.5 modules for a module under 20 mil (before the width adjustment),
+// 2 modules from 20 mil on; the adjustment still thins or thickens every bar.
+TEST(LinearSymbols, Code39WideElementsFollowTheModule)
+{
+    const struct {
+        double mils, adjust;
+        int32 narrowBar, wideBar; // pixels at 1000 dpi, one a mil
+    } cases[] = {
+        {14, 0, 14, 35}, {14, -2, 12, 33}, {10, -2, 8, 23}, {18, 0, 18, 45},
+        {20, 0, 20, 40}, {20, -2, 18, 38}, {25, 0, 25, 50},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mils) + " mil, adjustment " + std::to_string(c.adjust));
+        BarcodeSpec s = pmltest::ScannableRecord(kBarcodeCode39, "ABC", c.mils, c.adjust);
+        s.showText = 0;
+        bool drawn = false;
+        const std::vector<BarcodeElement> bars = Bars(Layout(s, drawn, 1000, 72));
+        ASSERT_TRUE(drawn);
+        const auto [narrow, wide] = std::minmax_element(
+            bars.begin(), bars.end(), [](const auto& a, const auto& b) { return a.width < b.width; });
+        EXPECT_EQ(narrow->width, c.narrowBar);
+        EXPECT_EQ(wide->width, c.wideBar);
+    }
 }
 
 TEST(LinearSymbols, Code128EncodesByTheValueDrawn)
@@ -215,8 +240,12 @@ TEST(LinearSymbols, MeasuringRules)
         int32 width; // without the quiet margin
     } cases[] = {
         {"i2of5: lead-in, start, 9 a digit, stop", BarcodeRecord(kBarcodeInterleaved2of5, "123456"), 64},
-        {"code39 gap 1 is one module", gap(1), 38},
-        {"code39 gap 5 is three modules", gap(5), 42},
+        // A 1-point module is 13.9 mil: wide elements of 2.5 modules, a character 13.5.
+        {"code39 gap 1 is one module", gap(1), 43},
+        {"code39 gap 5 is three modules", gap(5), 47},
+        // From 20 mil on, wide elements of 2 modules, a character 12.
+        {"code39 at 20 mil", pmltest::ScannableRecord(kBarcodeCode39, "A", 20, 0), 55},
+        {"code39 just under 20 mil", pmltest::ScannableRecord(kBarcodeCode39, "A", 19.9, 0), 61},
         {"code128: 11 a symbol and the closing bar", BarcodeRecord(kBarcodeCode128, "AB"), 57},
         {"codabar: A-D and :/.+ take 14, the rest 12", BarcodeRecord(kBarcodeCodabar, "A40:56B"), 90},
     };
