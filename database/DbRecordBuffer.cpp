@@ -6,6 +6,7 @@
 #include "support/Strings.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -26,6 +27,17 @@ int32 SumOfLengths(const uint8* head)
     int32 sum = 0;
     for (int32 i = 0; i < kRecordFieldCount; ++i) sum += head[kRecordLengthsStart + i];
     return sum;
+}
+
+// The widths of the 28 fields, in field order: every record head read is checked against them.
+const uint8* FieldWidths()
+{
+    static const auto widths = [] {
+        std::array<uint8, kRecordFieldCount> w{};
+        for (int32 id = 1; id <= kRecordFieldCount; ++id) w[size_t(id - 1)] = uint8(GetFieldWidth(id));
+        return w;
+    }();
+    return widths.data();
 }
 
 } // namespace
@@ -51,16 +63,25 @@ int32 GetRecordSize(const uint8* head)
     return plat::ClampToInt32(int64(kRecordFixedSize) + SumOfLengths(head) + int32(plat::LoadU32LE(head + 4)));
 }
 
-bool IsValidRecordHead(const uint8* head, int32 maxSize)
+int32 ValidRecordSize(const uint8* head, int32 maxSize)
 {
-    if (head[0] != kRecordStartByte) return false;
-    if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return false;
-    if (int32(plat::LoadU32LE(head + 4)) < 0) return false;
-    for (int32 id = 1; id <= kRecordFieldCount; ++id) {
-        if (head[kRecordLengthsStart + id - 1] > GetFieldWidth(id)) return false;
+    if (head[0] != kRecordStartByte) return -1;
+    if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return -1;
+    const int32 spare = int32(plat::LoadU32LE(head + 4));
+    if (spare < 0) return -1;
+    const uint8* widths = FieldWidths();
+    int32 sum = 0;
+    bool fits = true;
+    for (int32 i = 0; i < kRecordFieldCount; ++i) {
+        const uint8 length = head[kRecordLengthsStart + i];
+        fits = fits && length <= widths[i];
+        sum += length;
     }
-    return GetRecordSize(head) <= maxSize;
+    const int64 size = int64(kRecordFixedSize) + sum + spare;
+    return fits && size <= maxSize ? int32(size) : -1;
 }
+
+bool IsValidRecordHead(const uint8* head, int32 maxSize) { return ValidRecordSize(head, maxSize) >= 0; }
 
 DbRecordBuffer::DbRecordBuffer()
 {
@@ -87,17 +108,27 @@ const DbFieldDescriptor& DbRecordBuffer::Descriptor(int32 position) const
 
 void DbRecordBuffer::Clear()
 {
-    std::fill(image_.begin(), image_.end(), uint8(0));
+    std::fill(image_.begin(), image_.begin() + extent_, uint8(0));
     image_[0] = kRecordStartByte;
     image_[1] = kRecordBlank;
     plat::StoreU16LE(image_.data() + 2, kRecordFieldCount);
+    extent_ = kRecordFixedSize;
 }
 
 void DbRecordBuffer::CopyFrom(const DbRecordBuffer& other)
 {
     if (&other == this) return;
-    const size_t n = std::min(image_.size(), other.image_.size());
-    std::memcpy(image_.data(), other.image_.data(), n);
+    AssignImage(other.image_.data(), other.extent_, false);
+}
+
+void DbRecordBuffer::AssignImage(const uint8* bytes, int32 size, bool fileOrder)
+{
+    const int32 n = std::clamp(size, 0, maxSize_);
+    std::memcpy(image_.data(), bytes, size_t(n));
+    if (fileOrder && n >= kRecordLengthsStart) RecordHeadToMemoryOrder(image_.data());
+    if (extent_ > n) std::fill(image_.begin() + n, image_.begin() + extent_, uint8(0));
+    // The head's own bytes count as reached whatever they hold, so that setting them needs no care.
+    extent_ = std::max(n, kRecordFixedSize);
 }
 
 void DbRecordBuffer::SetFlag(uint8 flag, bool on)
@@ -146,10 +177,16 @@ int32 DbRecordBuffer::GetFieldLength(int32 position) const
 
 int32 DbRecordBuffer::GetFieldText(int32 position, std::string& out) const
 {
+    const std::string_view text = FieldText(position);
+    out.assign(text);
+    return int32(text.size());
+}
+
+std::string_view DbRecordBuffer::FieldText(int32 position) const
+{
     const int32 length = StoredLength(position);
     const uint8* text = image_.data() + kRecordTextStart + GetFieldOffset(position);
-    out.assign(reinterpret_cast<const char*>(text), size_t(length));
-    return length;
+    return {reinterpret_cast<const char*>(text), size_t(length)};
 }
 
 void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
@@ -177,6 +214,7 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
     } else {
         SetSpareCount(plat::ClampToInt32(spare));
     }
+    extent_ = std::max(extent_, kRecordTextStart + start + newLength + tail);
 }
 
 uint32 DbRecordBuffer::GetCategoryBits() const

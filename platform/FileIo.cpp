@@ -217,6 +217,42 @@ int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done)
     return kErrNone;
 }
 
+int32 ReadAt(FileHandle handle, int64 offset, void* buffer, int32 n, int32& done)
+{
+    done = 0;
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    if (offset < 0) return kErrNegativeSeek;
+    auto* p = static_cast<uint8*>(buffer);
+    while (done < n) {
+        const ssize_t got = ::pread(handle, p + done, size_t(n - done), off_t(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return TransferError(handle, errno, true);
+        }
+        if (got == 0) break;
+        done += int32(got);
+    }
+    return kErrNone;
+}
+
+int32 WriteAt(FileHandle handle, int64 offset, const void* buffer, int32 n, int32& done)
+{
+    done = 0;
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    if (offset < 0) return kErrNegativeSeek;
+    const auto* p = static_cast<const uint8*>(buffer);
+    while (done < n) {
+        const ssize_t put = ::pwrite(handle, p + done, size_t(n - done), off_t(offset + done));
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            return TransferError(handle, errno, false);
+        }
+        if (put == 0) return kErrHandleDiskFull;
+        done += int32(put);
+    }
+    return kErrNone;
+}
+
 int32 SeekFile(FileHandle handle, int64 offset, SeekFrom from, int64* newPosition)
 {
     if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
