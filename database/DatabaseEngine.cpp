@@ -62,6 +62,7 @@ DatabaseEngine::DatabaseEngine()
         b->SetKeepReplacedBlocks(true);
     }
     slotImages_.resize(size_t(kRecordCacheSlots));
+    std::fill(std::begin(slotTable_), std::end(slotTable_), int8(-1));
     cacheEnabled_ = true;
 }
 
@@ -311,6 +312,19 @@ int32 DatabaseEngine::BlockAt(int32 offset, const uint8** bytes, int32* availabl
     *bytes = block->bytes.data() + inside;
     *available = std::max(block->length - inside, 0);
     return plat::kErrNone;
+}
+
+void DatabaseEngine::PrefetchRecord(int32 offset) const
+{
+    if (offset < 0 || size_t(offset / kReadBlockSize) >= blockOf_.size()) return;
+    const int32 held = blockOf_[size_t(offset / kReadBlockSize)];
+    if (held < 0) return;
+    const ReadBlock& block = readBlocks_[size_t(held)];
+    const int32 inside = offset - block.start;
+    // Most records take two cache lines.
+    for (int32 at : {inside, inside + 64}) {
+        if (at < block.length) __builtin_prefetch(block.bytes.data() + at);
+    }
 }
 
 int32 DatabaseEngine::ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done)
@@ -673,13 +687,50 @@ int32 DatabaseEngine::SeekText(const char* text, bool afterEqual)
 
 // ---- Record cache ----
 
+int32 DatabaseEngine::SlotTablePlace(int32 offset)
+{
+    static_assert(kSlotTableSize == 128 && kRecordCacheSlots < kSlotTableSize);
+    return int32((uint32(offset) * 2654435761u) >> 25);
+}
+
 int32 DatabaseEngine::FindSlot(int32 offset) const
 {
     if (!cacheEnabled_ || offset < 0) return -1;
-    for (int32 s = 0; s < kRecordCacheSlots; ++s) {
+    // The table always has empty places, which end every search.
+    for (int32 place = SlotTablePlace(offset);; place = (place + 1) % kSlotTableSize) {
+        const int32 s = slotTable_[place];
+        if (s < 0) return -1;
         if (slots_[s].offset == offset) return s;
     }
-    return -1;
+}
+
+void DatabaseEngine::SetSlot(int32 slot, const CacheSlot& contents)
+{
+    CacheSlot& held = slots_[slot];
+    if (held.offset == contents.offset) {
+        held = contents;
+        return;
+    }
+    if (held.offset >= 0) {
+        int32 hole = SlotTablePlace(held.offset);
+        while (slotTable_[hole] != slot) hole = (hole + 1) % kSlotTableSize;
+        slotTable_[hole] = -1;
+        // The places after the hole move up into it unless that would put them before their first
+        // place, so that no search stops short of them.
+        for (int32 next = (hole + 1) % kSlotTableSize; slotTable_[next] >= 0; next = (next + 1) % kSlotTableSize) {
+            const int32 home = SlotTablePlace(slots_[slotTable_[next]].offset);
+            const bool stays = hole < next ? home > hole && home <= next : home > hole || home <= next;
+            if (stays) continue;
+            slotTable_[hole] = slotTable_[next];
+            slotTable_[next] = -1;
+            hole = next;
+        }
+    }
+    held = contents;
+    if (held.offset < 0) return;
+    int32 place = SlotTablePlace(held.offset);
+    while (slotTable_[place] >= 0) place = (place + 1) % kSlotTableSize;
+    slotTable_[place] = int8(slot);
 }
 
 bool DatabaseEngine::WriteBackSlot(int32 slot)
@@ -698,13 +749,13 @@ int32 DatabaseEngine::NextSlot()
     return WriteBackSlot(slot) ? slot : -1;
 }
 
-void DatabaseEngine::FreeSlot(int32 slot) { slots_[slot] = CacheSlot{}; }
+void DatabaseEngine::FreeSlot(int32 slot) { SetSlot(slot, CacheSlot{}); }
 
 void DatabaseEngine::FillSlot(int32 slot, int32 offset, int32 number)
 {
     if (slot < 0) return;
     SlotImage(slot).CopyFrom(current_);
-    slots_[slot] = CacheSlot{false, number, offset};
+    SetSlot(slot, CacheSlot{false, number, offset});
 }
 
 void DatabaseEngine::SetSlotNumber(int32 offset, int32 number)
@@ -847,7 +898,7 @@ int32 DatabaseEngine::PreloadRecords(int32 first, int32 last)
             FreeSlot(slot);
             break;
         }
-        slots_[slot] = CacheSlot{false, n, offset};
+        SetSlot(slot, CacheSlot{false, n, offset});
     }
     if (wait) plat::ShowSystemCursor(cursor);
     return result;
@@ -1335,6 +1386,7 @@ int32 DatabaseEngine::MoveRelative(bool locateFirst, int32 count, bool load, boo
         currentNumber_ = oldNumber != -1 ? oldNumber + moved : ComputeRecordNumber(false);
     }
     if (load) {
+        if (onKey) PrefetchRecord(index_.NeighbourRecordOffset(count >= 0));
         LoadThroughCache(currentOffset_, currentNumber_);
         KeepIfAsked(keep);
     }

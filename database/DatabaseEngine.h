@@ -257,6 +257,10 @@ private:
     // Writes a slot's changed image back: false (reported) when the write failed.
     bool WriteBackSlot(int32 slot);
     void FreeSlot(int32 slot);
+    // Gives a slot its contents, keeping the table of the cached offsets.
+    void SetSlot(int32 slot, const CacheSlot& contents);
+    // The first place of an offset in the table of cached offsets.
+    static int32 SlotTablePlace(int32 offset);
     // Puts the current image into the slot (nothing for -1), unchanged.
     void FillSlot(int32 slot, int32 offset, int32 number);
     void SetSlotNumber(int32 offset, int32 number);
@@ -280,6 +284,9 @@ private:
     // The bytes of the record file from an offset to the end of its block of the read cache (or
     // to the end of the file), read when the block is not held: 0 or the error.
     int32 BlockAt(int32 offset, const uint8** bytes, int32* available);
+    // Asks the processor to fetch the record at the offset while other work goes on, when its
+    // block is held: the next record of a walk is on its way while the current one is read.
+    void PrefetchRecord(int32 offset) const;
     // Reads bytes of the record file at an offset through the read cache: 0 or the error, done
     // the bytes there were (fewer at the end of the file).
     int32 ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done);
@@ -367,6 +374,10 @@ private:
     bool cacheEnabled_ = false;
     std::vector<DbRecordBuffer> slotImages_;
     CacheSlot slots_[kRecordCacheSlots];
+    // The slot of each cached offset: open addressing with linear probing, -1 an empty place.
+    // Most loads ask for an offset no slot holds, answered here without looking at every slot.
+    static constexpr int32 kSlotTableSize = 128;
+    int8 slotTable_[kSlotTableSize];
     int32 slotFound_ = -1;
     int32 slotUsed_ = kRecordCacheSlots - 1;
 

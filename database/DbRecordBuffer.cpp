@@ -22,22 +22,73 @@ void FlattenBreaks(char* text, int32 length)
     }
 }
 
-int32 SumOfLengths(const uint8* head)
+// The 28 length bytes are worked on eight at a time, as four words (the last one's four bytes
+// after the lengths zero): every record read and every field set or read sums some of them.
+constexpr int32 kLengthWords = 4;
+using LengthWords = std::array<uint64, kLengthWords>;
+constexpr uint64 kHighBits = 0x8080808080808080u;
+
+LengthWords WordsOf(const uint8* lengths)
 {
-    int32 sum = 0;
-    for (int32 i = 0; i < kRecordFieldCount; ++i) sum += head[kRecordLengthsStart + i];
-    return sum;
+    LengthWords words{};
+    std::memcpy(words.data(), lengths, kRecordFieldCount);
+    return words;
 }
 
-// The widths of the 28 fields, in field order: every record head read is checked against them.
-const uint8* FieldWidths()
+// For each n of 0-28, the words that keep the first n lengths and drop the others.
+const std::array<LengthWords, kRecordFieldCount + 1>& FirstLengthsMasks()
 {
-    static const auto widths = [] {
-        std::array<uint8, kRecordFieldCount> w{};
-        for (int32 id = 1; id <= kRecordFieldCount; ++id) w[size_t(id - 1)] = uint8(GetFieldWidth(id));
-        return w;
+    static const auto masks = [] {
+        std::array<LengthWords, kRecordFieldCount + 1> m{};
+        for (int32 n = 0; n <= kRecordFieldCount; ++n) {
+            uint8 bytes[kRecordFieldCount] = {};
+            std::memset(bytes, 0xFF, size_t(n));
+            m[size_t(n)] = WordsOf(bytes);
+        }
+        return m;
     }();
-    return widths.data();
+    return masks;
+}
+
+// The bytes of a word added up in four 16-bit lanes.
+uint64 PairSums(uint64 word)
+{
+    constexpr uint64 lowBytes = 0x00FF00FF00FF00FFu;
+    return (word & lowBytes) + ((word >> 8) & lowBytes);
+}
+
+// The sum of four 16-bit lanes (each sum here is at most 28 * 255).
+int32 LaneTotal(uint64 lanes) { return int32((lanes * 0x0001000100010001u) >> 48); }
+
+// The sum of the first n of the 28 lengths (0 <= n <= 28).
+int32 SumOfFirstLengths(const uint8* lengths, int32 n)
+{
+    const LengthWords words = WordsOf(lengths);
+    const LengthWords& mask = FirstLengthsMasks()[size_t(n)];
+    uint64 lanes = 0;
+    for (int32 w = 0; w < kLengthWords; ++w) lanes += PairSums(words[size_t(w)] & mask[size_t(w)]);
+    return LaneTotal(lanes);
+}
+
+int32 SumOfLengths(const uint8* head) { return SumOfFirstLengths(head + kRecordLengthsStart, kRecordFieldCount); }
+
+// The high bit of each byte of a word where a is below b, as unsigned bytes.
+uint64 BytesBelow(uint64 a, uint64 b)
+{
+    const uint64 difference = ((a | kHighBits) - (b & ~kHighBits)) ^ ((a ^ ~b) & kHighBits);
+    return ((~a & b) | (~(a ^ b) & difference)) & kHighBits;
+}
+
+// The widths of the 28 fields as the words of the lengths: every record head read is checked
+// against them.
+const LengthWords& FieldWidthWords()
+{
+    static const auto words = [] {
+        uint8 widths[kRecordFieldCount];
+        for (int32 id = 1; id <= kRecordFieldCount; ++id) widths[id - 1] = uint8(GetFieldWidth(id));
+        return WordsOf(widths);
+    }();
+    return words;
 }
 
 } // namespace
@@ -69,16 +120,16 @@ int32 ValidRecordSize(const uint8* head, int32 maxSize)
     if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return -1;
     const int32 spare = int32(plat::LoadU32LE(head + 4));
     if (spare < 0) return -1;
-    const uint8* widths = FieldWidths();
-    int32 sum = 0;
-    bool fits = true;
-    for (int32 i = 0; i < kRecordFieldCount; ++i) {
-        const uint8 length = head[kRecordLengthsStart + i];
-        fits = fits && length <= widths[i];
-        sum += length;
+    const LengthWords& widths = FieldWidthWords();
+    const LengthWords lengths = WordsOf(head + kRecordLengthsStart);
+    uint64 over = 0;
+    uint64 lanes = 0;
+    for (int32 w = 0; w < kLengthWords; ++w) {
+        over |= BytesBelow(widths[size_t(w)], lengths[size_t(w)]);
+        lanes += PairSums(lengths[size_t(w)]);
     }
-    const int64 size = int64(kRecordFixedSize) + sum + spare;
-    return fits && size <= maxSize ? int32(size) : -1;
+    const int64 size = int64(kRecordFixedSize) + LaneTotal(lanes) + spare;
+    return over == 0 && size <= maxSize ? int32(size) : -1;
 }
 
 bool IsValidRecordHead(const uint8* head, int32 maxSize) { return ValidRecordSize(head, maxSize) >= 0; }
@@ -131,12 +182,6 @@ void DbRecordBuffer::AssignImage(const uint8* bytes, int32 size, bool fileOrder)
     extent_ = std::max(n, kRecordFixedSize);
 }
 
-void DbRecordBuffer::SetFlag(uint8 flag, bool on)
-{
-    if (on) image_[1] |= flag;
-    else image_[1] &= uint8(~flag);
-}
-
 uint16 DbRecordBuffer::FieldCount() const { return plat::LoadU16LE(image_.data() + 2); }
 
 int32 DbRecordBuffer::SpareCount() const { return int32(plat::LoadU32LE(image_.data() + 4)); }
@@ -157,16 +202,18 @@ int32 DbRecordBuffer::TextBytes() const
 int32 DbRecordBuffer::GetFieldOffset(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
-    int32 sum = 0;
-    for (int32 i = 1; i < position; ++i) sum += image_[size_t(kRecordLengthsStart + i - 1)];
-    return std::min(sum, maxSize_ - kRecordFixedSize);
+    return std::min(SumOfFirstLengths(image_.data() + kRecordLengthsStart, position - 1), maxSize_ - kRecordFixedSize);
 }
 
 int32 DbRecordBuffer::StoredLength(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
-    const int32 room = maxSize_ - kRecordFixedSize - GetFieldOffset(position);
-    return std::min(int32(image_[size_t(kRecordLengthsStart + position - 1)]), room);
+    return LengthAt(position, GetFieldOffset(position));
+}
+
+int32 DbRecordBuffer::LengthAt(int32 position, int32 start) const
+{
+    return std::min(int32(image_[size_t(kRecordLengthsStart + position - 1)]), maxSize_ - kRecordFixedSize - start);
 }
 
 int32 DbRecordBuffer::GetFieldLength(int32 position) const
@@ -184,16 +231,16 @@ int32 DbRecordBuffer::GetFieldText(int32 position, std::string& out) const
 
 std::string_view DbRecordBuffer::FieldText(int32 position) const
 {
-    const int32 length = StoredLength(position);
-    const uint8* text = image_.data() + kRecordTextStart + GetFieldOffset(position);
-    return {reinterpret_cast<const char*>(text), size_t(length)};
+    if (!IsValidPosition(position)) return {};
+    const int32 start = GetFieldOffset(position);
+    return {reinterpret_cast<const char*>(image_.data() + kRecordTextStart + start), size_t(LengthAt(position, start))};
 }
 
 void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
 {
     if (!IsValidPosition(position)) return;
     const int32 start = GetFieldOffset(position);
-    const int32 oldLength = StoredLength(position);
+    const int32 oldLength = LengthAt(position, start);
     const int32 total = TextBytes();
     const int32 room = maxSize_ - kRecordFixedSize - (total - oldLength);
     const int32 newLength = std::min({int32(text.size()), int32(Descriptor(position).width), room});

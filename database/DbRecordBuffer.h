@@ -151,7 +151,7 @@ public:
     uint8 Flags() const { return image_[1]; }
     void SetFlags(uint8 flags) { image_[1] = flags; }
     bool HasFlag(uint8 flag) const { return (image_[1] & flag) != 0; }
-    void SetFlag(uint8 flag, bool on);
+    void SetFlag(uint8 flag, bool on) { image_[1] = on ? uint8(image_[1] | flag) : uint8(image_[1] & ~flag); }
     uint16 FieldCount() const;
     int32 SpareCount() const;
     void SetSpareCount(int32 spare);
@@ -180,6 +180,8 @@ public:
 private:
     // The stored length of a field as far as the image really holds it.
     int32 StoredLength(int32 position) const;
+    // The same for a field whose text starts at start (GetFieldOffset).
+    int32 LengthAt(int32 position, int32 start) const;
     // Bytes of field text the image holds: the sum of the lengths, bounded by the image.
     int32 TextBytes() const;
 
