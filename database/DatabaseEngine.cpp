@@ -62,7 +62,7 @@ DatabaseEngine::DatabaseEngine()
         b->SetKeepReplacedBlocks(true);
     }
     slotImages_.resize(size_t(kRecordCacheSlots));
-    std::fill(std::begin(slotTable_), std::end(slotTable_), int8(-1));
+    std::fill(std::begin(slotOffsets_), std::end(slotOffsets_), -1);
     cacheEnabled_ = true;
 }
 
@@ -391,11 +391,8 @@ bool DatabaseEngine::ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size
     int32 rc = BlockAt(offset, &bytes, &done);
     // The size a sound head gives; -1 for a head no record can have.
     int32 recordSize = -1;
-    auto sizeFromHead = [&](const uint8* at) {
-        uint8 head[kRecordFixedSize];
-        std::memcpy(head, at, sizeof head);
-        RecordHeadToMemoryOrder(head);
-        recordSize = ValidRecordSize(head, capacity);
+    auto sizeFromHead = [&](const uint8* head) {
+        recordSize = ValidRecordSize(head, capacity, true);
         if (recordSize > 0) want = recordSize;
     };
     if (rc == plat::kErrNone && size < 0 && done >= want) sizeFromHead(bytes);
@@ -687,50 +684,24 @@ int32 DatabaseEngine::SeekText(const char* text, bool afterEqual)
 
 // ---- Record cache ----
 
-int32 DatabaseEngine::SlotTablePlace(int32 offset)
-{
-    static_assert(kSlotTableSize == 128 && kRecordCacheSlots < kSlotTableSize);
-    return int32((uint32(offset) * 2654435761u) >> 25);
-}
-
 int32 DatabaseEngine::FindSlot(int32 offset) const
 {
     if (!cacheEnabled_ || offset < 0) return -1;
-    // The table always has empty places, which end every search.
-    for (int32 place = SlotTablePlace(offset);; place = (place + 1) % kSlotTableSize) {
-        const int32 s = slotTable_[place];
-        if (s < 0) return -1;
-        if (slots_[s].offset == offset) return s;
+    // First whether any slot holds it, counted without a branch so that the compiler compares
+    // several offsets at once.
+    int32 held = 0;
+    for (int32 s = 0; s < kSlotOffsetsSize; ++s) held += slotOffsets_[s] == offset ? 1 : 0;
+    if (held == 0) return -1;
+    for (int32 s = 0; s < kRecordCacheSlots; ++s) {
+        if (slotOffsets_[s] == offset) return s;
     }
+    return -1;
 }
 
 void DatabaseEngine::SetSlot(int32 slot, const CacheSlot& contents)
 {
-    CacheSlot& held = slots_[slot];
-    if (held.offset == contents.offset) {
-        held = contents;
-        return;
-    }
-    if (held.offset >= 0) {
-        int32 hole = SlotTablePlace(held.offset);
-        while (slotTable_[hole] != slot) hole = (hole + 1) % kSlotTableSize;
-        slotTable_[hole] = -1;
-        // The places after the hole move up into it unless that would put them before their first
-        // place, so that no search stops short of them.
-        for (int32 next = (hole + 1) % kSlotTableSize; slotTable_[next] >= 0; next = (next + 1) % kSlotTableSize) {
-            const int32 home = SlotTablePlace(slots_[slotTable_[next]].offset);
-            const bool stays = hole < next ? home > hole && home <= next : home > hole || home <= next;
-            if (stays) continue;
-            slotTable_[hole] = slotTable_[next];
-            slotTable_[next] = -1;
-            hole = next;
-        }
-    }
-    held = contents;
-    if (held.offset < 0) return;
-    int32 place = SlotTablePlace(held.offset);
-    while (slotTable_[place] >= 0) place = (place + 1) % kSlotTableSize;
-    slotTable_[place] = int8(slot);
+    slots_[slot] = contents;
+    slotOffsets_[slot] = contents.offset;
 }
 
 bool DatabaseEngine::WriteBackSlot(int32 slot)

@@ -257,10 +257,8 @@ private:
     // Writes a slot's changed image back: false (reported) when the write failed.
     bool WriteBackSlot(int32 slot);
     void FreeSlot(int32 slot);
-    // Gives a slot its contents, keeping the table of the cached offsets.
+    // Gives a slot its contents, its offset also to slotOffsets_.
     void SetSlot(int32 slot, const CacheSlot& contents);
-    // The first place of an offset in the table of cached offsets.
-    static int32 SlotTablePlace(int32 offset);
     // Puts the current image into the slot (nothing for -1), unchanged.
     void FillSlot(int32 slot, int32 offset, int32 number);
     void SetSlotNumber(int32 offset, int32 number);
@@ -374,10 +372,10 @@ private:
     bool cacheEnabled_ = false;
     std::vector<DbRecordBuffer> slotImages_;
     CacheSlot slots_[kRecordCacheSlots];
-    // The slot of each cached offset: open addressing with linear probing, -1 an empty place.
-    // Most loads ask for an offset no slot holds, answered here without looking at every slot.
-    static constexpr int32 kSlotTableSize = 128;
-    int8 slotTable_[kSlotTableSize];
+    // The slots' offsets side by side (the places after the last slot -1), so that the search
+    // for an offset compares several at a time: most loads ask for one that no slot holds.
+    static constexpr int32 kSlotOffsetsSize = (kRecordCacheSlots + 7) / 8 * 8;
+    int32 slotOffsets_[kSlotOffsetsSize];
     int32 slotFound_ = -1;
     int32 slotUsed_ = kRecordCacheSlots - 1;
 

@@ -175,10 +175,10 @@ DbIndexFile::Page* DbIndexFile::GetPage(int32 offset, int32 depth)
 {
     if (depth < 0 || depth >= height_) return nullptr;
     if (depth == 0) return offset == 0 ? &root_ : nullptr;
-    if (!IsPageOffset(offset)) return nullptr;
     // Walking the keys asks for the same leaf again and again. Pages stay where they are in
     // memory until the file is closed (a freed or reused page changes in place, hence the check).
     if (lastPage_ && lastPage_->first == offset) return CheckPageShape(lastPage_->second, depth) ? &lastPage_->second : nullptr;
+    if (!IsPageOffset(offset)) return nullptr;
     const auto held = pages_.find(offset);
     if (held != pages_.end()) {
         lastPage_ = &*held;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -22,16 +23,30 @@ void FlattenBreaks(char* text, int32 length)
     }
 }
 
-// The 28 length bytes are worked on eight at a time, as four words (the last one's four bytes
-// after the lengths zero): every record read and every field set or read sums some of them.
+// The 28 length bytes are worked on eight at a time, as four words read straight from the head:
+// lengths 0-7, 8-15, 16-23 and 20-27, the last word's first four bytes repeating lengths 20-23
+// (which count in the third word only). Every record read and every field set or read sums
+// some of them.
 constexpr int32 kLengthWords = 4;
 using LengthWords = std::array<uint64, kLengthWords>;
 constexpr uint64 kHighBits = 0x8080808080808080u;
+// The repeated bytes of the last word, in memory order.
+constexpr uint64 kRepeatedBytes = std::endian::native == std::endian::little ? 0x00000000FFFFFFFFu : 0xFFFFFFFF00000000u;
+
+uint64 LoadWord(const uint8* bytes)
+{
+    uint64 word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Where each word starts among the lengths.
+constexpr int32 kWordStart[kLengthWords] = {0, 8, 16, 20};
 
 LengthWords WordsOf(const uint8* lengths)
 {
     LengthWords words{};
-    std::memcpy(words.data(), lengths, kRecordFieldCount);
+    for (int32 w = 0; w < kLengthWords; ++w) words[size_t(w)] = LoadWord(lengths + kWordStart[w]);
     return words;
 }
 
@@ -44,6 +59,7 @@ const std::array<LengthWords, kRecordFieldCount + 1>& FirstLengthsMasks()
             uint8 bytes[kRecordFieldCount] = {};
             std::memset(bytes, 0xFF, size_t(n));
             m[size_t(n)] = WordsOf(bytes);
+            m[size_t(n)][kLengthWords - 1] &= ~kRepeatedBytes;
         }
         return m;
     }();
@@ -63,10 +79,10 @@ int32 LaneTotal(uint64 lanes) { return int32((lanes * 0x0001000100010001u) >> 48
 // The sum of the first n of the 28 lengths (0 <= n <= 28).
 int32 SumOfFirstLengths(const uint8* lengths, int32 n)
 {
-    const LengthWords words = WordsOf(lengths);
+    // Each word loaded where it is used (not gathered first, which costs more than the sum).
     const LengthWords& mask = FirstLengthsMasks()[size_t(n)];
     uint64 lanes = 0;
-    for (int32 w = 0; w < kLengthWords; ++w) lanes += PairSums(words[size_t(w)] & mask[size_t(w)]);
+    for (int32 w = 0; w < kLengthWords; ++w) lanes += PairSums(LoadWord(lengths + kWordStart[w]) & mask[size_t(w)]);
     return LaneTotal(lanes);
 }
 
@@ -86,7 +102,10 @@ const LengthWords& FieldWidthWords()
     static const auto words = [] {
         uint8 widths[kRecordFieldCount];
         for (int32 id = 1; id <= kRecordFieldCount; ++id) widths[id - 1] = uint8(GetFieldWidth(id));
-        return WordsOf(widths);
+        // The repeated lengths are checked in the third word: here every length passes.
+        LengthWords words = WordsOf(widths);
+        words[kLengthWords - 1] |= kRepeatedBytes;
+        return words;
     }();
     return words;
 }
@@ -114,19 +133,21 @@ int32 GetRecordSize(const uint8* head)
     return plat::ClampToInt32(int64(kRecordFixedSize) + SumOfLengths(head) + int32(plat::LoadU32LE(head + 4)));
 }
 
-int32 ValidRecordSize(const uint8* head, int32 maxSize)
+int32 ValidRecordSize(const uint8* head, int32 maxSize, bool fileOrder)
 {
     if (head[0] != kRecordStartByte) return -1;
-    if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return -1;
-    const int32 spare = int32(plat::LoadU32LE(head + 4));
+    const uint16 fields = fileOrder ? plat::LoadU16BE(head + 2) : plat::LoadU16LE(head + 2);
+    if (fields != kRecordFieldCount) return -1;
+    const int32 spare = int32(fileOrder ? plat::LoadU32BE(head + 4) : plat::LoadU32LE(head + 4));
     if (spare < 0) return -1;
     const LengthWords& widths = FieldWidthWords();
-    const LengthWords lengths = WordsOf(head + kRecordLengthsStart);
+    const LengthWords& all = FirstLengthsMasks()[kRecordFieldCount];
     uint64 over = 0;
     uint64 lanes = 0;
     for (int32 w = 0; w < kLengthWords; ++w) {
-        over |= BytesBelow(widths[size_t(w)], lengths[size_t(w)]);
-        lanes += PairSums(lengths[size_t(w)]);
+        const uint64 word = LoadWord(head + kRecordLengthsStart + kWordStart[w]);
+        over |= BytesBelow(widths[size_t(w)], word);
+        lanes += PairSums(word & all[size_t(w)]);
     }
     const int64 size = int64(kRecordFixedSize) + LaneTotal(lanes) + spare;
     return over == 0 && size <= maxSize ? int32(size) : -1;

@@ -60,8 +60,9 @@ int32 GetRecordSize(const uint8* head);
 // True when a head in memory order is one a record can have: the start byte, 28 fields, a spare
 // count of at least 0, every length within its field's width, and a size of at most maxSize.
 bool IsValidRecordHead(const uint8* head, int32 maxSize = kMaxRecordSize);
-// The size of a record from a head that IsValidRecordHead accepts; -1 for any other head.
-int32 ValidRecordSize(const uint8* head, int32 maxSize = kMaxRecordSize);
+// The size of a record from a head that IsValidRecordHead accepts; -1 for any other head. With
+// fileOrder the head is as the record file keeps it.
+int32 ValidRecordSize(const uint8* head, int32 maxSize = kMaxRecordSize, bool fileOrder = false);
 
 struct DbFieldDescriptor {
     uint8 kind;
