@@ -791,10 +791,13 @@ bool DatabaseEngine::FlushCache()
 
 void DatabaseEngine::RenumberCache(int32 n, bool inserted)
 {
+    if (n < 0) {
+        for (CacheSlot& s : slots_) s.number = -1;
+        return;
+    }
     for (CacheSlot& s : slots_) {
         if (s.number < 0) continue;
-        if (n < 0) s.number = -1;
-        else if (inserted && s.number >= n) ++s.number;
+        if (inserted && s.number >= n) ++s.number;
         else if (!inserted && s.number == n) s.number = -1;
         else if (!inserted && s.number > n) --s.number;
     }

@@ -271,7 +271,7 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
         SetFlag(kRecordChanged, true);
 
     const int32 tail = total - start - oldLength;
-    std::memmove(field + newLength, field + oldLength, size_t(tail));
+    if (tail > 0 && newLength != oldLength) std::memmove(field + newLength, field + oldLength, size_t(tail));
     std::memcpy(field, text.data(), size_t(newLength));
     image_[size_t(kRecordLengthsStart + position - 1)] = uint8(newLength);
 
