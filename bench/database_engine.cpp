@@ -8,11 +8,13 @@
 // presort each under 300 ms, the bulk field change under 2 s; find and the grown save have none
 // of their own.
 //
-// Before those, five steps are timed side by side with SQLite on the same records in the same
+// Before those, seven steps are timed side by side with SQLite on the same records in the same
 // run (each the median of a few repetitions) and printed as engine/SQLite: adding every record
-// (as an import), closing and reopening with the index ready, walking in last-name order reading
-// every field, 1,000 last-name prefix lookups giving the record number, and one field changed in
-// 1,000 records, each saved on its own. SQLite keeps its defaults (rollback journal,
+// (as an import, and by one AddRecord call each as Merge does), closing and reopening with the
+// index ready, walking in last-name order reading every field, 1,000 last-name prefix lookups
+// giving the record number, 1,000 three-letter last-name prefix seeks each reading the last and
+// first name of every record of that prefix in last-name order, and one field changed in 1,000
+// records, each saved on its own. SQLite keeps its defaults (rollback journal,
 // synchronous=FULL) with each bulk step in one transaction; the per-record saves commit each
 // record with synchronous=OFF, which survives a killed process as the engine's save does. The
 // goal is a ratio of at most 1.0 for each step (reopening, where the index is rebuilt by design,
@@ -101,19 +103,32 @@ public:
         size_t i = 0;
         const int32 added = engine.AddRecords([&i](DbRecordBuffer& r) {
             if (i == g_people.size()) return false;
-            const Person& p = g_people[i++];
-            r.SetFieldText(kFieldLastName, p.last);
-            r.SetFieldText(kFieldFirstName, p.first);
-            r.SetFieldText(kFieldStreet, p.street);
-            r.SetFieldText(kFieldCity, p.city);
-            r.SetFieldText(kFieldState, p.state);
-            r.SetFieldText(kFieldZipCode, p.zip);
-            r.SetFieldText(kFieldPhone1, p.phone);
-            if (p.categories) r.SetCategoryBits(p.categories);
-            r.SetFlag(kRecordBlank, false);
+            Put(r, g_people[i++]);
             return true;
         });
         return added == int32(g_people.size());
+    }
+    // As Merge adds them: each record built in the current image and added by a call of its own.
+    bool AddOneByOne()
+    {
+        for (const Person& p : g_people) {
+            engine.Current().Clear();
+            Put(engine.Current(), p);
+            if (engine.AddRecord(false, false) < 0) return false;
+        }
+        return true;
+    }
+    static void Put(DbRecordBuffer& r, const Person& p)
+    {
+        r.SetFieldText(kFieldLastName, p.last);
+        r.SetFieldText(kFieldFirstName, p.first);
+        r.SetFieldText(kFieldStreet, p.street);
+        r.SetFieldText(kFieldCity, p.city);
+        r.SetFieldText(kFieldState, p.state);
+        r.SetFieldText(kFieldZipCode, p.zip);
+        r.SetFieldText(kFieldPhone1, p.phone);
+        if (p.categories) r.SetCategoryBits(p.categories);
+        r.SetFlag(kRecordBlank, false);
     }
     void Close()
     {
@@ -407,7 +422,7 @@ void PrintRatio(const char* step, double engine, double sqlite, bool hasGoal = t
     if (hasGoal && ratio > 2.0) g_comparisonMissed = true;
 }
 
-// The five steps side by side. The engine's database is the benchmarks' own (g_db), its copy in
+// The steps side by side. The engine's database is the benchmarks' own (g_db), its copy in
 // SQLite is made by the first step.
 void CompareWithSqlite()
 {
@@ -432,9 +447,22 @@ void CompareWithSqlite()
             fresh->Create();
         },
         [&] { fresh->Fill(); });
+    // The same records added by 32,000 calls of AddRecord, each in the file when it returns.
+    bool addedOneByOne = true;
+    const double engineAddOne = Median(
+        3,
+        [&] {
+            fresh.reset();
+            fresh.emplace("compare");
+            fresh->Create();
+        },
+        [&] { addedOneByOne = fresh->AddOneByOne() && addedOneByOne; });
+    if (!addedOneByOne || fresh->engine.GetRecordCount() != kRecords) g_comparisonMissed = true;
     fresh.reset();
     const double sqliteAdd = Median(3, [&] { lite.Create(); }, [&] { lite.Fill(); });
     PrintRatio("add 32,000 records", engineAdd, sqliteAdd);
+    // SQLite's side is the same: its insert statement runs once a record.
+    PrintRatio("add 32,000 records one call each", engineAddOne, sqliteAdd);
 
     // Closing, reopening and having the index ready.
     sqlite3_stmt* ready = nullptr;
@@ -513,6 +541,49 @@ void CompareWithSqlite()
     });
     PrintRatio("1,000 last-name lookups", engineFind, sqliteFind);
 
+    // 1,000 last-name prefix seeks, each followed by the last and first name of every record
+    // whose last name begins with the prefix, in last-name order. SQLite gets an index of both
+    // names first (untimed), so that it reads them from the index alone.
+    lite.Exec("CREATE INDEX people_last_first ON people(last, first)");
+    int64 engineRead = 0;
+    int64 sqliteRead = 0;
+    int64 engineRecords = 0;
+    int64 sqliteRecords = 0;
+    const double engineSeek = Median(3, nullptr, [&] {
+        engineRead = engineRecords = 0;
+        std::string last;
+        std::string first;
+        for (const Lookup& l : lookups) {
+            std::snprintf(g_db->header.seekText, sizeof g_db->header.seekText, "%s", l.key.c_str());
+            if (g_db->engine.FindRecord(kFindFromStart, kFindSeek, g_db->header) < 0) continue;
+            do {
+                g_db->engine.Current().GetFieldText(kFieldLastName, last);
+                if (last.compare(0, l.text.size(), l.text) != 0) break;
+                g_db->engine.Current().GetFieldText(kFieldFirstName, first);
+                engineRead += int64(first.size());
+                ++engineRecords;
+            } while (g_db->engine.MoveRelative(false, 1, true, false) != -1);
+        }
+    });
+    const double sqliteSeek = Median(3, nullptr, [&] {
+        sqliteRead = sqliteRecords = 0;
+        sqlite3_stmt* range = lite.Prepare("SELECT last, first FROM people WHERE last >= ?1 AND last < ?2 ORDER BY last");
+        for (const Lookup& l : lookups) {
+            std::string end = l.text;
+            end.back() = char(uint8(end.back()) + 1);
+            sqlite3_bind_text(range, 1, l.text.data(), int(l.text.size()), SQLITE_STATIC);
+            sqlite3_bind_text(range, 2, end.data(), int(end.size()), SQLITE_STATIC);
+            while (sqlite3_step(range) == SQLITE_ROW) {
+                if (sqlite3_column_text(range, 0) && sqlite3_column_text(range, 1))
+                    sqliteRead += sqlite3_column_bytes(range, 1);
+                ++sqliteRecords;
+            }
+            sqlite3_reset(range);
+        }
+        sqlite3_finalize(range);
+    });
+    PrintRatio("1,000 prefix seeks, names read", engineSeek, sqliteSeek);
+
     // One field changed in 1,000 records, each saved on its own.
     std::vector<int32> offsets;
     for (int32 offset = g_db->engine.GotoFirstRecord(false); offset != -1;
@@ -543,8 +614,11 @@ void CompareWithSqlite()
         sqlite3_finalize(update);
     });
     PrintRatio("1,000 records saved one by one", engineSave, sqliteSave);
-    std::printf("(checks: walked %zu / %zu field bytes, record numbers summed %lld / %lld)\n", engineBytes, sqliteBytes,
-                static_cast<long long>(engineSum), static_cast<long long>(sqliteSum));
+    std::printf("(checks: walked %zu / %zu field bytes, record numbers summed %lld / %lld, prefix seeks read %lld / "
+                "%lld records, %lld / %lld first-name bytes)\n",
+                engineBytes, sqliteBytes, static_cast<long long>(engineSum), static_cast<long long>(sqliteSum),
+                static_cast<long long>(engineRecords), static_cast<long long>(sqliteRecords),
+                static_cast<long long>(engineRead), static_cast<long long>(sqliteRead));
     lite.Close();
 }
 

@@ -142,6 +142,7 @@ void DatabaseEngine::Compact()
     CloseFileHandle(file_);
     file_ = rewrite.Release();
     ForgetReadBlocks(0);
+    fileSize_ = -1;
     memo_.FinishCompact();
     memo_.FreeUnmappedBlocks();
 

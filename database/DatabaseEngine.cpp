@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -60,7 +61,8 @@ DatabaseEngine::DatabaseEngine()
         // frees what it no longer references).
         b->SetKeepReplacedBlocks(true);
     }
-    cache_.assign(size_t(kRecordCacheSlots) * size_t(maxSize_), 0);
+    slotImages_.resize(size_t(kRecordCacheSlots));
+    std::fill(std::begin(slotOffsets_), std::end(slotOffsets_), -1);
     cacheEnabled_ = true;
 }
 
@@ -128,6 +130,7 @@ int32 DatabaseEngine::Create(const PathSpec* spec)
 
 void DatabaseEngine::ResetSession()
 {
+    fileSize_ = -1;
     ForgetReadBlocks(0);
     ForgetCache();
     ForgetCurrentRecord();
@@ -157,6 +160,7 @@ void DatabaseEngine::Close(bool deleteIndex, bool busyWindow)
     ForgetReadBlocks(0);
     CloseFileHandle(file_);
     file_ = kInvalidFileHandle;
+    fileSize_ = -1;
     index_.SetDeleteOnClose(deleteIndex);
     index_.Close();
     memo_.Close();
@@ -214,10 +218,8 @@ void DatabaseEngine::GetSortOrder(int32 spec[5]) const
 
 bool DatabaseEngine::CompareFieldWithOriginal(int32 position, bool checkLength) const
 {
-    std::string now;
-    std::string before;
-    current_.GetFieldText(position, now);
-    original_.GetFieldText(position, before);
+    const std::string_view now = current_.FieldText(position);
+    const std::string_view before = original_.FieldText(position);
     if (checkLength && now.size() != before.size()) return true;
     const size_t n = std::min(now.size(), before.size());
     return std::memcmp(now.data(), before.data(), n) != 0;
@@ -268,49 +270,80 @@ void DatabaseEngine::KeepIfAsked(bool keep)
 
 int32 DatabaseEngine::FileSize()
 {
-    int32 length = 0;
-    if (GetFileLength(file_, &length) != plat::kErrNone) return 0;
-    return length;
+    if (fileSize_ < 0) {
+        int32 length = 0;
+        if (GetFileLength(file_, &length) != plat::kErrNone) return 0;
+        fileSize_ = length;
+    }
+    return fileSize_;
+}
+
+void DatabaseEngine::DropBlock(ReadBlock& block)
+{
+    if (block.start >= 0 && size_t(block.start / kReadBlockSize) < blockOf_.size())
+        blockOf_[size_t(block.start / kReadBlockSize)] = -1;
+    block.start = -1;
+}
+
+int32 DatabaseEngine::BlockAt(int32 offset, const uint8** bytes, int32* available)
+{
+    *bytes = nullptr;
+    *available = 0;
+    if (offset < 0) return plat::kErrInvalidParameter;
+    if (readBlocks_.empty()) readBlocks_.resize(size_t(kReadBlockCount));
+    const size_t number = size_t(offset / kReadBlockSize);
+    const int32 start = int32(number) * kReadBlockSize;
+    if (number >= blockOf_.size()) blockOf_.resize(number + 1, -1);
+    ReadBlock* block = blockOf_[number] >= 0 ? &readBlocks_[size_t(blockOf_[number])] : nullptr;
+    if (!block) {
+        block = &*std::min_element(readBlocks_.begin(), readBlocks_.end(),
+                                   [](const ReadBlock& a, const ReadBlock& b) { return a.used < b.used; });
+        DropBlock(*block);
+        block->bytes.resize(size_t(kReadBlockSize));
+        int32 got = 0;
+        const int32 rc = plat::ReadAt(file_, start, block->bytes.data(), kReadBlockSize, got);
+        if (rc != plat::kErrNone) return rc;
+        block->start = start;
+        block->length = got;
+        blockOf_[number] = int16(block - readBlocks_.data());
+    }
+    block->used = ++readClock_;
+    const int32 inside = offset - start;
+    *bytes = block->bytes.data() + inside;
+    *available = std::max(block->length - inside, 0);
+    return plat::kErrNone;
+}
+
+void DatabaseEngine::PrefetchRecord(int32 offset) const
+{
+    if (offset < 0 || size_t(offset / kReadBlockSize) >= blockOf_.size()) return;
+    const int32 held = blockOf_[size_t(offset / kReadBlockSize)];
+    if (held < 0) return;
+    const ReadBlock& block = readBlocks_[size_t(held)];
+    const int32 inside = offset - block.start;
+    // Most records take two cache lines.
+    for (int32 at : {inside, inside + 64}) {
+        if (at < block.length) __builtin_prefetch(block.bytes.data() + at);
+    }
 }
 
 int32 DatabaseEngine::ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done)
 {
     *done = 0;
     if (offset < 0 || want < 0) return plat::kErrInvalidParameter;
-    if (readBlocks_.empty()) readBlocks_.resize(size_t(kReadBlockCount));
     while (*done < want) {
         const int64 at = int64(offset) + *done;
         if (at > INT32_MAX) break;
-        const int32 start = int32(at - at % kReadBlockSize);
-        ReadBlock* block = nullptr;
-        ReadBlock* oldest = &readBlocks_[0];
-        if (readBlocks_[size_t(lastBlock_)].start == start) {
-            block = &readBlocks_[size_t(lastBlock_)];
-        } else {
-            for (ReadBlock& b : readBlocks_) {
-                if (b.start == start) block = &b;
-                if (b.used < oldest->used) oldest = &b;
-            }
-        }
-        if (!block) {
-            block = oldest;
-            block->start = -1;
-            block->bytes.resize(size_t(kReadBlockSize));
-            int32 got = 0;
-            int32 rc = plat::SeekFile(file_, start, plat::SeekFrom::Start);
-            if (rc == plat::kErrNone) rc = plat::ReadFile(file_, block->bytes.data(), kReadBlockSize, got);
-            if (rc != plat::kErrNone) return rc;
-            block->start = start;
-            block->length = got;
-        }
-        block->used = ++readClock_;
-        lastBlock_ = int32(block - readBlocks_.data());
-        const int32 inside = int32(at - start);
-        const int32 n = std::min(want - *done, block->length - inside);
+        const uint8* bytes = nullptr;
+        int32 available = 0;
+        const int32 rc = BlockAt(int32(at), &bytes, &available);
+        if (rc != plat::kErrNone) return rc;
+        const int32 n = std::min(want - *done, available);
         if (n <= 0) break; // the end of the file
-        std::memcpy(out + *done, block->bytes.data() + inside, size_t(n));
+        std::memcpy(out + *done, bytes, size_t(n));
         *done += n;
-        if (block->length < kReadBlockSize) break;
+        // A block the file ends in: nothing follows it.
+        if (int32(at % kReadBlockSize) + available < kReadBlockSize) break;
     }
     return plat::kErrNone;
 }
@@ -318,14 +351,20 @@ int32 DatabaseEngine::ReadFileBytes(int32 offset, uint8* out, int32 want, int32*
 int32 DatabaseEngine::WriteFileBytes(int32 offset, const void* data, int32 size)
 {
     const int32 rc = WriteRecordFileAt(file_, offset, data, size);
-    // The blocks the bytes reach take them in as written; a failed write may have written part
-    // of them, so those blocks are read again.
-    for (ReadBlock& b : readBlocks_) {
-        if (b.start < 0 || int64(offset) + size <= b.start || offset >= int64(b.start) + kReadBlockSize) continue;
+    // A failed write may have written part of the bytes, even past the end.
+    if (rc != plat::kErrNone) fileSize_ = -1;
+    else if (fileSize_ >= 0) fileSize_ = int32(std::max<int64>(fileSize_, int64(offset) + size));
+    // The blocks the bytes reach take them in as written; after a failed write those blocks are
+    // read again.
+    const int64 end = int64(offset) + size;
+    for (size_t number = size_t(offset / kReadBlockSize); number < blockOf_.size() && int64(number) * kReadBlockSize < end;
+         ++number) {
+        if (blockOf_[number] < 0) continue;
+        ReadBlock& b = readBlocks_[size_t(blockOf_[number])];
         const int32 from = std::max(offset, b.start);
         const int32 to = int32(std::min<int64>(int64(offset) + size, int64(b.start) + kReadBlockSize));
         if (rc != plat::kErrNone || from - b.start > b.length) {
-            b.start = -1;
+            DropBlock(b);
             continue;
         }
         std::memcpy(b.bytes.data() + (from - b.start), static_cast<const uint8*>(data) + (from - offset), size_t(to - from));
@@ -337,29 +376,40 @@ int32 DatabaseEngine::WriteFileBytes(int32 offset, const void* data, int32 size)
 void DatabaseEngine::ForgetReadBlocks(int32 from)
 {
     for (ReadBlock& b : readBlocks_) {
-        if (b.start >= 0 && int64(b.start) + kReadBlockSize > from) b.start = -1;
+        if (b.start >= 0 && int64(b.start) + kReadBlockSize > from) DropBlock(b);
     }
 }
 
 bool DatabaseEngine::ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size, int32* end)
 {
-    uint8* image = buffer.Image();
-    const int32 capacity = buffer.MaxSize();
-    // A whole record: its head first, then the rest of the size it gives.
+    const int32 capacity = std::min(buffer.MaxSize(), kMaxRecordSize);
+    // A whole record: its head first, then the rest of the size it gives. Most records lie in
+    // one block of the read cache and are taken from there.
     int32 want = size < 0 ? std::min(kRecordFixedSize, capacity) : std::min(size, capacity);
+    const uint8* bytes = nullptr;
     int32 done = 0;
-    int32 rc = ReadFileBytes(offset, image, want, &done);
-    if (rc == plat::kErrNone && size < 0 && done == want) {
-        uint8 head[kRecordFixedSize];
-        std::memcpy(head, image, sizeof head);
-        RecordHeadToMemoryOrder(head);
-        const int32 recordSize = GetRecordSize(head);
-        if (IsValidRecordHead(head, capacity) && recordSize > done && recordSize <= capacity) {
+    int32 rc = BlockAt(offset, &bytes, &done);
+    // The size a sound head gives; -1 for a head no record can have.
+    int32 recordSize = -1;
+    auto sizeFromHead = [&](const uint8* head) {
+        recordSize = ValidRecordSize(head, capacity, true);
+        if (recordSize > 0) want = recordSize;
+    };
+    if (rc == plat::kErrNone && size < 0 && done >= want) sizeFromHead(bytes);
+    uint8 gathered[kMaxRecordSize];
+    if (rc == plat::kErrNone && done < want) {
+        // The bytes run on into the next block.
+        const int32 wanted = want;
+        rc = ReadFileBytes(offset, gathered, want, &done);
+        if (rc == plat::kErrNone && size < 0 && done == want) sizeFromHead(gathered);
+        if (rc == plat::kErrNone && want > wanted && done == wanted) {
             int32 more = 0;
-            rc = ReadFileBytes(offset + done, image + done, recordSize - done, &more);
+            rc = ReadFileBytes(offset + done, gathered + done, want - done, &more);
             done += more;
         }
+        bytes = gathered;
     }
+    done = std::min(done, want);
     auto refuse = [&](bool damage) {
         buffer.Clear();
         buffer.SetFlags(0xFF);
@@ -372,16 +422,12 @@ bool DatabaseEngine::ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size
         return refuse(false);
     }
     if (size >= 0) {
-        if (done >= 8) RecordHeadToMemoryOrder(image);
-        std::memset(image + done, 0, size_t(capacity - done));
+        buffer.AssignImage(bytes, done, true);
         *end = offset + done;
         return true;
     }
-    if (done < kRecordFixedSize) return refuse(true);
-    RecordHeadToMemoryOrder(image);
-    if (!IsValidRecordHead(image, capacity) || GetRecordSize(image) > done) return refuse(true);
-    const int32 recordSize = GetRecordSize(image);
-    std::memset(image + recordSize, 0, size_t(capacity - recordSize));
+    if (done < kRecordFixedSize || recordSize < 0 || recordSize > done) return refuse(true);
+    buffer.AssignImage(bytes, recordSize, true);
     *end = offset + recordSize;
     return true;
 }
@@ -418,7 +464,7 @@ bool DatabaseEngine::ReadImage(int32 offset, DbRecordBuffer& buffer)
 {
     const int32 slot = FindSlot(offset);
     if (slot >= 0) {
-        CopyImage(buffer.Image(), SlotImage(slot));
+        buffer.CopyFrom(SlotImage(slot));
         return true;
     }
     int32 end = 0;
@@ -428,7 +474,7 @@ bool DatabaseEngine::ReadImage(int32 offset, DbRecordBuffer& buffer)
 void DatabaseEngine::TakeBackAppend(int32 oldSize)
 {
     // Whatever a failed append left behind the old end goes again.
-    SetFileLength(file_, oldSize);
+    fileSize_ = SetFileLength(file_, oldSize) == plat::kErrNone ? oldSize : -1;
     ForgetReadBlocks(oldSize);
     for (int32 s = 0; s < kRecordCacheSlots; ++s) {
         if (slots_[s].offset >= oldSize) FreeSlot(s);
@@ -449,18 +495,13 @@ void DatabaseEngine::MarkDamaged()
 
 void DatabaseEngine::ComputeDeliveryPointField(DbRecordBuffer& record)
 {
-    std::string zip;
-    record.GetFieldText(kFieldZipCode, zip);
+    const std::string_view zip = record.FieldText(kFieldZipCode);
     std::string point;
     if (zip.size() == 12) {
         // The form of an 11-digit code: five digits, a hyphen, six digits.
         point = zip.substr(10);
     } else {
-        std::string street;
-        std::string city;
-        record.GetFieldText(kFieldStreet, street);
-        record.GetFieldText(kFieldCity, city);
-        ComputeDeliveryPoint(street, city, point);
+        ComputeDeliveryPoint(record.FieldText(kFieldStreet), record.FieldText(kFieldCity), point);
     }
     // Deriving the field is no edit of the record: a record never edited stays blank.
     const bool changed = record.HasFlag(kRecordChanged);
@@ -472,30 +513,38 @@ void DatabaseEngine::ComputeDeliveryPointField(DbRecordBuffer& record)
 
 void DatabaseEngine::BuildKey(const DbRecordBuffer& record, DbIndexKey& key) const
 {
-    std::string text;
-    std::string field;
+    // At most 149 characters; a field that would pass them is cut.
+    char text[kIndexKeyMaxText];
+    size_t n = 0;
+    // Appends a field's text, then blanks up to the width it is given (pad) or one blank when it
+    // is shorter than its width: false when the key is full.
+    auto append = [&](int32 id, bool pad) {
+        const size_t width = size_t(record.Descriptor(id).width);
+        const std::string_view field = record.FieldText(id).substr(0, pad ? width : std::string_view::npos);
+        const size_t blanks = pad ? width - std::min(width, field.size()) : field.size() < width ? 1 : 0;
+        const size_t room = sizeof text - n;
+        const size_t copied = std::min(field.size(), room);
+        std::memcpy(text + n, field.data(), copied);
+        n += copied;
+        const size_t padded = std::min(blanks, sizeof text - n);
+        std::memset(text + n, ' ', padded);
+        n += padded;
+        return field.size() + blanks < room;
+    };
     if (bulkMailMode_ != 0) {
-        text = " ";
-        record.GetFieldText(kFieldZipCode, field);
-        field.resize(size_t(GetFieldWidth(kFieldZipCode)), ' ');
-        text += field;
-        record.GetFieldText(kFieldState, field);
-        field.resize(size_t(GetFieldWidth(kFieldState)), ' ');
-        text += field;
+        text[n++] = ' ';
+        append(kFieldZipCode, true);
+        append(kFieldState, true);
     } else {
         for (int32 id : sortFields_) {
             if (!DbRecordBuffer::IsValidPosition(id)) continue;
-            record.GetFieldText(id, field);
-            if (int32(field.size()) < GetFieldWidth(id)) field += ' ';
-            const size_t room = size_t(kIndexKeyMaxText) - text.size();
-            const bool full = field.size() >= room;
-            text += field.substr(0, room);
-            if (!text.empty()) text[0] = char(plat::ToLower1252(uint8(text[0])));
-            if (full) break;
+            const bool room = append(id, false);
+            if (n > 0) text[0] = char(plat::ToLower1252(uint8(text[0])));
+            if (!room) break;
         }
     }
     key = DbIndexKey{};
-    key.SetText(text);
+    key.SetText(std::string_view(text, n));
 }
 
 void DatabaseEngine::IndexFailure(const char* prefix)
@@ -516,7 +565,15 @@ bool DatabaseEngine::FindKeyOf(const DbRecordBuffer& record, int32 offset)
     BuildKey(record, key_);
     key_.recordOffset = offset;
     if (!index_.IsOpen()) return false;
-    if (bulkMailMode_ == kBulkMailNone) return index_.Find(&key_) == 1;
+    if (bulkMailMode_ == kBulkMailNone) {
+        // After a step to the record the cursor stands on its key already: no descent then.
+        DbIndexKey here;
+        if (index_.CurrentKey(&here) == 1 && here.recordOffset == offset && CompareIndexTexts(here.text, key_.text) == 0) {
+            key_ = here;
+            return true;
+        }
+        return index_.Find(&key_) == 1;
+    }
     // The presort gave the key a level the record does not tell: each level is one descent.
     const std::string unsorted(key_.Text());
     for (char level : kPresortLevels) {
@@ -596,17 +653,15 @@ int32 DatabaseEngine::StepKeys(int32 count, bool* onKey)
     const bool forward = count >= 0;
     const int32 n = forward ? count : -count;
     int32 made = 0;
-    DbIndexKey k;
+    // A step that fails leaves the key as it was.
     while (made < n) {
-        const int32 r = forward ? index_.Next(&k) : index_.Prev(&k);
+        const int32 r = forward ? index_.Next(&key_) : index_.Prev(&key_);
         if (r != 1) {
             // One step back the other way: the cursor stands on the last key reached.
-            const int32 back = forward ? index_.Prev(&k) : index_.Next(&k);
-            if (back == 1) key_ = k;
+            const int32 back = forward ? index_.Prev(&key_) : index_.Next(&key_);
             if (onKey) *onKey = back == 1;
             return made;
         }
-        key_ = k;
         ++made;
         if (onKey) *onKey = true;
     }
@@ -632,27 +687,28 @@ int32 DatabaseEngine::SeekText(const char* text, bool afterEqual)
 int32 DatabaseEngine::FindSlot(int32 offset) const
 {
     if (!cacheEnabled_ || offset < 0) return -1;
+    // First whether any slot holds it, counted without a branch so that the compiler compares
+    // several offsets at once.
+    int32 held = 0;
+    for (int32 s = 0; s < kSlotOffsetsSize; ++s) held += slotOffsets_[s] == offset ? 1 : 0;
+    if (held == 0) return -1;
     for (int32 s = 0; s < kRecordCacheSlots; ++s) {
-        if (slots_[s].offset == offset) return s;
+        if (slotOffsets_[s] == offset) return s;
     }
     return -1;
 }
 
-void DatabaseEngine::CopyImage(uint8* to, const uint8* from) const
+void DatabaseEngine::SetSlot(int32 slot, const CacheSlot& contents)
 {
-    // The bytes after a record are zero in every buffer and slot: only the record is copied.
-    const int32 n = std::clamp(GetRecordSize(from), kRecordFixedSize, maxSize_);
-    std::memcpy(to, from, size_t(n));
-    std::memset(to + n, 0, size_t(maxSize_ - n));
+    slots_[slot] = contents;
+    slotOffsets_[slot] = contents.offset;
 }
 
 bool DatabaseEngine::WriteBackSlot(int32 slot)
 {
     CacheSlot& s = slots_[slot];
     if (!s.changed) return true;
-    const uint8* image = SlotImage(slot);
-    if (WriteRecordAt(s.offset, image, std::clamp(GetRecordSize(image), kRecordFixedSize, maxSize_)) != plat::kErrNone)
-        return false;
+    if (!WriteImage(s.offset, SlotImage(slot))) return false;
     s.changed = false;
     return true;
 }
@@ -664,13 +720,13 @@ int32 DatabaseEngine::NextSlot()
     return WriteBackSlot(slot) ? slot : -1;
 }
 
-void DatabaseEngine::FreeSlot(int32 slot) { slots_[slot] = CacheSlot{}; }
+void DatabaseEngine::FreeSlot(int32 slot) { SetSlot(slot, CacheSlot{}); }
 
 void DatabaseEngine::FillSlot(int32 slot, int32 offset, int32 number)
 {
     if (slot < 0) return;
-    CopyImage(SlotImage(slot), current_.Image());
-    slots_[slot] = CacheSlot{false, number, offset};
+    SlotImage(slot).CopyFrom(current_);
+    SetSlot(slot, CacheSlot{false, number, offset});
 }
 
 void DatabaseEngine::SetSlotNumber(int32 offset, int32 number)
@@ -696,7 +752,7 @@ void DatabaseEngine::LoadThroughCache(int32 offset, int32 number)
     int32 slot = FindSlot(offset);
     if (slot >= 0) {
         if (number >= 0) slots_[slot].number = number;
-        CopyImage(current_.Image(), SlotImage(slot));
+        current_.CopyFrom(SlotImage(slot));
         return;
     }
     int32 end = 0;
@@ -714,7 +770,7 @@ bool DatabaseEngine::WriteThroughCache(int32 offset, int32 number, bool writeThr
     const int32 slot = FindSlot(offset);
     if (slot >= 0) {
         if (writeThrough && !WriteImage(offset, current_)) return false;
-        CopyImage(SlotImage(slot), current_.Image());
+        SlotImage(slot).CopyFrom(current_);
         slots_[slot].changed = !writeThrough;
         slots_[slot].number = number;
         return true;
@@ -735,10 +791,13 @@ bool DatabaseEngine::FlushCache()
 
 void DatabaseEngine::RenumberCache(int32 n, bool inserted)
 {
+    if (n < 0) {
+        for (CacheSlot& s : slots_) s.number = -1;
+        return;
+    }
     for (CacheSlot& s : slots_) {
         if (s.number < 0) continue;
-        if (n < 0) s.number = -1;
-        else if (inserted && s.number >= n) ++s.number;
+        if (inserted && s.number >= n) ++s.number;
         else if (!inserted && s.number == n) s.number = -1;
         else if (!inserted && s.number > n) --s.number;
     }
@@ -749,8 +808,7 @@ void DatabaseEngine::RefreshCache()
     for (int32 s = 0; s < kRecordCacheSlots; ++s) {
         if (slots_[s].offset < 0 || slots_[s].changed) continue;
         int32 end = 0;
-        if (ReadRecord(slots_[s].offset, work_, -1, &end)) CopyImage(SlotImage(s), work_.Image());
-        else FreeSlot(s);
+        if (!ReadRecord(slots_[s].offset, SlotImage(s), -1, &end)) FreeSlot(s);
     }
 }
 
@@ -773,7 +831,7 @@ bool DatabaseEngine::EnableCache(bool on)
         if (!FlushCache()) return false;
         ForgetCache();
     }
-    cacheEnabled_ = on && !cache_.empty();
+    cacheEnabled_ = on && !slotImages_.empty();
     return true;
 }
 
@@ -810,12 +868,11 @@ int32 DatabaseEngine::PreloadRecords(int32 first, int32 last)
         }
         if (slot < 0) break;
         int32 end = 0;
-        if (!ReadRecord(offset, work_, -1, &end)) {
+        if (!ReadRecord(offset, SlotImage(slot), -1, &end)) {
             FreeSlot(slot);
             break;
         }
-        CopyImage(SlotImage(slot), work_.Image());
-        slots_[slot] = CacheSlot{false, n, offset};
+        SetSlot(slot, CacheSlot{false, n, offset});
     }
     if (wait) plat::ShowSystemCursor(cursor);
     return result;
@@ -920,7 +977,8 @@ int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& nex
         pieceKeys.push_back(key_);
         const size_t at = piece.size();
         const int32 size = std::clamp(current_.GetImageSize(), 1, maxSize_);
-        piece.insert(piece.end(), current_.Image(), current_.Image() + size);
+        const uint8* image = std::as_const(current_).Image();
+        piece.insert(piece.end(), image, image + size);
         if (size >= 8) RecordHeadToFileOrder(piece.data() + at);
         if (current_.HasFlag(kRecordBlank)) {
             ++blankCount_;
@@ -1263,8 +1321,7 @@ int32 DatabaseEngine::SeekRecordNumber(int32 n, bool useCache)
             }
         }
         if (best >= 0) {
-            CopyImage(work_.Image(), SlotImage(best));
-            if (!FindKeyOf(work_, slots_[best].offset)) {
+            if (!FindKeyOf(SlotImage(best), slots_[best].offset)) {
                 if (reportIndexErrors_) IndexFailure("[1]");
                 return -1;
             }
@@ -1303,6 +1360,7 @@ int32 DatabaseEngine::MoveRelative(bool locateFirst, int32 count, bool load, boo
         currentNumber_ = oldNumber != -1 ? oldNumber + moved : ComputeRecordNumber(false);
     }
     if (load) {
+        if (onKey) PrefetchRecord(index_.NeighbourRecordOffset(count >= 0));
         LoadThroughCache(currentOffset_, currentNumber_);
         KeepIfAsked(keep);
     }

@@ -214,7 +214,14 @@ public:
     int32 OriginalOffset() const { return originalOffset_; }
     DbIndexFile& Index() { return index_; }
     H_CFileMemo& Memo() { return memo_; }
-    FileHandle RecordFile() const { return file_; }
+    // The record file's handle, for the document to read and write its head through. The engine
+    // keeps the file's size while only it writes there: handing the handle out makes it ask the
+    // file again.
+    FileHandle RecordFile() const
+    {
+        fileSize_ = -1;
+        return file_;
+    }
     const PathSpec& RecordFileSpec() const { return spec_; }
     int32 AccessValue() const { return access_; }
     DbDocumentLink* Document() const { return document_; }
@@ -242,9 +249,7 @@ private:
     // Opens (or creates) the record file unshared and starts a new session: 0 or the error (shown).
     int32 OpenRecordFile(const PathSpec* spec, bool create, int32 access);
     void ResetSession();
-    uint8* SlotImage(int32 slot) { return cache_.data() + size_t(slot) * size_t(maxSize_); }
-    // Copies a record image between buffers and slots (maxSize_ bytes each).
-    void CopyImage(uint8* to, const uint8* from) const;
+    DbRecordBuffer& SlotImage(int32 slot) { return slotImages_[size_t(slot)]; }
     int32 FindSlot(int32 offset) const;
     // The slot after the one used last, its changed image written back first: the slot, or -1
     // when that write failed (reported; the slot keeps its image).
@@ -252,6 +257,8 @@ private:
     // Writes a slot's changed image back: false (reported) when the write failed.
     bool WriteBackSlot(int32 slot);
     void FreeSlot(int32 slot);
+    // Gives a slot its contents, its offset also to slotOffsets_.
+    void SetSlot(int32 slot, const CacheSlot& contents);
     // Puts the current image into the slot (nothing for -1), unchanged.
     void FillSlot(int32 slot, int32 offset, int32 number);
     void SetSlotNumber(int32 offset, int32 number);
@@ -270,7 +277,14 @@ private:
     // ReadRecordAt with its outcome: false for a damaged or unreadable record (end: the file size).
     bool ReadRecord(int32 offset, DbRecordBuffer& buffer, int32 size, int32* end);
 
+    // The size of the record file, asked of the file only when the engine does not know it.
     int32 FileSize();
+    // The bytes of the record file from an offset to the end of its block of the read cache (or
+    // to the end of the file), read when the block is not held: 0 or the error.
+    int32 BlockAt(int32 offset, const uint8** bytes, int32* available);
+    // Asks the processor to fetch the record at the offset while other work goes on, when its
+    // block is held: the next record of a walk is on its way while the current one is read.
+    void PrefetchRecord(int32 offset) const;
     // Reads bytes of the record file at an offset through the read cache: 0 or the error, done
     // the bytes there were (fewer at the end of the file).
     int32 ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done);
@@ -356,14 +370,20 @@ private:
     DbDocumentLink* document_ = nullptr;
 
     bool cacheEnabled_ = false;
-    std::vector<uint8> cache_;
+    std::vector<DbRecordBuffer> slotImages_;
     CacheSlot slots_[kRecordCacheSlots];
+    // The slots' offsets side by side (the places after the last slot -1), so that the search
+    // for an offset compares several at a time: most loads ask for one that no slot holds.
+    static constexpr int32 kSlotOffsetsSize = (kRecordCacheSlots + 7) / 8 * 8;
+    int32 slotOffsets_[kSlotOffsetsSize];
     int32 slotFound_ = -1;
     int32 slotUsed_ = kRecordCacheSlots - 1;
 
     PathSpec spec_{};
     int32 access_ = kDefaultAccessValue;
     FileHandle file_ = kInvalidFileHandle;
+    // The record file's size as the engine's own writes left it; -1 while not known.
+    mutable int32 fileSize_ = -1;
     int32 firstRecordOffset_ = kFirstRecordOffset;
     bool damaged_ = false;
     bool changed_ = false;
@@ -387,7 +407,8 @@ private:
 
     // The read cache of the record file: blocks of the file as last read or written through the
     // engine, the least recently used one given up for a new one. Every write of the engine
-    // passes through it, so it never holds bytes the file lacks.
+    // passes through it, so it never holds bytes the file lacks. A record read from a held block
+    // costs no system call and is copied once, from the block into the buffer.
     struct ReadBlock {
         int32 start = -1;
         int32 length = 0;
@@ -396,7 +417,10 @@ private:
     };
     static constexpr int32 kReadBlockSize = 64 * 1024;
     static constexpr int32 kReadBlockCount = 64;
+    // Gives a block up (its place in blockOf_ too).
+    void DropBlock(ReadBlock& block);
     std::vector<ReadBlock> readBlocks_;
+    // The read block holding each block of the file (offset / kReadBlockSize), -1 none.
+    std::vector<int16> blockOf_;
     uint64 readClock_ = 0;
-    int32 lastBlock_ = 0;
 };

@@ -48,6 +48,7 @@ DbIndexFile::~DbIndexFile()
 void DbIndexFile::Reset()
 {
     pages_.clear();
+    lastPage_ = nullptr;
     cursor_ = Cursor{};
     locator_.clear();
     recent_.clear();
@@ -174,12 +175,19 @@ DbIndexFile::Page* DbIndexFile::GetPage(int32 offset, int32 depth)
 {
     if (depth < 0 || depth >= height_) return nullptr;
     if (depth == 0) return offset == 0 ? &root_ : nullptr;
+    // Walking the keys asks for the same leaf again and again. Pages stay where they are in
+    // memory until the file is closed (a freed or reused page changes in place, hence the check).
+    if (lastPage_ && lastPage_->first == offset) return CheckPageShape(lastPage_->second, depth) ? &lastPage_->second : nullptr;
     if (!IsPageOffset(offset)) return nullptr;
     const auto held = pages_.find(offset);
-    if (held != pages_.end()) return CheckPageShape(held->second, depth) ? &held->second : nullptr;
+    if (held != pages_.end()) {
+        lastPage_ = &*held;
+        return CheckPageShape(held->second, depth) ? &held->second : nullptr;
+    }
     Page page;
     if (ReadPage(offset, page, depth) != 0) return nullptr;
-    return &pages_.emplace(offset, std::move(page)).first->second;
+    lastPage_ = &*pages_.emplace(offset, std::move(page)).first;
+    return &lastPage_->second;
 }
 
 void DbIndexFile::Touch(Page* page, int32 depth)
@@ -425,6 +433,22 @@ int32 DbIndexFile::First()
     cursor_.path[0] = Level{0, -1};
     cursor_.onEntry = false;
     return 1;
+}
+
+int32 DbIndexFile::CurrentKey(DbIndexKey* out)
+{
+    return open_ && cursor_.onEntry && CurrentEntry(out) ? 1 : 0;
+}
+
+int32 DbIndexFile::NeighbourRecordOffset(bool forward)
+{
+    if (!open_) return -1;
+    const int32 d = cursor_.depth;
+    const Page* page = GetPage(cursor_.path[d].page, d);
+    if (!page || !page->IsLeaf()) return -1;
+    const int32 at = cursor_.path[d].position;
+    const int32 next = forward ? at + 1 : cursor_.onEntry ? at - 1 : at;
+    return next >= 0 && next < page->Count() ? page->entries[size_t(next)].recordOffset : -1;
 }
 
 bool DbIndexFile::CurrentEntry(DbIndexKey* out)

@@ -85,6 +85,12 @@ public:
     // copied out (with its tie-break number); else 0. The entry is reached in one descent, however
     // many keys share its text.
     int32 Find(DbIndexKey* key);
+    // The key the cursor is on, copied out: 1; 0 when it stands before the first key, after the
+    // last or between two.
+    int32 CurrentKey(DbIndexKey* out);
+    // The record offset of the key that Next (forward) or Prev would give when it stands in the
+    // same leaf as the cursor, the cursor left where it is; -1 otherwise.
+    int32 NeighbourRecordOffset(bool forward);
     // Inserts the key, which receives the next insertion number as its tie-break number: 1, with
     // the cursor on it; 0 refused (an equal key without duplicates) or failed.
     int32 Insert(DbIndexKey* key);
@@ -227,8 +233,10 @@ private:
     int32 height_ = 1;
     int32 fileEnd_ = kHeaderBlockSize;
     bool duplicates_ = true;
-    // Every page read or made since opening, by offset (the root is root_).
+    // Every page read or made since opening, by offset (the root is root_), and the one asked
+    // for last.
     std::unordered_map<int32, Page> pages_;
+    std::pair<const int32, Page>* lastPage_ = nullptr;
     bool deleteOnClose_ = false;
     bool textOnly_ = false;
     bool descending_ = false;

@@ -6,6 +6,8 @@
 #include "support/Strings.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
 
@@ -21,11 +23,91 @@ void FlattenBreaks(char* text, int32 length)
     }
 }
 
-int32 SumOfLengths(const uint8* head)
+// The 28 length bytes are worked on eight at a time, as four words read straight from the head:
+// lengths 0-7, 8-15, 16-23 and 20-27, the last word's first four bytes repeating lengths 20-23
+// (which count in the third word only). Every record read and every field set or read sums
+// some of them.
+constexpr int32 kLengthWords = 4;
+using LengthWords = std::array<uint64, kLengthWords>;
+constexpr uint64 kHighBits = 0x8080808080808080u;
+// The repeated bytes of the last word, in memory order.
+constexpr uint64 kRepeatedBytes = std::endian::native == std::endian::little ? 0x00000000FFFFFFFFu : 0xFFFFFFFF00000000u;
+
+uint64 LoadWord(const uint8* bytes)
 {
-    int32 sum = 0;
-    for (int32 i = 0; i < kRecordFieldCount; ++i) sum += head[kRecordLengthsStart + i];
-    return sum;
+    uint64 word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    return word;
+}
+
+// Where each word starts among the lengths.
+constexpr int32 kWordStart[kLengthWords] = {0, 8, 16, 20};
+
+LengthWords WordsOf(const uint8* lengths)
+{
+    LengthWords words{};
+    for (int32 w = 0; w < kLengthWords; ++w) words[size_t(w)] = LoadWord(lengths + kWordStart[w]);
+    return words;
+}
+
+// For each n of 0-28, the words that keep the first n lengths and drop the others.
+const std::array<LengthWords, kRecordFieldCount + 1>& FirstLengthsMasks()
+{
+    static const auto masks = [] {
+        std::array<LengthWords, kRecordFieldCount + 1> m{};
+        for (int32 n = 0; n <= kRecordFieldCount; ++n) {
+            uint8 bytes[kRecordFieldCount] = {};
+            std::memset(bytes, 0xFF, size_t(n));
+            m[size_t(n)] = WordsOf(bytes);
+            m[size_t(n)][kLengthWords - 1] &= ~kRepeatedBytes;
+        }
+        return m;
+    }();
+    return masks;
+}
+
+// The bytes of a word added up in four 16-bit lanes.
+uint64 PairSums(uint64 word)
+{
+    constexpr uint64 lowBytes = 0x00FF00FF00FF00FFu;
+    return (word & lowBytes) + ((word >> 8) & lowBytes);
+}
+
+// The sum of four 16-bit lanes (each sum here is at most 28 * 255).
+int32 LaneTotal(uint64 lanes) { return int32((lanes * 0x0001000100010001u) >> 48); }
+
+// The sum of the first n of the 28 lengths (0 <= n <= 28).
+int32 SumOfFirstLengths(const uint8* lengths, int32 n)
+{
+    // Each word loaded where it is used (not gathered first, which costs more than the sum).
+    const LengthWords& mask = FirstLengthsMasks()[size_t(n)];
+    uint64 lanes = 0;
+    for (int32 w = 0; w < kLengthWords; ++w) lanes += PairSums(LoadWord(lengths + kWordStart[w]) & mask[size_t(w)]);
+    return LaneTotal(lanes);
+}
+
+int32 SumOfLengths(const uint8* head) { return SumOfFirstLengths(head + kRecordLengthsStart, kRecordFieldCount); }
+
+// The high bit of each byte of a word where a is below b, as unsigned bytes.
+uint64 BytesBelow(uint64 a, uint64 b)
+{
+    const uint64 difference = ((a | kHighBits) - (b & ~kHighBits)) ^ ((a ^ ~b) & kHighBits);
+    return ((~a & b) | (~(a ^ b) & difference)) & kHighBits;
+}
+
+// The widths of the 28 fields as the words of the lengths: every record head read is checked
+// against them.
+const LengthWords& FieldWidthWords()
+{
+    static const auto words = [] {
+        uint8 widths[kRecordFieldCount];
+        for (int32 id = 1; id <= kRecordFieldCount; ++id) widths[id - 1] = uint8(GetFieldWidth(id));
+        // The repeated lengths are checked in the third word: here every length passes.
+        LengthWords words = WordsOf(widths);
+        words[kLengthWords - 1] |= kRepeatedBytes;
+        return words;
+    }();
+    return words;
 }
 
 } // namespace
@@ -51,16 +133,27 @@ int32 GetRecordSize(const uint8* head)
     return plat::ClampToInt32(int64(kRecordFixedSize) + SumOfLengths(head) + int32(plat::LoadU32LE(head + 4)));
 }
 
-bool IsValidRecordHead(const uint8* head, int32 maxSize)
+int32 ValidRecordSize(const uint8* head, int32 maxSize, bool fileOrder)
 {
-    if (head[0] != kRecordStartByte) return false;
-    if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return false;
-    if (int32(plat::LoadU32LE(head + 4)) < 0) return false;
-    for (int32 id = 1; id <= kRecordFieldCount; ++id) {
-        if (head[kRecordLengthsStart + id - 1] > GetFieldWidth(id)) return false;
+    if (head[0] != kRecordStartByte) return -1;
+    const uint16 fields = fileOrder ? plat::LoadU16BE(head + 2) : plat::LoadU16LE(head + 2);
+    if (fields != kRecordFieldCount) return -1;
+    const int32 spare = int32(fileOrder ? plat::LoadU32BE(head + 4) : plat::LoadU32LE(head + 4));
+    if (spare < 0) return -1;
+    const LengthWords& widths = FieldWidthWords();
+    const LengthWords& all = FirstLengthsMasks()[kRecordFieldCount];
+    uint64 over = 0;
+    uint64 lanes = 0;
+    for (int32 w = 0; w < kLengthWords; ++w) {
+        const uint64 word = LoadWord(head + kRecordLengthsStart + kWordStart[w]);
+        over |= BytesBelow(widths[size_t(w)], word);
+        lanes += PairSums(word & all[size_t(w)]);
     }
-    return GetRecordSize(head) <= maxSize;
+    const int64 size = int64(kRecordFixedSize) + LaneTotal(lanes) + spare;
+    return over == 0 && size <= maxSize ? int32(size) : -1;
 }
+
+bool IsValidRecordHead(const uint8* head, int32 maxSize) { return ValidRecordSize(head, maxSize) >= 0; }
 
 DbRecordBuffer::DbRecordBuffer()
 {
@@ -87,23 +180,27 @@ const DbFieldDescriptor& DbRecordBuffer::Descriptor(int32 position) const
 
 void DbRecordBuffer::Clear()
 {
-    std::fill(image_.begin(), image_.end(), uint8(0));
+    std::fill(image_.begin(), image_.begin() + extent_, uint8(0));
     image_[0] = kRecordStartByte;
     image_[1] = kRecordBlank;
     plat::StoreU16LE(image_.data() + 2, kRecordFieldCount);
+    extent_ = kRecordFixedSize;
 }
 
 void DbRecordBuffer::CopyFrom(const DbRecordBuffer& other)
 {
     if (&other == this) return;
-    const size_t n = std::min(image_.size(), other.image_.size());
-    std::memcpy(image_.data(), other.image_.data(), n);
+    AssignImage(other.image_.data(), other.extent_, false);
 }
 
-void DbRecordBuffer::SetFlag(uint8 flag, bool on)
+void DbRecordBuffer::AssignImage(const uint8* bytes, int32 size, bool fileOrder)
 {
-    if (on) image_[1] |= flag;
-    else image_[1] &= uint8(~flag);
+    const int32 n = std::clamp(size, 0, maxSize_);
+    std::memcpy(image_.data(), bytes, size_t(n));
+    if (fileOrder && n >= kRecordLengthsStart) RecordHeadToMemoryOrder(image_.data());
+    if (extent_ > n) std::fill(image_.begin() + n, image_.begin() + extent_, uint8(0));
+    // The head's own bytes count as reached whatever they hold, so that setting them needs no care.
+    extent_ = std::max(n, kRecordFixedSize);
 }
 
 uint16 DbRecordBuffer::FieldCount() const { return plat::LoadU16LE(image_.data() + 2); }
@@ -126,16 +223,18 @@ int32 DbRecordBuffer::TextBytes() const
 int32 DbRecordBuffer::GetFieldOffset(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
-    int32 sum = 0;
-    for (int32 i = 1; i < position; ++i) sum += image_[size_t(kRecordLengthsStart + i - 1)];
-    return std::min(sum, maxSize_ - kRecordFixedSize);
+    return std::min(SumOfFirstLengths(image_.data() + kRecordLengthsStart, position - 1), maxSize_ - kRecordFixedSize);
 }
 
 int32 DbRecordBuffer::StoredLength(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
-    const int32 room = maxSize_ - kRecordFixedSize - GetFieldOffset(position);
-    return std::min(int32(image_[size_t(kRecordLengthsStart + position - 1)]), room);
+    return LengthAt(position, GetFieldOffset(position));
+}
+
+int32 DbRecordBuffer::LengthAt(int32 position, int32 start) const
+{
+    return std::min(int32(image_[size_t(kRecordLengthsStart + position - 1)]), maxSize_ - kRecordFixedSize - start);
 }
 
 int32 DbRecordBuffer::GetFieldLength(int32 position) const
@@ -146,17 +245,23 @@ int32 DbRecordBuffer::GetFieldLength(int32 position) const
 
 int32 DbRecordBuffer::GetFieldText(int32 position, std::string& out) const
 {
-    const int32 length = StoredLength(position);
-    const uint8* text = image_.data() + kRecordTextStart + GetFieldOffset(position);
-    out.assign(reinterpret_cast<const char*>(text), size_t(length));
-    return length;
+    const std::string_view text = FieldText(position);
+    out.assign(text);
+    return int32(text.size());
+}
+
+std::string_view DbRecordBuffer::FieldText(int32 position) const
+{
+    if (!IsValidPosition(position)) return {};
+    const int32 start = GetFieldOffset(position);
+    return {reinterpret_cast<const char*>(image_.data() + kRecordTextStart + start), size_t(LengthAt(position, start))};
 }
 
 void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
 {
     if (!IsValidPosition(position)) return;
     const int32 start = GetFieldOffset(position);
-    const int32 oldLength = StoredLength(position);
+    const int32 oldLength = LengthAt(position, start);
     const int32 total = TextBytes();
     const int32 room = maxSize_ - kRecordFixedSize - (total - oldLength);
     const int32 newLength = std::min({int32(text.size()), int32(Descriptor(position).width), room});
@@ -166,7 +271,7 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
         SetFlag(kRecordChanged, true);
 
     const int32 tail = total - start - oldLength;
-    std::memmove(field + newLength, field + oldLength, size_t(tail));
+    if (tail > 0 && newLength != oldLength) std::memmove(field + newLength, field + oldLength, size_t(tail));
     std::memcpy(field, text.data(), size_t(newLength));
     image_[size_t(kRecordLengthsStart + position - 1)] = uint8(newLength);
 
@@ -177,6 +282,7 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
     } else {
         SetSpareCount(plat::ClampToInt32(spare));
     }
+    extent_ = std::max(extent_, kRecordTextStart + start + newLength + tail);
 }
 
 uint32 DbRecordBuffer::GetCategoryBits() const

@@ -9,6 +9,11 @@
 //
 // Every accessor is bounded by the image: positions outside 1-28 and lengths that run past the
 // image (a damaged record read from a file) never read or write outside it.
+//
+// The bytes after the record are zero (a record that grows takes them in as they are). The
+// buffer knows how far its bytes may reach, so that loading, copying and clearing touch only
+// the bytes of the images involved; handing the image out for writing (the non-const Image())
+// gives that up until the next Clear, CopyFrom or AssignImage.
 #include "database/DatabaseFieldTable.h"
 #include "support/MemoryHandle.h"
 
@@ -55,6 +60,9 @@ int32 GetRecordSize(const uint8* head);
 // True when a head in memory order is one a record can have: the start byte, 28 fields, a spare
 // count of at least 0, every length within its field's width, and a size of at most maxSize.
 bool IsValidRecordHead(const uint8* head, int32 maxSize = kMaxRecordSize);
+// The size of a record from a head that IsValidRecordHead accepts; -1 for any other head. With
+// fileOrder the head is as the record file keeps it.
+int32 ValidRecordSize(const uint8* head, int32 maxSize = kMaxRecordSize, bool fileOrder = false);
 
 struct DbFieldDescriptor {
     uint8 kind;
@@ -69,6 +77,9 @@ public:
     // A blank record: the whole image zeroed, then the start byte, the blank flag and 28 fields.
     void Clear();
     void CopyFrom(const DbRecordBuffer& other);
+    // The image becomes the size bytes given (cut to the buffer's size), the rest zeroed; with
+    // fileOrder the bytes are in the order of the record file and the head is turned.
+    void AssignImage(const uint8* bytes, int32 size, bool fileOrder);
 
     int32 GetImageSize() const;
     // The sum of the lengths of the fields before the position; the text starts at 36 + that.
@@ -79,6 +90,8 @@ public:
     void SetFieldText(int32 position, std::string_view text);
     // The raw stored text; returns its length.
     int32 GetFieldText(int32 position, std::string& out) const;
+    // The same text where the image holds it: valid until the image changes.
+    std::string_view FieldText(int32 position) const;
     // The stored length of a text, date or categories field; for a memo field the data size of
     // the block it references.
     int32 GetFieldLength(int32 position) const;
@@ -139,7 +152,7 @@ public:
     uint8 Flags() const { return image_[1]; }
     void SetFlags(uint8 flags) { image_[1] = flags; }
     bool HasFlag(uint8 flag) const { return (image_[1] & flag) != 0; }
-    void SetFlag(uint8 flag, bool on);
+    void SetFlag(uint8 flag, bool on) { image_[1] = on ? uint8(image_[1] | flag) : uint8(image_[1] & ~flag); }
     uint16 FieldCount() const;
     int32 SpareCount() const;
     void SetSpareCount(int32 spare);
@@ -149,7 +162,11 @@ public:
     static bool IsValidPosition(int32 position) { return position >= 1 && position <= kRecordFieldCount; }
 
     int32 MaxSize() const { return maxSize_; }
-    uint8* Image() { return image_.data(); }
+    uint8* Image()
+    {
+        extent_ = maxSize_;
+        return image_.data();
+    }
     const uint8* Image() const { return image_.data(); }
 
     int32 DateOrder() const { return dateOrder_; }
@@ -164,6 +181,8 @@ public:
 private:
     // The stored length of a field as far as the image really holds it.
     int32 StoredLength(int32 position) const;
+    // The same for a field whose text starts at start (GetFieldOffset).
+    int32 LengthAt(int32 position, int32 start) const;
     // Bytes of field text the image holds: the sum of the lengths, bounded by the image.
     int32 TextBytes() const;
 
@@ -174,4 +193,6 @@ private:
     DbFieldDescriptor descriptors_[kRecordFieldCount];
     int32 maxSize_ = 0;
     std::vector<uint8> image_;
+    // Every byte from here on is zero.
+    int32 extent_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "database/RecordFileIo.h"
 
 #include "database/DbRecordBuffer.h"
+#include "platform/FileIo.h"
 #include "platform/FileRename.h"
 
 #include <algorithm>
@@ -28,7 +29,11 @@ RenameFunction& Renamer()
 int32 WriteRecordFileAt(FileHandle file, int32 offset, const void* data, int32 size)
 {
     const RecordWriteFunction& write = Writer();
-    return write ? write(file, offset, data, size) : WriteFileAt(file, offset, data, size);
+    if (write) return write(file, offset, data, size);
+    if (size < 0) return plat::kErrInvalidParameter;
+    // One system call, the position left alone: record files are read and written at offsets.
+    int32 done = 0;
+    return plat::WriteAt(file, offset, data, size, done);
 }
 
 RecordWriteFunction SetRecordWriteFunction(RecordWriteFunction write)
@@ -96,8 +101,8 @@ RecordScanner::Result RecordScanner::Next(uint8* image, int32 maxSize, int32* of
     uint8 head[kRecordFixedSize];
     std::memcpy(head, at, sizeof head);
     RecordHeadToMemoryOrder(head);
-    if (!IsValidRecordHead(head, maxSize)) return kDamaged;
-    const int32 size = GetRecordSize(head);
+    const int32 size = ValidRecordSize(head, maxSize);
+    if (size < 0) return kDamaged;
     at = window_.Load(position_, size);
     if (!at) return window_.Error() != 0 ? kReadError : kDamaged;
     std::memcpy(image, at, size_t(size));

@@ -13,9 +13,10 @@
 #include <vector>
 
 using RecordWriteFunction = std::function<int32(FileHandle file, int32 offset, const void* data, int32 size)>;
-// Writes the bytes at the offset: 0 or the Windows error (WriteFileAt unless replaced).
+// Writes the bytes at the offset, the file's position left where it is: 0 or the Windows error
+// (plat::WriteAt unless replaced).
 int32 WriteRecordFileAt(FileHandle file, int32 offset, const void* data, int32 size);
-// Replaces the writer (an empty function restores WriteFileAt); returns the previous one.
+// Replaces the writer (an empty function restores plat::WriteAt); returns the previous one.
 RecordWriteFunction SetRecordWriteFunction(RecordWriteFunction write);
 
 using RenameFunction = std::function<int32(std::string_view from, std::string_view to)>;

@@ -183,38 +183,58 @@ int32 CloseFile(FileHandle handle)
     return kErrNone;
 }
 
-int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
+namespace {
+
+// Repeats a transfer until n bytes have moved: move(done) moves some of the rest and answers what
+// the system call answered. A read ends at the end of the file; a write that moves nothing finds
+// the disk full.
+template <typename Move>
+int32 TransferAll(FileHandle handle, int32 n, int32& done, bool reading, Move move)
 {
     done = 0;
     if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
-    auto* p = static_cast<uint8*>(buffer);
     while (done < n) {
-        ssize_t got = ::read(handle, p + done, size_t(n - done));
-        if (got < 0) {
+        const ssize_t moved = move(done);
+        if (moved < 0) {
             if (errno == EINTR) continue;
-            return TransferError(handle, errno, true);
+            return TransferError(handle, errno, reading);
         }
-        if (got == 0) break;
-        done += int32(got);
+        if (moved == 0) return reading ? kErrNone : kErrHandleDiskFull;
+        done += int32(moved);
     }
     return kErrNone;
 }
 
+} // namespace
+
+int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
+{
+    auto* p = static_cast<uint8*>(buffer);
+    return TransferAll(handle, n, done, true, [&](int32 at) { return ::read(handle, p + at, size_t(n - at)); });
+}
+
 int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done)
 {
-    done = 0;
-    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
     const auto* p = static_cast<const uint8*>(buffer);
-    while (done < n) {
-        ssize_t put = ::write(handle, p + done, size_t(n - done));
-        if (put < 0) {
-            if (errno == EINTR) continue;
-            return TransferError(handle, errno, false);
-        }
-        if (put == 0) return kErrHandleDiskFull;
-        done += int32(put);
-    }
-    return kErrNone;
+    return TransferAll(handle, n, done, false, [&](int32 at) { return ::write(handle, p + at, size_t(n - at)); });
+}
+
+int32 ReadAt(FileHandle handle, int64 offset, void* buffer, int32 n, int32& done)
+{
+    done = 0;
+    if (offset < 0) return kErrNegativeSeek;
+    auto* p = static_cast<uint8*>(buffer);
+    return TransferAll(handle, n, done, true,
+                       [&](int32 at) { return ::pread(handle, p + at, size_t(n - at), off_t(offset + at)); });
+}
+
+int32 WriteAt(FileHandle handle, int64 offset, const void* buffer, int32 n, int32& done)
+{
+    done = 0;
+    if (offset < 0) return kErrNegativeSeek;
+    const auto* p = static_cast<const uint8*>(buffer);
+    return TransferAll(handle, n, done, false,
+                       [&](int32 at) { return ::pwrite(handle, p + at, size_t(n - at), off_t(offset + at)); });
 }
 
 int32 SeekFile(FileHandle handle, int64 offset, SeekFrom from, int64* newPosition)

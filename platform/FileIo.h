@@ -41,6 +41,11 @@ int32 CloseFile(FileHandle handle);
 int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done);
 int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done);
 
+// Read and write at an offset, leaving the position where it is: one system call for a whole
+// transfer as a rule. `done` and the results as for ReadFile and WriteFile.
+int32 ReadAt(FileHandle handle, int64 offset, void* buffer, int32 n, int32& done);
+int32 WriteAt(FileHandle handle, int64 offset, const void* buffer, int32 n, int32& done);
+
 enum class SeekFrom { Start, Current, End };
 // Moves the position; a position before the start gives kErrNegativeSeek.
 int32 SeekFile(FileHandle handle, int64 offset, SeekFrom from, int64* newPosition = nullptr);

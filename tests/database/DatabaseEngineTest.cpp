@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -374,6 +375,66 @@ TEST_F(EngineTest, AnImportAddsItsRecordsInPiecesAndTakesBackAPieceThatCannotBeW
     EXPECT_EQ(names.front(), "N10000");
     EXPECT_EQ(names.back(), "N12999");
     EXPECT_EQ(db.engine.GetRecordsInFile(), kept + 3000);
+}
+
+TEST_F(EngineTest, RecordsRunningFromOneBlockOfTheReadCacheIntoTheNextReadAsWritten)
+{
+    // Records of many sizes over several of the read cache's 64 KB blocks, added one by one and
+    // as an import: some records and some record heads run on into the next block.
+    constexpr int32 kBlock = 64 * 1024;
+    std::map<std::string, std::string> streets;
+    auto street = [](int32 i) { return std::string(size_t(i * 37 % 100), char('a' + i % 26)); };
+    auto name = [](int32 i) { return "R" + std::to_string(10000 + i); };
+    for (int32 i = 0; i < 1200; ++i) {
+        ASSERT_NE(db.Append({name(i), "", street(i)}), -1);
+        streets[name(i)] = street(i);
+    }
+    int32 i = 1200;
+    EXPECT_EQ(db.engine.AddRecords([&](DbRecordBuffer& r) {
+        if (i == 2400) return false;
+        r.SetFieldText(kFieldLastName, name(i));
+        r.SetFieldText(kFieldStreet, street(i));
+        r.SetFlag(kRecordBlank, false);
+        streets[name(i)] = street(i);
+        ++i;
+        return true;
+    }), 1200);
+    // What the engine reads through its cache, record by record in index order.
+    auto read = [&] {
+        std::map<std::string, std::string> seen;
+        for (int32 at = db.engine.GotoFirstRecord(false); at != -1; at = db.engine.MoveRelative(false, 1, true, false))
+            seen[db.CurrentText()] = db.CurrentText(kFieldStreet);
+        return seen;
+    };
+    std::vector<int32> headsAcross;
+    std::vector<int32> bodiesAcross;
+    DbRecordBuffer r;
+    for (int32 at = kFirstRecordOffset; at < db.FileSize();) {
+        const int32 end = db.engine.ReadRecordAt(at, r);
+        ASSERT_GT(end, at);
+        if (at / kBlock != (at + kRecordFixedSize - 1) / kBlock) headsAcross.push_back(at);
+        else if (at / kBlock != (end - 1) / kBlock) bodiesAcross.push_back(at);
+        at = end;
+    }
+    ASSERT_FALSE(headsAcross.empty());
+    ASSERT_FALSE(bodiesAcross.empty());
+    EXPECT_EQ(read(), streets);
+
+    // Edits of those records (each crosses a page, so it moves to the end) and of one inside a
+    // block are read back as saved, from the cache and after reopening.
+    for (int32 at : {headsAcross.front(), bodiesAcross.front(), kFirstRecordOffset + 3 * kBlock / 2}) {
+        int32 start = kFirstRecordOffset;
+        while (db.engine.ReadRecordAt(start, r) <= at) start = db.engine.ReadRecordAt(start, r);
+        db.engine.LoadRecordAt(start, -1, true, true);
+        const std::string edited(size_t(40), 'z');
+        db.engine.Current().SetFieldText(kFieldStreet, edited);
+        ASSERT_NE(db.engine.SaveCurrentRecord(false, true), kSaveFailed);
+        streets[db.CurrentText()] = edited;
+    }
+    EXPECT_EQ(read(), streets);
+    db.Reopen();
+    EXPECT_EQ(read(), streets);
+    EXPECT_TRUE(alerts.recorder.shown.empty());
 }
 
 TEST_F(EngineTest, UndeletingARecordThatIsNotDeletedLeavesTheCurrentRecordAlone)

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -138,6 +140,85 @@ TEST(RecordBuffer, HeadChecks)
     huge[4] = huge[5] = huge[6] = 0xFF;
     huge[7] = 0x7F; // spare count INT32_MAX
     EXPECT_EQ(GetRecordSize(huge), INT32_MAX);
+}
+
+TEST(RecordBuffer, HeadChecksAgreeWithTheFieldWidthsAndLengths)
+{
+    // Each field's length at its width is sound and one more is not, whatever the others hold.
+    DbRecordBuffer r;
+    uint8 head[37];
+    for (int32 id = 1; id <= kRecordFieldCount; ++id) {
+        std::memcpy(head, r.Image(), sizeof head);
+        const int32 width = GetFieldWidth(id);
+        head[8 + id - 1] = uint8(width);
+        EXPECT_EQ(ValidRecordSize(head), 37 + width) << id;
+        if (width < 255) {
+            head[8 + id - 1] = uint8(width + 1);
+            EXPECT_EQ(ValidRecordSize(head), -1) << id;
+        }
+    }
+    // Random sound heads: the size and every field's offset are the sums of the lengths.
+    std::mt19937 rng(3);
+    for (int32 round = 0; round < 200; ++round) {
+        std::memcpy(head, r.Image(), sizeof head);
+        int32 sum = 0;
+        for (int32 id = 1; id <= kRecordFieldCount; ++id) {
+            const int32 length = int32(rng() % uint32(GetFieldWidth(id) + 1)) * int32(rng() % 3 != 0);
+            head[8 + id - 1] = uint8(length);
+            sum += length;
+        }
+        const int32 size = 37 + sum;
+        ASSERT_EQ(ValidRecordSize(head, 700), size <= 700 ? size : -1);
+        if (size > r.MaxSize()) continue;
+        DbRecordBuffer loaded;
+        loaded.AssignImage(head, sizeof head, false);
+        int32 before = 0;
+        for (int32 id = 1; id <= kRecordFieldCount; ++id) {
+            ASSERT_EQ(loaded.GetFieldOffset(id), before) << id;
+            before += head[8 + id - 1];
+        }
+        ASSERT_EQ(loaded.GetImageSize(), size);
+    }
+}
+
+TEST(RecordBuffer, ImagesTakenInLeaveNoBytesOfTheOldOnesBehind)
+{
+    DbRecordBuffer longer;
+    longer.SetFieldText(kFieldStreet, std::string(90, 's'));
+    DbRecordBuffer shorter;
+    shorter.SetFieldText(kFieldCity, "Oslo");
+    auto zeroAfterImage = [](const DbRecordBuffer& b) {
+        for (int32 i = b.GetImageSize(); i < b.MaxSize(); ++i) {
+            if (b.Image()[i] != 0) return false;
+        }
+        return true;
+    };
+    // Copied or assigned over a longer image, and after bytes were written past the image
+    // through Image(), a buffer holds the new image and zeros after it.
+    for (int32 way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        DbRecordBuffer b;
+        b.CopyFrom(longer);
+        if (way == 2) std::memset(b.Image() + 1000, 'x', 500);
+        if (way == 0) b.CopyFrom(shorter);
+        else b.AssignImage(std::as_const(shorter).Image(), shorter.GetImageSize(), false);
+        EXPECT_EQ(Text(b, kFieldCity), "Oslo");
+        EXPECT_EQ(b.GetImageSize(), shorter.GetImageSize());
+        EXPECT_TRUE(zeroAfterImage(b));
+        // A field that grows takes in zeros.
+        b.SetFieldText(kFieldCompany, "Acme");
+        EXPECT_TRUE(zeroAfterImage(b));
+        b.Clear();
+        EXPECT_TRUE(zeroAfterImage(b));
+        EXPECT_EQ(b.GetImageSize(), 37);
+    }
+    // In file order the head is turned.
+    uint8 file[64];
+    std::memcpy(file, std::as_const(shorter).Image(), size_t(shorter.GetImageSize()));
+    RecordHeadToFileOrder(file);
+    DbRecordBuffer b;
+    b.AssignImage(file, shorter.GetImageSize(), true);
+    EXPECT_EQ(std::memcmp(std::as_const(b).Image(), std::as_const(shorter).Image(), size_t(b.MaxSize())), 0);
 }
 
 TEST(RecordBuffer, DamagedLengthsStayInsideTheImage)

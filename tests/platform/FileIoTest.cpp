@@ -101,3 +101,33 @@ TEST(FileIo, UniqueFilesAreNewAndLocked)
     CloseFile(b);
     EXPECT_EQ(CreateUniqueFile(dir.PathStd() + "/none", "Z_@", a, pa), kErrPathNotFound);
 }
+
+TEST(FileIo, TransfersAtAnOffsetLeaveThePositionAlone)
+{
+    pmltest::TempDir dir;
+    const std::string path = dir.PathStd() + "/data.bin";
+    FileHandle h = kInvalidFileHandle;
+    ASSERT_EQ(OpenFile(path, kAccessReadWrite, FileCreation::CreateAlways, h), kErrNone);
+    int32 done = 0;
+    ASSERT_EQ(WriteFile(h, "abc", 3, done), kErrNone);
+    // Past the end the gap reads as zeros; the position stays after "abc".
+    EXPECT_EQ(WriteAt(h, 5, "xy", 2, done), kErrNone);
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(WriteFile(h, "d", 1, done), kErrNone);
+    char all[8] = {};
+    EXPECT_EQ(ReadAt(h, 0, all, 8, done), kErrNone);
+    EXPECT_EQ(done, 7);
+    EXPECT_EQ(std::string(all, 7), std::string("abcd\0xy", 7));
+    // The position is where "d" left it.
+    char rest[4] = {};
+    EXPECT_EQ(ReadFile(h, rest, 4, done), kErrNone);
+    EXPECT_EQ(std::string(rest, size_t(done)), std::string("\0xy", 3));
+    EXPECT_EQ(ReadAt(h, -1, all, 1, done), kErrNegativeSeek);
+    EXPECT_EQ(WriteAt(h, -1, "z", 1, done), kErrNegativeSeek);
+    CloseFile(h);
+
+    ASSERT_EQ(OpenFile(path, kAccessRead, FileCreation::OpenExisting, h), kErrNone);
+    EXPECT_EQ(WriteAt(h, 0, "z", 1, done), kErrAccessDenied);
+    CloseFile(h);
+    EXPECT_EQ(ReadAt(h, 0, all, 1, done), kErrInvalidHandle);
+}
