@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/LabelsApp.h"
 #include "app/ToolBars.h"
+#include "database/OpenDatabaseList.h"
 #include "dialogs/AttributeMenus.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
@@ -61,15 +62,20 @@ CMainFrame::CMainFrame()
     });
     OnUpdate(IdPaneLabelType, [](FwCmdUI& ui) { ui.SetText(std::string()); });
 
-    // Help: the contents for the finder commands; there is nothing to show without a viewer.
-    for (uint32 id : {FwId::HelpFinder, FwId::DefaultHelp, FwId::Help, FwId::ContextHelp}) {
-        OnCommand(id, [this] { WinHelp(0); });
-        OnUpdate(id, [](FwCmdUI& ui) { ui.Enable(bool(Services().openHelp)); });
-    }
+    // Help: the program has no help file, so the help commands stay grey.
+    for (uint32 id : {FwId::HelpFinder, FwId::DefaultHelp, FwId::Help, FwId::ContextHelp})
+        OnUpdate(id, [](FwCmdUI& ui) { ui.Enable(false); });
 
     connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [this] { OnFontChange(); });
     InstallAttributeMenuServices();
     InstallToolBarServices();
+    AppServices& s = Services();
+    if (!s.currentDatabaseFileName)
+        s.currentDatabaseFileName = [] {
+            std::string name;
+            GetCurrentDatabaseFileName(name);
+            return name;
+        };
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -294,11 +300,6 @@ uint32 CMainFrame::HelpContextFor(uint32 helpId)
     for (const HelpPair& h : kHelpContexts)
         if (h.helpId == helpId) return h.context;
     return 0;
-}
-
-void CMainFrame::WinHelp(uint32 helpId)
-{
-    if (Services().openHelp) Services().openHelp(HelpContextFor(helpId));
 }
 
 void CMainFrame::OnClose()

@@ -72,9 +72,9 @@ public:
     // The show command and placement flags of the stored icon and max values.
     static void PlacementShow(int icon, int max, int& showCmd, uint32& flags);
 
-    // Help requests: a command's help id is 0x10000 plus its id; 0 means the help contents.
+    // The help context of a command's help id (0x10000 plus its id); 0 means the help contents.
+    // The program has no help file to open at it (its help commands stay grey).
     static uint32 HelpContextFor(uint32 helpId);
-    void WinHelp(uint32 helpId);
 
     void OnClose() override;
 

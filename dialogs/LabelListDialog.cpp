@@ -137,7 +137,8 @@ CDlgLabelList2::CDlgLabelList2(QWidget* parent) : FwDialog(parent), cataloguePat
     connect(viewBy_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnViewByChange(); });
     connect(value_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnValueChange(); });
     connect(find, &QPushButton::clicked, this, [this] { OnFind(); });
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int) { OnSelectionChange(); });
+    // The selection, not the current row: a click makes the row current before it selects it.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChange(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OnOK(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(readFromFile_, &QPushButton::clicked, this, [this] { OnReadFromFile(); });

@@ -292,7 +292,13 @@ uint32 ModalScript::RunPopupMenu(FwMenu& menu, const QPoint& screenPos)
         if (qmenu->isVisible()) qmenu->close();
     });
     start.start(0);
-    return FwQtModalRunner().RunPopupMenu(menu, screenPos);
+    QPointer<QWindow> before = QGuiApplication::focusWindow();
+    const uint32 chosen = FwQtModalRunner().RunPopupMenu(menu, screenPos);
+    // A popup never takes the activation on a real display; the offscreen platform gives it the
+    // activation and keeps it there when it closes.
+    if (!QGuiApplication::focusWindow() || !QGuiApplication::focusWindow()->isVisible())
+        if (before && before->isVisible()) ActivateLikeAWindowManager(before);
+    return chosen;
 }
 
 int AlertScript::Show(const plat::AlertRequest& request)
