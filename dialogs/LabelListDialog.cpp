@@ -180,6 +180,7 @@ bool CDlgLabelList2::OnInitDialog()
     viewBy_->addItem(QString::fromLatin1(kViewType));
     viewBy_->addItem(QString::fromLatin1(kViewAll));
     viewBy_->setCurrentIndex(0);
+    FwFitComboToEntries(viewBy_);
     FillValueCombo();
     FillList();
     viewByRadio_->setChecked(true);
@@ -208,6 +209,8 @@ void CDlgLabelList2::FillValueCombo()
         seen.push_back(text);
         value_->addItem(plat::FromCp1252(text));
     }
+    // Wide enough for every entry it has held, so the dialog does not jump between views.
+    FwFitComboToEntries(value_, value_->minimumWidth());
     if (value_->count() > 0) value_->setCurrentIndex(0);
 }
 
@@ -435,6 +438,7 @@ void CDlgLabelList2::AddNewType(const TLabel_2& start, bool okCancel)
     viewMode_ = kViewByValue;
     viewByRadio_->setChecked(true);
     viewBy_->setCurrentIndex(0);
+    FwFitComboToEntries(viewBy_);
     FillValueCombo();
     int custom = value_->findText(QString::fromLatin1(kCustom), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (custom < 0) {

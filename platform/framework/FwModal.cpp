@@ -4,11 +4,14 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QMetaObject>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +72,13 @@ QWidget* FwFindControl(const QWidget* parent, int id)
 void FwSetControlId(QWidget* control, int id)
 {
     if (control) control->setProperty(kControlIdProperty, id);
+}
+
+void FwFitComboToEntries(QComboBox* combo, int minimumWidth)
+{
+    if (!combo) return;
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    combo->setFixedWidth(std::max(minimumWidth, combo->sizeHint().width()));
 }
 
 int FwControlId(const QWidget* control)
