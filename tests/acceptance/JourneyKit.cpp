@@ -22,6 +22,8 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -343,7 +345,17 @@ void Settle()
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const bool ok = QTest::qWaitFor(done, timeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    bool ok = done();
+    while (!ok && clock.elapsed() < timeoutMs) {
+        // The loop waits for events as the program's own loop does while the user does nothing,
+        // so the work the program leaves for such a moment (idle updates of bars and panes) runs.
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+        ok = done();
+    }
     Settle();
     return ok;
 }

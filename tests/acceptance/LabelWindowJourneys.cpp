@@ -1,61 +1,253 @@
-// The label window as a user meets it.
+// The label window as a user meets it: the label chooser, keys, tool bars, redraw and the status
+// bar.
 #include "app/ChildFrame.h"
 #include "app/LabelBar.h"
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
-#include "platform/framework/FwControlBars.h"
+#include "app/ToolBars.h"
+#include "dialogs/FontComboBox.h"
+#include "dialogs/LabelListDialog.h"
+#include "dialogs/SheetPreview.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
+#include "platform/Alerts.h"
+#include "platform/framework/FwControlBars.h"
 #include "tests/acceptance/JourneyKit.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
-#include <QWindow>
+#include <QLabel>
+#include <QListWidget>
+#include <QScreen>
+#include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QToolButton>
 
 namespace journey {
 namespace {
 
 int FramesShown(CLabelsDoc* doc) { return doc && doc->CurrPageMng() ? doc->CurrPageMng()->FrameCountOnDisplay() : -1; }
 
-TEST_F(Journey, ProbeCopyFocusStates)
+// The width a combo box needs to show its longest entry whole (as the style draws one).
+int WidthForLongestEntry(QComboBox* combo)
+{
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i) text = std::max(text, combo->fontMetrics().horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    return combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, combo->fontMetrics().height()), combo).width();
+}
+
+::testing::AssertionResult ShowsItsLongestEntry(QComboBox* combo, const char* what)
+{
+    if (!combo || !combo->isVisible()) return ::testing::AssertionFailure() << what << " is not shown";
+    if (combo->width() >= WidthForLongestEntry(combo)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << " is " << combo->width() << " pixels wide, its longest entry needs "
+                                         << WidthForLongestEntry(combo);
+}
+
+// Pixels of the sheet preview's pure green label outlines.
+int GreenPixels(const QImage& image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if ((image.pixel(x, y) & 0xFFFFFF) == 0x00FF00) ++n;
+    return n;
+}
+
+// A bar cut short hides its last items behind its extension arrow.
+bool ShowsOverflowArrow(FwToolBar* bar)
+{
+    for (QToolButton* b : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        if (b->isVisible()) return true;
+    return false;
+}
+
+::testing::AssertionResult BarsFitTheirRows(CMainFrame& main)
+{
+    FwToolBar* db = main.DatabaseToolBar();
+    FwToolBar* text = main.TextToolBar();
+    for (FwToolBar* bar : {db, text, main.ToolPalette()})
+        if (bar->isVisible() && ShowsOverflowArrow(bar))
+            return ::testing::AssertionFailure() << bar->windowTitle().toStdString() << " shows its overflow arrow at a window "
+                                                 << main.width() << " pixels wide";
+    if (db->y() == text->y()) return ::testing::AssertionFailure() << "the database and text tool bars share a row";
+    return ::testing::AssertionSuccess();
+}
+
+// ---- The label chooser ----------------------------------------------------------------------------
+
+TEST_F(Journey, OneClickOnALabelTypeEnablesOkAndFillsThePreview)
+{
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        ExpectDialog("CDlgLabelList2", [](QDialog& d) {
+            auto* list = FwControl<QListWidget>(&d, CDlgLabelList2::IdList);
+            auto* preview = d.findChild<CPreviewWnd2*>();
+            ASSERT_TRUE(list && preview);
+            EXPECT_TRUE(ShowsItsLongestEntry(FwControl<QComboBox>(&d, CDlgLabelList2::IdViewBy), "the view-by box"));
+            EXPECT_TRUE(ShowsItsLongestEntry(FwControl<QComboBox>(&d, CDlgLabelList2::IdValue), "the category box"));
+            EXPECT_EQ(GreenPixels(ScreenImage(preview)), 0) << "a label type shows before one is chosen";
+            QListWidgetItem* item = nullptr;
+            for (int i = 0; i < list->count() && !item; ++i)
+                if (list->item(i)->text().startsWith(QStringLiteral("2110"))) item = list->item(i);
+            ASSERT_TRUE(item);
+            list->scrollToItem(item);
+            Settle();
+            Click(list->viewport(), list->visualItemRect(item).center());
+            EXPECT_TRUE(FwFindControl(&d, CDlgLabelList2::IdEdit)->isEnabled()) << "Edit stays disabled after a click";
+            EXPECT_GT(GreenPixels(ScreenImage(preview)), 50) << "the preview stays blank after a click";
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("Label...")});
+        WaitForLabelWindow();
+        ASSERT_TRUE(ActiveLabelDoc());
+        EXPECT_EQ(std::string(ActiveLabelDoc()->LabelType().itemNumber).substr(0, 4), "2110");
+    });
+}
+
+// ---- Keys in the label window ---------------------------------------------------------------------
+
+TEST_F(Journey, DeleteDeletesTheSelectedFramesAndUndoBringsOneBack)
 {
     ExpectStartingNewLabel(QStringLiteral("2110"));
     RunProgram([&] {
         WaitForLabelWindow();
-        auto focusName = [] {
-            QWidget* f = QApplication::focusWidget();
-            QWindow* w = QGuiApplication::focusWindow();
-            QWidget* a = QApplication::activeWindow();
-            return (f ? std::string(f->metaObject()->className()) : std::string("none")) + " win " +
-                   (w ? w->objectName().toStdString() + "/" + (w->isVisible() ? "vis" : "hidden") : std::string("none")) + " active " +
-                   (a ? a->metaObject()->className() : "none");
+        CLabelsView* view = ActiveLabelView();
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
+        const QImage drawn = ScreenImage(view);
+        ASSERT_EQ(FramesShown(ActiveLabelDoc()), 1);
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(FramesShown(ActiveLabelDoc()), 0) << "Delete left the selected frame";
+        EXPECT_EQ(InkPixels(ScreenImage(view), QRect(LabelPoint(30, 8), LabelPoint(90, 12))), 0) << "the frame still shows";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "deleted"));
+        EXPECT_EQ(MenuItems(&Main(), {QStringLiteral("Edit")}).value(0), QStringLiteral("Undo Delete Frame"));
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(FramesShown(ActiveLabelDoc()), 1) << "Undo did not bring the frame back";
+        EXPECT_TRUE(SameImage(drawn, ScreenImage(view), "undone"));
+
+        // Two frames selected: the question, then both go; with none selected Delete does nothing.
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(120, 10), LabelPoint(200, 40));
+        DragOnLabel(LabelPoint(10, 5), LabelPoint(210, 50)); // a marquee around both
+        ExpectAlert(plat::kAnswerOk, "delete several items");
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(FramesShown(ActiveLabelDoc()), 0) << "Delete left frames of a selection of two";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "both-deleted"));
+        Key(Qt::Key_Delete);
+        EXPECT_EQ(FramesShown(ActiveLabelDoc()), 0);
+    });
+}
+
+// Copy, Cut and Paste by their keys from every place the keyboard focus can be left in.
+TEST_F(Journey, TheClipboardKeysWorkWhereverTheFocusWasLeft)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        auto copyAndPaste = [&](const char* after) {
+            const int before = FramesShown(ActiveLabelDoc());
+            Key(Qt::Key_C, Qt::ControlModifier);
+            Key(Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(FramesShown(ActiveLabelDoc()), before + 1) << "Ctrl+C, Ctrl+V after " << after;
         };
         ChooseTool(QStringLiteral("Rectangle"));
         DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
-        fprintf(stderr, "after draw: focus %s frames %d\n", focusName().c_str(), FramesShown(ActiveLabelDoc()));
-        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(FramesShown(ActiveLabelDoc()), 0) << "Ctrl+X";
         Key(Qt::Key_V, Qt::ControlModifier);
-        fprintf(stderr, "after ^C^V: frames %d\n", FramesShown(ActiveLabelDoc()));
+        EXPECT_EQ(FramesShown(ActiveLabelDoc()), 1) << "Ctrl+X, Ctrl+V";
+        copyAndPaste("drawing a frame");
+
         ChooseTool(QStringLiteral("Pointer"));
-        fprintf(stderr, "after pointer click: focus %s\n", focusName().c_str());
-        Key(Qt::Key_C, Qt::ControlModifier);
-        Key(Qt::Key_V, Qt::ControlModifier);
-        fprintf(stderr, "after ^C^V: frames %d\n", FramesShown(ActiveLabelDoc()));
-        ExpectDialog("", [](QDialog& d) { fprintf(stderr, "dialog %s\n", d.metaObject()->className()); Key(Qt::Key_Escape); });
-        Key(Qt::Key_Y, Qt::ControlModifier);
-        fprintf(stderr, "after dialog: focus %s\n", focusName().c_str());
-        Key(Qt::Key_C, Qt::ControlModifier);
-        Key(Qt::Key_V, Qt::ControlModifier);
-        fprintf(stderr, "after ^C^V: frames %d\n", FramesShown(ActiveLabelDoc()));
+        copyAndPaste("a click on the tool palette");
+
+        ExpectDialog("", [](QDialog&) { Key(Qt::Key_Escape); });
+        Key(Qt::Key_Y, Qt::ControlModifier); // Preferences
+        copyAndPaste("a dialog");
+
+        Edges().modals.popupChoices.push_back(QStringLiteral("200%"));
+        Click(ActiveLabelView()->ChildFrame()->findChild<CLabelBar*>()->ZoomButton());
+        copyAndPaste("the zoom popup");
+
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(120, 10), LabelPoint(200, 40));
+        Type(QStringLiteral("Hello"));
+        ChooseTool(QStringLiteral("Pointer"));
+        copyAndPaste("typing in a text box");
+
+        // The tool palette dragged off its dock floats in a window of its own.
         FwToolBar* palette = Main().ToolPalette();
-        fprintf(stderr, "palette geom %d %d %d %d\n", palette->x(), palette->y(), palette->width(), palette->height());
         Drag(palette, QPoint(palette->width() / 2, 4), QPoint(700, 400));
-        fprintf(stderr, "floating %d window %s\n", int(palette->isFloating()), palette->window()->metaObject()->className());
+        ASSERT_TRUE(palette->isFloating());
         ChooseTool(QStringLiteral("Pointer"));
-        fprintf(stderr, "after floating pointer click: focus %s\n", focusName().c_str());
-        Key(Qt::Key_C, Qt::ControlModifier);
-        Key(Qt::Key_V, Qt::ControlModifier);
-        fprintf(stderr, "after ^C^V: frames %d\n", FramesShown(ActiveLabelDoc()));
+        copyAndPaste("a click on the floating tool palette");
+    });
+}
+
+// ---- Tool bars, boxes and panes -------------------------------------------------------------------
+
+TEST_F(Journey, EveryToolBarFitsItsRowInALaptopWideWindow)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        Main().showNormal();
+        Main().setGeometry(0, 30, 1366, 700);
+        Settle();
+        EXPECT_TRUE(BarsFitTheirRows(Main()));
+        CToolBarDraw* text = CMainFrameBars::Of(Main())->Text();
+        for (QWidget* box : {static_cast<QWidget*>(text->FontBox()), static_cast<QWidget*>(text->SizeBox())}) {
+            ASSERT_TRUE(box->isVisible()) << "a box of the text tool bar is hidden";
+            const QRect inBar(box->mapTo(Main().TextToolBar(), QPoint(0, 0)), box->size());
+            EXPECT_TRUE(Main().TextToolBar()->rect().contains(inBar)) << "a box of the text tool bar is cut";
+        }
+        EXPECT_TRUE(ShowsItsLongestEntry(CMainFrameBars::Of(Main())->Database()->FindBox(), "the find box"));
+        // The label type's pane shows the whole item number and name.
+        FwStatusBar* status = Main().StatusBar();
+        const int pane = status->CommandToIndex(CMainFrame::IdPaneLabelType);
+        ASSERT_TRUE(WaitUntil([&] { return !status->PaneText(pane).empty(); })) << "the label type pane is empty";
+        auto* label = qobject_cast<QLabel*>(status->PaneWidget(pane));
+        ASSERT_TRUE(label && label->isVisible());
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << "the label type pane cuts \"" << status->PaneText(pane) << "\"";
+    });
+}
+
+TEST_F(Journey, AFirstStartOpensAWindowThatHoldsEveryToolBar)
+{
+    // No stored placement, as on a new machine.
+    QSettings().remove(QStringLiteral("Window size"));
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        EXPECT_GE(Main().width(), 1280);
+        EXPECT_GE(Main().height(), 800);
+        EXPECT_TRUE(Main().screen()->availableGeometry().contains(Main().frameGeometry())) << "the window is off the screen";
+        EXPECT_TRUE(BarsFitTheirRows(Main()));
+    });
+}
+
+TEST_F(Journey, TheStatusBarNamesTheCurrentDatabase)
+{
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        FwStatusBar* status = Main().StatusBar();
+        const int pane = status->CommandToIndex(CMainFrame::IdPaneDatabaseName);
+        for (const char* name : {"friends.dbl", "clients.dbl"}) {
+            NewDatabase(ScratchFile(QString::fromLatin1(name)));
+            EXPECT_TRUE(WaitUntil([&] { return status->PaneText(pane) == name; }))
+                << "the pane shows \"" << status->PaneText(pane) << "\" with " << name << " current";
+            auto* label = qobject_cast<QLabel*>(status->PaneWidget(pane));
+            ASSERT_TRUE(label && label->isVisible());
+            EXPECT_EQ(label->text().toStdString(), name);
+        }
     });
 }
 
