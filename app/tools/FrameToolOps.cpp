@@ -1,6 +1,7 @@
 // What the selection tool does to its selection besides dragging: deletion with its undo step,
 // the Edit commands, grouping and alignment.
 #include "app/tools/SelectTool.h"
+#include "app/LabelsView.h"
 
 #include "app/ClipboardAccess.h"
 #include "document/CurrPageMng.h"
@@ -207,6 +208,8 @@ void CFrameTool::DoUndo()
         pages->MarkOverlapsOfFrame(frame, true, true);
         document_->SetModifiedFlag(true);
         SelectFrameOrGroup(frame, true);
+        // Selected again, it draws as a selected frame does (ClearSelection took its highlight).
+        if (CLabelsView* view = View()) frame->DrawHighlight(view->CurrentDc(), true, false, true);
         RedrawSelection(true, true);
     } else {
         CFUndef* frame = frames->GetLoadedFrame(rec.id);

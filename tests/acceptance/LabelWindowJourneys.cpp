@@ -9,6 +9,7 @@
 #include "dialogs/LabelListDialog.h"
 #include "dialogs/SheetPreview.h"
 #include "document/CurrPageMng.h"
+#include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "platform/Alerts.h"
 #include "platform/framework/FwControlBars.h"
@@ -130,7 +131,8 @@ TEST_F(Journey, DeleteDeletesTheSelectedFramesAndUndoBringsOneBack)
         EXPECT_EQ(MenuItems(&Main(), {QStringLiteral("Edit")}).value(0), QStringLiteral("Undo Delete Frame"));
         Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_EQ(FramesShown(ActiveLabelDoc()), 1) << "Undo did not bring the frame back";
-        EXPECT_TRUE(SameImage(drawn, ScreenImage(view), "undone"));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "undone"));
+        EXPECT_TRUE(SameImage(drawn, ScreenImage(view), "undone-as-drawn"));
 
         // Two frames selected: the question, then both go; with none selected Delete does nothing.
         ChooseTool(QStringLiteral("Rectangle"));
