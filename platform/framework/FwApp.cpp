@@ -162,6 +162,7 @@ bool FwApp::PreTranslateMessage(QObject* receiver, QEvent* event)
     const bool floatingBar = qobject_cast<QToolBar*>(top) && top->parentWidget() == mainWnd_.get();
     if (top != mainWnd_.get() && !floatingBar) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (mainWnd_->TranslateWindowKey(key->key(), key->modifiers())) return true;
     return mainWnd_->TranslateAccelerator(key->key(), key->modifiers());
 }
 

@@ -13,6 +13,8 @@
 #include "document/LabelsDoc.h"
 #include "platform/Alerts.h"
 #include "platform/framework/FwControlBars.h"
+#include "platform/framework/FwMdiChild.h"
+#include "platform/framework/FwDocument.h"
 #include "tests/acceptance/JourneyKit.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
@@ -250,6 +253,56 @@ TEST_F(Journey, TheStatusBarNamesTheCurrentDatabase)
             ASSERT_TRUE(label && label->isVisible());
             EXPECT_EQ(label->text().toStdString(), name);
         }
+    });
+}
+
+// ---- Windows ----------------------------------------------------------------------------------
+
+TEST_F(Journey, ControlF6ReachesTheOtherDocumentAndARestoredWindowStaysInSight)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsDoc* first = ActiveLabelDoc();
+        NewLabel(QStringLiteral("2100"));
+        CLabelsDoc* second = ActiveLabelDoc();
+        ASSERT_NE(first, second);
+        ASSERT_TRUE(Main().ActiveChild()->isMaximized());
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers modifiers;
+            const char* name;
+        } keys[] = {{Qt::Key_F6, Qt::ControlModifier, "Ctrl+F6"},
+                    {Qt::Key_Tab, Qt::ControlModifier, "Ctrl+Tab"},
+                    {Qt::Key_F6, Qt::ControlModifier | Qt::ShiftModifier, "Ctrl+Shift+F6"}};
+        for (const auto& k : keys) {
+            CLabelsDoc* before = ActiveLabelDoc();
+            Key(k.key, k.modifiers);
+            EXPECT_TRUE(ActiveLabelDoc() && ActiveLabelDoc() != before) << k.name << " left the same document active";
+            EXPECT_TRUE(Main().ActiveChild()->isMaximized()) << "the document " << k.name << " reached is not maximized";
+        }
+        // Restored, the window lies inside the frame's window area.
+        FwMdiChild* child = Main().ActiveChild();
+        child->showNormal();
+        Settle();
+        const QRect area = Main().MdiArea()->viewport()->rect();
+        const QRect shown = child->geometry().intersected(area);
+        EXPECT_GE(shown.width() * shown.height() * 2, child->width() * child->height())
+            << "the restored window lies mostly outside the window area";
+    });
+}
+
+TEST_F(Journey, ClosingTheLastDocumentTakesItsNameOffTheTitle)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        const std::string title = ActiveDocument()->Title();
+        EXPECT_TRUE(Main().windowTitle().contains(QString::fromStdString(title)));
+        CloseActiveWindow();
+        ASSERT_FALSE(ActiveDocument());
+        EXPECT_FALSE(Main().windowTitle().contains(QString::fromStdString(title)))
+            << "the title still reads \"" << Main().windowTitle().toStdString() << "\"";
     });
 }
 
