@@ -7,6 +7,7 @@
 #include "app/ToolBars.h"
 #include "dialogs/FontComboBox.h"
 #include "dialogs/LabelListDialog.h"
+#include "dialogs/PrintPreview.h"
 #include "dialogs/SheetPreview.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
@@ -303,6 +304,36 @@ TEST_F(Journey, ClosingTheLastDocumentTakesItsNameOffTheTitle)
         ASSERT_FALSE(ActiveDocument());
         EXPECT_FALSE(Main().windowTitle().contains(QString::fromStdString(title)))
             << "the title still reads \"" << Main().windowTitle().toStdString() << "\"";
+    });
+}
+
+// ---- Print Preview ------------------------------------------------------------------------------
+
+TEST_F(Journey, PrintPreviewMaximizedShowsTheSheetAtTheWindowsHeight)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        ExpectDialog("CDlgPrintPreview", [](QDialog& d) {
+            d.showMaximized(); // the window's maximize button
+            ASSERT_TRUE(WaitUntil([&] { return d.isMaximized(); }));
+            auto* sample = d.findChild<CPrintPreviewSample*>();
+            ASSERT_TRUE(sample);
+            // The sheet's black outline: its first and last rows in the drawing window.
+            const QImage shown = ScreenImage(sample);
+            int top = -1, bottom = -1;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (qGray(shown.pixel(x, y)) < 64) {
+                        if (top < 0) top = y;
+                        bottom = y;
+                        break;
+                    }
+            EXPECT_GE(bottom - top, d.height() * 3 / 4) << "the sheet is " << bottom - top << " pixels high in a window "
+                                                        << d.height() << " high; see " << SaveArtifact(shown, "preview").toStdString();
+            Key(Qt::Key_Escape);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Print Preview")});
     });
 }
 
