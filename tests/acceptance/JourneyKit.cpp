@@ -210,6 +210,18 @@ void RemovePlatformEdges()
 
 // ---- The platform's edges ----------------------------------------------------------------------
 
+// A caption whose mnemonic has no control to go to shows its '&' as it stands.
+void ExpectCaptionsHaveBuddies(QDialog& dialog)
+{
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QString text = label->text();
+        const bool mnemonic = QString(text).replace(QStringLiteral("&&"), QString()).contains(QLatin1Char('&'));
+        if (mnemonic && label->textFormat() != Qt::RichText && !label->buddy())
+            ADD_FAILURE() << dialog.metaObject()->className() << ": the caption \"" << text.toStdString()
+                          << "\" has no control to go to and shows its '&'";
+    }
+}
+
 int ModalScript::RunDialog(QDialog& dialog)
 {
     const std::string name = dialog.metaObject()->className();
@@ -237,6 +249,7 @@ int ModalScript::RunDialog(QDialog& dialog)
             start.start(5);
             return;
         }
+        ExpectCaptionsHaveBuddies(*guard);
         steps(*guard);
         done = true;
     });
