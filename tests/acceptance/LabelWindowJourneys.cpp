@@ -337,5 +337,33 @@ TEST_F(Journey, PrintPreviewMaximizedShowsTheSheetAtTheWindowsHeight)
     });
 }
 
+// ---- What stays on the screen ------------------------------------------------------------------
+
+TEST_F(Journey, NothingOfASelectionStaysOnTheScreen)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsView* view = ActiveLabelView();
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
+        // Resized by its bottom right handle, then deselected with a click on the empty label.
+        DragOnLabel(LabelPoint(100, 40), LabelPoint(130, 55));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "resized"));
+        Click(view, LabelPoint(200, 60));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "deselected"));
+
+        // A frame dropped on the pasteboard below the label (selected with a drag around it: a
+        // click on a frame leaves a drag running, which "Clicks, keys and cells in the label
+        // view" mends).
+        DragOnLabel(LabelPoint(10, 5), LabelPoint(140, 65));
+        DragOnLabel(LabelPoint(60, 55), LabelPoint(60, 130));
+        CFUndef* frame = ActiveLabelDoc()->CurrPageMng()->FrameAt(0);
+        ASSERT_TRUE(frame);
+        EXPECT_GT(frame->Attributes().geometry.y, 72 * 1) << "the frame did not reach the pasteboard";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "on-the-pasteboard"));
+    });
+}
+
 } // namespace
 } // namespace journey
