@@ -1,9 +1,9 @@
 // What the selection tool does to its selection besides dragging: deletion with its undo step,
 // the Edit commands, grouping and alignment.
 #include "app/tools/SelectTool.h"
-#include "app/LabelsView.h"
 
 #include "app/ClipboardAccess.h"
+#include "app/LabelsView.h"
 #include "document/CurrPageMng.h"
 #include "document/FGroup.h"
 #include "document/Frames.h"
