@@ -5,6 +5,7 @@
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
+#include "dialogs/DlgFindReplace.h"
 #include "dialogs/FontComboBox.h"
 #include "dialogs/LabelListDialog.h"
 #include "dialogs/PrintPreview.h"
@@ -353,6 +354,15 @@ TEST_F(Journey, NothingOfASelectionStaysOnTheScreen)
         Click(view, LabelPoint(200, 60));
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "deselected"));
 
+        // Text selected in a text box, then the pointer: the box is selected, its text shows
+        // without the selection's highlight and its handles as a repaint draws them.
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(150, 10), LabelPoint(250, 40));
+        Type(QStringLiteral("Hello there"));
+        for (int i = 0; i < 5; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+        ChooseTool(QStringLiteral("Pointer"));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "text-box-left"));
+
         // A frame dropped on the pasteboard below the label (selected with a drag around it: a
         // click on a frame leaves a drag running, which "Clicks, keys and cells in the label
         // view" mends).
@@ -362,6 +372,50 @@ TEST_F(Journey, NothingOfASelectionStaysOnTheScreen)
         ASSERT_TRUE(frame);
         EXPECT_GT(frame->Attributes().geometry.y, 72 * 1) << "the frame did not reach the pasteboard";
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "on-the-pasteboard"));
+    });
+}
+
+// A box whose text changes is drawn again, and so is what lies in front of it.
+TEST_F(Journey, ABarcodeInFrontOfATextBoxStillShowsAfterReplaceAll)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsView* view = ActiveLabelView();
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(10, 5), LabelPoint(200, 65));
+        Type(QStringLiteral("Hello Hello Hello"));
+        ChooseTool(QStringLiteral("Pointer"));
+        ExpectDialog("", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Place Barcode...")});
+        Click(view, LabelPoint(40, 30));
+        ASSERT_EQ(FramesShown(ActiveLabelDoc()), 2) << "no barcode placed";
+        const QRect barcode = [&] {
+            plat::Rect r;
+            ActiveLabelDoc()->CurrPageMng()->FrameAt(1)->GetBounds(&r, 0, true);
+            view->RectToDevice(&r);
+            return QRect(r.left, r.top, r.Width(), r.Height());
+        }();
+        const int barsBefore = InkPixels(ScreenImage(view), barcode);
+
+        // Replace All from the start of the text box's text.
+        ChooseTool(QStringLiteral("Text"));
+        Click(view, LabelPoint(190, 60));
+        Key(Qt::Key_Home, Qt::ControlModifier);
+        Key(Qt::Key_F, Qt::ControlModifier);
+        CDlgFindReplace* find = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* f = qobject_cast<CDlgFindReplace*>(w); f && f->isVisible()) find = f;
+            return find != nullptr;
+        })) << "no Find/Replace dialog";
+        TypeInto(FwFindControl(find, CDlgFindReplace::IdFindText), QStringLiteral("Hello"));
+        TypeInto(FwFindControl(find, CDlgFindReplace::IdReplaceText), QStringLiteral("World"));
+        ExpectAlert(plat::kAnswerOk, "3 instances changed");
+        ClickControl(find, CDlgFindReplace::IdReplaceAll);
+        Settle();
+        EXPECT_GT(InkPixels(ScreenImage(view), barcode) * 10, barsBefore * 9) << "the text box covers the barcode";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "replaced"));
     });
 }
 
