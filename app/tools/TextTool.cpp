@@ -345,9 +345,6 @@ void CTextTool::DeactivateBox(int32 flag)
     if (CLabelsView* view = View()) {
         plat::Dc& dc = view->CurrentDc();
         box->DrawHandles(dc, true);
-        // Hidden before the highlight is erased: the sheet drawn again there must not bring
-        // them back.
-        box->ShowHandles(false);
         box->DrawHighlight(dc, false, true, true);
     }
     box->ShowHandles(false);
