@@ -283,14 +283,18 @@ TEST_F(Journey, ControlF6ReachesTheOtherDocumentAndARestoredWindowStaysInSight)
             EXPECT_TRUE(ActiveLabelDoc() && ActiveLabelDoc() != before) << k.name << " left the same document active";
             EXPECT_TRUE(Main().ActiveChild()->isMaximized()) << "the document " << k.name << " reached is not maximized";
         }
-        // Restored, the window lies inside the frame's window area.
+        // Restored in a main window made smaller since, the window lies inside the window area.
+        Main().showNormal();
+        Main().setGeometry(100, 100, 900, 600);
+        Settle();
         FwMdiChild* child = Main().ActiveChild();
         child->showNormal();
         Settle();
         const QRect area = Main().MdiArea()->viewport()->rect();
         const QRect shown = child->geometry().intersected(area);
         EXPECT_GE(shown.width() * shown.height() * 2, child->width() * child->height())
-            << "the restored window lies mostly outside the window area";
+            << "the restored window lies mostly outside the window area: " << child->x() << ", " << child->y() << ", "
+            << child->width() << " x " << child->height() << " in " << area.width() << " x " << area.height();
     });
 }
 
