@@ -2,13 +2,14 @@
 // What start-up, shut-down and the main frame call in the program's other windows and
 // services: the splash window, the clipboard window, the font lists and popups, the attribute
 // menus, the toolbars and the printer set-up. Each piece installs its own entries when it is
-// built into the program; an entry left empty is a step that is skipped (or, where a result is
-// needed, the stated default).
+// built into the program; the program calls every entry, and a start-up test checks that the
+// program itself has filled each one in (EmptyServiceEntries).
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CLabelsApp;
 class CMainFrame;
@@ -46,11 +47,8 @@ struct AppServices {
     std::function<void()> pageSetup;
     std::function<void()> printSetup;
 
-    // The outside hooks library gets the main window.
-    std::function<void(CMainFrame&)> hookMainWindow;
-
     // Main frame: its toolbars' contents, the attribute popups hung into the menu bars, the
-    // text toolbar's font list, the current database's file name and the help viewer.
+    // text toolbar's font list and the current database's file name.
     std::function<bool(CMainFrame&)> createToolBarContents;
     // The popup that replaces the menu item `itemId` (33088, 33138, ...), or null.
     std::function<FwMenu*(CMainFrame&, uint32 itemId)> attributePopup;
@@ -81,8 +79,9 @@ struct AppServices {
     std::function<void(int32 choice)> setDbFindChoice;
     std::function<void()> fillDbFieldLists;
     std::function<void()> renameDbFieldMenuItems;
-    std::function<void(uint32 helpContext)> openHelp; // 0: the contents
 };
 
 // The program's one set.
 AppServices& Services();
+// The names of the entries of `services` that nobody has filled in.
+std::vector<std::string> EmptyServiceEntries(const AppServices& services);

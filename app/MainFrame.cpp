@@ -3,6 +3,7 @@
 #include "app/AppServices.h"
 #include "app/LabelsApp.h"
 #include "app/ToolBars.h"
+#include "database/OpenDatabaseList.h"
 #include "dialogs/AttributeMenus.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwIds.h"
@@ -19,7 +20,10 @@
 namespace {
 
 constexpr const char* kPlacementSection = "Window size";
+// Without a screen to go by; a first start takes its share of the screen instead.
 constexpr plat::Rect kDefaultPlacement{10, 10, 500, 400};
+// A first start opens on this part of the screen's width and height, centred.
+constexpr int kFirstStartPercent = 80;
 // A stored window smaller than this is taken for a damaged value.
 constexpr int kMinimumPlacementSize = 100;
 
@@ -61,15 +65,20 @@ CMainFrame::CMainFrame()
     });
     OnUpdate(IdPaneLabelType, [](FwCmdUI& ui) { ui.SetText(std::string()); });
 
-    // Help: the contents for the finder commands; there is nothing to show without a viewer.
-    for (uint32 id : {FwId::HelpFinder, FwId::DefaultHelp, FwId::Help, FwId::ContextHelp}) {
-        OnCommand(id, [this] { WinHelp(0); });
-        OnUpdate(id, [](FwCmdUI& ui) { ui.Enable(bool(Services().openHelp)); });
-    }
+    // Help: the program has no help file, so the help commands stay grey.
+    for (uint32 id : {FwId::HelpFinder, FwId::DefaultHelp, FwId::Help, FwId::ContextHelp})
+        OnUpdate(id, [](FwCmdUI& ui) { ui.Enable(false); });
 
     connect(qApp, &QGuiApplication::fontDatabaseChanged, this, [this] { OnFontChange(); });
     InstallAttributeMenuServices();
     InstallToolBarServices();
+    AppServices& s = Services();
+    if (!s.currentDatabaseFileName)
+        s.currentDatabaseFileName = [] {
+            std::string name;
+            GetCurrentDatabaseFileName(name);
+            return name;
+        };
 }
 
 CMainFrame::~CMainFrame() = default;
@@ -88,7 +97,9 @@ int CMainFrame::OnCreate()
     databaseBar_ = new FwToolBar(IdDatabaseToolBar, QStringLiteral("Database Toolbar"), this);
     textBar_ = new FwToolBar(IdTextToolBar, QStringLiteral("Label Toolbar"), this);
     toolPalette_ = new FwToolBar(IdToolPalette, QStringLiteral("Tool Palette"), this);
+    // Each bar docks on a row of its own.
     AddControlBar(databaseBar_, Qt::TopToolBarArea);
+    addToolBarBreak(Qt::TopToolBarArea);
     AddControlBar(textBar_, Qt::TopToolBarArea);
     AddControlBar(toolPalette_, Qt::LeftToolBarArea);
     AppServices& s = Services();
@@ -215,10 +226,12 @@ plat::Rect CMainFrame::PlacementRect(const std::string& text, const plat::Rect& 
         if (ok) numbers.push_back(v);
         p = end;
     }
-    plat::Rect r = kDefaultPlacement;
+    plat::Rect r = FirstStartRect(screen);
     if (ok && numbers.size() == 4) {
         const plat::Rect stored{int32(numbers[0]), int32(numbers[1]), int32(numbers[2]), int32(numbers[3])};
-        if (stored.Width() >= kMinimumPlacementSize && stored.Height() >= kMinimumPlacementSize) r = stored;
+        // The small default earlier versions stored at their first start counts as none.
+        if (stored.Width() >= kMinimumPlacementSize && stored.Height() >= kMinimumPlacementSize && stored != kDefaultPlacement)
+            r = stored;
     }
     if (screen.IsEmpty()) return r;
     // Keep the window on the screen: no larger than it, moved inside it.
@@ -226,6 +239,16 @@ plat::Rect CMainFrame::PlacementRect(const std::string& text, const plat::Rect& 
     const int32 h = std::min(r.Height(), screen.Height());
     const int32 left = std::clamp(r.left, screen.left, screen.right - w);
     const int32 top = std::clamp(r.top, screen.top, screen.bottom - h);
+    return {left, top, left + w, top + h};
+}
+
+plat::Rect CMainFrame::FirstStartRect(const plat::Rect& screen)
+{
+    if (screen.IsEmpty()) return kDefaultPlacement;
+    const int32 w = int32(int64(screen.Width()) * kFirstStartPercent / 100);
+    const int32 h = int32(int64(screen.Height()) * kFirstStartPercent / 100);
+    const int32 left = screen.left + (screen.Width() - w) / 2;
+    const int32 top = screen.top + (screen.Height() - h) / 2;
     return {left, top, left + w, top + h};
 }
 
@@ -277,6 +300,16 @@ void CMainFrame::RestoreWindowPlacement()
     }
     FwWindowPlacement p;
     p.normalPosition = PlacementRect(stored, screen);
+    if (p.normalPosition == FirstStartRect(screen)) {
+        // A first start: wide enough for the widest tool bar, where the screen allows.
+        plat::Rect& r = p.normalPosition;
+        int32 w = r.Width();
+        for (FwToolBar* bar : {databaseBar_, textBar_})
+            if (bar) w = std::max(w, int32(bar->sizeHint().width()));
+        w = std::min(w, screen.Width());
+        r.left = screen.left + (screen.Width() - w) / 2;
+        r.right = r.left + w;
+    }
     PlacementShow(app->GetProfileInt(kPlacementSection, "icon", 0), app->GetProfileInt(kPlacementSection, "max", 0),
                   p.showCmd, p.flags);
     p.minPosition = {0, 0};
@@ -294,11 +327,6 @@ uint32 CMainFrame::HelpContextFor(uint32 helpId)
     for (const HelpPair& h : kHelpContexts)
         if (h.helpId == helpId) return h.context;
     return 0;
-}
-
-void CMainFrame::WinHelp(uint32 helpId)
-{
-    if (Services().openHelp) Services().openHelp(HelpContextFor(helpId));
 }
 
 void CMainFrame::OnClose()

@@ -65,16 +65,19 @@ public:
     // Window placement in "Window size": "Rect" ("%04d %04d %04d %04d"), "icon" and "max".
     void SaveWindowPlacement();
     void RestoreWindowPlacement();
-    // The rectangle of a stored "Rect" text, kept on the screen: the default 10, 10, 500, 400
-    // for an empty, malformed or degenerate text.
+    // The rectangle of a stored "Rect" text, kept on the screen: FirstStartRect for an empty,
+    // malformed or degenerate text.
     static plat::Rect PlacementRect(const std::string& text, const plat::Rect& screen);
+    // Where a main window opens that has no stored placement: most of the screen, centred
+    // (10, 10, 500, 400 without a screen).
+    static plat::Rect FirstStartRect(const plat::Rect& screen);
     static std::string PlacementText(const plat::Rect& rect);
     // The show command and placement flags of the stored icon and max values.
     static void PlacementShow(int icon, int max, int& showCmd, uint32& flags);
 
-    // Help requests: a command's help id is 0x10000 plus its id; 0 means the help contents.
+    // The help context of a command's help id (0x10000 plus its id); 0 means the help contents.
+    // The program has no help file to open at it (its help commands stay grey).
     static uint32 HelpContextFor(uint32 helpId);
-    void WinHelp(uint32 helpId);
 
     void OnClose() override;
 

@@ -11,6 +11,7 @@
 #include "platform/Cp1252.h"
 #include "platform/StringTable.h"
 #include "platform/framework/FwControlBars.h"
+#include "platform/framework/FwModal.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,6 +26,8 @@ namespace {
 constexpr int kButtonWidth = 16;
 constexpr int kButtonHeight = 15;
 constexpr int kDropDownRows = 20; // 300 pixels of 15-pixel items
+// The database bar's boxes are at least this wide, wider when an entry needs it.
+constexpr int kBoxWidth = 105;
 
 // The find box's five choices.
 constexpr const char* kFindChoices[] = {"Find One", "Find All", "Search All Fields", "Query", "Show All Records"};
@@ -84,15 +87,16 @@ bool CToolBarDB::CreateBar()
 {
     AddLabel(bar_, "Find:");
     AddGap(bar_, 6);
-    find_ = AddBox<QComboBox>(bar_, IdFindBox, 105);
+    find_ = AddBox<QComboBox>(bar_, IdFindBox, kBoxWidth);
     find_->setEditable(true);
     find_->setInsertPolicy(QComboBox::NoInsert);
     for (const char* c : kFindChoices) find_->addItem(QString::fromLatin1(c));
     find_->setCurrentIndex(-1);
+    FwFitComboToEntries(find_, kBoxWidth);
     AddGap(bar_, 12);
     AddLabel(bar_, "Sort by:");
     AddGap(bar_, 6);
-    sort_ = AddBox<QComboBox>(bar_, IdSortBox, 105);
+    sort_ = AddBox<QComboBox>(bar_, IdSortBox, kBoxWidth);
     AddGap(bar_, 15);
     int button = 0;
     for (uint32 id : {33248u, 33249u, 33250u, 33251u})
@@ -103,7 +107,7 @@ bool CToolBarDB::CreateBar()
     AddGap(bar_, 10);
     AddLabel(bar_, "Insert Field:");
     AddGap(bar_, 6);
-    insert_ = AddBox<QComboBox>(bar_, IdInsertFieldBox, 105);
+    insert_ = AddBox<QComboBox>(bar_, IdInsertFieldBox, kBoxWidth);
 
     QObject::connect(find_, &QComboBox::activated, find_, [this](int index) { FindPicked(index); });
     QObject::connect(find_->lineEdit(), &QLineEdit::textEdited, find_, [this] { FindTyped(); });
@@ -179,6 +183,8 @@ void CToolBarDB::FillFieldLists()
     fill(insert_, 3);
     sort_->setCurrentIndex(-1);
     insert_->setCurrentIndex(-1);
+    FwFitComboToEntries(sort_, kBoxWidth);
+    FwFitComboToEntries(insert_, kBoxWidth);
 }
 
 void CToolBarDB::SelectSortField(int32 index)

@@ -1,6 +1,7 @@
 #include "dialogs/AttributeMenus.h"
 
 #include "app/AppServices.h"
+#include "app/LabelsApp.h"
 #include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
 #include "dialogs/ColorTable.h"
@@ -203,4 +204,9 @@ void InstallAttributeMenuServices()
     AppServices& s = Services();
     if (!s.attributePopup)
         s.attributePopup = [](CMainFrame& frame, uint32 itemId) { return frame.AttributeMenus().PopupFor(itemId); };
+    // The user fields were renamed: the field menus of the program's main frame follow at once.
+    if (!s.renameDbFieldMenuItems)
+        s.renameDbFieldMenuItems = [] {
+            if (CLabelsApp* app = CLabelsApp::Get(); app && app->MainFrame()) app->MainFrame()->AttributeMenus().RenameFieldItems();
+        };
 }

@@ -137,7 +137,8 @@ CDlgLabelList2::CDlgLabelList2(QWidget* parent) : FwDialog(parent), cataloguePat
     connect(viewBy_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnViewByChange(); });
     connect(value_, QOverload<int>::of(&QComboBox::activated), this, [this](int) { OnValueChange(); });
     connect(find, &QPushButton::clicked, this, [this] { OnFind(); });
-    connect(list_, &QListWidget::currentRowChanged, this, [this](int) { OnSelectionChange(); });
+    // The selection, not the current row: a click makes the row current before it selects it.
+    connect(list_, &QListWidget::itemSelectionChanged, this, [this] { OnSelectionChange(); });
     connect(list_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem*) { OnOK(); });
     connect(deleteButton_, &QPushButton::clicked, this, [this] { OnDelete(); });
     connect(readFromFile_, &QPushButton::clicked, this, [this] { OnReadFromFile(); });
@@ -179,6 +180,7 @@ bool CDlgLabelList2::OnInitDialog()
     viewBy_->addItem(QString::fromLatin1(kViewType));
     viewBy_->addItem(QString::fromLatin1(kViewAll));
     viewBy_->setCurrentIndex(0);
+    FwFitComboToEntries(viewBy_);
     FillValueCombo();
     FillList();
     viewByRadio_->setChecked(true);
@@ -207,6 +209,8 @@ void CDlgLabelList2::FillValueCombo()
         seen.push_back(text);
         value_->addItem(plat::FromCp1252(text));
     }
+    // Wide enough for every entry it has held, so the dialog does not jump between views.
+    FwFitComboToEntries(value_, value_->minimumWidth());
     if (value_->count() > 0) value_->setCurrentIndex(0);
 }
 
@@ -434,6 +438,7 @@ void CDlgLabelList2::AddNewType(const TLabel_2& start, bool okCancel)
     viewMode_ = kViewByValue;
     viewByRadio_->setChecked(true);
     viewBy_->setCurrentIndex(0);
+    FwFitComboToEntries(viewBy_);
     FillValueCombo();
     int custom = value_->findText(QString::fromLatin1(kCustom), Qt::MatchExactly | Qt::MatchCaseSensitive);
     if (custom < 0) {

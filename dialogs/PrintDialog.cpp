@@ -76,7 +76,10 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(fileName_, 1);
     fileRow->addWidget(browse_);
-    printerForm->addRow(QStringLiteral("&Name:"), nameRow);
+    // A caption with a mnemonic needs its control as buddy (a row of a layout gets none).
+    auto* nameCaption = new QLabel(QStringLiteral("&Name:"), printer);
+    nameCaption->setBuddy(names);
+    printerForm->addRow(nameCaption, nameRow);
     printerForm->addRow(QStringLiteral("Status:"), status);
     printerForm->addRow(QStringLiteral("Where:"), where);
     printerForm->addRow(toFile_);
@@ -97,9 +100,13 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
     FwSetControlId(to_, IdTo);
     rangeGrid->addWidget(all_, 0, 0, 1, 4);
     rangeGrid->addWidget(range_, 1, 0);
-    rangeGrid->addWidget(new QLabel(QStringLiteral("&from:"), range), 1, 1);
+    auto* fromCaption = new QLabel(QStringLiteral("&from:"), range);
+    fromCaption->setBuddy(from_);
+    auto* toCaption = new QLabel(QStringLiteral("&to:"), range);
+    toCaption->setBuddy(to_);
+    rangeGrid->addWidget(fromCaption, 1, 1);
     rangeGrid->addWidget(from_, 1, 2);
-    rangeGrid->addWidget(new QLabel(QStringLiteral("&to:"), range), 1, 3);
+    rangeGrid->addWidget(toCaption, 1, 3);
     rangeGrid->addWidget(to_, 1, 4);
     middle->addWidget(range);
 

@@ -222,9 +222,13 @@ CDlgPrintPreview::CDlgPrintPreview(QWidget* parent) : FwDialog(parent)
 
     placeholder_ = new QFrame(this);
     static_cast<QFrame*>(placeholder_)->setFrameShape(QFrame::Box);
-    placeholder_->setFixedSize(kSampleWidth, kSampleHeight);
+    // The sheet grows with the window (it can be maximized), never below its first size.
+    placeholder_->setMinimumSize(kSampleWidth, kSampleHeight);
+    placeholder_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    placeholder_->installEventFilter(this);
     FwSetControlId(placeholder_, IdSample);
-    layout->addWidget(placeholder_);
+    layout->addWidget(placeholder_, 1);
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
 
     auto* side = new QVBoxLayout;
     modeText_ = new QLabel(this);
@@ -332,6 +336,16 @@ bool CDlgPrintPreview::OnInitDialog()
     UpdateRanges();
     UpdateButtons();
     return true;
+}
+
+bool CDlgPrintPreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == placeholder_ && event->type() == QEvent::Resize && sample_) {
+        sample_->setGeometry(placeholder_->rect().adjusted(2, 2, -2, -2));
+        ComputeLayout();
+        sample_->RedrawNow();
+    }
+    return FwDialog::eventFilter(watched, event);
 }
 
 void CDlgPrintPreview::ComputeLayout()

@@ -136,6 +136,10 @@ public:
     // Draws the preview on the sample's context (what painting shows).
     void DrawSample(plat::Dc& dc, const plat::Rect& client);
 
+protected:
+    // The drawing window follows its place as the dialog is resized.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Next (1441) or previous (1442).
     void OnStep(bool forward);

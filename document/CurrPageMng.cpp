@@ -493,9 +493,17 @@ bool CCurrPageMng::MaskMixOverlaps() const
 
 bool CCurrPageMng::IsOpaque(const CFUndef* frame)
 {
-    // A frame covers what lies below when it is on display and has a background colour.
+    // A frame covers what lies below when it is on display and has a background colour; a line,
+    // an arc or a curve paints only its stroke, however large the outline it is hit within.
     const FrameAttributes& a = frame->Attributes();
-    return frame->IsShown() && a.visible && a.backgroundColor < 16;
+    switch (frame->GetKind()) {
+    case kFrameKindLine:
+    case kFrameKindArc:
+    case kFrameKindBezier:
+        return false;
+    default:
+        return frame->IsShown() && a.visible && a.backgroundColor < 16;
+    }
 }
 
 plat::HRgn CCurrPageMng::GetFrameClipRegion(CFUndef* frame)
@@ -913,6 +921,31 @@ void CCurrPageMng::MarkFramesOverlapping(CFUndef* frame, bool above)
     plat::Rect area = ScreenBoundsOf(frame, 0);
     area.Inflate(1, 1);
     MarkFramesInRect(area, at, above, false);
+}
+
+void CCurrPageMng::DrawFramesInFront(CFUndef* frame, const plat::Rect& screenArea)
+{
+    CLabelsView* view = document_ ? document_->View() : nullptr;
+    const int32 at = IndexOfFrame(frame);
+    if (!view || view->DcDepth() >= 0 || at < 0 || drawingInFront_) return;
+    std::vector<CFUndef*> inFront;
+    for (int32 i = at + 1; i < count_; ++i)
+        if (!plat::Rect::Intersect(ScreenBoundsOf(list_[i], 0), screenArea).IsEmpty()) inFront.push_back(list_[i]);
+    if (inFront.empty()) return;
+    // Their own drawing may draw a text box's lines again: those come back here, to nothing.
+    drawingInFront_ = 1;
+    plat::Dc& dc = view->CurrentDc();
+    plat::Rect device = screenArea;
+    view->RectToDevice(&device);
+    const int32 saved = dc.SaveDC();
+    if (const plat::HRgn clip = plat::CreateRectRgn(device.left, device.top, device.right, device.bottom)) {
+        dc.SelectClipRgn(clip);
+        plat::DeleteObject(clip);
+    }
+    for (CFUndef* f : inFront) f->Draw(dc, true);
+    dc.RestoreDC(saved);
+    view->ShowChanged(device);
+    drawingInFront_ = 0;
 }
 
 // ======================================================================== guides

@@ -174,6 +174,10 @@ public:
     void MarkFramesInRect(const plat::Rect& r, int32 index, bool above, bool opaqueRule);
     void MarkOverlapsOfFrame(CFUndef* frame, bool above, bool force);
     void MarkFramesOverlapping(CFUndef* frame, bool above);
+    // After `frame` was drawn by itself on the view (a text box's fill and lines while it is
+    // edited): the frames in front of it that meet the screen area are drawn again there, bottom
+    // to top, so that they stay in front.
+    void DrawFramesInFront(CFUndef* frame, const plat::Rect& screenArea);
     bool DrawnSinceReflow() const { return drawnSinceReflow_ != 0; }
     bool HandlesAllowed() const { return handlesAllowed_ != 0; }
 
@@ -243,6 +247,7 @@ private:
     uint8 drawnSinceReflow_ = 0;
     // While DrawFrames draws with clipping: each listed frame's clip, built in one top-down pass.
     std::vector<plat::HRgn> drawClips_;
+    uint8 drawingInFront_ = 0;
     int32 count_ = 0;
     int32 groupCount_ = 0;
     CFUndef* list_[kDisplayCapacity] = {};

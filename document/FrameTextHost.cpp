@@ -205,6 +205,15 @@ void FrameTextHost::AfterDrawBox(TextBoxLink* box)
     tool->Caret().Covered();
 }
 
+void FrameTextHost::AfterDrawLines(TextBoxLink* box, const plat::Rect& screenArea)
+{
+    // Inside a frame's own drawing (a context was handed in) the page draws what lies in front.
+    CLabelsDoc* doc = frames_->Document();
+    CFText* target = BoxOf(box);
+    if (dc_ || !doc || !target || !doc->CurrPageMng()) return;
+    doc->CurrPageMng()->DrawFramesInFront(target, screenArea);
+}
+
 void FrameTextHost::HideCaret()
 {
     if (CTextTool* tool = Tool()) tool->HideCaret();

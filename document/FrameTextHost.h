@@ -50,6 +50,9 @@ public:
     void LeaveBox() override;
     void ActivateBox(TextBoxLink* box, int32 mode) override;
     void AfterDrawBox(TextBoxLink* box) override;
+    // Lines drawn on the view itself (typing, replacing), not inside a frame's drawing: the
+    // frames in front of the box that meet the area are drawn again over them, bottom to top.
+    void AfterDrawLines(TextBoxLink* box, const plat::Rect& screenArea) override;
     void HideCaret() override;
     bool GetSelection(StoryPosition* start, StoryPosition* end) const override;
     void SetSelection(const StoryPosition& start, const StoryPosition& end) override;

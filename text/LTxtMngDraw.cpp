@@ -367,6 +367,7 @@ void CLTxtMng::DrawLines(int32 first, int32 last, bool erase, int32 fromChar)
         plat::DeleteObject(clip);
         plat::DeleteObject(previous);
     }
+    if (mActiveBox) mHost->AfterDrawLines(mActiveBox, area);
 }
 
 void CLTxtMng::DrawBox(TextBoxLink* box, bool fillWhite)
@@ -402,4 +403,5 @@ void CLTxtMng::EraseBelowText(int32 mode)
         }
     }
     FillWhite(*dc, mTextArea.left, top, mTextArea.right, mTextArea.bottom);
+    if (mActiveBox) mHost->AfterDrawLines(mActiveBox, mHost->DocToScreenRect({mTextArea.left, top, mTextArea.right, mTextArea.bottom}));
 }

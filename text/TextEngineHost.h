@@ -166,6 +166,13 @@ public:
     // Called once after a given box was drawn: the text tool refreshes its caret and points its
     // engine at its active box again.
     virtual void AfterDrawBox(TextBoxLink* box) { (void)box; }
+    // Called after lines of a box were drawn, or the space below its last line erased, in the
+    // screen area given: what lies in front of the box is drawn again there.
+    virtual void AfterDrawLines(TextBoxLink* box, const plat::Rect& screenArea)
+    {
+        (void)box;
+        (void)screenArea;
+    }
     // Hides the document's caret.
     virtual void HideCaret() {}
     // The frame table: a box's new text end (the next box is marked for reflow when it changed).

@@ -3,6 +3,7 @@
 #include "app/tools/SelectTool.h"
 
 #include "app/ClipboardAccess.h"
+#include "app/LabelsView.h"
 #include "document/CurrPageMng.h"
 #include "document/FGroup.h"
 #include "document/Frames.h"
@@ -207,6 +208,8 @@ void CFrameTool::DoUndo()
         pages->MarkOverlapsOfFrame(frame, true, true);
         document_->SetModifiedFlag(true);
         SelectFrameOrGroup(frame, true);
+        // Selected again, it draws as a selected frame does (ClearSelection took its highlight).
+        if (CLabelsView* view = View()) frame->DrawHighlight(view->CurrentDc(), true, false, true);
         RedrawSelection(true, true);
     } else {
         CFUndef* frame = frames->GetLoadedFrame(rec.id);

@@ -608,6 +608,7 @@ bool CFrameTool::KeyDown(const ToolKeyEvent& key)
     case plat::kVkRight: Nudge(step, 0); return true;
     case plat::kVkUp: Nudge(0, -step); return true;
     case plat::kVkDown: Nudge(0, step); return true;
+    case plat::kVkDelete: DeleteSelection(); return false;
     default: return false;
     }
 }

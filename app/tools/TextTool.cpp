@@ -303,7 +303,6 @@ void CTextTool::ActivateBox(CFText* box, int32 flag)
         plat::Dc& dc = view->CurrentDc();
         // An edited box is drawn on white, whatever the drawing before left in the view.
         dc.SetBkColor(plat::Rgb(255, 255, 255));
-        box->DrawHandles(dc, true);
         const FrameAttributes& a = box->Attributes();
         const bool fillVisible = a.fillPattern == 2 ? a.backgroundColor != 1 : a.fillColor != 1;
         if (fillVisible) {
@@ -321,6 +320,8 @@ void CTextTool::ActivateBox(CFText* box, int32 flag)
             engine->ReportSelectionAttributes();
         }
         box->DrawHighlight(dc, true, false, true);
+        // The handles last, over everything the box drew, as a repaint draws them.
+        box->DrawHandles(dc, true);
         plat::Rect area;
         box->GetBounds(&area, 0, true);
         area.Inflate(8, 8);

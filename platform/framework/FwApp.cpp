@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QSettings>
 #include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -153,10 +154,15 @@ int FwApp::ExitInstance()
 bool FwApp::PreTranslateMessage(QObject* receiver, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !mainWnd_) return false;
-    // Accelerators belong to the main window: a key typed into a dialog stays there.
+    // Accelerators belong to the main window and its floating control bars: a key typed into a
+    // dialog stays there.
     auto* widget = qobject_cast<QWidget*>(receiver);
-    if (!widget || widget->window() != mainWnd_.get()) return false;
+    if (!widget) return false;
+    QWidget* top = widget->window();
+    const bool floatingBar = qobject_cast<QToolBar*>(top) && top->parentWidget() == mainWnd_.get();
+    if (top != mainWnd_.get() && !floatingBar) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (mainWnd_->TranslateWindowKey(key->key(), key->modifiers())) return true;
     return mainWnd_->TranslateAccelerator(key->key(), key->modifiers());
 }
 

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QLabel>
 
+#include <algorithm>
+
 FwToolBar::FwToolBar(uint32 barId, const QString& title, QWidget* parent) : QToolBar(title, parent), barId_(barId)
 {
     setObjectName(QStringLiteral("Bar%1").arg(barId));
@@ -35,6 +37,9 @@ QAction* FwToolBar::ButtonById(uint32 id) const
 }
 
 namespace {
+
+// Room beside a status pane's text for its sunken frame.
+constexpr int kPaneMargin = 8;
 
 class ToolCmdUI : public FwCmdUI {
 public:
@@ -90,7 +95,7 @@ bool FwStatusBar::SetIndicators(const std::vector<uint32>& ids)
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // Indicators are as wide as their own text (CAP, NUM, SCRL).
         const std::string fixed = plat::ResString(ids[i]);
-        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(plat::FromCp1252(fixed)) + 8);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(plat::FromCp1252(fixed)) + kPaneMargin);
         addPermanentWidget(label);
         panes_.push_back({ids[i], label, {}});
     }
@@ -116,7 +121,15 @@ void FwStatusBar::SetPaneInfo(int index, uint32 id, uint32 style, int width)
     p.id = id;
     if (index == 0) return;
     p.label->setFrameStyle(style & PaneNoBorders ? QFrame::NoFrame : QFrame::Panel | QFrame::Sunken);
-    if (width > 0) p.label->setFixedWidth(width);
+    p.width = width;
+    FitPane(p);
+}
+
+void FwStatusBar::FitPane(Pane& p)
+{
+    // As wide as asked, or as its text when that is wider, so the text shows whole.
+    if (p.width > 0)
+        p.label->setFixedWidth(std::max(p.width, p.label->fontMetrics().horizontalAdvance(p.label->text()) + kPaneMargin));
 }
 
 bool FwStatusBar::SetPaneText(int index, const std::string& text)
@@ -126,6 +139,7 @@ bool FwStatusBar::SetPaneText(int index, const std::string& text)
     if (p.text == text) return true;
     p.text = text;
     p.label->setText(plat::FromCp1252(text));
+    FitPane(p);
     return true;
 }
 

@@ -57,7 +57,10 @@ private:
         uint32 id = 0;
         QLabel* label = nullptr;
         std::string text;
+        int width = 0; // the width asked for; a longer text widens the pane
     };
+    static void FitPane(Pane& pane);
+
     std::vector<Pane> panes_;
     QLabel* message_ = nullptr;
 };

@@ -21,6 +21,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 
@@ -131,6 +132,8 @@ void FwMdiFrame::NoteChildDestroyed(FwMdiChild* child)
     }
     SetActiveChild(next);
     if (next) mdiArea_->setActiveSubWindow(next);
+    // A maximized child puts back the title it found as it goes: the frame's own comes after.
+    QTimer::singleShot(0, this, [this] { OnUpdateFrameTitle(); });
 }
 
 void FwMdiFrame::SetCurrentMenu(FwMenu* menu)
@@ -158,6 +161,15 @@ bool FwMdiFrame::SendCommand(uint32 id)
     const bool handled = RouteCommand(id);
     if (FwApp::Get()) FwApp::Get()->RequestIdle();
     return handled;
+}
+
+bool FwMdiFrame::TranslateWindowKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key != Qt::Key_F6 || !(modifiers & Qt::ControlModifier) || (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)))
+        return false;
+    if (modifiers & Qt::ShiftModifier) mdiArea_->activatePreviousSubWindow();
+    else mdiArea_->activateNextSubWindow();
+    return true;
 }
 
 bool FwMdiFrame::TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers)

@@ -82,6 +82,9 @@ public:
     // Sends a command chosen in a menu, a bar or by a key: unless the update route disables it,
     // it travels the command route. True when a handler took it.
     bool SendCommand(uint32 id);
+    // The frame's own window keys: Ctrl+F6 activates the next child window, Ctrl+Shift+F6 the one
+    // before (Ctrl+Tab and Ctrl+Shift+Tab are the window area's own); true when it was one.
+    bool TranslateWindowKey(int key, Qt::KeyboardModifiers modifiers);
     // The accelerator for the key, if the active child's table or the frame's has one: runs the
     // update route and sends the command when it is enabled. True when the key was an
     // accelerator (enabled or not).

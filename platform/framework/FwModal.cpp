@@ -4,11 +4,16 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QComboBox>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QMetaObject>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +74,21 @@ QWidget* FwFindControl(const QWidget* parent, int id)
 void FwSetControlId(QWidget* control, int id)
 {
     if (control) control->setProperty(kControlIdProperty, id);
+}
+
+void FwFitComboToEntries(QComboBox* combo, int minimumWidth)
+{
+    if (!combo) return;
+    // The whole advance of the longest text, in the box the style draws around it.
+    const QFontMetrics metrics = combo->fontMetrics();
+    int text = 0;
+    for (int i = 0; i < combo->count(); ++i) text = std::max(text, metrics.horizontalAdvance(combo->itemText(i)));
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.editable = combo->isEditable();
+    option.frame = combo->hasFrame();
+    const QSize box = combo->style()->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(text, metrics.height()), combo);
+    combo->setFixedWidth(std::max(minimumWidth, box.width()));
 }
 
 int FwControlId(const QWidget* control)

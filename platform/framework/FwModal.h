@@ -51,6 +51,10 @@ QWidget* FwFindControl(const QWidget* parent, int id);
 void FwSetControlId(QWidget* control, int id);
 int FwControlId(const QWidget* control); // 0 when it has none
 template <class T> T* FwControl(const QWidget* parent, int id) { return qobject_cast<T*>(FwFindControl(parent, id)); }
+// A combo box as wide as its longest entry, and at least `minimumWidth` pixels; run again after
+// its entries change.
+class QComboBox;
+void FwFitComboToEntries(QComboBox* combo, int minimumWidth = 0);
 
 // The OK and Cancel row of a dialog (ids IdOk and IdCancel, OK the default button) added to the
 // layout and wired to OnOK and OnCancel; the box, for dialogs that add buttons of their own.

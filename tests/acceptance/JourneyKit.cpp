@@ -22,6 +22,8 @@
 #include <QCursor>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -230,6 +232,18 @@ void RemovePlatformEdges()
 
 // ---- The platform's edges ----------------------------------------------------------------------
 
+// A caption whose mnemonic has no control to go to shows its '&' as it stands.
+void ExpectCaptionsHaveBuddies(QDialog& dialog)
+{
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        const QString text = label->text();
+        const bool mnemonic = QString(text).replace(QStringLiteral("&&"), QString()).contains(QLatin1Char('&'));
+        if (mnemonic && label->textFormat() != Qt::RichText && !label->buddy())
+            ADD_FAILURE() << dialog.metaObject()->className() << ": the caption \"" << text.toStdString()
+                          << "\" has no control to go to and shows its '&'";
+    }
+}
+
 int ModalScript::RunDialog(QDialog& dialog)
 {
     const std::string name = dialog.metaObject()->className();
@@ -257,6 +271,7 @@ int ModalScript::RunDialog(QDialog& dialog)
             start.start(5);
             return;
         }
+        ExpectCaptionsHaveBuddies(*guard);
         steps(*guard);
         done = true;
     });
@@ -314,7 +329,13 @@ uint32 ModalScript::RunPopupMenu(FwMenu& menu, const QPoint& screenPos)
         if (qmenu->isVisible()) qmenu->close();
     });
     start.start(0);
-    return FwQtModalRunner().RunPopupMenu(menu, screenPos);
+    QPointer<QWindow> before = QGuiApplication::focusWindow();
+    const uint32 chosen = FwQtModalRunner().RunPopupMenu(menu, screenPos);
+    // A popup never takes the activation on a real display; the offscreen platform gives it the
+    // activation and keeps it there when it closes.
+    if (!QGuiApplication::focusWindow() || !QGuiApplication::focusWindow()->isVisible())
+        if (before && before->isVisible()) ActivateLikeAWindowManager(before);
+    return chosen;
 }
 
 int AlertScript::Show(const plat::AlertRequest& request)
@@ -359,7 +380,17 @@ void Settle()
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    const bool ok = QTest::qWaitFor(done, timeoutMs);
+    QElapsedTimer clock;
+    clock.start();
+    bool ok = done();
+    while (!ok && clock.elapsed() < timeoutMs) {
+        // The loop waits for events as the program's own loop does while the user does nothing,
+        // so the work the program leaves for such a moment (idle updates of bars and panes) runs.
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+        ok = done();
+    }
     Settle();
     return ok;
 }

@@ -14,9 +14,6 @@ TEST_F(Journey, ShapesDrawnMovedResizedRotatedAndUndone)
         WaitForLabelWindow();
         CLabelsView* view = ActiveLabelView();
         ASSERT_TRUE(view);
-        auto lineEnds = [&](QPoint a, QPoint b) {
-            return std::vector<QRect>{QRect(a - QPoint(5, 5), QSize(11, 11)), QRect(b - QPoint(5, 5), QSize(11, 11))};
-        };
         int step = 0;
         auto shot = [&](const char* name, const std::vector<QRect>& ignored = {}) {
             const QImage img = ScreenImage(view);
@@ -38,9 +35,7 @@ TEST_F(Journey, ShapesDrawnMovedResizedRotatedAndUndone)
         shot("oval");
         ChooseTool(QStringLiteral("Line"));
         DragOnLabel(LabelPoint(210, 10), LabelPoint(270, 60));
-        // The selected line's handles: drawn under the line while it is drawn, over it after a
-        // full repaint ("The label window as a user meets it" mends the drawing order).
-        shot("line", lineEnds(LabelPoint(210, 10), LabelPoint(270, 60)));
+        shot("line");
         // Frames are selected with a drag around them: a click on a frame leaves a drag running
         // until the next mouse move ("Clicks, keys and cells in the label view" mends it).
         ChooseTool(QStringLiteral("Pointer"));

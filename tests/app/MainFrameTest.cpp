@@ -13,13 +13,16 @@ using namespace apptest;
 TEST(MainFramePlacement, StoredRectangleTable)
 {
     const plat::Rect screen{0, 0, 1280, 1024};
-    const plat::Rect fallback{10, 10, 500, 400};
+    // A first start: 80 % of the screen, centred.
+    const plat::Rect fallback{128, 102, 1152, 921};
+    EXPECT_EQ(CMainFrame::FirstStartRect(screen), fallback);
+    EXPECT_EQ(CMainFrame::FirstStartRect({}), (plat::Rect{10, 10, 500, 400})) << "no screen to go by";
     struct Case {
         const char* text;
         plat::Rect expect;
     } cases[] = {
         {"", fallback},                                         // first start
-        {"0010 0010 0500 0400", fallback},                      // the default as written
+        {"0010 0010 0500 0400", fallback},                      // the small default earlier versions wrote
         {"0100 0050 0900 0650", {100, 50, 900, 650}},
         {"-010 0020 0600 0500", {0, 20, 610, 500}},             // moved back onto the screen
         {"10000 0010 0500 0400", fallback},                     // shifted: a five-character field
