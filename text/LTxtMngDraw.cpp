@@ -367,6 +367,8 @@ void CLTxtMng::DrawLines(int32 first, int32 last, bool erase, int32 fromChar)
         plat::DeleteObject(clip);
         plat::DeleteObject(previous);
     }
+    // Lines, rules, bands and the marker all lie in the text area.
+    mHost->ShowDrawn(area);
 }
 
 void CLTxtMng::DrawBox(TextBoxLink* box, bool fillWhite)
@@ -377,7 +379,10 @@ void CLTxtMng::DrawBox(TextBoxLink* box, bool fillWhite)
     SetTextRect(target->GetTextArea());
     TextLineTable* lines = ActiveLines();
     plat::Dc* dc = mHost->DrawingContext();
-    if (dc && fillWhite) FillWhite(*dc, mTextArea.left, mTextArea.top, mTextArea.right, mTextArea.bottom);
+    if (dc && fillWhite) {
+        FillWhite(*dc, mTextArea.left, mTextArea.top, mTextArea.right, mTextArea.bottom);
+        mHost->ShowDrawn(mHost->DocToScreenRect({mTextArea.left, mTextArea.top, mTextArea.right, mTextArea.bottom}));
+    }
     if (lines) DrawLines(1, lines->Count(), fillWhite, 0);
     if (box && mHost->IsTextToolCurrent()) mHost->AfterDrawBox(box);
 }
@@ -401,5 +406,7 @@ void CLTxtMng::EraseBelowText(int32 mode)
             }
         }
     }
+    if (top >= mTextArea.bottom) return;
     FillWhite(*dc, mTextArea.left, top, mTextArea.right, mTextArea.bottom);
+    mHost->ShowDrawn(mHost->DocToScreenRect({mTextArea.left, top, mTextArea.right, mTextArea.bottom}));
 }
