@@ -15,6 +15,7 @@
 // Target: the worst cases at most 1.0 times QTextLayout.
 #include "bench/BenchTarget.h"
 #include "bench/LabelBench.h"
+#include "bench/TextLayoutPeer.h"
 #include "document/FText.h"
 #include "document/Frames.h"
 #include "document/LabelsDoc.h"
@@ -23,9 +24,7 @@
 #include "text/TextLine.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QTemporaryDir>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -145,30 +144,15 @@ void BM_FlowStory(benchmark::State& state)
     state.counters["lines"] = lines;
 }
 
-// A fresh QTextLayout of one paragraph in lines 288 wide: its line count.
-int LayOut(const QString& text, const QFont& font)
-{
-    int lines = 0;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(kLineWidth);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
-}
-
 void BM_QTextLayout(benchmark::State& state)
 {
     std::vector<QString> texts;
-    for (const std::string& t : StoryTexts()) texts.push_back(QString::fromLatin1(t.data(), int(t.size())));
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
+    for (const std::string& t : StoryTexts()) texts.push_back(pmlbench::PeerText(t));
+    const QFont font = pmlbench::PeerFont();
     int lines = 0;
     for (auto _ : state) {
         lines = 0;
-        for (const QString& t : texts) lines += LayOut(t, font);
+        for (const QString& t : texts) lines += pmlbench::PeerLayOut(t, font, kLineWidth);
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = lines;
@@ -300,12 +284,10 @@ void BM_KeystrokeWholeParagraph(benchmark::State& state)
 
 void BM_QTextLayoutParagraph(benchmark::State& state)
 {
-    const std::string t = StoryTexts()[0];
-    const QString text = QString::fromLatin1(t.data(), int(t.size()));
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
+    const QString text = pmlbench::PeerText(StoryTexts()[0]);
+    const QFont font = pmlbench::PeerFont();
     int lines = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(lines = LayOut(text, font));
+    for (auto _ : state) benchmark::DoNotOptimize(lines = pmlbench::PeerLayOut(text, font, kLineWidth));
     state.counters["lines"] = lines;
 }
 
