@@ -2,7 +2,6 @@
 // its previous box ends, and the box's end is stored in its entry, where the next box begins.
 // Reflow is lazy: boxes are marked (kFrameNeedsReflow) and reflowed when they are shown, asked
 // for, or when a story position is looked up.
-#include "app/LabelsView.h"
 #include "document/CurrPageMng.h"
 #include "document/FText.h"
 #include "document/FrameTextHost.h"
@@ -157,15 +156,9 @@ void CFrames::MarkChainForReflow(uint16 id)
     else return;
     // The redraw laid the boxes out again and only invalidated them: they are drawn on the
     // view's surface here, as the paint of that area would draw them.
-    CLabelsView* view = mDocument->View();
-    if (shown.IsEmpty() || !view || view->DcDepth() >= 0) return;
+    if (shown.IsEmpty()) return;
     shown.Inflate(1, 1);
-    view->RectToDevice(&shown);
-    const plat::HRgn region = plat::CreateRectRgn(shown.left, shown.top, shown.right, shown.bottom);
-    if (!region) return;
-    page->SetRedrawState(1);
-    mDocument->RepaintViewRegion(region);
-    plat::DeleteObject(region);
+    mDocument->RepaintViewArea(shown);
 }
 
 uint16 CFrames::FindBoxForTextPosition(uint16 id, StoryPosition position)

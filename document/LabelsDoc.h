@@ -183,6 +183,8 @@ public:
     // Draws the sheet again on the view's own surface inside the region (device pixels), as
     // erasing that part of the window would, and shows it. Nothing while a context is pushed.
     void RepaintViewRegion(plat::HRgn deviceRegion);
+    // The same inside a rectangle of view units, with every frame there drawn again.
+    void RepaintViewArea(plat::Rect viewArea);
     void DrawPageBackground(plat::Dc& dc, bool clip);
     void DrawGuideLayer(plat::Dc& dc, bool clip);
     void DrawNonprintingArea(plat::Dc& dc);

@@ -127,8 +127,19 @@ std::pair<int, int> InkRows(const QImage& image, const QRect& r)
 
 class TextJourney : public Journey {
 protected:
-    // A new label of type 2110 (4 x 1 inches at 100 %) whose window is active.
-    void StartLabel() { ExpectStartingNewLabel(QStringLiteral("2110")); }
+    // The program started without a file, with a new label of type 2110 (4 x 1 inches at
+    // 100 %): the steps run in its window.
+    void InNewLabel(const std::function<void(CLabelsDoc* doc, CLabelsView* view)>& steps)
+    {
+        ExpectStartingNewLabel(QStringLiteral("2110"));
+        RunProgram([&] {
+            WaitForLabelWindow();
+            CLabelsDoc* doc = ActiveLabelDoc();
+            CLabelsView* view = ActiveLabelView();
+            ASSERT_TRUE(doc && view);
+            steps(doc, view);
+        });
+    }
     // Draws a text box with the Frame Text tool; the text tool edits it afterwards.
     CFText* DrawTextBox(double x0, double y0, double x1, double y1)
     {
@@ -157,11 +168,7 @@ protected:
 
 TEST_F(TextJourney, TypingDeletingPastingAndInsertingShowAtOnce)
 {
-    StartLabel();
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsDoc* doc = ActiveLabelDoc();
-        CLabelsView* view = ActiveLabelView();
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
         CFText* box = DrawTextBox(10, 10, 260, 60);
         ASSERT_TRUE(box);
         const QRect area = TextAreaOnScreen(doc, view, box);
@@ -201,21 +208,19 @@ TEST_F(TextJourney, TypingDeletingPastingAndInsertingShowAtOnce)
 
 TEST_F(TextJourney, ASavedLabelReopensAsItWasAndPrintsItsText)
 {
-    StartLabel();
     const QString file = ScratchFile(QStringLiteral("hello.lbl"));
     const QString pdf = ScratchFile(QStringLiteral("hello.pdf"));
-    RunProgram([&] {
-        WaitForLabelWindow();
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
         CFText* box = DrawTextBox(10, 10, 260, 60);
         ASSERT_TRUE(box);
         Type(QStringLiteral("Hello Label 123"));
         const QRect label(LabelPoint(0, 0), LabelPoint(288, 72));
         // Leaving the box leaves bits of its handles ("The label window as a user meets it"
         // mends the redraw leftovers).
-        std::vector<QRect> handles = HandlesAndCaret(ActiveLabelDoc(), ActiveLabelView());
+        std::vector<QRect> handles = HandlesAndCaret(doc, view);
         for (QRect& r : handles) r.translate(-label.topLeft());
         LeaveText();
-        const QImage before = ScreenImage(ActiveLabelView()).copy(label);
+        const QImage before = ScreenImage(view).copy(label);
         EXPECT_GT(InkPixels(before, before.rect().adjusted(12, 12, -40, -20)), 150) << "no text before saving";
         SaveLabelAs(file);
         CloseActiveWindow();
@@ -233,12 +238,8 @@ TEST_F(TextJourney, ASavedLabelReopensAsItWasAndPrintsItsText)
 
 TEST_F(TextJourney, AFaceChosenForAWordShowsAndPrintsInThatFace)
 {
-    StartLabel();
     const QString pdf = ScratchFile(QStringLiteral("mono.pdf"));
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsDoc* doc = ActiveLabelDoc();
-        CLabelsView* view = ActiveLabelView();
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
         CFText* box = DrawTextBox(10, 10, 260, 60);
         ASSERT_TRUE(box);
         Type(QStringLiteral("iiiiiiii"));
@@ -274,11 +275,7 @@ TEST_F(TextJourney, AFaceChosenForAWordShowsAndPrintsInThatFace)
 
 TEST_F(TextJourney, AttributesChosenAtTheCaretReachTypedText)
 {
-    StartLabel();
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsDoc* doc = ActiveLabelDoc();
-        CLabelsView* view = ActiveLabelView();
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
         const struct {
             const char* what;
             std::function<void()> choose;
@@ -321,11 +318,7 @@ TEST_F(TextJourney, AttributesChosenAtTheCaretReachTypedText)
 
 TEST_F(TextJourney, EnterAfterACentredLineGivesACentredLine)
 {
-    StartLabel();
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsDoc* doc = ActiveLabelDoc();
-        CLabelsView* view = ActiveLabelView();
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
         CFText* box = DrawTextBox(10, 4, 260, 64);
         ASSERT_TRUE(box);
         const QRect area = TextAreaOnScreen(doc, view, box);
@@ -353,9 +346,7 @@ TEST_F(TextJourney, EnterAfterACentredLineGivesACentredLine)
 
 TEST_F(TextJourney, TheToolBarFollowsTheCaret)
 {
-    StartLabel();
-    RunProgram([&] {
-        WaitForLabelWindow();
+    InNewLabel([&](CLabelsDoc*, CLabelsView*) {
         ASSERT_TRUE(DrawTextBox(10, 10, 260, 60));
         Type(QStringLiteral("ab"));
         ChooseInCombo(TextBar().FontBox(), QStringLiteral("Liberation Mono"));
@@ -377,12 +368,8 @@ TEST_F(TextJourney, TheToolBarFollowsTheCaret)
 
 TEST_F(TextJourney, TypingGoesOnAtTheCaretAfterASave)
 {
-    StartLabel();
     const QString file = ScratchFile(QStringLiteral("xy.lbl"));
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsDoc* doc = ActiveLabelDoc();
-        CLabelsView* view = ActiveLabelView();
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
         CFText* box = DrawTextBox(10, 10, 260, 60);
         ASSERT_TRUE(box);
         const QRect area = TextAreaOnScreen(doc, view, box);
@@ -409,7 +396,6 @@ TEST_F(TextJourney, TypingGoesOnAtTheCaretAfterASave)
 
 TEST_F(TextJourney, PreferencesHyphenateAndSetTheTabWidth)
 {
-    StartLabel();
     auto preferences = [&](std::function<void(QDialog&)> set) {
         ExpectDialog("CDlgTextPreferences", [set](QDialog& d) {
             set(d);
@@ -418,11 +404,7 @@ TEST_F(TextJourney, PreferencesHyphenateAndSetTheTabWidth)
         ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Preferences...")});
         Settle();
     };
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsDoc* doc = ActiveLabelDoc();
-        CLabelsView* view = ActiveLabelView();
-
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
         // A long word in a narrow box: with hyphenation the first line ends in a hyphen.
         CFText* narrow = DrawTextBox(200, 2, 262, 70);
         ASSERT_TRUE(narrow);
