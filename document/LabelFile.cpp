@@ -267,8 +267,6 @@ int32 CLabelsDoc::ReadLabelFile(FileHandle file)
     stories_->DescribeTable(h[kHdrStoryTableSize]);
     if (stories_->ReadTable(copy, h[kHdrStoryTableAt]) != 0) return 1;
     if (!IdsAreUnique(*frames_) || !IdsAreUnique(*stories_)) return 1;
-    // Line tables are not stored: every text box is laid out when its page is first shown.
-    frames_->MarkStoryForReflow(false, 0);
 
     // Records of an older layout would be copied as they are under today's header by the next
     // save and misread after it: they are rewritten now, and the document is a version 12 one.

@@ -223,6 +223,7 @@ TEST_F(TextJourney, ASavedLabelReopensAsItWasAndPrintsItsText)
         const QImage before = ScreenImage(view).copy(label);
         EXPECT_GT(InkPixels(before, before.rect().adjusted(12, 12, -40, -20)), 150) << "no text before saving";
         SaveLabelAs(file);
+        EXPECT_TRUE(SameImage(before, ScreenImage(view).copy(label), "saved", handles));
         CloseActiveWindow();
         OpenLabel(file);
         Settle();
