@@ -106,7 +106,9 @@ bool FrameTextHost::DrawsOnViewSurface() const
 {
     CLabelsDoc* doc = frames_->Document();
     CLabelsView* view = doc ? doc->View() : nullptr;
-    return view && view->DcDepth() < 0 && DrawingContext() == &view->Surface().Dc();
+    if (!view || view->DcDepth() >= 0) return false;
+    // Without a box's context the engine draws on the view's current one, its own surface.
+    return !dc_ || dc_ == &view->Surface().Dc();
 }
 
 int32 FrameTextHost::RegionState() const { return DrawsOnViewSurface() ? -1 : 0; }
