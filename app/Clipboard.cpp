@@ -6,9 +6,11 @@
 #include "app/tools/SelectTool.h"
 #include "app/tools/TextTool.h"
 #include "app/tools/ToolRecords.h"
+#include "database/DatabaseFieldTable.h"
 #include "document/CurrPageMng.h"
 #include "document/FPict.h"
 #include "document/FUndef.h"
+#include "document/FrameTextHost.h"
 #include "document/Frames.h"
 #include "document/LabelsDoc.h"
 #include "document/StoryTable.h"
@@ -20,6 +22,7 @@
 #include "platform/StringTable.h"
 #include "platform/Types.h"
 #include "platform/framework/FwMdiFrame.h"
+#include "support/AlertMessages.h"
 #include "support/FontText.h"
 #include "support/MetafileBits.h"
 #include "support/OffscreenDC.h"
@@ -38,14 +41,97 @@
 
 #include <algorithm>
 
-// The store's text engine needs a host only for its defaults: no style sheet, no box, no
-// selection.
+// The host of the store's text engine. The store only keeps and hands on paragraphs: it has a
+// style sheet of its own ("Normal", as every document's), and no box, selection, view, tool or
+// font table (its runs keep the font ids of the document the text came from, whose engine lays
+// them out and draws them after a paste). Its settings are the built-in label defaults.
 class ClipboardStoreHost : public TextEngineHost {
 public:
-    const CSheet* StyleSheet() const override { return nullptr; }
+    const CSheet* StyleSheet() const override { return &sheet_; }
     bool IsStorySelected() const override { return false; }
-    bool JustifiesAllButLastLine() const override { return true; }
+    bool JustifiesAllButLastLine() const override { return LabelDefaults().justification != 0; }
     TextBoxLink* ActiveTextBox() const override { return nullptr; }
+
+    TextSettings GetTextSettings() const override { return TextSettingsOf(LabelDefaults()); }
+    void GetBoxTextRange(const TextBoxLink*, StoryPosition* start, StoryPosition* end) const override
+    {
+        *start = StoryPosition();
+        *end = StoryPosition();
+    }
+    TextLineTable* LineTableOf(const TextBoxLink*) const override { return nullptr; }
+    uint8 FlowOptionOf(const TextBoxLink*) const override { return 0; }
+    plat::Rect BoxBounds(const TextBoxLink*) const override { return plat::Rect(); }
+    int32 PageAtRect(const plat::Rect&) const override { return -1; }
+    int32 GetPageNumberOfPage(int32 page) const override { return page + 1; }
+    bool GetLogFont(int16, plat::LogFont*) const override { return false; }
+    uint32 FontTableStamp() const override { return 0; }
+
+    plat::Dc* DrawingContext() const override { return nullptr; }
+    int32 RegionState() const override { return 0; }
+    void RegionToLogical(plat::HRgn, plat::Dc&) const override {}
+    void RegionToDevice(plat::HRgn, plat::Dc&) const override {}
+    void ShowDrawn(const plat::Rect&) override {}
+    int32 DocToScreenValue(int32 value) const override { return value; }
+    plat::Point DocToScreenPoint(plat::Point point) const override { return point; }
+    plat::Rect DocToScreenRect(const plat::Rect& rect) const override { return rect; }
+    void GetZoom(int32* numerator, int32* denominator) const override
+    {
+        *numerator = 1;
+        *denominator = 1;
+    }
+    plat::ColorRef ShadedColor(int16, int16) const override { return plat::Rgb(0, 0, 0); }
+    bool IsTextToolCurrent() const override { return false; }
+    int32 TextToolSize() const override { return TextStyle::Normal().chars.size; }
+    void LeaveBox() override {}
+    void ActivateBox(TextBoxLink*, int32) override {}
+    void AfterDrawBox(TextBoxLink*) override {}
+    void AfterDrawLines(TextBoxLink*, const plat::Rect&) override {} // the store has no frames in front
+    void HideCaret() override {}
+    void SetBoxTextEnd(TextBoxLink*, const StoryPosition&) override {}
+    bool IsLinked(const TextBoxLink*) const override { return false; }
+    TextBoxLink* FindBoxForTextPosition(TextBoxLink*, int32, int32) const override { return nullptr; }
+    TextBoxLink* GetNeighbourBox(const TextBoxLink*, bool) const override { return nullptr; }
+    bool IsBoxShown(const TextBoxLink*) const override { return false; }
+
+    bool GetSelection(StoryPosition*, StoryPosition*) const override { return false; }
+    void SetSelection(const StoryPosition&, const StoryPosition&) override {}
+    int32 TextToolClickKind() const override { return 0; }
+    bool TypographicQuotes() const override { return false; }
+    int32 QuoteStyle() const override { return 0; }
+    // The store is the clipboard's engine itself.
+    CLTxtMng* ClipboardTextEngine() const override { return nullptr; }
+    void ClipboardHoldsText() override {}
+    void RebindTextManager() override {}
+
+    bool HasSelection() const override { return false; }
+    void MarkBoxChanged(TextBoxLink*) override {}
+    void ReflowBox(TextBoxLink*) override {}
+    void MarkChainForReflow(TextBoxLink*) override {}
+    void MarkStoryForReflow() override {}
+    void SetStorySelectionFlag(bool) override {}
+    void RedrawPage() override {}
+    void UpdateLinkedBoxes(TextBoxLink*) override {}
+    TextStyle TextToolStyle() const override { return TextStyle::Normal(); }
+    void SetStyleRecord(const TextStyle&) override {}
+    void SetTextToolKerning(int16) override {}
+    void SendTextAttributes() override {}
+    void SetToolFieldEntry(int32) override {}
+    int32 FieldListIndex(int16 fieldId) const override { return GetFieldListIndex(fieldId, 0, 2); }
+    void ResumeCaret() override {}
+    void UpdateCaret() override {}
+    void ShowCaret() override {}
+
+    void SetModified() override {}
+    void ClearUndo() override {}
+    void PrepareUndo(int32) override {}
+    bool ScrollIntoView(plat::Point) override { return false; }
+    plat::Point ScreenToDocPoint(plat::Point point) const override { return point; }
+    void SetSelectionFlag(bool) override {}
+    void SetStorySelected(bool) override {}
+    void Beep(int16 kind) override { PlayBeep(kind); }
+
+private:
+    CSheet sheet_;
 };
 
 namespace {

@@ -125,7 +125,8 @@ void CLabelsDoc::Preferences()
         currPage_->SetRedrawState(2);
         if (follow.reflow) currPage_->Redraw(false, false, false);
     }
-    if (follow.repaint) RepaintAll();
+    // New text settings lay out every box again: the whole view shows them.
+    if (follow.repaint || follow.reflow) RepaintAll();
     SetModifiedFlag(true);
 }
 

@@ -1,30 +1,34 @@
 // Laying a story out: a full flow of a 32,000-character story (16 paragraphs of 2,000 characters
-// of words, with bold and size runs, tabs and a page number) through a chain of boxes 288 points
-// wide, page numbers and fields refreshed, measured through the metrics cache on a real context
-// with Liberation Sans. In the same run QTextLayout lays out the same 16 paragraphs (a fresh
-// layout each time, pixel size 12, line width 288). Target: at most 1.0 times QTextLayout.
+// of words, with bold and size runs, tabs and a page number) through a chain of 16 linked text
+// boxes of a new label document, each box laid out by the frame table from where the one before
+// it ends, with the document's own text host, style sheet, text settings and font table (its
+// default font, "Arial", which fontconfig draws with Liberation Sans): lines 288 points wide, page
+// numbers and fields refreshed, measured through the metrics cache. In the same run QTextLayout
+// lays out the same 16 paragraphs in Liberation Sans (a fresh layout each time, pixel size 12,
+// line width 288). Target: at most 1.0 times QTextLayout.
 //
-// One keystroke: a character typed into a 2,000-character paragraph in a box 288 points wide,
+// One keystroke: a character typed into a 2,000-character paragraph in a box of the same width,
 // then the reflow after typing (no drawing); worst case a character on the first line whose
 // effect runs through every later break, plain case one in the middle of a line. The paragraph
 // is put back outside the timing. Beside it QTextLayout lays that one paragraph out afresh.
 // A space that makes the reflow break every later line of the paragraph again is timed too.
 // Target: the worst cases at most 1.0 times QTextLayout.
 #include "bench/BenchTarget.h"
-#include "support/TFileMng.h"
+#include "bench/LabelBench.h"
+#include "bench/TextLayoutPeer.h"
+#include "document/FText.h"
+#include "document/Frames.h"
+#include "document/LabelsDoc.h"
+#include "document/StoryTable.h"
 #include "text/LTxtMng.h"
-#include "text/Sheet.h"
 #include "text/TextLine.h"
 
-#include <QFont>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
-#include <QTextLayout>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,58 +37,9 @@ namespace {
 
 constexpr int kParagraphs = 16;
 constexpr int kParagraphChars = 2000;
-constexpr int kBoxWidth = 288;
+constexpr int kLineWidth = 288;
 constexpr int kBoxHeight = 720;
 constexpr int kBoxes = 16;
-
-class Box : public TextBoxLink {
-public:
-    Box(uint16 id, TextArea area) : id_(id), area_(area) {}
-    uint16 FrameId() const override { return id_; }
-    TextArea GetTextArea() const override { return area_; }
-    TextBoxLink* NextBox() const override { return next; }
-    TextBoxLink* PreviousBox() const override { return previous; }
-    int32 LineCount() const override { return lines.Count(); }
-    bool ShowsRecordData() const override { return false; }
-    bool InCellMode() const override { return false; }
-
-    Box* next = nullptr;
-    Box* previous = nullptr;
-    TextLineTable lines;
-    StoryPosition start;
-
-private:
-    uint16 id_;
-    TextArea area_;
-};
-
-class Host : public TextEngineHost {
-public:
-    const CSheet* StyleSheet() const override { return &sheet; }
-    bool IsStorySelected() const override { return false; }
-    bool JustifiesAllButLastLine() const override { return false; }
-    TextBoxLink* ActiveTextBox() const override { return boxes.empty() ? nullptr : boxes[0].get(); }
-    void GetBoxTextRange(const TextBoxLink* box, StoryPosition* start, StoryPosition* end) const override
-    {
-        *start = static_cast<const Box*>(box)->start;
-        *end = StoryPosition();
-    }
-    TextLineTable* LineTableOf(const TextBoxLink* box) const override
-    {
-        return &const_cast<Box*>(static_cast<const Box*>(box))->lines;
-    }
-    int32 PageAtRect(const plat::Rect&) const override { return 0; }
-    bool GetLogFont(int16 fontId, plat::LogFont* out) const override
-    {
-        (void)fontId;
-        *out = plat::LogFont();
-        std::strcpy(out->faceName, "Liberation Sans");
-        return true;
-    }
-
-    CSheet sheet;
-    std::vector<std::unique_ptr<Box>> boxes;
-};
 
 // Words of 2 to 9 letters, a tab now and then; the same text for both layouts.
 std::vector<std::string> StoryTexts()
@@ -107,99 +62,97 @@ std::vector<std::string> StoryTexts()
 }
 
 struct Story {
-    // paragraphs paragraphs with runs, or one plain paragraph in one box.
+    // The paragraphs with runs in a chain of boxes, or one plain paragraph in one box, in a new
+    // document as the program makes one (its first update gives it its default font).
     explicit Story(bool single = false)
     {
-        PathSpec folder;
-        MakePathSpec((dir.path().toStdString() + "/").c_str(), &folder);
-        swap.CreateSwapFile(&folder);
-        table = NewHandle(0);
-        engine.AttachStory(table);
-        engine.SetHost(&host);
+        doc->autoDelete = false;
+        if (!doc->OnNewDocument()) return;
+        doc->InitialUpdate();
+        CFrames* frames = doc->Frames();
+        const plat::Rect cell = doc->Settings().cellRect[0];
         for (int b = 0; b < (single ? 1 : kBoxes); ++b) {
-            host.boxes.push_back(std::make_unique<Box>(uint16(b + 1), TextArea{0, 0, kBoxWidth, kBoxHeight}));
-            if (b > 0) {
-                host.boxes[size_t(b - 1)]->next = host.boxes[size_t(b)].get();
-                host.boxes[size_t(b)]->previous = host.boxes[size_t(b - 1)].get();
+            CFText* box = AsTextBox(frames->NewFrame(kFrameKindText, true));
+            if (!box) return;
+            box->SetDocument(doc.get());
+            FrameGeometry& g = box->Attributes().geometry;
+            g.x = cell.left;
+            g.y = cell.top;
+            // The text area is the box less its inset on both sides.
+            g.width = kLineWidth + 2 * box->Placement().textInset;
+            g.height = kBoxHeight;
+            box->Recompute(true);
+            if (boxes.empty()) {
+                if (frames->NewStoryForBox(box, 0) == 0) return;
+            } else {
+                frames->LinkBoxAfter(boxes.back()->Placement().frameId, box);
             }
+            boxes.push_back(box);
         }
+        CGTxtMng* stories = doc->Stories();
+        if (stories->LoadById(uint16(boxes[0]->Placement().storyId), 0) != 0 || engine().LoadParagraph(0) != 0) return;
         const std::vector<std::string> texts = StoryTexts();
         for (int p = 0; p < (single ? 1 : kParagraphs); ++p) {
-            engine.AppendEntry(false);
-            engine.InsertText(0, reinterpret_cast<const uint8*>(texts[size_t(p)].data()), int32(texts[size_t(p)].size()));
+            if (p > 0 && engine().AppendEntry(false) == 0) return;
+            engine().InsertText(0, reinterpret_cast<const uint8*>(texts[size_t(p)].data()), int32(texts[size_t(p)].size()));
             if (single) break;
             // Bold and size runs, and a page number at the start.
             for (int k = 100; k + 40 < kParagraphChars; k += 300) {
                 const int16 bold = int16(kTypeStyleAdd | 1);
-                engine.ApplyRunInParagraph(k, k + 40, kRunTypeStyle, &bold, true);
+                engine().ApplyRunInParagraph(k, k + 40, kRunTypeStyle, &bold, true);
                 const int16 size = 14;
-                engine.ApplyRunInParagraph(k + 150, k + 180, kRunSize, &size, true);
+                engine().ApplyRunInParagraph(k + 150, k + 180, kRunSize, &size, true);
             }
             const int16 page = 1;
-            engine.ApplyRunInParagraph(0, 1, kRunPageNumber, &page, true);
+            engine().ApplyRunInParagraph(0, 1, kRunPageNumber, &page, true);
         }
+        ready = true;
     }
     ~Story()
     {
-        engine.DeleteAll();
-        engine.DetachStory();
-        DisposeHandle(&table);
+        if (CFText::EditedBox() && std::count(boxes.begin(), boxes.end(), CFText::EditedBox())) CFText::SetEditedBox(nullptr);
     }
 
-    // The whole chain, each box from where the one before it ended; the characters placed.
+    CLTxtMng& engine() { return *doc->Stories()->TextEngine(); }
+
+    // The whole chain, each box laid out by the frame table from where the one before it ended;
+    // the lines placed.
     int32 Flow()
     {
-        StoryPosition start;
         int32 lines = 0;
-        for (auto& box : host.boxes) {
-            box->start = start;
-            StoryPosition end;
-            engine.FlowIntoBox(start.paragraph, start.character, &end, box.get());
-            start = end;
-            lines += box->lines.Count();
+        for (CFText* box : boxes) {
+            doc->Frames()->ReflowBox(box->Placement().frameId, false);
+            lines += box->Lines().Count();
         }
         return lines;
     }
 
-    QTemporaryDir dir;
-    CTFileMng swap;
-    MemoryHandle table = nullptr;
-    Host host;
-    CLTxtMng engine{&swap};
+    std::unique_ptr<CLabelsDoc> doc = std::make_unique<CLabelsDoc>();
+    std::vector<CFText*> boxes;
+    bool ready = false;
 };
 
 void BM_FlowStory(benchmark::State& state)
 {
     Story story;
+    if (!story.ready) {
+        state.SkipWithError("the story could not be made");
+        return;
+    }
     int32 lines = 0;
     for (auto _ : state) benchmark::DoNotOptimize(lines = story.Flow());
     state.counters["lines"] = lines;
 }
 
-// A fresh QTextLayout of one paragraph in lines 288 wide: its line count.
-int LayOut(const QString& text, const QFont& font)
-{
-    int lines = 0;
-    QTextLayout layout(text, font);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(kBoxWidth);
-        ++lines;
-    }
-    layout.endLayout();
-    return lines;
-}
-
 void BM_QTextLayout(benchmark::State& state)
 {
     std::vector<QString> texts;
-    for (const std::string& t : StoryTexts()) texts.push_back(QString::fromLatin1(t.data(), int(t.size())));
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
+    for (const std::string& t : StoryTexts()) texts.push_back(pmlbench::PeerText(t));
+    const QFont font = pmlbench::PeerFont();
     int lines = 0;
     for (auto _ : state) {
         lines = 0;
-        for (const QString& t : texts) lines += LayOut(t, font);
+        for (const QString& t : texts) lines += pmlbench::PeerLayOut(t, font, kLineWidth);
         benchmark::DoNotOptimize(lines);
     }
     state.counters["lines"] = lines;
@@ -217,29 +170,38 @@ int32 RebrokenLines(const TextLineTable& before, const TextLineTable& after)
     return n;
 }
 
-// One keystroke at a position; the paragraph and its lines put back after it.
+// One keystroke at a position in the box the text tool edits; the paragraph and its lines put
+// back after it.
 struct Keystroke {
     Story story{true};
+    CFText* box = nullptr;
     TextLineTable saved;
     int32 position = 0;
     uint8 character = 'm';
 
     Keystroke()
     {
+        if (!story.ready) return;
         story.Flow();
-        saved = story.host.boxes[0]->lines;
+        box = story.boxes[0];
+        CFText::SetEditedBox(box);
+        story.engine().SetActiveBox(box);
+        story.engine().LoadParagraph(0);
+        saved = box->Lines();
     }
     void Type()
     {
-        story.engine.InsertChar(position, character);
-        story.engine.ShiftRuns(position, 1);
-        story.engine.ReflowAfterTyping(position, false);
+        CLTxtMng& engine = story.engine();
+        engine.InsertChar(position, character);
+        engine.ShiftRuns(position, 1);
+        engine.ReflowAfterTyping(position, false);
     }
     void Reset()
     {
-        story.engine.DeleteChars(position, position, false, false);
-        story.engine.ShrinkRuns(position, 1);
-        story.host.boxes[0]->lines = saved;
+        CLTxtMng& engine = story.engine();
+        engine.DeleteChars(position, position, false, false);
+        engine.ShrinkRuns(position, 1);
+        box->Lines() = saved;
     }
     // The place on the first line (and the character) that moves the most later breaks.
     int32 ChooseWorst()
@@ -251,7 +213,7 @@ struct Keystroke {
                 position = p;
                 character = c;
                 Type();
-                const int32 n = RebrokenLines(saved, story.host.boxes[0]->lines);
+                const int32 n = RebrokenLines(saved, box->Lines());
                 Reset();
                 if (n > best) {
                     best = n;
@@ -268,9 +230,13 @@ struct Keystroke {
 
 void Keystrokes(benchmark::State& state, Keystroke& k, int32 rebroken)
 {
+    if (!k.box) {
+        state.SkipWithError("the box could not be made");
+        return;
+    }
     if (rebroken < 0) {
         k.Type();
-        rebroken = RebrokenLines(k.saved, k.story.host.boxes[0]->lines);
+        rebroken = RebrokenLines(k.saved, k.box->Lines());
         k.Reset();
     }
     for (auto _ : state) {
@@ -286,13 +252,14 @@ void Keystrokes(benchmark::State& state, Keystroke& k, int32 rebroken)
 void BM_KeystrokeWorst(benchmark::State& state)
 {
     Keystroke k;
-    const int32 rebroken = k.ChooseWorst();
+    const int32 rebroken = k.box ? k.ChooseWorst() : 0;
     Keystrokes(state, k, rebroken);
 }
 
 void BM_KeystrokePlain(benchmark::State& state)
 {
     Keystroke k;
+    if (!k.box) return Keystrokes(state, k, 0);
     const TextLine middle = k.saved.Line(k.saved.Count() / 2);
     k.position = middle.first + middle.count / 2;
     k.character = 'i';
@@ -304,9 +271,10 @@ void BM_KeystrokePlain(benchmark::State& state)
 void BM_KeystrokeWholeParagraph(benchmark::State& state)
 {
     Keystroke k;
+    if (!k.box) return Keystrokes(state, k, 0);
     const TextLine second = k.saved.Line(2);
-    k.story.engine.LoadParagraph(0);
-    const uint8* text = k.story.engine.Text();
+    k.story.engine().LoadParagraph(0);
+    const uint8* text = k.story.engine().Text();
     int32 p = second.first;
     while (p < second.End() && text[p] != ' ') ++p;
     k.position = std::max<int32>(p - 1, second.first + 1);
@@ -316,12 +284,10 @@ void BM_KeystrokeWholeParagraph(benchmark::State& state)
 
 void BM_QTextLayoutParagraph(benchmark::State& state)
 {
-    const std::string t = StoryTexts()[0];
-    const QString text = QString::fromLatin1(t.data(), int(t.size()));
-    QFont font("Liberation Sans");
-    font.setPixelSize(12);
+    const QString text = pmlbench::PeerText(StoryTexts()[0]);
+    const QFont font = pmlbench::PeerFont();
     int lines = 0;
-    for (auto _ : state) benchmark::DoNotOptimize(lines = LayOut(text, font));
+    for (auto _ : state) benchmark::DoNotOptimize(lines = pmlbench::PeerLayOut(text, font, kLineWidth));
     state.counters["lines"] = lines;
 }
 
@@ -336,8 +302,11 @@ BENCHMARK(BM_QTextLayoutParagraph)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QTemporaryDir scratch;
+    pmlbench::UseScratchProgramFolder(scratch);
+    QApplication app(argc, argv);
+    plat::RecordingAlertService alerts;
+    plat::SetAlertService(&alerts);
     pmlbench::TargetReporter reporter;
     pmlbench::RunRepeated(argc, argv, reporter);
     if (reporter.failed) return pmlbench::kExitFailed;

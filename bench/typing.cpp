@@ -1,23 +1,34 @@
 // Typing in a text box (offscreen, the label window at 200 %): one keystroke through the text
-// tool, with the engine's reflow after the key, the drawing of the changed lines, the caret and
-// any deferred reflow the key asks for, in a box holding a story of 2,000 characters. Typed
-// characters and Backspace alternate, so the story keeps its size. Target 8 ms a keystroke.
+// tool, with the engine's reflow after the key, the drawing of the changed lines, the caret, what
+// reaches the screen and any deferred reflow the key asks for, in a box holding a story of 2,000
+// characters, laid out and drawn with the document's own text host and fonts. Typed characters
+// and Backspace alternate, so the story keeps its size. Target 8 ms a keystroke.
+//
+// The reflow after one keystroke: in the same box, a character typed at the tool's caret and the
+// engine's reflow of its paragraph (no drawing; the paragraph put back outside the timing). In
+// the same run QTextLayout lays that paragraph (200 characters) out afresh in lines as wide as
+// the box's text area, in Liberation Sans at 12 pixels. Target: at most 1.0 times QTextLayout.
 #include "app/tools/TextTool.h"
 #include "bench/LabelWindowBench.h"
+#include "bench/TextLayoutPeer.h"
 #include "document/FText.h"
 #include "document/Frames.h"
 #include "document/StoryTable.h"
 #include "text/LTxtMng.h"
+#include "text/TextLine.h"
 
 #include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
 
 using Window = pmlbench::LabelWindow;
+
+constexpr int kEditedParagraph = 5;
 
 Window* g_window = nullptr;
 CTextTool* g_tool = nullptr;
@@ -52,7 +63,7 @@ bool PrepareBox()
     if (!g_tool) return false;
     g_tool->ActivateBox(box, 1);
     g_tool->RebindTextManager();
-    if (engine.GoToParagraph(5) != 0) return false;
+    if (engine.GoToParagraph(kEditedParagraph) != 0) return false;
     engine.SetCaretRaw(100);
     g_tool->RebindAfterEngineEdit();
     g_window->view->Redraw();
@@ -85,6 +96,47 @@ void BM_Keystroke(benchmark::State& state)
 }
 BENCHMARK(BM_Keystroke)->Unit(benchmark::kMillisecond);
 
+void BM_KeystrokeReflow(benchmark::State& state)
+{
+    CFText* box = g_tool->ActiveBox();
+    CLTxtMng& engine = *g_window->doc->Stories()->TextEngine();
+    g_tool->RebindTextManager();
+    const int32 position = engine.Caret();
+    const TextLineTable saved = box->Lines();
+    for (auto _ : state) {
+        engine.InsertChar(position, 'x');
+        engine.ShiftRuns(position, 1);
+        engine.ReflowAfterTyping(position, false);
+        state.PauseTiming();
+        engine.DeleteChars(position, position, false, false);
+        engine.ShrinkRuns(position, 1);
+        box->Lines() = saved;
+        state.ResumeTiming();
+    }
+    int32 lines = 0;
+    for (int32 i = 1; i <= saved.Count(); ++i) lines += saved.Line(i).paragraph == kEditedParagraph;
+    state.counters["lines"] = lines; // of the edited paragraph
+}
+BENCHMARK(BM_KeystrokeReflow)->Unit(benchmark::kMillisecond);
+
+// The edited paragraph as QTextLayout lays it out in lines as wide as the box's text area.
+void BM_QTextLayoutParagraph(benchmark::State& state)
+{
+    CFText* box = g_tool->ActiveBox();
+    CLTxtMng& engine = *g_window->doc->Stories()->TextEngine();
+    g_tool->RebindTextManager();
+    // The paragraph without its mark.
+    const size_t length = size_t(std::max(engine.CharCount() - 1, 0));
+    const QString text = pmlbench::PeerText(std::string(reinterpret_cast<const char*>(engine.Text()), length));
+    plat::Rect area;
+    box->GetTextRect(&area);
+    const QFont font = pmlbench::PeerFont();
+    int lines = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(lines = pmlbench::PeerLayOut(text, font, area.right - area.left));
+    state.counters["lines"] = lines;
+}
+BENCHMARK(BM_QTextLayoutParagraph)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -104,7 +156,14 @@ int main(int argc, char** argv)
         std::printf("TARGET FAILED: typing: the text box could not be made\n");
         return pmlbench::kExitFailed;
     }
-    const int result = pmlbench::RunWithTargets(argc, argv, {{"BM_Keystroke", 8.0}});
+    pmlbench::TargetReporter reporter;
+    pmlbench::RunRepeated(argc, argv, reporter);
+    int result = reporter.failed ? pmlbench::kExitFailed : pmlbench::kExitMet;
+    // A filtered run checks only what it ran.
+    if (const auto keystroke = reporter.byName.find("BM_Keystroke"); keystroke != reporter.byName.end())
+        result = pmlbench::WorseOf(result, pmlbench::CheckFigure("BM_Keystroke", keystroke->second, 8.0));
+    if (reporter.byName.count("BM_KeystrokeReflow") || reporter.byName.count("BM_QTextLayoutParagraph"))
+        result = pmlbench::WorseOf(result, pmlbench::CheckRatio(reporter, "BM_KeystrokeReflow", "BM_QTextLayoutParagraph", 1.0));
     g_tool = nullptr;
     g_window = nullptr;
     window.reset();

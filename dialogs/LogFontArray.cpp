@@ -92,6 +92,7 @@ int32 CLogFontArray::AddFont(const FontRecord* record)
     }
     fonts_[id] = FontMapElement{0, *record};
     if (id == nextId_ && nextId_ < INT32_MAX) ++nextId_;
+    ++stamp_;
     return id;
 }
 
@@ -152,6 +153,7 @@ bool CLogFontArray::SetReplacement(int32 id, const FontRecord& record)
     const auto it = replacements_.find(id);
     if (it == replacements_.end()) return false;
     it->second.record = record;
+    ++stamp_;
     return true;
 }
 
@@ -162,6 +164,7 @@ bool CLogFontArray::MakePermanent(int32 id)
     if (it == fonts_.end() || !it->second.replaced || rep == replacements_.end()) return false;
     it->second = FontMapElement{0, rep->second.record};
     replacements_.erase(rep);
+    ++stamp_;
     return true;
 }
 
@@ -172,6 +175,7 @@ void CLogFontArray::CopyFrom(const CLogFontArray& other)
     printer_ = other.printer_;
     installed_ = other.installed_;
     SetNextIdFromFonts();
+    ++stamp_;
 }
 
 std::vector<uint8> CLogFontArray::EncodeBlock() const
@@ -200,6 +204,7 @@ int32 CLogFontArray::DecodeBlock(std::span<const uint8> block)
     plat::ByteReader r(block);
     const int32 result = ReadBlock([&r](uint8* out, size_t n) { return r.Bytes(out, n); }, fonts_);
     SetNextIdFromFonts();
+    ++stamp_;
     return result;
 }
 
@@ -212,6 +217,7 @@ int32 CLogFontArray::Read(FileHandle file, int32 position)
     if (position == -1 || SetFilePos(file, kFromStart, position) == 0)
         result = ReadBlock([file](uint8* out, size_t n) { return ReadFileExact(file, out, int32(n)) == 0; }, fonts_);
     SetNextIdFromFonts();
+    ++stamp_;
     return result;
 }
 
@@ -279,6 +285,7 @@ bool CLogFontArray::CheckFonts()
             element.replaced = 1;
         }
     }
+    ++stamp_;
     return true;
 }
 

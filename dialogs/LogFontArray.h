@@ -81,6 +81,10 @@ public:
     // The installed faces the checks look in (the program's list unless a test gives another).
     void SetInstalledFonts(CFontArray* fonts) { installed_ = fonts; }
 
+    // Changes with every change of what an id draws with (a font added, read, copied,
+    // replaced or checked), so that metrics measured through the table can tell they are stale.
+    uint32 Stamp() const { return stamp_; }
+
     int32 GetCount() const { return int32(fonts_.size()); }
     int32 NextId() const { return nextId_; }
     bool PrinterFlag() const { return printer_; }
@@ -98,6 +102,7 @@ private:
     int32 nextId_ = 0;
     bool printer_ = false;
     CFontArray* installed_ = nullptr;
+    uint32 stamp_ = 0;
 };
 
 // The 44-byte record codec.

@@ -3,16 +3,63 @@
 #include "app/ClipboardAccess.h"
 #include "app/LabelsView.h"
 #include "app/tools/TextTool.h"
+#include "database/DatabaseFieldTable.h"
+#include "dialogs/LogFontArray.h"
 #include "document/FText.h"
 #include "document/CurrPageMng.h"
 #include "document/Frames.h"
 #include "document/LabelsDoc.h"
 #include "document/StoryTable.h"
+#include "support/AlertMessages.h"
 
 CFText* FrameTextHost::BoxOf(const TextBoxLink* box) const
 {
     // Every box the engine is given is a text frame.
     return const_cast<CFText*>(dynamic_cast<const CFText*>(box));
+}
+
+const CSheet* FrameTextHost::StyleSheet() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    return doc ? doc->StyleSheet() : nullptr;
+}
+
+bool FrameTextHost::JustifiesAllButLastLine() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    return !doc || doc->Defaults().justification != 0;
+}
+
+TextSettings TextSettingsOf(const LabelDefaults& d)
+{
+    TextSettings t;
+    t.smallCapsPercent = d.smallCapsPercent;
+    t.superscriptPercent = d.superscriptPercent;
+    t.subscriptPercent = d.subscriptPercent;
+    t.justification = d.justification;
+    t.wordWrap = d.notLineEnd;
+    t.hyphenation = d.lineEnd;
+    t.tabWidth = d.tabWidth;
+    return t;
+}
+
+TextSettings FrameTextHost::GetTextSettings() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    return TextSettingsOf(doc ? doc->Defaults() : LabelDefaults());
+}
+
+bool FrameTextHost::GetLogFont(int16 fontId, plat::LogFont* out) const
+{
+    CLabelsDoc* doc = frames_->Document();
+    CLogFontArray* fonts = doc ? doc->FontTable() : nullptr;
+    return fonts && fonts->GetLogFont(fontId, *out);
+}
+
+uint32 FrameTextHost::FontTableStamp() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    return doc && doc->FontTable() ? doc->FontTable()->Stamp() : 0;
 }
 
 bool FrameTextHost::IsStorySelected() const
@@ -53,6 +100,28 @@ plat::Dc* FrameTextHost::DrawingContext() const
     if (dc_) return dc_;
     CLabelsDoc* doc = frames_->Document();
     return doc && doc->View() ? &doc->View()->CurrentDc() : nullptr;
+}
+
+bool FrameTextHost::DrawsOnViewSurface() const
+{
+    CLabelsDoc* doc = frames_->Document();
+    CLabelsView* view = doc ? doc->View() : nullptr;
+    if (!view || view->DcDepth() >= 0) return false;
+    // Without a box's context the engine draws on the view's current one, its own surface.
+    return !dc_ || dc_ == &view->Surface().Dc();
+}
+
+int32 FrameTextHost::RegionState() const { return DrawsOnViewSurface() ? -1 : 0; }
+
+void FrameTextHost::ShowDrawn(const plat::Rect& viewRect)
+{
+    if (!DrawsOnViewSurface()) return;
+    CLabelsView* view = frames_->Document()->View();
+    plat::Rect r = viewRect;
+    view->RectToDevice(&r);
+    // Pixels a character's overhang or a rounded conversion touches just outside.
+    r.Inflate(1, 1);
+    view->ShowChanged(r);
 }
 
 void FrameTextHost::RegionToLogical(plat::HRgn region, plat::Dc& dc) const
@@ -271,6 +340,8 @@ CLTxtMng* FrameTextHost::ClipboardTextEngine() const
     return clipboard ? clipboard->TextStore() : nullptr;
 }
 
+void FrameTextHost::ClipboardHoldsText() {}
+
 void FrameTextHost::RebindTextManager()
 {
     // The engine asks in the middle of an edit: its caret is where the text now stands.
@@ -334,6 +405,8 @@ void FrameTextHost::SetToolFieldEntry(int32 entry)
     if (CTextTool* tool = Tool()) tool->SetFieldPosition(entry);
 }
 
+int32 FrameTextHost::FieldListIndex(int16 fieldId) const { return GetFieldListIndex(fieldId, 0, 2); }
+
 void FrameTextHost::ResumeCaret()
 {
     if (CTextTool* tool = Tool()) tool->ShowCaret();
@@ -385,3 +458,5 @@ void FrameTextHost::SetStorySelected(bool on)
 {
     if (CGTxtMng* stories = frames_->Stories()) stories->SetStorySelected(on);
 }
+
+void FrameTextHost::Beep(int16 kind) { PlayBeep(kind); }

@@ -221,6 +221,8 @@ int32 CFrames::ReadSwapData(CTFileMng* swap, int32 offset)
     frame->Placement().frameId = mDescriptor->id;
     frame->SetDirty(false);
     mDescriptor->data = DataRefOf(frame);
+    // Line tables are kept in memory only: a box read back is laid out again when it is shown.
+    if (IsStoryKind(mEntry.kind)) mDescriptor->flags |= kFrameNeedsReflow;
     return 0;
 }
 

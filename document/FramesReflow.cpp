@@ -131,12 +131,20 @@ bool CFrames::ReflowBox(uint16 id, bool check)
 void CFrames::MarkChainForReflow(uint16 id)
 {
     uint16 at = id;
+    // Where the marked boxes that are on display lie (view units).
+    plat::Rect shown;
     for (int32 steps = 0; steps < mCount; ++steps) {
         // Only while a shown box still follows.
         if (GetNeighbourBox(true, at, 2) == 0) break;
         const uint16 next = GetNeighbourBox(true, at, 0);
         if (next == 0 || next == id) break;
         MarkEntryForReflow(next, true);
+        FrameTableEntry e;
+        if (CFUndef* box = GetLoadedFrame(next); box && GetEntry(next, &e) >= 0 && e.head.Has(kFrameShown)) {
+            plat::Rect r;
+            box->GetBounds(&r, 0, true);
+            shown = shown.IsEmpty() ? r : plat::Rect::Union(shown, r);
+        }
         at = next;
     }
     CCurrPageMng* page = mDocument ? mDocument->CurrPageMng() : nullptr;
@@ -145,6 +153,12 @@ void CFrames::MarkChainForReflow(uint16 id)
     const bool textTool = TextToolProbe() ? TextToolProbe()() : mDocument->CurrentToolNumber() == kToolText;
     if (!textTool || KeysWaiting()) page->Redraw(true, false, false);
     else if (!page->DrawnSinceReflow()) page->Redraw(true, true, false);
+    else return;
+    // The redraw laid the boxes out again and only invalidated them: they are drawn on the
+    // view's surface here, as the paint of that area would draw them.
+    if (shown.IsEmpty()) return;
+    shown.Inflate(1, 1);
+    mDocument->RepaintViewArea(shown);
 }
 
 uint16 CFrames::FindBoxForTextPosition(uint16 id, StoryPosition position)

@@ -22,6 +22,7 @@
 #include "document/UndoHolder.h"
 #include "support/AlertMessages.h"
 #include "support/TFileMng.h"
+#include "text/Sheet.h"
 
 #include <algorithm>
 #include <cstring>
@@ -77,6 +78,8 @@ void CLabelsDoc::CreateDocumentParts()
     pages_ = MakePart<CDPages>(this);
     stories_ = MakePart<CGTxtMng>(nullptr, swap_.get());
     pasteboard_ = MakePart<CPasteboardFrames>(this);
+    // The style sheet holds the one style "Normal"; it is not stored in the label file.
+    sheet_ = MakePart<CSheet>();
     frames_ = MakePart<CFrames>(this, swap_.get());
     if (frames_) {
         frames_->SetPasteboard(pasteboard_.get());
@@ -104,6 +107,7 @@ CLabelsDoc::~CLabelsDoc()
     if (pasteboard_) pasteboard_->Clear();
     frames_.reset();
     fonts_.reset();
+    sheet_.reset();
     pasteboard_.reset();
     stories_.reset();
     pages_.reset();

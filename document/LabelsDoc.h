@@ -37,6 +37,7 @@ class CLogFontArray;
 class CPrintDoc;
 class CPasteboardFrames;
 class CLabelsView;
+class CSheet;
 class CTFileMng;
 class CUndefTool;
 class FwCmdUI;
@@ -182,6 +183,8 @@ public:
     // Draws the sheet again on the view's own surface inside the region (device pixels), as
     // erasing that part of the window would, and shows it. Nothing while a context is pushed.
     void RepaintViewRegion(plat::HRgn deviceRegion);
+    // The same inside a rectangle of view units, with every frame there drawn again.
+    void RepaintViewArea(plat::Rect viewArea);
     void DrawPageBackground(plat::Dc& dc, bool clip);
     void DrawGuideLayer(plat::Dc& dc, bool clip);
     void DrawNonprintingArea(plat::Dc& dc);
@@ -244,6 +247,8 @@ public:
     CPasteboardFrames* PasteboardFrames() const { return pasteboard_.get(); }
     CGTxtMng* Stories() const { return stories_.get(); }
     CLogFontArray* FontTable() const { return fonts_.get(); }
+    // The style sheet every paragraph of the document names its style in.
+    const CSheet* StyleSheet() const { return sheet_.get(); }
     CLabelsView* View() const { return view_; }
     // The document's 16 colours, through which frames turn colour indexes into RGB.
     const ColorTable& Colors() const { return colors_; }
@@ -439,6 +444,7 @@ private:
     std::unique_ptr<CDPages> pages_;
     std::unique_ptr<CGTxtMng> stories_;
     std::unique_ptr<CPasteboardFrames> pasteboard_;
+    std::unique_ptr<CSheet> sheet_;
     std::unique_ptr<CFrames> frames_;
     std::unique_ptr<CLogFontArray> fonts_;
     std::unique_ptr<CPrintDoc> printDoc_;

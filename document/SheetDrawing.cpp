@@ -146,6 +146,17 @@ void CLabelsDoc::RepaintViewRegion(plat::HRgn deviceRegion)
     view_->ShowChanged(box);
 }
 
+void CLabelsDoc::RepaintViewArea(plat::Rect viewArea)
+{
+    if (viewArea.IsEmpty() || !view_ || view_->DcDepth() >= 0 || !currPage_) return;
+    view_->RectToDevice(&viewArea);
+    const plat::HRgn region = plat::CreateRectRgn(viewArea.left, viewArea.top, viewArea.right, viewArea.bottom);
+    if (!region) return;
+    currPage_->SetRedrawState(1);
+    RepaintViewRegion(region);
+    plat::DeleteObject(region);
+}
+
 void CLabelsDoc::DrawSheet(plat::Dc& dc)
 {
     if (!sheetDrawing) return;

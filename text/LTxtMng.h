@@ -656,6 +656,8 @@ private:
     void ClearShownSelection();
     // The kept highlight region deleted without painting (the text under it was redrawn).
     void DiscardHighlight();
+    // The host shows what was painted over a region (view units).
+    void ShowRegionDrawn(plat::HRgn region);
     // The line of the active box that shows a position for the selection geometry (a position
     // at a line's end stays on it unless the click kind is 3); 0 for none.
     int32 LineForPosition(int32 character, int32 paragraph) const;

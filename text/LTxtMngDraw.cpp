@@ -368,6 +368,9 @@ void CLTxtMng::DrawLines(int32 first, int32 last, bool erase, int32 fromChar)
         plat::DeleteObject(previous);
     }
     if (mActiveBox) mHost->AfterDrawLines(mActiveBox, area);
+    // Lines, rules, bands and the marker all lie in the text area (and what lies in front of the
+    // box was drawn again there).
+    mHost->ShowDrawn(area);
 }
 
 void CLTxtMng::DrawBox(TextBoxLink* box, bool fillWhite)
@@ -378,7 +381,10 @@ void CLTxtMng::DrawBox(TextBoxLink* box, bool fillWhite)
     SetTextRect(target->GetTextArea());
     TextLineTable* lines = ActiveLines();
     plat::Dc* dc = mHost->DrawingContext();
-    if (dc && fillWhite) FillWhite(*dc, mTextArea.left, mTextArea.top, mTextArea.right, mTextArea.bottom);
+    if (dc && fillWhite) {
+        FillWhite(*dc, mTextArea.left, mTextArea.top, mTextArea.right, mTextArea.bottom);
+        mHost->ShowDrawn(mHost->DocToScreenRect({mTextArea.left, mTextArea.top, mTextArea.right, mTextArea.bottom}));
+    }
     if (lines) DrawLines(1, lines->Count(), fillWhite, 0);
     if (box && mHost->IsTextToolCurrent()) mHost->AfterDrawBox(box);
 }
@@ -402,6 +408,9 @@ void CLTxtMng::EraseBelowText(int32 mode)
             }
         }
     }
+    if (top >= mTextArea.bottom) return;
     FillWhite(*dc, mTextArea.left, top, mTextArea.right, mTextArea.bottom);
-    if (mActiveBox) mHost->AfterDrawLines(mActiveBox, mHost->DocToScreenRect({mTextArea.left, top, mTextArea.right, mTextArea.bottom}));
+    const plat::Rect erased = mHost->DocToScreenRect({mTextArea.left, top, mTextArea.right, mTextArea.bottom});
+    if (mActiveBox) mHost->AfterDrawLines(mActiveBox, erased);
+    mHost->ShowDrawn(erased);
 }

@@ -207,11 +207,18 @@ int32 CLTxtMng::HighlightSelection(TextBoxLink* box)
         dc->FillRgn(region, black);
         result = dc->RestoreDC(saved > 0 ? -1 : 0) ? 1 : 0;
         plat::DeleteObject(black);
+        ShowRegionDrawn(region);
         mHighlightRegion = region;
     }
     mActiveBox = wasBox;
     mTextArea = wasArea;
     return result;
+}
+
+void CLTxtMng::ShowRegionDrawn(plat::HRgn region)
+{
+    plat::Rect box;
+    if (plat::GetRgnBox(region, box) != plat::NULLREGION) mHost->ShowDrawn(box);
 }
 
 void CLTxtMng::DiscardHighlight()
@@ -231,6 +238,7 @@ void CLTxtMng::RemoveHighlight()
             dc->FillRgn(mHighlightRegion, black);
             dc->SetROP2(plat::R2_COPYPEN);
             plat::DeleteObject(black);
+            ShowRegionDrawn(mHighlightRegion);
         }
         DiscardHighlight();
         return;

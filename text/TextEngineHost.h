@@ -3,13 +3,13 @@
 // the story table, the text tool, the caret, the view, the current-page manager, the document's
 // settings, fonts and colours). The document implements it and hands it to its text engine with
 // CLTxtMng::SetHost; an engine without a host works on its story alone (style "Normal", no
-// boxes, no selection). Later parts of the engine add what they need here.
+// boxes, no selection). Every call is pure: a host answers each one itself, so a call it leaves
+// out does not build instead of answering a default nobody chose.
 #include "platform/ColorRef.h"
 #include "platform/GdiObjects.h"
 #include "platform/GdiTypes.h"
 #include "platform/Rect.h"
 #include "platform/Types.h"
-#include "support/AlertMessages.h"
 #include "text/Sheet.h"
 #include "text/TextAttributes.h"
 #include "text/TextBoxLink.h"
@@ -74,212 +74,127 @@ public:
 
     // --- Layout (line breaking and flow) -------------------------------------------------
     // The text settings of the document's label defaults.
-    virtual TextSettings GetTextSettings() const { return TextSettings(); }
+    virtual TextSettings GetTextSettings() const = 0;
     // Where a box's text begins (the end position of the previous box of its chain, (0, 0) for
     // the first) and ends.
-    virtual void GetBoxTextRange(const TextBoxLink* box, StoryPosition* start, StoryPosition* end) const
-    {
-        (void)box;
-        *start = StoryPosition();
-        *end = StoryPosition();
-    }
+    virtual void GetBoxTextRange(const TextBoxLink* box, StoryPosition* start, StoryPosition* end) const = 0;
     // The box's line table (owned by the box), or null.
-    virtual TextLineTable* LineTableOf(const TextBoxLink* box) const
-    {
-        (void)box;
-        return nullptr;
-    }
+    virtual TextLineTable* LineTableOf(const TextBoxLink* box) const = 0;
     // The flow option of the box's placement record: runaround only with 0.
-    virtual uint8 FlowOptionOf(const TextBoxLink* box) const
-    {
-        (void)box;
-        return 0;
-    }
+    virtual uint8 FlowOptionOf(const TextBoxLink* box) const = 0;
     // The box's bounds on the page.
-    virtual plat::Rect BoxBounds(const TextBoxLink* box) const
-    {
-        (void)box;
-        return plat::Rect();
-    }
+    virtual plat::Rect BoxBounds(const TextBoxLink* box) const = 0;
     // The shown page side that a rectangle meets, or -1 (the pasteboard), and its page number.
-    virtual int32 PageAtRect(const plat::Rect& bounds) const
-    {
-        (void)bounds;
-        return -1;
-    }
-    virtual int32 GetPageNumberOfPage(int32 page) const { return page + 1; }
+    virtual int32 PageAtRect(const plat::Rect& bounds) const = 0;
+    virtual int32 GetPageNumberOfPage(int32 page) const = 0;
     // The font table: the face of a font id (false when the table has no such id), and a stamp
     // that changes whenever the table does.
-    virtual bool GetLogFont(int16 fontId, plat::LogFont* out) const
-    {
-        (void)fontId;
-        (void)out;
-        return false;
-    }
-    virtual uint32 FontTableStamp() const { return 0; }
+    virtual bool GetLogFont(int16 fontId, plat::LogFont* out) const = 0;
+    virtual uint32 FontTableStamp() const = 0;
 
     // --- Drawing, the caret and the text tool ---------------------------------------------
     // The context text is drawn into (the view's retained surface on screen), or null: nothing
     // is drawn.
-    virtual plat::Dc* DrawingContext() const { return nullptr; }
+    virtual plat::Dc* DrawingContext() const = 0;
     // The view's region state: -1 while drawing clips to what the view repaints, so lines clip
     // to their text area inside the context's present clip region.
-    virtual int32 RegionState() const { return 0; }
+    virtual int32 RegionState() const = 0;
     // A region between device and logical units of the drawing context.
-    virtual void RegionToLogical(plat::HRgn region, plat::Dc& dc) const
-    {
-        (void)region;
-        (void)dc;
-    }
-    virtual void RegionToDevice(plat::HRgn region, plat::Dc& dc) const
-    {
-        (void)region;
-        (void)dc;
-    }
+    virtual void RegionToLogical(plat::HRgn region, plat::Dc& dc) const = 0;
+    virtual void RegionToDevice(plat::HRgn region, plat::Dc& dc) const = 0;
+    // The engine drew into the rectangle (view units) of the drawing context: what it drew on
+    // the view's surface outside a paint is shown on the screen.
+    virtual void ShowDrawn(const plat::Rect& viewRect) = 0;
     // Document units to view units at the view's zoom.
-    virtual int32 DocToScreenValue(int32 value) const { return value; }
-    virtual plat::Point DocToScreenPoint(plat::Point point) const { return point; }
-    virtual plat::Rect DocToScreenRect(const plat::Rect& rect) const { return rect; }
+    virtual int32 DocToScreenValue(int32 value) const = 0;
+    virtual plat::Point DocToScreenPoint(plat::Point point) const = 0;
+    virtual plat::Rect DocToScreenRect(const plat::Rect& rect) const = 0;
     // The view's zoom as a fraction.
-    virtual void GetZoom(int32* numerator, int32* denominator) const
-    {
-        *numerator = 1;
-        *denominator = 1;
-    }
-    // A colour of the document's colour table at a shade percentage (black without one).
-    virtual plat::ColorRef ShadedColor(int16 colorIndex, int16 shade) const
-    {
-        (void)colorIndex;
-        (void)shade;
-        return plat::Rgb(0, 0, 0);
-    }
+    virtual void GetZoom(int32* numerator, int32* denominator) const = 0;
+    // A colour of the document's colour table at a shade percentage.
+    virtual plat::ColorRef ShadedColor(int16 colorIndex, int16 shade) const = 0;
     // The text tool: whether it is the document's current tool, its current size in points.
-    virtual bool IsTextToolCurrent() const { return false; }
-    virtual int32 TextToolSize() const { return 12; }
+    virtual bool IsTextToolCurrent() const = 0;
+    virtual int32 TextToolSize() const = 0;
     // The text tool leaves its active box, or takes a box (mode 1: with the caret shown).
-    virtual void LeaveBox() {}
-    virtual void ActivateBox(TextBoxLink* box, int32 mode)
-    {
-        (void)box;
-        (void)mode;
-    }
+    virtual void LeaveBox() = 0;
+    virtual void ActivateBox(TextBoxLink* box, int32 mode) = 0;
     // Called once after a given box was drawn: the text tool refreshes its caret and points its
     // engine at its active box again.
-    virtual void AfterDrawBox(TextBoxLink* box) { (void)box; }
+    virtual void AfterDrawBox(TextBoxLink* box) = 0;
     // Called after lines of a box were drawn, or the space below its last line erased, in the
     // screen area given: what lies in front of the box is drawn again there.
-    virtual void AfterDrawLines(TextBoxLink* box, const plat::Rect& screenArea)
-    {
-        (void)box;
-        (void)screenArea;
-    }
+    virtual void AfterDrawLines(TextBoxLink* box, const plat::Rect& screenArea) = 0;
     // Hides the document's caret.
-    virtual void HideCaret() {}
+    virtual void HideCaret() = 0;
     // The frame table: a box's new text end (the next box is marked for reflow when it changed).
-    virtual void SetBoxTextEnd(TextBoxLink* box, const StoryPosition& end)
-    {
-        (void)box;
-        (void)end;
-    }
+    virtual void SetBoxTextEnd(TextBoxLink* box, const StoryPosition& end) = 0;
     // Whether a box belongs to a chain of more than one box; the box of the chain that shows a
     // story position (null when none); a box's neighbour in its chain; whether it is shown.
-    virtual bool IsLinked(const TextBoxLink* box) const
-    {
-        return box && (box->NextBox() || box->PreviousBox());
-    }
-    virtual TextBoxLink* FindBoxForTextPosition(TextBoxLink* box, int32 character, int32 paragraph) const
-    {
-        (void)character;
-        (void)paragraph;
-        return box;
-    }
-    virtual TextBoxLink* GetNeighbourBox(const TextBoxLink* box, bool next) const
-    {
-        return box ? (next ? box->NextBox() : box->PreviousBox()) : nullptr;
-    }
-    virtual bool IsBoxShown(const TextBoxLink* box) const { return box != nullptr; }
+    virtual bool IsLinked(const TextBoxLink* box) const = 0;
+    virtual TextBoxLink* FindBoxForTextPosition(TextBoxLink* box, int32 character, int32 paragraph) const = 0;
+    virtual TextBoxLink* GetNeighbourBox(const TextBoxLink* box, bool next) const = 0;
+    virtual bool IsBoxShown(const TextBoxLink* box) const = 0;
 
     // --- Editing ----------------------------------------------------------------------------
     // The frame table's selection in the attached story: false when the active box shows none.
-    virtual bool GetSelection(StoryPosition* start, StoryPosition* end) const
-    {
-        (void)start;
-        (void)end;
-        return false;
-    }
-    virtual void SetSelection(const StoryPosition& start, const StoryPosition& end)
-    {
-        (void)start;
-        (void)end;
-    }
+    virtual bool GetSelection(StoryPosition* start, StoryPosition* end) const = 0;
+    virtual void SetSelection(const StoryPosition& start, const StoryPosition& end) = 0;
     // The text tool's last click kind (4: a whole paragraph was selected).
-    virtual int32 TextToolClickKind() const { return 0; }
+    virtual int32 TextToolClickKind() const = 0;
     // The document's typographic-quotes switch and quote style.
-    virtual bool TypographicQuotes() const { return false; }
-    virtual int32 QuoteStyle() const { return 0; }
+    virtual bool TypographicQuotes() const = 0;
+    virtual int32 QuoteStyle() const = 0;
     // The clipboard's own text engine (emptied by the caller), and the clipboard taking text as
     // its content and redrawing at once.
-    virtual CLTxtMng* ClipboardTextEngine() const { return nullptr; }
-    virtual void ClipboardHoldsText() {}
+    virtual CLTxtMng* ClipboardTextEngine() const = 0;
+    virtual void ClipboardHoldsText() = 0;
     // The text tool points its engine at its active box again.
-    virtual void RebindTextManager() {}
+    virtual void RebindTextManager() = 0;
 
     // --- Formatting commands ------------------------------------------------------------------
     // The active box shows a selection (the frame table's flag).
-    virtual bool HasSelection() const
-    {
-        StoryPosition start;
-        StoryPosition end;
-        return GetSelection(&start, &end);
-    }
+    virtual bool HasSelection() const = 0;
     // The frame table: a box marked changed and invalidated, reflowed now, the boxes of the
     // chain after it or of the whole story marked for reflow, the story's boxes' selection flag.
-    virtual void MarkBoxChanged(TextBoxLink* box) { (void)box; }
-    virtual void ReflowBox(TextBoxLink* box) { (void)box; }
-    virtual void MarkChainForReflow(TextBoxLink* box) { (void)box; }
-    virtual void MarkStoryForReflow() {}
-    virtual void SetStorySelectionFlag(bool on) { (void)on; }
+    virtual void MarkBoxChanged(TextBoxLink* box) = 0;
+    virtual void ReflowBox(TextBoxLink* box) = 0;
+    virtual void MarkChainForReflow(TextBoxLink* box) = 0;
+    virtual void MarkStoryForReflow() = 0;
+    virtual void SetStorySelectionFlag(bool on) = 0;
     // The current page redrawn; the text tool recomposing the chain of a box.
-    virtual void RedrawPage() {}
-    virtual void UpdateLinkedBoxes(TextBoxLink* box) { (void)box; }
+    virtual void RedrawPage() = 0;
+    virtual void UpdateLinkedBoxes(TextBoxLink* box) = 0;
     // The text tool's current settings, and the record the engine reports for the caret or the
     // selection (the tool copies it and sends its attribute records to the document).
-    virtual TextStyle TextToolStyle() const { return TextStyle::Normal(); }
-    virtual void SetStyleRecord(const TextStyle& style) { (void)style; }
-    virtual void SetTextToolKerning(int16 kerning) { (void)kerning; }
-    virtual void SendTextAttributes() {}
+    virtual TextStyle TextToolStyle() const = 0;
+    virtual void SetStyleRecord(const TextStyle& style) = 0;
+    virtual void SetTextToolKerning(int16 kerning) = 0;
+    virtual void SendTextAttributes() = 0;
     // The text tool's inline-field entry (-1111 for none) and the place of a field in the
     // document's field list.
-    virtual void SetToolFieldEntry(int32 entry) { (void)entry; }
-    virtual int32 FieldListIndex(int16 fieldId) const
-    {
-        (void)fieldId;
-        return -1111;
-    }
+    virtual void SetToolFieldEntry(int32 entry) = 0;
+    virtual int32 FieldListIndex(int16 fieldId) const = 0;
     // The caret: blinking again, its height following the settings, shown.
-    virtual void ResumeCaret() {}
-    virtual void UpdateCaret() {}
-    virtual void ShowCaret() {}
+    virtual void ResumeCaret() = 0;
+    virtual void UpdateCaret() = 0;
+    virtual void ShowCaret() = 0;
 
     // --- Keys, selection, paste, find and replace ---------------------------------------------
     // The document's modified mark.
-    virtual void SetModified() {}
+    virtual void SetModified() = 0;
     // The text tool's undo step: dropped, or prepared before a change of a kind (4: a replaced
     // match of find and replace).
-    virtual void ClearUndo() {}
-    virtual void PrepareUndo(int32 kind) { (void)kind; }
+    virtual void ClearUndo() = 0;
+    virtual void PrepareUndo(int32 kind) = 0;
     // The view scrolls so that a point (view units) is visible: true when it scrolled.
-    virtual bool ScrollIntoView(plat::Point viewPoint)
-    {
-        (void)viewPoint;
-        return false;
-    }
+    virtual bool ScrollIntoView(plat::Point viewPoint) = 0;
     // View units to document units at the view's zoom.
-    virtual plat::Point ScreenToDocPoint(plat::Point point) const { return point; }
+    virtual plat::Point ScreenToDocPoint(plat::Point point) const = 0;
     // The frame table's selection-shown flag of the active box (SetSelection leaves it alone).
-    virtual void SetSelectionFlag(bool on) { (void)on; }
+    virtual void SetSelectionFlag(bool on) = 0;
     // The story table's whole-story selection.
-    virtual void SetStorySelected(bool on) { (void)on; }
+    virtual void SetStorySelected(bool on) = 0;
     // The engine's refusals and "nothing found": a system sound of a kind (5, 10, 12).
-    virtual void Beep(int16 kind) { PlayBeep(kind); }
+    virtual void Beep(int16 kind) = 0;
 };

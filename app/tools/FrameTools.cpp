@@ -39,10 +39,9 @@ CTextRectTool::CTextRectTool(CLabelsDoc* document) : CRectTool(document)
 
 void CTextRectTool::RefreshStyle()
 {
-    // The document's style sheet holds only style 0, "Normal", with the values every sheet
-    // starts with.
-    CSheet sheet;
-    sheet.GetStyle(0, &style_);
+    // The document's style sheet holds only style 0, "Normal".
+    if (const CSheet* sheet = document_ ? document_->StyleSheet() : nullptr) sheet->GetStyle(0, &style_);
+    else style_ = TextStyle::Normal();
 }
 
 int32 CTextRectTool::Activate(CUndefTool* previous, int32 argument)

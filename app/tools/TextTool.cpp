@@ -262,9 +262,12 @@ void CTextTool::RefreshPage()
     if (!IsCurrent() || !document_->Frames()) return;
     if (pageBoxId_) {
         if (CFText* box = AsTextBox(document_->Frames()->FindShownBoxOfStory(pageBoxId_))) {
+            // The same box back (a save, a preview, a print): the typing position stays where
+            // it was; another box of the story starts at its own text.
+            const bool sameBox = box->Placement().frameId == pageBoxId_;
             pageBoxId_ = 0;
             ActivateBox(box, 1);
-            UpdateLinkInfo();
+            if (!sameBox) UpdateLinkInfo();
             RebindTextManager();
             if (document_->Stories() && document_->Stories()->IsStorySelected()) UpdateLinkedBoxes(box, true, false);
         }

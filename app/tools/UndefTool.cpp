@@ -521,14 +521,7 @@ void CUndefTool::RedrawPage(const plat::Rect& alsoArea)
         if (f->IsChanging()) area = plat::Rect::Union(area, ChangedArea(f));
     }
     pages->Redraw(false, false, false);
-    CLabelsView* view = View();
-    if (area.IsEmpty() || !view || view->DcDepth() >= 0) return;
-    view->RectToDevice(&area);
-    const plat::HRgn region = plat::CreateRectRgn(area.left, area.top, area.right, area.bottom);
-    if (!region) return;
-    pages->SetRedrawState(1);
-    document_->RepaintViewRegion(region);
-    plat::DeleteObject(region);
+    document_->RepaintViewArea(area);
 }
 
 void CUndefTool::RepaintAll()

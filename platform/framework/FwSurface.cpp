@@ -67,12 +67,17 @@ FwSurfaceView::~FwSurfaceView() = default;
 plat::Dc& FwSurfaceView::SurfaceDc()
 {
     if (surface_.Fit()) dirty_ = true;
-    if (dirty_) {
-        // Direct drawing lands on a complete picture.
-        dirty_ = false;
-        OnDraw(surface_.Dc());
-    }
+    // Direct drawing lands on a complete picture.
+    if (dirty_) DrawAll();
     return surface_.Dc();
+}
+
+void FwSurfaceView::DrawAll()
+{
+    dirty_ = false;
+    drawingAll_ = true;
+    OnDraw(surface_.Dc());
+    drawingAll_ = false;
 }
 
 void FwSurfaceView::Redraw()
@@ -84,10 +89,7 @@ void FwSurfaceView::Redraw()
 void FwSurfaceView::paintEvent(QPaintEvent* event)
 {
     if (surface_.Fit()) dirty_ = true;
-    if (dirty_) {
-        dirty_ = false;
-        OnDraw(surface_.Dc());
-    }
+    if (dirty_) DrawAll();
     QPainter painter(this);
     surface_.Paint(painter, event->rect());
 }

@@ -45,7 +45,8 @@ private:
 };
 
 // A view with a retained surface: OnDraw paints the whole surface when it is new or invalidated
-// with Redraw; code that draws directly uses SurfaceDc() and then ShowChanged().
+// with Redraw; code that draws directly uses SurfaceDc() and then ShowChanged(). While OnDraw
+// paints the whole surface, which is shown in full, ShowChanged has nothing to add.
 class FwSurfaceView : public FwView {
     Q_OBJECT
 public:
@@ -56,7 +57,10 @@ public:
     plat::Dc& SurfaceDc();
     // Redraws the whole surface through OnDraw at the next paint.
     void Redraw();
-    void ShowChanged(const plat::Rect& deviceRect) { surface_.Invalidate(deviceRect); }
+    void ShowChanged(const plat::Rect& deviceRect)
+    {
+        if (!drawingAll_) surface_.Invalidate(deviceRect);
+    }
 
 protected:
     virtual void OnDraw(plat::Dc& dc) = 0;
@@ -64,6 +68,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void DrawAll();
+
     FwSurface surface_;
     bool dirty_ = true;
+    bool drawingAll_ = false;
 };

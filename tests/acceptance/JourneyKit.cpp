@@ -459,6 +459,14 @@ void ClickControl(QWidget* dialog, int controlId)
     Click(control);
 }
 
+void ClickButtonMark(QWidget* dialog, int controlId)
+{
+    QWidget* control = FwFindControl(dialog, controlId);
+    ASSERT_TRUE(control) << "no control " << controlId;
+    ASSERT_TRUE(control->isVisible() && control->isEnabled()) << "control " << controlId << " is hidden or disabled";
+    Click(control, QPoint(control->height() / 2, control->height() / 2));
+}
+
 void TypeInto(QWidget* field, const QString& text)
 {
     ASSERT_TRUE(field);
@@ -562,6 +570,8 @@ void ChooseMenu(QWidget* mainWindow, const QStringList& path)
     // A click chooses it (and the command may run a dialog from here).
     Click(menu, menu->actionGeometry(item).center());
     Settle();
+    // The menus closed: the window they belong to has the keyboard again.
+    if (!QGuiApplication::focusWindow()) ActivateLikeAWindowManager(WindowOf(mainWindow));
 }
 
 QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
@@ -963,6 +973,17 @@ void Journey::PrintLabelsToPdf(const QString& path)
         ClickControl(&d, FwDialog::IdOk);
     });
     Key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(path); }, 60000)) << "no PDF at " << path.toStdString();
+}
+
+void Journey::PrintSheetToPdf(const QString& path)
+{
+    ExpectDialog("CDlgPrint", [path](QDialog& d) {
+        ChooseInCombo(FwFindControl(&d, CDlgPrint::IdPrinterName), QStringLiteral("PDF file"));
+        TypeInto(FwFindControl(&d, CDlgPrint::IdFileName), path);
+        ClickControl(&d, FwDialog::IdOk);
+    });
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Sheet of Active Labels...")});
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(path); }, 60000)) << "no PDF at " << path.toStdString();
 }
 

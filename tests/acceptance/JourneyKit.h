@@ -132,6 +132,9 @@ void Type(const QString& text);
 // Clicks the control of a dialog that carries `controlId`; fails the journey when there is none
 // or it is disabled.
 void ClickControl(QWidget* dialog, int controlId);
+// Clicks a dialog's check box or radio button on its mark (a button stretched by its layout
+// takes clicks only on its mark and text, not at its middle).
+void ClickButtonMark(QWidget* dialog, int controlId);
 // Sets a text field of a dialog the way a person does: select all, type.
 void TypeInto(QWidget* field, const QString& text);
 // The field a caption names (the label's buddy), below `root`; null when none shows.
@@ -246,6 +249,9 @@ protected:
     // Ctrl+P in the active label window, the "PDF file" printer, the file `path`, OK; waits for
     // the file.
     void PrintLabelsToPdf(const QString& path);
+    // File > Sheet of Active Labels... (printing without a database), the "PDF file" printer,
+    // the file `path`, OK; waits for the file.
+    void PrintSheetToPdf(const QString& path);
 
 private:
     CLabelsApp* app_ = nullptr;

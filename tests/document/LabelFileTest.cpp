@@ -10,6 +10,7 @@
 #include "document/CurrPageMng.h"
 #include "document/FPict.h"
 #include "document/FUndef.h"
+#include "document/FText.h"
 #include "document/Frames.h"
 #include "document/LabelFileFormat.h"
 #include "document/LabelPrefs.h"
@@ -24,6 +25,7 @@
 #include "support/Picture.h"
 #include "support/TFileMng.h"
 #include "tests/common/TestUtil.h"
+#include "text/LTxtMng.h"
 
 #include <QDir>
 #include <QFile>
@@ -284,6 +286,43 @@ TEST_F(LabelFiles, PagesFramesGroupsAndThePasteboardComeBack)
         const Bytes a = RecordIn(first, q.id);
         ASSERT_FALSE(a.empty());
         EXPECT_EQ(RecordIn(second, q.id), a) << "frame " << q.id;
+    }
+}
+
+// Lines are not stored: a page shown again after a save, an opened label's page and a page shown
+// later lay out their text boxes.
+TEST_F(LabelFiles, TextBoxesOfAnOpenedLabelAreLaidOutWhenTheirPageIsShown)
+{
+    auto doc = NewDoc(2);
+    for (int16 p = 1; p <= 2; ++p) {
+        doc->GoToPage(p);
+        CFText* box = AsTextBox(NewAt(*doc, 5, 5, kFrameKindText));
+        ASSERT_NE(box, nullptr);
+        Place(box, box->Attributes().geometry.x, box->Attributes().geometry.y, 200, 40);
+        ASSERT_NE(doc->Frames()->NewStoryForBox(box, 0), 0);
+        CLTxtMng& engine = *doc->Stories()->TextEngine();
+        const std::string text = "page " + std::to_string(p);
+        ASSERT_EQ(engine.LoadParagraph(0), 0);
+        ASSERT_TRUE(engine.InsertText(0, reinterpret_cast<const uint8*>(text.data()), int32(text.size())));
+        doc->Frames()->ReflowBox(box->Placement().frameId, false);
+        ASSERT_EQ(box->Lines().Count(), 1);
+    }
+    auto shownBoxLines = [](CLabelsDoc& d) {
+        int32 index = 0;
+        CFUndef* box = d.CurrPageMng()->FindNextTextFrame(&index);
+        return box ? AsTextBox(box)->Lines().Count() : -1;
+    };
+    doc->GoToPage(1);
+    ASSERT_TRUE(Save(*doc, Path("text.lbl")));
+    EXPECT_EQ(shownBoxLines(*doc), 1) << "after the save";
+    doc.reset();
+
+    auto back = Open(Path("text.lbl"));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(shownBoxLines(*back), 1) << "opened";
+    for (const int16 p : {2, 1}) {
+        back->GoToPage(p);
+        EXPECT_EQ(shownBoxLines(*back), 1) << "page " << p;
     }
 }
 

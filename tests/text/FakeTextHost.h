@@ -1,6 +1,7 @@
 #pragma once
 // A stand-in for the document around a text engine: a style sheet, the story-selected and
 // justification switches, and a chain of fake text boxes of which one may be active.
+#include "support/AlertMessages.h"
 #include "text/LTxtMng.h"
 #include "text/Sheet.h"
 #include "text/TextBoxLink.h"
@@ -102,6 +103,10 @@ public:
     // Drawing and the text tool: a context, a zoom of zoomNum / zoomDen, calls recorded.
     plat::Dc* DrawingContext() const override { return dc; }
     int32 RegionState() const override { return regionState; }
+    // The context's coordinates are the view's: regions stay as they are.
+    void RegionToLogical(plat::HRgn, plat::Dc&) const override {}
+    void RegionToDevice(plat::HRgn, plat::Dc&) const override {}
+    void ShowDrawn(const plat::Rect& r) override { drawn.push_back(r); }
     int32 DocToScreenValue(int32 v) const override { return int32(int64(v) * zoomNum / zoomDen); }
     plat::Point DocToScreenPoint(plat::Point p) const override { return {DocToScreenValue(p.x), DocToScreenValue(p.y)}; }
     plat::Rect DocToScreenRect(const plat::Rect& r) const override
@@ -128,6 +133,8 @@ public:
         active = static_cast<FakeTextBox*>(box);
     }
     void AfterDrawBox(TextBoxLink* box) override { calls.push_back("AfterDrawBox " + std::to_string(box->FrameId())); }
+    // Counted apart from `calls`: it comes with every drawing of lines.
+    void AfterDrawLines(TextBoxLink*, const plat::Rect&) override { ++linesDrawnNotices; }
     void HideCaret() override { calls.push_back("HideCaret"); }
     void SetBoxTextEnd(TextBoxLink* box, const StoryPosition& end) override
     {
@@ -150,6 +157,11 @@ public:
     {
         return box && !hidden.count(box->FrameId());
     }
+    bool IsLinked(const TextBoxLink* box) const override { return box && (box->NextBox() || box->PreviousBox()); }
+    TextBoxLink* GetNeighbourBox(const TextBoxLink* box, bool next) const override
+    {
+        return box ? (next ? box->NextBox() : box->PreviousBox()) : nullptr;
+    }
 
     // Editing: the frame table's selection, the click kind, the quote settings, the clipboard.
     bool GetSelection(StoryPosition* start, StoryPosition* end) const override
@@ -165,6 +177,7 @@ public:
         selectionStart = start;
         selectionEnd = end;
     }
+    bool HasSelection() const override { return hasSelection; }
     int32 TextToolClickKind() const override { return clickKind; }
     bool TypographicQuotes() const override { return typographicQuotes; }
     int32 QuoteStyle() const override { return quoteStyle; }
@@ -216,7 +229,7 @@ public:
     void Beep(int16 kind) override
     {
         beepKinds.push_back(kind);
-        TextEngineHost::Beep(kind);
+        PlayBeep(kind);
     }
     void SetModified() override { ++modified; }
     void ClearUndo() override { calls.push_back("ClearUndo"); }
@@ -255,12 +268,14 @@ public:
     uint32 fontStamp = 0;
     plat::Dc* dc = nullptr;
     int32 regionState = 0;
+    std::vector<plat::Rect> drawn; // what the engine said it drew, in view units
     int32 zoomNum = 1;
     int32 zoomDen = 1;
     std::map<int16, plat::ColorRef> colors;
     bool textToolCurrent = true;
     int32 toolSize = 12;
     std::vector<std::string> calls;
+    int linesDrawnNotices = 0;
     std::set<uint16> hidden; // frame ids of boxes not shown
     std::vector<std::unique_ptr<FakeTextBox>> boxes;
     bool hasSelection = false;

@@ -7,6 +7,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <functional>
+
 namespace pmltest {
 namespace {
 
@@ -396,6 +399,48 @@ TEST_F(LineDrawTest, ClipsToTheTextAreaInsideThePresentClip)
     plat::HRgn region = plat::CreateRectRgn(0, 0, 0, 0);
     EXPECT_EQ(imageDc->GetClipRgn(region), 0);
     plat::DeleteObject(region);
+}
+
+// What reaches the screen is what the host is told of: every pixel a draw entry changes lies in a
+// rectangle it reports.
+TEST_F(LineDrawTest, EveryPixelDrawnLiesInARectangleReportedToTheHost)
+{
+    Box({20, 10, 160, 70});
+    AddParagraph("aaaa bbbb cccc dddd eeee ffff gggg");
+    FlowChain();
+    ASSERT_GE(Lines().Count(), 2);
+    // Each on grey paper, but the removal of the highlight on what the highlight left.
+    const struct {
+        const char* what;
+        std::function<void()> draw;
+        bool onGrey;
+    } entries[] = {
+        {"box", [&] { engine.DrawBox(nullptr, true); }, true},
+        {"lines", [&] { engine.DrawLines(1, 2, true, 0); }, true},
+        {"below the text", [&] { engine.EraseBelowText(1); }, true},
+        {"highlight", [&] {
+             host.SetSelection({0, 2}, {0, 12});
+             engine.HighlightSelection(nullptr);
+         }, true},
+        {"highlight removed", [&] { engine.RemoveHighlight(); }, false},
+    };
+    Image(200, 100);
+    for (const auto& e : entries) {
+        if (e.onGrey) image.fill(qRgb(128, 128, 128));
+        const QImage before = image.copy();
+        host.drawn.clear();
+        e.draw();
+        EXPECT_FALSE(host.drawn.empty()) << e.what << ": nothing reported";
+        int32 changed = 0, outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (image.pixel(x, y) == before.pixel(x, y)) continue;
+                ++changed;
+                outside += std::none_of(host.drawn.begin(), host.drawn.end(), [&](const plat::Rect& r) { return r.Contains({x, y}); });
+            }
+        EXPECT_GT(changed, 0) << e.what;
+        EXPECT_EQ(outside, 0) << e.what << ": pixels drawn outside what was reported";
+    }
 }
 
 TEST_F(LineDrawTest, DrawingAGivenBoxCallsTheToolHookOnce)

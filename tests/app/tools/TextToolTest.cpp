@@ -666,6 +666,24 @@ TEST_F(LinkedTextToolTest, QueuedKeysThatFillTheBoxLeaveTheCaretInTheNextBox)
     EXPECT_EQ(Caret(), (StoryPosition{1, 23}));
 }
 
+// A box of the chain that the edit reflows elsewhere on the page is drawn again at once, as a
+// fresh drawing of the sheet draws it.
+TEST_F(LinkedTextToolTest, TheNextBoxReflowedByTypingInTheFirstShowsAtOnce)
+{
+    Edit(first, 0, 0);
+    // "aaa" grows past its line, so "bbb" moves on into the second box; the caret stays.
+    Type("xxxxxxxxxxxxxxxxxx");
+    Settle();
+    EXPECT_EQ(tool->ActiveBox(), first);
+    ASSERT_GE(second->Lines().Count(), 1);
+    plat::Rect area;
+    second->GetBounds(&area, 0, true);
+    view->RectToDevice(&area);
+    const QRect r(area.left, area.top, area.right - area.left, area.bottom - area.top);
+    const QImage shown = Picture().copy(r);
+    EXPECT_EQ(shown, FreshPicture().copy(r));
+}
+
 TEST_F(TextToolTest, ActivatingABoxSetsTheViewsBackgroundToWhite)
 {
     CFText* box = NewBox({"abc"});

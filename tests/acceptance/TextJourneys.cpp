@@ -1,0 +1,460 @@
+// Text in a label: typing, editing and pasting shown at once, the document's fonts, styles and
+// settings in what is typed, the caret kept across a save, and text that comes back from a file
+// and goes out to the printer.
+#include "app/LabelsView.h"
+#include "app/MainFrame.h"
+#include "app/ToolBars.h"
+#include "app/tools/TextTool.h"
+#include "dialogs/FontComboBox.h"
+#include "dialogs/PreferencesDialog.h"
+#include "document/FText.h"
+#include "document/LabelsDoc.h"
+#include "document/StoryTable.h"
+#include "platform/framework/FwModal.h"
+#include "support/MemoryHandle.h"
+#include "tests/acceptance/JourneyKit.h"
+#include "text/LTxtMng.h"
+#include "text/TextLine.h"
+
+#include <QDialog>
+#include <QFile>
+#include <QFontMetricsF>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace journey {
+namespace {
+
+// ---- Reading the model to know where to look ---------------------------------------------------
+
+CTextTool* TextTool(CLabelsDoc* doc) { return doc ? dynamic_cast<CTextTool*>(doc->Tool(kToolText)) : nullptr; }
+
+CFText* EditedBox(CLabelsDoc* doc)
+{
+    CTextTool* tool = TextTool(doc);
+    return tool ? tool->ActiveBox() : nullptr;
+}
+
+// A rectangle in view units as pixels of the view widget.
+QRect OnScreen(CLabelsView* view, const plat::Rect& r)
+{
+    const plat::Point o = view->ScrollOffsets();
+    return QRect(r.left + o.x, r.top + o.y, r.right - r.left, r.bottom - r.top);
+}
+
+// The text area of a box on the screen.
+QRect TextAreaOnScreen(CLabelsDoc* doc, CLabelsView* view, const CFText* box)
+{
+    plat::Rect r;
+    box->GetTextRect(&r);
+    doc->DocToScreenRect(&r);
+    return OnScreen(view, r);
+}
+
+// Where the active box's handles and the caret are: the caret blinks (its line comes and goes
+// between two images, and no redraw from the document draws it), and the handles of a box are
+// drawn under its outline while it is edited but over it after a full repaint ("The label window
+// as a user meets it" mends the drawing order).
+std::vector<QRect> HandlesAndCaret(CLabelsDoc* doc, CLabelsView* view)
+{
+    std::vector<QRect> out;
+    CTextTool* tool = TextTool(doc);
+    if (CFText* box = EditedBox(doc)) {
+        plat::Rect b;
+        box->GetBounds(&b, 0, true);
+        const QRect r = OnScreen(view, b);
+        for (const int x : {r.left(), r.center().x(), r.right()})
+            for (const int y : {r.top(), r.center().y(), r.bottom()}) out.push_back(QRect(x - 5, y - 5, 11, 11));
+    }
+    if (tool && tool->Caret().IsShown()) {
+        const plat::Point p = tool->Caret().Point();
+        const int h = std::max<int>(tool->Caret().Height(), 20);
+        out.push_back(OnScreen(view, plat::Rect{p.x - 3, p.y - h - 2, p.x + 2, p.y + 3}));
+    }
+    return out;
+}
+
+// The story of a box as plain text (paragraph marks as '\r').
+std::string StoryText(CLabelsDoc* doc, const CFText* box)
+{
+    CGTxtMng* stories = doc->Stories();
+    CLTxtMng* engine = stories->TextEngine();
+    if (stories->LoadById(uint16(box->Placement().storyId), 0) != 0) return "(no story)";
+    MemoryHandle text = nullptr;
+    engine->GetPlainText(&text);
+    std::string out = text ? std::string(reinterpret_cast<const char*>(HandleBytes(text)), size_t(GetHandleSize(text))) : "";
+    DisposeHandle(&text);
+    return out;
+}
+
+// The runs of a paragraph of a box's story.
+std::vector<AttributeRun> RunsOf(CLabelsDoc* doc, const CFText* box, int32 paragraph)
+{
+    if (doc->Stories()->LoadById(uint16(box->Placement().storyId), 0) != 0) return {};
+    CLTxtMng* engine = doc->Stories()->TextEngine();
+    if (engine->LoadParagraph(paragraph) != 0) return {};
+    return engine->GetRuns();
+}
+
+// Columns of ink in a band, grouped where more than `gap` blank columns separate them: [first,
+// last] pairs. With a gap of 3 the groups are words typed with two spaces between them.
+std::vector<std::pair<int, int>> InkClusters(const QImage& image, const QRect& band, int gap = 0)
+{
+    std::vector<std::pair<int, int>> out;
+    for (int x = band.left(); x <= band.right(); ++x) {
+        if (InkPixels(image, QRect(x, band.top(), 1, band.height())) == 0) continue;
+        if (!out.empty() && out.back().second >= x - 1 - gap) out.back().second = x;
+        else out.push_back({x, x});
+    }
+    return out;
+}
+
+// The rows of ink in a rectangle: [first, last], or (0, -1) for none.
+std::pair<int, int> InkRows(const QImage& image, const QRect& r)
+{
+    std::pair<int, int> rows{0, -1};
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        if (InkPixels(image, QRect(r.left(), y, r.width(), 1)) == 0) continue;
+        if (rows.second < rows.first) rows.first = y;
+        rows.second = y;
+    }
+    return rows;
+}
+
+class TextJourney : public Journey {
+protected:
+    // The program started without a file, with a new label of type 2110 (4 x 1 inches at
+    // 100 %): the steps run in its window.
+    void InNewLabel(const std::function<void(CLabelsDoc* doc, CLabelsView* view)>& steps)
+    {
+        ExpectStartingNewLabel(QStringLiteral("2110"));
+        RunProgram([&] {
+            WaitForLabelWindow();
+            CLabelsDoc* doc = ActiveLabelDoc();
+            CLabelsView* view = ActiveLabelView();
+            ASSERT_TRUE(doc && view);
+            steps(doc, view);
+        });
+    }
+    // Draws a text box with the Frame Text tool; the text tool edits it afterwards.
+    CFText* DrawTextBox(double x0, double y0, double x1, double y1)
+    {
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(x0, y0), LabelPoint(x1, y1));
+        Settle();
+        CFText* box = EditedBox(ActiveLabelDoc());
+        EXPECT_TRUE(box) << "the text tool edits no box after drawing one";
+        return box;
+    }
+    // Nothing selected, nothing edited: the pointer tool and a click on the pasteboard.
+    void LeaveText()
+    {
+        ChooseTool(QStringLiteral("Pointer"));
+        Click(ActiveLabelView(), LabelPoint(144, 84));
+        Settle();
+    }
+    ::testing::AssertionResult Shown(const std::string& what)
+    {
+        return ScreenMatchesFullRepaint(ActiveLabelView(), what, HandlesAndCaret(ActiveLabelDoc(), ActiveLabelView()));
+    }
+    CToolBarDraw& TextBar() const { return *CMainFrameBars::Of(Main())->Text(); }
+};
+
+// ---- What is typed, deleted, pasted or inserted shows at once --------------------------------------
+
+TEST_F(TextJourney, TypingDeletingPastingAndInsertingShowAtOnce)
+{
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 10, 260, 60);
+        ASSERT_TRUE(box);
+        const QRect area = TextAreaOnScreen(doc, view, box);
+        const struct {
+            const char* what;
+            std::function<void()> step;
+            const char* story;
+        } steps[] = {
+            {"typed", [] { Type(QStringLiteral("Hello Label 123")); }, "Hello Label 123"},
+            {"backspace", [] { Key(Qt::Key_Backspace); Key(Qt::Key_Backspace); }, "Hello Label 1"},
+            {"delete", [] { Key(Qt::Key_Home); Key(Qt::Key_Delete); }, "ello Label 1"},
+            {"paste", [] {
+                 Key(Qt::Key_End, Qt::ShiftModifier);
+                 Key(Qt::Key_C, Qt::ControlModifier);
+                 Key(Qt::Key_End);
+                 Key(Qt::Key_V, Qt::ControlModifier);
+             }, "ello Label 1ello Label 1"},
+            {"page-number", [&] { ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Insert Page Number"), QStringLiteral("I, II, III, IV")}); },
+             "ello Label 1ello Label 1I "},
+            {"field", [&] { ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Insert Database Field"), QStringLiteral("City")}); },
+             "ello Label 1ello Label 1I [City]"},
+        };
+        for (const auto& s : steps) {
+            s.step();
+            Settle();
+            EXPECT_EQ(StoryText(doc, box), s.story) << s.what;
+            const QImage screen = ScreenImage(view);
+            SaveArtifact(screen, s.what);
+            EXPECT_GT(InkPixels(screen, area.adjusted(2, 2, -2, -2)), 150) << s.what << ": no text on the screen";
+            // What the document holds is what the screen shows, without any repaint.
+            EXPECT_TRUE(Shown(s.what));
+        }
+    });
+}
+
+// ---- A saved label comes back as it was, and prints its text ----------------------------------------
+
+TEST_F(TextJourney, ASavedLabelReopensAsItWasAndPrintsItsText)
+{
+    const QString file = ScratchFile(QStringLiteral("hello.lbl"));
+    const QString pdf = ScratchFile(QStringLiteral("hello.pdf"));
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 10, 260, 60);
+        ASSERT_TRUE(box);
+        Type(QStringLiteral("Hello Label 123"));
+        const QRect label(LabelPoint(0, 0), LabelPoint(288, 72));
+        // Leaving the box leaves bits of its handles ("The label window as a user meets it"
+        // mends the redraw leftovers).
+        std::vector<QRect> handles = HandlesAndCaret(doc, view);
+        for (QRect& r : handles) r.translate(-label.topLeft());
+        LeaveText();
+        const QImage before = ScreenImage(view).copy(label);
+        EXPECT_GT(InkPixels(before, before.rect().adjusted(12, 12, -40, -20)), 150) << "no text before saving";
+        SaveLabelAs(file);
+        EXPECT_TRUE(SameImage(before, ScreenImage(view).copy(label), "saved", handles));
+        CloseActiveWindow();
+        OpenLabel(file);
+        Settle();
+        const QImage after = ScreenImage(ActiveLabelView()).copy(QRect(LabelPoint(0, 0), LabelPoint(288, 72)));
+        EXPECT_TRUE(SameImage(before, after, "reopened", handles));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "reopened-shown"));
+        PrintSheetToPdf(pdf);
+        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Hello Label 123"))) << PdfText(pdf).toStdString();
+    });
+}
+
+// ---- The document's fonts reach the text ----------------------------------------------------------
+
+TEST_F(TextJourney, AFaceChosenForAWordShowsAndPrintsInThatFace)
+{
+    const QString pdf = ScratchFile(QStringLiteral("mono.pdf"));
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 10, 260, 60);
+        ASSERT_TRUE(box);
+        Type(QStringLiteral("iiiiiiii"));
+        Settle();
+        // The word's ink from its first to its last column.
+        auto wordWidth = [&] {
+            const auto ink = InkClusters(ScreenImage(view), TextAreaOnScreen(doc, view, box).adjusted(1, 1, -12, -1));
+            return ink.empty() ? 0 : ink.back().second - ink.front().first + 1;
+        };
+        LeaveText();
+        const int sans = wordWidth();
+        // The word selected from its start to its end.
+        ChooseTool(QStringLiteral("Text"));
+        Click(view, TextAreaOnScreen(doc, view, box).topLeft() + QPoint(2, 6));
+        Key(Qt::Key_Home);
+        Key(Qt::Key_End, Qt::ShiftModifier);
+        ChooseInCombo(TextBar().FontBox(), QStringLiteral("Liberation Mono"));
+        LeaveText();
+        SaveArtifact(ScreenImage(view), "mono");
+        const int mono = wordWidth();
+        QFont font(QStringLiteral("Liberation Mono"));
+        font.setPixelSize(12);
+        const double expected = QFontMetricsF(font).tightBoundingRect(QStringLiteral("iiiiiiii")).width();
+        EXPECT_NEAR(mono, expected, 3) << "sans " << sans << ", mono " << mono;
+        EXPECT_GT(mono, sans + 20);
+        PrintSheetToPdf(pdf);
+        const ToolOutput fonts = RunTool(QStringLiteral("pdffonts"), {pdf});
+        EXPECT_TRUE(fonts.out.contains(QStringLiteral("LiberationMono"))) << fonts.out.toStdString();
+    });
+}
+
+// ---- The document's style sheet: typing attributes, paragraphs and the tool bar ------------------------
+
+TEST_F(TextJourney, AttributesChosenAtTheCaretReachTypedText)
+{
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        const struct {
+            const char* what;
+            std::function<void()> choose;
+            uint16 bit;
+            int16 value;
+        } cases[] = {
+            {"bold", [] { Key(Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier); }, kRunTypeStyle, 1},
+            {"14pt", [&] { ChooseInCombo(TextBar().SizeBox(), QStringLiteral("14")); }, kRunSize, 14},
+        };
+        double y = 2;
+        for (const auto& c : cases) {
+            CFText* box = DrawTextBox(10, y, 140, y + 30);
+            ASSERT_TRUE(box);
+            y += 34;
+            const QRect area = TextAreaOnScreen(doc, view, box);
+            Type(QStringLiteral("mm  "));
+            c.choose();
+            Type(QStringLiteral("mm"));
+            Settle();
+            bool found = false;
+            for (const AttributeRun& run : RunsOf(doc, box, 0))
+                if (run.first <= 4 && run.end >= 6 && run.Has(c.bit) && (run.Value(c.bit) & 0xFF) == c.value) found = true;
+            EXPECT_TRUE(found) << c.what << ": the typed characters have no such run";
+            LeaveText();
+            const QImage screen = ScreenImage(view);
+            SaveArtifact(screen, c.what);
+            const auto words = InkClusters(screen, area.adjusted(1, 1, -12, -1), 3);
+            ASSERT_EQ(words.size(), 2u) << c.what;
+            // The first word is "mm" as the style has it, the second the "mm" typed after the choice.
+            const QRect plain(words.front().first, area.top(), words.front().second - words.front().first + 1, area.height());
+            const QRect typed(words.back().first, area.top(), words.back().second - words.back().first + 1, area.height());
+            EXPECT_GT(typed.width(), plain.width()) << c.what << ": the new characters are not wider on the screen";
+            EXPECT_GT(InkPixels(screen, typed), InkPixels(screen, plain) * 6 / 5) << c.what;
+            const auto plainRows = InkRows(screen, plain);
+            const auto typedRows = InkRows(screen, typed);
+            if (c.bit == kRunSize) EXPECT_GT(typedRows.second - typedRows.first, plainRows.second - plainRows.first) << c.what;
+        }
+    });
+}
+
+TEST_F(TextJourney, EnterAfterACentredLineGivesACentredLine)
+{
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 4, 260, 64);
+        ASSERT_TRUE(box);
+        const QRect area = TextAreaOnScreen(doc, view, box);
+        Type(QStringLiteral("Centred"));
+        ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Alignment"), QStringLiteral("Center")});
+        Key(Qt::Key_Return);
+        Type(QStringLiteral("Next"));
+        EXPECT_EQ(StoryText(doc, box), "Centred\rNext");
+        const TextLineTable& lines = box->Lines();
+        ASSERT_EQ(lines.Count(), 2);
+        LeaveText();
+        const QImage screen = ScreenImage(view);
+        SaveArtifact(screen, "centred");
+        const int middle = area.center().x();
+        for (int32 i = 1; i <= 2; ++i) {
+            const TextLine& l = lines.Line(i);
+            plat::Rect band{l.left, l.top - l.ascent, l.right, l.top + l.descent};
+            doc->DocToScreenRect(&band);
+            const auto ink = InkClusters(screen, OnScreen(view, band).intersected(area.adjusted(1, 0, -12, 0)));
+            ASSERT_FALSE(ink.empty()) << "line " << i << " shows nothing";
+            EXPECT_NEAR((ink.front().first + ink.back().second) / 2.0, middle, 3) << "line " << i << " is not centred";
+        }
+    });
+}
+
+TEST_F(TextJourney, TheToolBarFollowsTheCaret)
+{
+    InNewLabel([&](CLabelsDoc*, CLabelsView*) {
+        ASSERT_TRUE(DrawTextBox(10, 10, 260, 60));
+        Type(QStringLiteral("ab"));
+        ChooseInCombo(TextBar().FontBox(), QStringLiteral("Liberation Mono"));
+        ChooseInCombo(TextBar().SizeBox(), QStringLiteral("14"));
+        Type(QStringLiteral("cd"));
+        Settle();
+        auto bar = [&] { return TextBar().FontBox()->currentText() + QLatin1Char('/') + TextBar().SizeBox()->currentText(); };
+        EXPECT_EQ(bar(), QStringLiteral("Liberation Mono/14"));
+        Key(Qt::Key_Home);
+        Settle();
+        EXPECT_EQ(bar(), QStringLiteral("Arial/12")) << "the tool bar does not follow the caret to the start";
+        Key(Qt::Key_End);
+        Settle();
+        EXPECT_EQ(bar(), QStringLiteral("Liberation Mono/14")) << "the tool bar does not follow the caret to the end";
+    });
+}
+
+// ---- The caret survives a save ---------------------------------------------------------------------
+
+TEST_F(TextJourney, TypingGoesOnAtTheCaretAfterASave)
+{
+    const QString file = ScratchFile(QStringLiteral("xy.lbl"));
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 10, 260, 60);
+        ASSERT_TRUE(box);
+        const QRect area = TextAreaOnScreen(doc, view, box);
+        Type(QStringLiteral("xy"));
+        ChooseFileNext(file);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(file); }));
+        Type(QStringLiteral("zw"));
+        box = EditedBox(doc);
+        ASSERT_TRUE(box);
+        EXPECT_EQ(StoryText(doc, box), "xyzw");
+        // The caret stands after the text it typed.
+        const QImage screen = ScreenImage(view);
+        CTextTool* tool = TextTool(doc);
+        const auto ink = InkClusters(screen, area.adjusted(1, 1, -12, -1));
+        ASSERT_FALSE(ink.empty());
+        const QRect caret = OnScreen(view, plat::Rect{tool->Caret().Point().x - 1, 0, tool->Caret().Point().x, 1});
+        EXPECT_NEAR(caret.left(), ink.back().second, 3) << "the caret is not at the end of \"xyzw\"";
+        EXPECT_TRUE(Shown("after-save"));
+    });
+}
+
+// ---- The Preferences dialog's text settings reach the text -----------------------------------------
+
+TEST_F(TextJourney, PreferencesHyphenateAndSetTheTabWidth)
+{
+    auto preferences = [&](std::function<void(QDialog&)> set) {
+        ExpectDialog("CDlgTextPreferences", [set](QDialog& d) {
+            set(d);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Preferences...")});
+        Settle();
+    };
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        // A long word in a narrow box: with hyphenation the first line ends in a hyphen.
+        CFText* narrow = DrawTextBox(200, 2, 262, 70);
+        ASSERT_TRUE(narrow);
+        Type(QStringLiteral("documentation"));
+        LeaveText();
+        ASSERT_GE(narrow->Lines().Count(), 2);
+        EXPECT_FALSE(narrow->Lines().Line(1).hyphenated);
+        preferences([](QDialog& d) { ClickButtonMark(&d, CDlgTextPreferences::IdHyphenation); });
+        ASSERT_GE(narrow->Lines().Count(), 2);
+        const TextLine first = narrow->Lines().Line(1);
+        EXPECT_TRUE(first.hyphenated) << "the word is not broken at a hyphenation point";
+        const QImage screen = ScreenImage(view);
+        SaveArtifact(screen, "hyphenated");
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "hyphenated"));
+        plat::Rect band{first.left, first.top - first.ascent, first.right, first.top + first.descent};
+        doc->DocToScreenRect(&band);
+        const QRect line = OnScreen(view, band).intersected(TextAreaOnScreen(doc, view, narrow));
+        const auto marks = InkClusters(screen, line);
+        ASSERT_FALSE(marks.empty());
+        const auto rows = InkRows(screen, QRect(marks.back().first, line.top(), marks.back().second - marks.back().first + 1, line.height()));
+        EXPECT_LE(rows.second - rows.first, 2) << "the last mark of the first line is not a hyphen";
+
+        // A tab moves the text after it to the next multiple of the tab width.
+        CFText* tabs = DrawTextBox(10, 2, 180, 70);
+        ASSERT_TRUE(tabs);
+        const QRect area = TextAreaOnScreen(doc, view, tabs);
+        // The Tab key does not reach the view ("Clicks, keys and cells in the label view" mends
+        // it): the tab comes in from a text file.
+        const QString tabbed = ScratchFile(QStringLiteral("tabbed.txt"));
+        {
+            QFile f(tabbed);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("a\tb");
+        }
+        ChooseFileNext(tabbed);
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Text...")});
+        ASSERT_NE(StoryText(doc, tabs).find("a\tb"), std::string::npos);
+        LeaveText();
+        auto bAt = [&] {
+            const auto ink = InkClusters(ScreenImage(view), area.adjusted(1, 1, -12, -1));
+            return ink.empty() ? -1 : ink.back().first;
+        };
+        const int at20 = bAt();
+        preferences([](QDialog& d) { TypeInto(FwFindControl(&d, CDlgTextPreferences::IdTabWidth), QStringLiteral("60")); });
+        const int at60 = bAt();
+        EXPECT_NEAR(at60 - at20, 40, 1) << "the tab did not move \"b\" by the new width";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "tab-width"));
+    });
+}
+
+} // namespace
+} // namespace journey
