@@ -377,6 +377,47 @@ void MoveMouse(QWidget* widget, QPoint pos)
     Settle();
 }
 
+void ClickHeld(QWidget* widget, QPoint pos, int holdMs, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_TRUE(widget);
+    const QPoint p = InWindow(widget, pos);
+    Play(widget, {{MouseStep::Press, p, Qt::LeftButton, modifiers}, {MouseStep::Release, p, Qt::LeftButton, modifiers}}, holdMs);
+}
+
+void DragLettingGoOfModifier(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifier modifier, int keyUpStep,
+                             int steps)
+{
+    ASSERT_TRUE(widget);
+    const Qt::Key key = modifier == Qt::ShiftModifier ? Qt::Key_Shift
+                        : modifier == Qt::AltModifier ? Qt::Key_Alt
+                                                      : Qt::Key_Control;
+    QPointer<QWindow> window = WindowOf(widget);
+    const QPoint a = InWindow(widget, from);
+    const QPoint b = InWindow(widget, to);
+    SendStep(window, {MouseStep::Move, a});
+    QTest::keyPress(window, key, modifier);
+    // The mouse steps as Drag plays them; the key goes up before move keyUpStep + 1.
+    int sent = 0;
+    QTimer timer;
+    timer.setInterval(15);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!window || sent > steps) {
+            timer.stop();
+            return;
+        }
+        ++sent;
+        if (sent == keyUpStep + 1) QTest::keyRelease(window, key);
+        const Qt::KeyboardModifiers held = sent <= keyUpStep ? Qt::KeyboardModifiers(modifier) : Qt::KeyboardModifiers();
+        if (sent <= steps) SendStep(window, {MouseStep::Move, a + (b - a) * sent / steps, Qt::LeftButton, held});
+        else SendStep(window, {MouseStep::Release, b, Qt::LeftButton, held});
+    });
+    timer.start();
+    SendStep(window, {MouseStep::Press, a, Qt::LeftButton, modifier});
+    EXPECT_TRUE(WaitUntil([&] { return sent > steps || !window; }, 10000)) << "the mouse steps did not finish";
+    timer.stop();
+    Settle();
+}
+
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWindow* w = QGuiApplication::focusWindow();
@@ -673,6 +714,38 @@ QString PdfText(const QString& path)
     return o.exitCode == 0 ? o.out : QString();
 }
 
+QImage PdfPageImage(const QString& path, int page, int dpi)
+{
+    const QString base = QDir::tempPath() + QStringLiteral("/pdfpage-%1").arg(QCoreApplication::applicationPid());
+    const QString n = QString::number(page);
+    const ToolOutput o = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                                             QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+                                                             QStringLiteral("-singlefile"), path, base});
+    const QString file = base + QStringLiteral(".png");
+    QImage image = o.exitCode == 0 ? QImage(file).convertToFormat(QImage::Format_RGB32) : QImage();
+    QFile::remove(file);
+    return image;
+}
+
+std::vector<PdfWord> PdfWords(const QString& path)
+{
+    const ToolOutput o = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    std::vector<PdfWord> words;
+    if (o.exitCode != 0) return words;
+    int page = 0;
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QString& line : o.out.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("<page "))) ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (!m.hasMatch()) continue;
+        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({page, m.captured(5), QRectF(a, b)});
+    }
+    return words;
+}
+
 // ---- The journey -------------------------------------------------------------------------------
 
 void Journey::SetUp()
@@ -910,6 +983,17 @@ void Journey::PrintLabelsToPdf(const QString& path)
         ClickControl(&d, FwDialog::IdOk);
     });
     Key(Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([&] { return QFile::exists(path); }, 60000)) << "no PDF at " << path.toStdString();
+}
+
+void Journey::PrintSheetToPdf(const QString& path)
+{
+    ExpectDialog("CDlgPrint", [path](QDialog& d) {
+        ChooseInCombo(FwFindControl(&d, CDlgPrint::IdPrinterName), QStringLiteral("PDF file"));
+        TypeInto(FwFindControl(&d, CDlgPrint::IdFileName), path);
+        ClickControl(&d, FwDialog::IdOk);
+    });
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Sheet of Active Labels...")});
     EXPECT_TRUE(WaitUntil([&] { return QFile::exists(path); }, 60000)) << "no PDF at " << path.toStdString();
 }
 
