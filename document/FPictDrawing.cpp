@@ -398,7 +398,11 @@ void CFPict::DrawTextContent(plat::Dc& dc)
     GetPictureGeometry(true, &rect, nullptr);
     {
         FrameClip clip(dc, *this);
-        if (pict_.kind == kPictKindEps && cellMode_ && !xorDraw) {
+        plat::Rect visible;
+        if (dc.GetClipBox(visible) == plat::NULLREGION) {
+            // Nothing of the frame can show (a frame outside the cell being printed): nothing is
+            // drawn, not even PostScript passed through, which no clip region reaches.
+        } else if (pict_.kind == kPictKindEps && cellMode_ && !xorDraw) {
             if (dc.SupportsPassThrough()) {
                 if (!d.PassThroughEps()) d.DrawChosen(rect, masked, rop);
             } else if (dc.IsPrinting()) {

@@ -550,6 +550,8 @@ void ChooseMenu(QWidget* mainWindow, const QStringList& path)
     // A click chooses it (and the command may run a dialog from here).
     Click(menu, menu->actionGeometry(item).center());
     Settle();
+    // The closed menus give the activation back to the main window, as a window manager does.
+    if (!QGuiApplication::focusWindow()) ActivateLikeAWindowManager(WindowOf(mainWindow));
 }
 
 QStringList MenuItems(QWidget* mainWindow, const QStringList& path)

@@ -42,12 +42,22 @@ FrameGeometry GeometryOf(CLabelsDoc* doc, int index)
 
 class ViewInput : public Journey {
 protected:
-    // A rectangle drawn from (20, 10) to (100, 40) points; the Pointer tool is current after it,
-    // with the rectangle selected.
+    // A start that makes a label of the stock, then `steps` in its window.
+    void OnNewLabel(const std::function<void(CLabelsView* view, CLabelsDoc* doc)>& steps)
+    {
+        ExpectStartingNewLabel(kStock);
+        RunProgram([&] {
+            WaitForLabelWindow();
+            if (CLabelsView* view = ActiveLabelView()) steps(view, ActiveLabelDoc());
+        });
+    }
+    // A rectangle drawn from (20, 10) to (100, 40) points, then a click beside it: the Pointer
+    // tool is current and nothing is selected.
     void DrawRectangle()
     {
         ChooseTool(QStringLiteral("Rectangle"));
         DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
+        Click(ActiveLabelView(), LabelPoint(150, 60));
     }
     // A click of `holdMs` on the view, and what the user does next: `next` runs from the event
     // loop a moment after the button went up, whether or not the program is done with the click
@@ -125,17 +135,12 @@ TEST_F(ViewInput, AClickOnAFrameEndsWhereItBegan)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ExpectStartingNewLabel(kStock);
-        ExpectDialog("CDlgGraficsItem", [](QDialog&) { Key(Qt::Key_Escape); });
-        RunProgram([&] {
-            WaitForLabelWindow();
-            CLabelsView* view = ActiveLabelView();
-            CLabelsDoc* doc = ActiveLabelDoc();
+        OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
             DrawRectangle();
-            // The new rectangle is selected; a click beside it takes the selection away.
-            if (!c.selectedBefore) Click(view, LabelPoint(150, 60));
+            if (c.selectedBefore) Key(Qt::Key_A, Qt::ControlModifier);
             const FrameGeometry before = GeometryOf(doc, 0);
             const QString undoBefore = UndoItem();
+            ExpectDialog("CDlgGraficsItem", [](QDialog&) { Key(Qt::Key_Escape); });
             ClickThen(LabelPoint(40, 25), c.holdMs, [&] {
                 MoveMouse(view, LabelPoint(90, 60));
                 MoveMouse(view, LabelPoint(130, 70));
@@ -155,13 +160,8 @@ TEST_F(ViewInput, AClickOnAFrameEndsWhereItBegan)
 // The shortcuts typed right after a click act on the frame it selected.
 TEST_F(ViewInput, CopyAndPasteRightAfterAClickGiveTwoFrames)
 {
-    ExpectStartingNewLabel(kStock);
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsView* view = ActiveLabelView();
-        CLabelsDoc* doc = ActiveLabelDoc();
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
         DrawRectangle();
-        Click(view, LabelPoint(150, 60));
         ClickThen(LabelPoint(40, 25), 120, [&] {
             Key(Qt::Key_C, Qt::ControlModifier);
             Key(Qt::Key_V, Qt::ControlModifier);
@@ -185,13 +185,8 @@ TEST_F(ViewInput, CopyAndPasteRightAfterAClickGiveTwoFrames)
 // typed shows in the box.
 TEST_F(ViewInput, AFrameTextBoxDrawnRightAfterAClickTakesTyping)
 {
-    ExpectStartingNewLabel(kStock);
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsView* view = ActiveLabelView();
-        CLabelsDoc* doc = ActiveLabelDoc();
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
         DrawRectangle();
-        Click(view, LabelPoint(150, 60));
         ClickThen(LabelPoint(40, 25), 120, [&] { ChooseTool(QStringLiteral("Frame Text")); });
         DragOnLabel(LabelPoint(110, 10), LabelPoint(180, 50));
         EXPECT_EQ(doc->CurrentToolNumber(), kToolText) << "the text tool did not take over";
@@ -209,11 +204,7 @@ TEST_F(ViewInput, AFrameTextBoxDrawnRightAfterAClickTakesTyping)
 // Ctrl held at first hands over to the text tool, as a box drawn without Ctrl does.
 TEST_F(ViewInput, CtrlLetGoDuringADragIsUpAfterIt)
 {
-    ExpectStartingNewLabel(kStock);
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsView* view = ActiveLabelView();
-        CLabelsDoc* doc = ActiveLabelDoc();
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
         ChooseTool(QStringLiteral("Frame Text"));
         DragLettingGoOfModifier(view, LabelPoint(110, 10), LabelPoint(180, 50), Qt::ControlModifier, 3);
         EXPECT_EQ(doc->CurrentToolNumber(), kToolText) << "the text tool did not take over";
@@ -229,13 +220,9 @@ TEST_F(ViewInput, CtrlLetGoDuringADragIsUpAfterIt)
 // prints as it did before the picture was placed, with the stock's rows only.
 TEST_F(ViewInput, APictureBesideTheLabelPrintsInNoCell)
 {
-    ExpectStartingNewLabel(kStock);
     const QString before = ScratchFile(QStringLiteral("before.pdf"));
     const QString after = ScratchFile(QStringLiteral("after.pdf"));
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsView* view = ActiveLabelView();
-        CLabelsDoc* doc = ActiveLabelDoc();
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
         // An oval on the label marks every cell.
         ChooseTool(QStringLiteral("Ellipse"));
         DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
@@ -267,12 +254,8 @@ TEST_F(ViewInput, APictureBesideTheLabelPrintsInNoCell)
 // and on paper.
 TEST_F(ViewInput, TabInATextBoxMovesToTheTabStop)
 {
-    ExpectStartingNewLabel(kStock);
     const QString pdf = ScratchFile(QStringLiteral("tab.pdf"));
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsView* view = ActiveLabelView();
-        CLabelsDoc* doc = ActiveLabelDoc();
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
         ChooseTool(QStringLiteral("Frame Text"));
         DragOnLabel(LabelPoint(10, 8), LabelPoint(170, 64));
         ASSERT_EQ(doc->CurrentToolNumber(), kToolText);
@@ -330,10 +313,7 @@ TEST_F(ViewInput, TabInATextBoxMovesToTheTabStop)
 // item as it was.
 TEST_F(ViewInput, AHandClickOnAFittedPictureRecordsNoStep)
 {
-    ExpectStartingNewLabel(kStock);
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsView* view = ActiveLabelView();
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc*) {
         ImportRedSquare(LabelPoint(20, 10), LabelPoint(80, 60));
         ChooseTool(QStringLiteral("Hand"));
         const QString undoBefore = UndoItem();
@@ -349,47 +329,49 @@ TEST_F(ViewInput, AHandClickOnAFittedPictureRecordsNoStep)
 // once.
 TEST_F(ViewInput, RunaroundMovesTheTextOffTheShapeAtOnce)
 {
-    ExpectStartingNewLabel(kStock);
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsView* view = ActiveLabelView();
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc*) {
         ChooseTool(QStringLiteral("Frame Text"));
         DragOnLabel(LabelPoint(10, 8), LabelPoint(170, 64));
         Type(QStringLiteral("Hello"));
-        // An opaque rectangle over the box's left part hides the word.
+        // A rectangle over the box's left part; the word flows around it.
         ChooseTool(QStringLiteral("Rectangle"));
         DragOnLabel(LabelPoint(4, 4), LabelPoint(70, 40));
-        const QRect rightOfShape(LabelPoint(74, 10), LabelPoint(168, 30));
-        ForceFullRepaint(view, true); // the typed word as the page draws it ("Text in a real label")
-        ASSERT_EQ(InkPixels(ScreenImage(view), rightOfShape), 0) << "the word is not under the shape";
-        ExpectDialog("CDlgTextRunaround", [](QDialog& d) {
-            auto& runaround = static_cast<CDlgTextRunaround&>(d);
-            Click(runaround.Button(1));
-            ClickControl(&d, FwDialog::IdOk);
-        });
-        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Text Runaround...")});
+        const QRect rightOfShape(LabelPoint(74, 12), LabelPoint(160, 30));
+        auto runaround = [&](int mode) {
+            ExpectDialog("CDlgTextRunaround", [mode](QDialog& d) {
+                Click(static_cast<CDlgTextRunaround&>(d).Button(mode));
+                ClickControl(&d, FwDialog::IdOk);
+            });
+            ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Text Runaround...")});
+        };
+        // No runaround: the opaque shape hides the word.
+        runaround(0);
+        EXPECT_EQ(InkPixels(ScreenImage(view), rightOfShape), 0) << "the word did not go under the shape";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "no-runaround"));
+        // Around the shape's rectangle: the word moves off it.
+        runaround(1);
         EXPECT_GT(InkPixels(ScreenImage(view), rightOfShape), 20) << "the word did not move off the shape";
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "runaround"));
     });
 }
 
-
-// At 200 % the view stays where the user left it while a dialog is open and after it closes.
+// At 200 % the view stays where the user left it when a frame is clicked and a dialog is then
+// opened from the menu, while the dialog is open and after it closes.
 TEST_F(ViewInput, ADialogOpenedAt200PercentLeavesTheViewWhereItWas)
 {
-    ExpectStartingNewLabel(kStock);
-    RunProgram([&] {
-        WaitForLabelWindow();
-        CLabelsView* view = ActiveLabelView();
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc*) {
         DrawRectangle();
         ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QStringLiteral("200%")});
-        const QImage before = ScreenImage(view);
-        QImage during;
+        Click(view, LabelPoint(150, 60));
+        QImage before, during;
         ExpectDialog("CDlgGraficsItem", [&](QDialog&) {
             during = ScreenImage(view);
             Key(Qt::Key_Escape);
         });
-        Key(Qt::Key_I, Qt::ControlModifier);
+        ClickThen(LabelPoint(40, 25), 120, [&] {
+            before = ScreenImage(view);
+            ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Object Info...")});
+        });
         EXPECT_TRUE(SameImage(before, during, "while-the-dialog-is-open"));
         EXPECT_TRUE(SameImage(before, ScreenImage(view), "after-the-dialog"));
     });

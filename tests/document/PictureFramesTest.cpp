@@ -863,6 +863,27 @@ TEST_F(PictFixture, PassThroughBytesAndMissingFile)
     EXPECT_EQ(second.Image().pixel(50, 30) | 0xFF000000, 0xFFC0C0C0u);
 }
 
+// A frame that lies outside the cell being printed passes nothing through: the PostScript would
+// print it where no clip region reaches.
+TEST_F(PictFixture, AFrameOutsideTheCellPassesNothingThrough)
+{
+    const PathSpec eps = Write("outside.eps", kEps);
+    auto f = NewFrame();
+    Place(*f, 10, 10, 100, 50);
+    ASSERT_FALSE(f->LoadPictureFile(&eps, false));
+    plat::RecordingDevice printer(300, 300, true);
+    printer.SetPassThrough(true);
+    plat::Dc pdc(&printer);
+    const plat::HRgn cell = plat::CreateRectRgn(200, 200, 300, 300);
+    pdc.SelectClipRgn(cell);
+    plat::DeleteObject(cell);
+    view.PushDC(&pdc, 2);
+    f->SetCellMode(true, 1, 0, 0);
+    f->Draw(pdc, false);
+    view.PopDC();
+    EXPECT_TRUE(printer.PassedThrough().empty());
+}
+
 TEST_F(PictFixture, EpsOnAPrinterWithoutPassThroughIsRasterised)
 {
     // A black box over the whole bounding box.
