@@ -1,13 +1,13 @@
-// Clicks, keys and cells in the label view: a click ends where it began, keys reach the view and
+// Input in the label view: a click ends where it began, keys reach the view and
 // the key state, and nothing is drawn outside the area it is given.
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "app/tools/ToolRecords.h"
-#include "document/CurrPageMng.h"
-#include "document/FUndef.h"
 #include "dialogs/AlignRunaroundDialogs.h"
 #include "dialogs/PictureBrowser.h"
 #include "dialogs/TabsDialog.h"
+#include "document/CurrPageMng.h"
+#include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "tests/acceptance/JourneyKit.h"
 
@@ -24,7 +24,7 @@
 namespace journey {
 namespace {
 
-// The label stock every journey here starts with: 30 labels of 2 5/8 x 1 inch on a letter sheet.
+// The label stock every journey here starts with.
 const QString kStock = QStringLiteral("2110");
 
 int FramesOnPage(CLabelsDoc* doc)
@@ -113,9 +113,10 @@ protected:
         if (!frame) return areas;
         plat::Rect b = frame->ScreenBounds();
         ActiveLabelView()->RectToDevice(&b);
-        for (int32 x : {b.left, (b.left + b.right) / 2, b.right})
-            for (int32 y : {b.top, (b.top + b.bottom) / 2, b.bottom})
-                areas.push_back(QRect(x - 4, y - 4, 9, 9));
+        const int32 midX = (b.left + b.right) / 2, midY = (b.top + b.bottom) / 2;
+        for (int32 x : {b.left, midX, b.right})
+            for (int32 y : {b.top, midY, b.bottom})
+                if (x != midX || y != midY) areas.push_back(QRect(x - 4, y - 4, 9, 9));
         return areas;
     }
 };
@@ -215,7 +216,6 @@ TEST_F(ViewInput, CtrlLetGoDuringADragIsUpAfterIt)
     });
 }
 
-
 // A picture frame lying wholly on the pasteboard beside the label prints in no cell: the sheet
 // prints as it did before the picture was placed, with the stock's rows only.
 TEST_F(ViewInput, APictureBesideTheLabelPrintsInNoCell)
@@ -250,8 +250,8 @@ TEST_F(ViewInput, APictureBesideTheLabelPrintsInNoCell)
     });
 }
 
-// Tab types a tab in a text box: the character after it starts at the tab stop, on the screen
-// and on paper.
+// Tab and Shift+Tab type a tab in a text box: the character after it starts at the tab stop, on
+// the screen and on paper.
 TEST_F(ViewInput, TabInATextBoxMovesToTheTabStop)
 {
     const QString pdf = ScratchFile(QStringLiteral("tab.pdf"));
@@ -268,7 +268,11 @@ TEST_F(ViewInput, TabInATextBoxMovesToTheTabStop)
             ClickControl(&d, FwDialog::IdOk);
         });
         ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Tabs...")});
+        // Three lines: Tab x, Shift+Tab x, and a plain x.
         Key(Qt::Key_Tab);
+        Type(QStringLiteral("x"));
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Backtab, Qt::ShiftModifier);
         Type(QStringLiteral("x"));
         Key(Qt::Key_Return);
         Type(QStringLiteral("x"));
@@ -283,18 +287,19 @@ TEST_F(ViewInput, TabInATextBoxMovesToTheTabStop)
                 if (InkPixels(screen, QRect(x, band.top(), 1, band.height())) > 0) return x;
             return -1;
         };
-        const int tabbed = leftInk(10, 22), plain = leftInk(24, 36);
-        ASSERT_GE(plain, 0) << "the second line shows nothing";
-        EXPECT_NEAR(tabbed - plain, doc->DocToScreenReal(72), 1.5) << "the tabbed x is not 1 inch in";
-        // On paper: the two x of the first label.
+        const int tab = leftInk(10, 22), backtab = leftInk(24, 36), plain = leftInk(38, 50);
+        ASSERT_GE(plain, 0) << "the third line shows nothing";
+        EXPECT_NEAR(tab - plain, doc->DocToScreenReal(72), 1.5) << "the x after Tab is not 1 inch in";
+        EXPECT_NEAR(backtab - plain, doc->DocToScreenReal(72), 1.5) << "the x after Shift+Tab is not 1 inch in";
+        // On paper: the three x of the first label.
         PrintSheetToPdf(pdf);
         std::vector<QRectF> xs;
         for (const PdfWord& w : PdfWords(pdf))
             if (w.page == 1 && w.text == QStringLiteral("x")) xs.push_back(w.box);
-        ASSERT_GE(xs.size(), 2u);
-        // The top line of the sheet holds the tabbed x of the first row's labels, the next line
-        // their plain x: the leftmost of each is the first label's.
-        auto leftmostOfLine = [&](double below) {
+        ASSERT_GE(xs.size(), 3u);
+        // The sheet's top lines hold the first row of labels, line by line: the leftmost x of
+        // each is the first label's.
+        auto leftmostOfLineBelow = [&](double below) {
             double top = 1e9, left = 1e9;
             for (const QRectF& x : xs)
                 if (x.top() > below) top = std::min(top, x.top());
@@ -302,12 +307,13 @@ TEST_F(ViewInput, TabInATextBoxMovesToTheTabStop)
                 if (std::abs(x.top() - top) < 2.0) left = std::min(left, x.left());
             return std::make_pair(top, left);
         };
-        const auto first = leftmostOfLine(-1.0);
-        const auto second = leftmostOfLine(first.first + 2.0);
-        EXPECT_NEAR(first.second - second.second, 72.0, 0.75) << "the printed tabbed x is not 1 inch in";
+        const auto first = leftmostOfLineBelow(-1.0);
+        const auto second = leftmostOfLineBelow(first.first + 2.0);
+        const auto third = leftmostOfLineBelow(second.first + 2.0);
+        EXPECT_NEAR(first.second - third.second, 72.0, 0.75) << "the printed x after Tab is not 1 inch in";
+        EXPECT_NEAR(second.second - third.second, 72.0, 0.75) << "the printed x after Shift+Tab is not 1 inch in";
     });
 }
-
 
 // A click with the hand tool on a picture fitted to its frame moves nothing and leaves the Undo
 // item as it was.
@@ -323,7 +329,6 @@ TEST_F(ViewInput, AHandClickOnAFittedPictureRecordsNoStep)
         EXPECT_TRUE(SameImage(before, ScreenImage(view), "hand-click"));
     });
 }
-
 
 // Text Runaround on a shape lying over a text box: the text moves off the shape on the screen at
 // once.
@@ -362,7 +367,6 @@ TEST_F(ViewInput, ADialogOpenedAt200PercentLeavesTheViewWhereItWas)
     OnNewLabel([&](CLabelsView* view, CLabelsDoc*) {
         DrawRectangle();
         ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QStringLiteral("200%")});
-        Click(view, LabelPoint(150, 60));
         QImage before, during;
         ExpectDialog("CDlgGraficsItem", [&](QDialog&) {
             during = ScreenImage(view);
