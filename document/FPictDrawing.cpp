@@ -398,13 +398,12 @@ void CFPict::DrawTextContent(plat::Dc& dc)
     GetPictureGeometry(true, &rect, nullptr);
     {
         FrameClip clip(dc, *this);
-        plat::Rect visible;
-        if (dc.GetClipBox(visible) == plat::NULLREGION) {
-            // Nothing of the frame can show (a frame outside the cell being printed): nothing is
-            // drawn, not even PostScript passed through, which no clip region reaches.
-        } else if (pict_.kind == kPictKindEps && cellMode_ && !xorDraw) {
+        if (pict_.kind == kPictKindEps && cellMode_ && !xorDraw) {
             if (dc.SupportsPassThrough()) {
-                if (!d.PassThroughEps()) d.DrawChosen(rect, masked, rop);
+                // PostScript passed through reaches the paper past every clip region: a frame
+                // that shows nowhere in the cell being printed sends none.
+                plat::Rect visible;
+                if (dc.GetClipBox(visible) != plat::NULLREGION && !d.PassThroughEps()) d.DrawChosen(rect, masked, rop);
             } else if (dc.IsPrinting()) {
                 d.DrawEpsRaster(rect, masked);
             } else {
