@@ -845,6 +845,18 @@ TEST_F(PictFixture, PassThroughBytesAndMissingFile)
     EXPECT_NE(placement.find("scale"), std::string::npos);
     EXPECT_EQ(sent.substr(at + begin.size()), GetEpsEpilogue());
 
+    // A cell that the frame misses gets none: the PostScript would print where no clip reaches.
+    plat::RecordingDevice away(300, 300, true);
+    away.SetPassThrough(true);
+    plat::Dc adc(&away);
+    const plat::HRgn cell = plat::CreateRectRgn(200, 200, 300, 300);
+    adc.SelectClipRgn(cell);
+    plat::DeleteObject(cell);
+    view.PopDC();
+    view.PushDC(&adc, 3);
+    f->Draw(adc, false);
+    EXPECT_TRUE(away.PassedThrough().empty()) << "a frame outside the cell passed its PostScript through";
+
     // The file gone: the alert, and the preview printed instead.
     RemoveFile(&eps);
     plat::RecordingDevice second(300, 300, true);
@@ -861,27 +873,6 @@ TEST_F(PictFixture, PassThroughBytesAndMissingFile)
     EXPECT_NE(alerts.recorder.Last().text.find("( EPS File )."), std::string::npos);
     EXPECT_TRUE(second.PassedThrough().empty());
     EXPECT_EQ(second.Image().pixel(50, 30) | 0xFF000000, 0xFFC0C0C0u);
-}
-
-// A frame that lies outside the cell being printed passes nothing through: the PostScript would
-// print it where no clip region reaches.
-TEST_F(PictFixture, AFrameOutsideTheCellPassesNothingThrough)
-{
-    const PathSpec eps = Write("outside.eps", kEps);
-    auto f = NewFrame();
-    Place(*f, 10, 10, 100, 50);
-    ASSERT_FALSE(f->LoadPictureFile(&eps, false));
-    plat::RecordingDevice printer(300, 300, true);
-    printer.SetPassThrough(true);
-    plat::Dc pdc(&printer);
-    const plat::HRgn cell = plat::CreateRectRgn(200, 200, 300, 300);
-    pdc.SelectClipRgn(cell);
-    plat::DeleteObject(cell);
-    view.PushDC(&pdc, 2);
-    f->SetCellMode(true, 1, 0, 0);
-    f->Draw(pdc, false);
-    view.PopDC();
-    EXPECT_TRUE(printer.PassedThrough().empty());
 }
 
 TEST_F(PictFixture, EpsOnAPrinterWithoutPassThroughIsRasterised)
