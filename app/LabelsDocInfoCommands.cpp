@@ -317,23 +317,24 @@ void CLabelsDoc::TextRunaround()
     dialog.mode = at.mode;
     if (dialog.DoModal() != FwDialog::IdOk) return;
     const RunaroundValues chosen{dialog.margin, dialog.mode};
-    CFUndef* last = box;
+    std::vector<CFUndef*> changed;
     if (tool) {
-        for (int32 i = 0; i < tool->Count(); ++i) {
-            CFUndef* f = tool->Selected(i);
-            if (!f) continue;
-            ApplyFrameChanges(*f, TextRunaroundChanges(chosen, f->GetKind()));
-            last = f;
-        }
+        tool->ToggleHandles(false);
+        for (int32 i = 0; i < tool->Count(); ++i)
+            if (CFUndef* f = tool->Selected(i)) changed.push_back(f);
     } else {
-        ApplyFrameChanges(*box, TextRunaroundChanges(chosen, box->GetKind()));
+        changed.push_back(box);
     }
+    for (CFUndef* f : changed) ApplyFrameChanges(*f, TextRunaroundChanges(chosen, f->GetKind()));
     // The text around the frames flows again: no step can put that back.
     SetUndoHolder(nullptr);
-    if (CCurrPageMng* pages = CurrPageMng()) {
-        if (last) pages->MarkOverlapsOfFrame(last, false, true);
-        pages->Redraw(true, true, false);
-    }
+    CCurrPageMng* pages = CurrPageMng();
+    CUndefTool* current = CurrentTool();
+    if (!pages || !current) return;
+    // Every box below a changed frame flows again, and is drawn again at once with the frames.
+    plat::Rect reflowed;
+    for (CFUndef* f : changed) reflowed = plat::Rect::Union(reflowed, pages->MarkOverlapsOfFrame(f, false, true));
+    current->RedrawPage(reflowed);
 }
 
 void CLabelsDoc::AlignObjects()

@@ -273,7 +273,8 @@ bool CLabelsView::DragGuide(plat::Point start, bool vertical)
     {
         FwTrackSession session(this);
         FwTrackSample sample;
-        bool more = true;
+        // A button already up leaves the guide where the drag began.
+        bool more = session.Running();
         while (more) {
             more = session.Next(sample);
             ShowRulerMarks(sample.position);
@@ -505,6 +506,12 @@ void CLabelsView::keyPressEvent(QKeyEvent* event)
         }
     }
     FwSurfaceView::keyPressEvent(event);
+}
+
+bool CLabelsView::focusNextPrevChild(bool next)
+{
+    (void)next;
+    return false;
 }
 
 plat::Point CLabelsView::OwnOffsets() const

@@ -130,6 +130,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Tab and Shift+Tab are keys of the view (a tab typed into a text box), never a move of the
+    // focus to the next window.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct DcEntry {

@@ -895,10 +895,11 @@ void CCurrPageMng::MarkRectForRedraw(int32 index, const plat::Rect& r, int32 mod
     }
 }
 
-void CCurrPageMng::MarkOverlapsOfFrame(CFUndef* frame, bool above, bool force)
+plat::Rect CCurrPageMng::MarkOverlapsOfFrame(CFUndef* frame, bool above, bool force)
 {
+    plat::Rect reflowed;
     const int32 at = IndexOfFrame(frame);
-    if (at < 0 || (frame->Placement().runaroundMode == 0 && !force)) return;
+    if (at < 0 || (frame->Placement().runaroundMode == 0 && !force)) return reflowed;
     const plat::Rect bounds = ScreenBoundsOf(frame, 0);
     const int32 from = above ? at + 1 : 0;
     const int32 to = above ? count_ : at;
@@ -909,9 +910,11 @@ void CCurrPageMng::MarkOverlapsOfFrame(CFUndef* frame, bool above, bool force)
         f->SetRedrawState(2);
         if (!WrapsText(f)) continue;
         f->Invalidate();
+        reflowed = plat::Rect::Union(reflowed, area);
         area.Inflate(-1, -1);
         MarkRectForRedraw(j, area, kRedrawContent);
     }
+    return reflowed;
 }
 
 void CCurrPageMng::MarkFramesOverlapping(CFUndef* frame, bool above)

@@ -172,7 +172,10 @@ public:
     void InvalidateChangedFrames(int32 mode);
     void MarkRectForRedraw(int32 index, const plat::Rect& r, int32 mode);
     void MarkFramesInRect(const plat::Rect& r, int32 index, bool above, bool opaqueRule);
-    void MarkOverlapsOfFrame(CFUndef* frame, bool above, bool force);
+    // Marks the frames below (or above) the frame that meet it for redrawing and the text boxes
+    // among them for reflow, unless the frame has no runaround and `force` is clear; the area
+    // (view units) of the boxes marked for reflow.
+    plat::Rect MarkOverlapsOfFrame(CFUndef* frame, bool above, bool force);
     void MarkFramesOverlapping(CFUndef* frame, bool above);
     // After `frame` was drawn by itself on the view (a text box's fill and lines while it is
     // edited): the frames in front of it that meet the screen area are drawn again there, bottom

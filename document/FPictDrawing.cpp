@@ -92,6 +92,12 @@ void PaintImage(plat::Dc& dc, const QImage& image, const QImage& mask, const pla
     if (w <= 0 || h <= 0) return;
     QPainter* painter = (!dc.IsRaster() && dc.Device()) ? dc.Device()->Painter() : nullptr;
     if (painter && (rop == plat::SRCCOPY || !mask.isNull())) {
+        plat::HRgn clip = plat::CreateRectRgn(0, 0, 0, 0);
+        const bool clipped = clip && dc.GetClipRgn(clip) == 1;
+        const QRegion area = clipped ? plat::RegionPixels(clip) : QRegion();
+        if (clip) plat::DeleteObject(clip);
+        // An empty clip shows nothing (the painter would take it as no clip at all).
+        if (clipped && area.isEmpty()) return;
         const plat::Rect d = dc.LPtoDP(plat::Rect{rect.left, rect.top, rect.right + 1, rect.bottom + 1});
         QImage out = image;
         if (!mask.isNull() && mask.size() == image.size()) {
@@ -104,9 +110,7 @@ void PaintImage(plat::Dc& dc, const QImage& image, const QImage& mask, const pla
             }
         }
         painter->save();
-        plat::HRgn clip = plat::CreateRectRgn(0, 0, 0, 0);
-        if (clip && dc.GetClipRgn(clip) == 1) painter->setClipRegion(plat::RegionPixels(clip));
-        if (clip) plat::DeleteObject(clip);
+        if (clipped) painter->setClipRegion(area);
         painter->drawImage(QRect(d.left, d.top, d.Width(), d.Height()), out);
         painter->restore();
         return;
@@ -396,7 +400,10 @@ void CFPict::DrawTextContent(plat::Dc& dc)
         FrameClip clip(dc, *this);
         if (pict_.kind == kPictKindEps && cellMode_ && !xorDraw) {
             if (dc.SupportsPassThrough()) {
-                if (!d.PassThroughEps()) d.DrawChosen(rect, masked, rop);
+                // PostScript passed through reaches the paper past every clip region: a frame
+                // that shows nowhere in the cell being printed sends none.
+                plat::Rect visible;
+                if (dc.GetClipBox(visible) != plat::NULLREGION && !d.PassThroughEps()) d.DrawChosen(rect, masked, rop);
             } else if (dc.IsPrinting()) {
                 d.DrawEpsRaster(rect, masked);
             } else {

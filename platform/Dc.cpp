@@ -838,22 +838,24 @@ void Dc::PaintPixels(const QRegion& area, const Paint& paint)
     }
 }
 
-void Dc::ReadyPainter(QPainter* p) const
+bool Dc::ReadyPainter(QPainter* p) const
 {
+    if (state_.hasClip && state_.clip.isEmpty()) return false;
     if (p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
     if (!state_.hasClip) {
         if (p->hasClipping()) p->setClipping(false);
-        return;
+        return true;
     }
-    if (p->hasClipping() && p->clipRegion() == state_.clip) return;
+    if (p->hasClipping() && p->clipRegion() == state_.clip) return true;
     p->setClipRegion(state_.clip);
+    return true;
 }
 
 void Dc::VectorFill(const QPainterPath& area, const Paint& paint)
 {
     QPainter* p = device_ ? device_->Painter() : nullptr;
     if (!p || paint.kind == Paint::None || paint.rop2 == R2_NOP) return;
-    ReadyPainter(p);
+    if (!ReadyPainter(p)) return;
     // A printer has no mixes: each colour is drawn as it would come out on white paper.
     auto onPaper = [&](uint32 px) { return 0xFF000000u | raster::Mix2(paint.rop2, px, 0x00FFFFFFu); };
     if (p->pen().style() != Qt::NoPen) p->setPen(Qt::NoPen);
@@ -955,7 +957,7 @@ void Dc::VectorStroke(const std::vector<Figure>& figures)
         pen.setJoinStyle(join == PS_JOIN_BEVEL ? Qt::BevelJoin : join == PS_JOIN_MITER ? Qt::MiterJoin : Qt::RoundJoin);
     }
     const QPainterPath path = OutlinePath(figures, QPointF(0.5, 0.5));
-    ReadyPainter(painter);
+    if (!ReadyPainter(painter)) return;
     painter->strokePath(path, pen);
 }
 

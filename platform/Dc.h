@@ -390,8 +390,10 @@ private:
     // Readies a vector device's painter for one of our primitives: no antialiasing, and clipped
     // as the context is. State goes to the painter only when it differs from what the painter
     // holds (a printer's page description repeats the clip and the pen on every change), and
-    // primitives leave it set rather than saving and restoring it around themselves.
-    void ReadyPainter(QPainter* p) const;
+    // primitives leave it set rather than saving and restoring it around themselves. False, with
+    // the painter untouched, when the clip region is empty: the primitive then draws nothing
+    // (a painter given an empty clip may draw unclipped: the PDF output does so for images).
+    bool ReadyPainter(QPainter* p) const;
     void VectorStroke(const std::vector<Figure>& figures);
     Figure BoxFigure(int32 l, int32 t, int32 r, int32 b) const;
     // Where a box's curves are worked out: device pixels, or under a turning world transform a

@@ -135,6 +135,7 @@ bool Dc::Blit(Rect dst, const QImage* src, bool srcMono, Rect from, ColorRef src
         // paper, scaled into place by the painter.
         QPainter* p = device_ ? device_->Painter() : nullptr;
         if (!p) return false;
+        if (!ReadyPainter(p)) return true; // an empty clip shows nothing
         const Rect part = Rect::Intersect(from, Rect{0, 0, src->width(), src->height()});
         if (part.IsEmpty()) return true;
         QImage out(part.Width(), part.Height(), QImage::Format_RGB32);
@@ -155,7 +156,6 @@ bool Dc::Blit(Rect dst, const QImage* src, bool srcMono, Rect from, ColorRef src
         const double x0 = at(dst.left, mirrorX ? from.right - part.right : part.left - from.left, dw, sw);
         const double y0 = at(dst.top, mirrorY ? from.bottom - part.bottom : part.top - from.top, dh, sh);
         const QRectF target(x0, y0, double(part.Width()) * dw / sw, double(part.Height()) * dh / sh);
-        ReadyPainter(p);
         p->drawImage(target, (mirrorX || mirrorY) ? out.mirrored(mirrorX, mirrorY) : out);
         return true;
     }

@@ -350,9 +350,11 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
         p = device_ ? device_->Painter() : nullptr;
         if (!p) return false;
         devicePainter = true;
+        // Nothing shows through an empty clip.
+        const QRegion textClip = state_.hasClip ? state_.clip.intersected(box) : box;
+        if (!ReadyPainter(p) || (clipped && textClip.isEmpty())) return true;
         if (turned) p->save();
-        ReadyPainter(p);
-        if (clipped) p->setClipRegion(state_.hasClip ? state_.clip.intersected(box) : box);
+        if (clipped) p->setClipRegion(textClip);
     }
     if (turned || !devicePainter) {
         p->translate(origin);

@@ -1,7 +1,7 @@
 #pragma once
 // Waiting for the mouse to stay still: a short local event loop that ends as soon as the
 // pointer moves or the left button changes. The pointer is read through a source that tests
-// replace with a scripted one.
+// replace with a scripted one; the mouse tracking sessions read their starting button from it.
 #include "platform/Types.h"
 
 namespace plat {

@@ -231,8 +231,9 @@ plat::Rect CUndefTask::Track(plat::Point press)
     if (alt) sample.modifiers |= Qt::AltModifier;
     if (view) {
         FwTrackSession session(view);
-        bool more = true;
-        // The release sample is a pass too: it carries where the button went up.
+        // The release sample is a pass too: it carries where the button went up. A button that
+        // was up before tracking began (while Begin waited) leaves a click at the press point.
+        bool more = session.Running();
         while (more) {
             more = session.Next(sample, kTrackWaitMs);
             TrackPass(sample);

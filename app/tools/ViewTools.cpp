@@ -62,13 +62,15 @@ bool CHandTool::MouseDown(const ToolMouseEvent& mouse)
         // The frame drew the picture as it moved; the sheet is drawn again over its area, and
         // the frame's own undo copy holds the offset from before the drag.
         CFUndef* frame = currentFrame_;
+        // A picture that did not move (a click, or one fitted to its frame) leaves the last
+        // step as it was.
         if (frame->DragContent(p)) {
             plat::Rect area = frame->ScreenBounds();
             area.Inflate(4, 4);
             RedrawPage(area);
             document_->SetModifiedFlag(true);
+            PrepareUndo(kUndoMovePicture);
         }
-        PrepareUndo(kUndoMovePicture);
         SendGraphicAttributes();
         return true;
     }

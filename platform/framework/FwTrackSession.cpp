@@ -1,5 +1,8 @@
 #include "platform/framework/FwTrackSession.h"
 
+#include "platform/KeyState.h"
+#include "platform/PointerWait.h"
+
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
@@ -26,9 +29,14 @@ public:
     {
         widget_ = widget;
         state_.position = QCursor::pos();
-        // A session starts from a press: the button counts as down until an event says not.
-        state_.leftDown = true;
+        // The button as the window system has it now: a press whose button went up before the
+        // session began (while the loop's owner waited) ends the session at once.
+        state_.leftDown = plat::Pointer().Read().leftDown;
         state_.modifiers = QApplication::keyboardModifiers();
+        if (!state_.leftDown) {
+            ended_ = FwTrackEnd::Released;
+            return;
+        }
         qApp->installEventFilter(this);
         if (widget_) widget_->grabMouse();
         active_ = true;
@@ -83,6 +91,8 @@ protected:
         }
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
+            // The keys held stay known to the program, though no window sees them now.
+            plat::NoteKeyEvent(event);
             auto* k = static_cast<QKeyEvent*>(event);
             state_.modifiers = k->modifiers();
             if (event->type() == QEvent::KeyPress && k->key() == Qt::Key_Escape && ended_ == FwTrackEnd::None)
@@ -90,8 +100,10 @@ protected:
             changed_ = true;
             return true;
         }
-        case QEvent::Wheel:
         case QEvent::ShortcutOverride:
+            plat::NoteKeyEvent(event);
+            return true;
+        case QEvent::Wheel:
         case QEvent::ContextMenu:
             return true;
         case QEvent::ApplicationDeactivate:
@@ -128,6 +140,11 @@ FwTrackSession::FwTrackSession(QWidget* widget, FwTrackInput* input) : widget_(w
     ++gActiveSessions;
     counted_ = true;
     input_->Begin(widget_);
+    // Ended before it began: the button was already up.
+    if (input_->Ended() != FwTrackEnd::None) {
+        FwTrackSample ended;
+        Next(ended, 0);
+    }
 }
 
 FwTrackSession::~FwTrackSession()

@@ -1,8 +1,10 @@
 #pragma once
 // The mouse tracking session behind the synchronous drag loops: it takes the mouse for one
 // widget, keeps every other window from seeing input meanwhile, and reports the pointer and
-// the button each time the loop asks. It ends when the left button is released, the grab is
-// lost, the application is deactivated or Esc is pressed.
+// the button each time the loop asks. It starts from the button as the window system has it
+// (a button already up ends it at once) and ends when the left button is released, the grab is
+// lost, the application is deactivated or Esc is pressed. Key presses and releases it keeps from
+// the windows still reach the key-state table.
 //
 //     FwTrackSession session(view);
 //     FwTrackSample s;
@@ -49,6 +51,9 @@ public:
     // pointer stands still outside its window.
     bool Next(FwTrackSample& sample, int maxWaitMs = 20);
     FwTrackEnd EndReason() const { return reason_; }
+    // False once the session has ended, also when it ended as it began (the button was up by
+    // then): a drag loop then has no sample to take and ends where it was pressed.
+    bool Running() const { return reason_ == FwTrackEnd::None; }
     QPoint ToWidget(const QPoint& screen) const;
 
     // Installs the input that sessions use by default (null: the Qt one). Returns the old one.

@@ -430,6 +430,47 @@ void MoveMouse(QWidget* widget, QPoint pos)
     Settle();
 }
 
+void ClickHeld(QWidget* widget, QPoint pos, int holdMs, Qt::KeyboardModifiers modifiers)
+{
+    ASSERT_TRUE(widget);
+    const QPoint p = InWindow(widget, pos);
+    Play(widget, {{MouseStep::Press, p, Qt::LeftButton, modifiers}, {MouseStep::Release, p, Qt::LeftButton, modifiers}}, holdMs);
+}
+
+void DragLettingGoOfModifier(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifier modifier, int keyUpStep,
+                             int steps)
+{
+    ASSERT_TRUE(widget);
+    const Qt::Key key = modifier == Qt::ShiftModifier ? Qt::Key_Shift
+                        : modifier == Qt::AltModifier ? Qt::Key_Alt
+                                                      : Qt::Key_Control;
+    QPointer<QWindow> window = WindowOf(widget);
+    const QPoint a = InWindow(widget, from);
+    const QPoint b = InWindow(widget, to);
+    SendStep(window, {MouseStep::Move, a});
+    QTest::keyPress(window, key, modifier);
+    // The mouse steps as Drag plays them; the key goes up before move keyUpStep + 1.
+    int sent = 0;
+    QTimer timer;
+    timer.setInterval(15);
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (!window || sent > steps) {
+            timer.stop();
+            return;
+        }
+        ++sent;
+        if (sent == keyUpStep + 1) QTest::keyRelease(window, key);
+        const Qt::KeyboardModifiers held = sent <= keyUpStep ? Qt::KeyboardModifiers(modifier) : Qt::KeyboardModifiers();
+        if (sent <= steps) SendStep(window, {MouseStep::Move, a + (b - a) * sent / steps, Qt::LeftButton, held});
+        else SendStep(window, {MouseStep::Release, b, Qt::LeftButton, held});
+    });
+    timer.start();
+    SendStep(window, {MouseStep::Press, a, Qt::LeftButton, modifier});
+    EXPECT_TRUE(WaitUntil([&] { return sent > steps || !window; }, 10000)) << "the mouse steps did not finish";
+    timer.stop();
+    Settle();
+}
+
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers)
 {
     QWindow* w = QGuiApplication::focusWindow();
@@ -570,7 +611,7 @@ void ChooseMenu(QWidget* mainWindow, const QStringList& path)
     // A click chooses it (and the command may run a dialog from here).
     Click(menu, menu->actionGeometry(item).center());
     Settle();
-    // The menus closed: the window they belong to has the keyboard again.
+    // The closed menus give the activation back to the main window, as a window manager does.
     if (!QGuiApplication::focusWindow()) ActivateLikeAWindowManager(WindowOf(mainWindow));
 }
 
@@ -734,6 +775,38 @@ QString PdfText(const QString& path)
 {
     const ToolOutput o = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     return o.exitCode == 0 ? o.out : QString();
+}
+
+QImage PdfPageImage(const QString& path, int page, int dpi)
+{
+    const QString base = QDir::tempPath() + QStringLiteral("/pdfpage-%1").arg(QCoreApplication::applicationPid());
+    const QString n = QString::number(page);
+    const ToolOutput o = RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                                                             QStringLiteral("-f"), n, QStringLiteral("-l"), n,
+                                                             QStringLiteral("-singlefile"), path, base});
+    const QString file = base + QStringLiteral(".png");
+    QImage image = o.exitCode == 0 ? QImage(file).convertToFormat(QImage::Format_RGB32) : QImage();
+    QFile::remove(file);
+    return image;
+}
+
+std::vector<PdfWord> PdfWords(const QString& path)
+{
+    const ToolOutput o = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), path, QStringLiteral("-")});
+    std::vector<PdfWord> words;
+    if (o.exitCode != 0) return words;
+    int page = 0;
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (const QString& line : o.out.split(QLatin1Char('\n'))) {
+        if (line.contains(QStringLiteral("<page "))) ++page;
+        const QRegularExpressionMatch m = word.match(line);
+        if (!m.hasMatch()) continue;
+        const QPointF a(m.captured(1).toDouble(), m.captured(2).toDouble());
+        const QPointF b(m.captured(3).toDouble(), m.captured(4).toDouble());
+        words.push_back({page, m.captured(5), QRectF(a, b)});
+    }
+    return words;
 }
 
 // ---- The journey -------------------------------------------------------------------------------

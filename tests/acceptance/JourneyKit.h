@@ -124,6 +124,12 @@ void DoubleClick(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifie
 void Drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}, int steps = 8);
 // The pointer moves with no button down.
 void MoveMouse(QWidget* widget, QPoint pos);
+// A click whose button stays down `holdMs` before it goes up, at the same point.
+void ClickHeld(QWidget* widget, QPoint pos, int holdMs, Qt::KeyboardModifiers modifiers = {});
+// A drag begun with `modifier` held (its key pressed first), the key let go after `keyUpStep` of
+// the `steps` moves; the events after that carry no modifier.
+void DragLettingGoOfModifier(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifier modifier, int keyUpStep,
+                             int steps = 8);
 
 // Keys go to the window that has the keyboard focus, as the window system sends them.
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {});
@@ -184,6 +190,15 @@ ToolOutput RunTool(const QString& program, const QStringList& arguments);
 int PdfPageCount(const QString& path);
 QSizeF PdfPageSize(const QString& path); // points, of the first page
 QString PdfText(const QString& path);
+// A page of a PDF as the reader shows it (pdftoppm), at `dpi`; null when it cannot be made.
+QImage PdfPageImage(const QString& path, int page = 1, int dpi = 72);
+// The words of a PDF with their boxes in points from the page's top left (pdftotext -bbox).
+struct PdfWord {
+    int page = 0;
+    QString text;
+    QRectF box;
+};
+std::vector<PdfWord> PdfWords(const QString& path);
 
 // ---- The journey -------------------------------------------------------------------------------
 

@@ -36,10 +36,8 @@ TEST_F(Journey, ShapesDrawnMovedResizedRotatedAndUndone)
         ChooseTool(QStringLiteral("Line"));
         DragOnLabel(LabelPoint(210, 10), LabelPoint(270, 60));
         shot("line");
-        // Frames are selected with a drag around them: a click on a frame leaves a drag running
-        // until the next mouse move ("Clicks, keys and cells in the label view" mends it).
         ChooseTool(QStringLiteral("Pointer"));
-        DragOnLabel(LabelPoint(115, 5), LabelPoint(205, 45));
+        Click(view, LabelPoint(188, 36)); // on the oval's outline
         shot("oval-selected");
         const QImage ovalBefore = ScreenImage(view);
         DragOnLabel(LabelPoint(188, 36), LabelPoint(188, 46)); // on the oval's outline
@@ -49,7 +47,7 @@ TEST_F(Journey, ShapesDrawnMovedResizedRotatedAndUndone)
         EXPECT_GT(edgeInk(moved, 150, 170, 20), 0.8) << "the oval's new top is not on the screen";
         DragOnLabel(LabelPoint(200, 50), LabelPoint(230, 60));
         shot("resized");
-        DragOnLabel(LabelPoint(15, 5), LabelPoint(105, 45));
+        Click(view, LabelPoint(40, 25));
         const QImage beforeRotation = shot("rect-selected");
         ChooseTool(QStringLiteral("Rotate"));
         DragOnLabel(LabelPoint(100, 40), LabelPoint(100, 50));

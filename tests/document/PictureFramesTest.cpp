@@ -845,6 +845,18 @@ TEST_F(PictFixture, PassThroughBytesAndMissingFile)
     EXPECT_NE(placement.find("scale"), std::string::npos);
     EXPECT_EQ(sent.substr(at + begin.size()), GetEpsEpilogue());
 
+    // A cell that the frame misses gets none: the PostScript would print where no clip reaches.
+    plat::RecordingDevice away(300, 300, true);
+    away.SetPassThrough(true);
+    plat::Dc adc(&away);
+    const plat::HRgn cell = plat::CreateRectRgn(200, 200, 300, 300);
+    adc.SelectClipRgn(cell);
+    plat::DeleteObject(cell);
+    view.PopDC();
+    view.PushDC(&adc, 3);
+    f->Draw(adc, false);
+    EXPECT_TRUE(away.PassedThrough().empty()) << "a frame outside the cell passed its PostScript through";
+
     // The file gone: the alert, and the preview printed instead.
     RemoveFile(&eps);
     plat::RecordingDevice second(300, 300, true);

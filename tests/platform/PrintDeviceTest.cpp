@@ -16,6 +16,9 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <cstring>
+#include <functional>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,6 +236,77 @@ TEST(PdfPrinter, TwoPagesGiveALetterFileWithTheRectangleWhereItWasDrawn)
     EXPECT_FALSE(black(72, 71));
     EXPECT_FALSE(black(144, 100));
     EXPECT_FALSE(black(100, 144));
+}
+
+// An empty clip region prints nothing, whatever draws: the PDF output itself would draw an image
+// through an empty clip as if there were none. Page 1 draws each primitive through an empty
+// clip, page 2 the same through a clip holding them all.
+TEST(PdfPrinter, NothingPrintsThroughAnEmptyClipRegion)
+{
+    pmltest::TempDir dir;
+    const std::string target = dir.FileStd("clip.pdf");
+    Dc dc(CreatePrintDevice(LetterPdf(target)));
+    QImage red(40, 40, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    LogFont lf;
+    lf.height = -300;
+    std::strcpy(lf.faceName, "Liberation Sans");
+    const struct {
+        const char* name;
+        Rect area; // device pixels at 600 dpi: one row of inch squares at 1 inch down
+        std::function<void(const Rect&)> draw;
+    } primitives[] = {
+        {"a filled rectangle", {600, 600, 1200, 1200}, [&](const Rect& r) { FillBlack(dc, r.left, r.top, r.right, r.bottom); }},
+        {"an outlined rectangle", {1500, 600, 2100, 1200},
+         [&](const Rect& r) {
+             HPen pen = dc.CreatePen(PS_SOLID, 40, kBlack);
+             HPen oldPen = dc.SelectObject(pen);
+             dc.Rectangle(r.left, r.top, r.right, r.bottom);
+             dc.SelectObject(oldPen);
+             DeleteObject(pen);
+         }},
+        {"text", {2400, 600, 3000, 1200},
+         [&](const Rect& r) {
+             HFont font = dc.CreateFontIndirect(lf);
+             HFont oldFont = dc.SelectObject(font);
+             dc.SetBkMode(TRANSPARENT);
+             dc.TextOut(r.left, r.top, "WW");
+             dc.SelectObject(oldFont);
+             DeleteObject(font);
+         }},
+        {"an image", {3300, 600, 3900, 1200},
+         [&](const Rect& r) { dc.StretchDIBits(r.left, r.top, r.Width(), r.Height(), 0, 0, 40, 40, red, SRCCOPY); }},
+    };
+    ASSERT_GT(dc.StartDoc("Clips"), 0);
+    for (bool empty : {true, false}) {
+        ASSERT_GT(dc.StartPage(), 0);
+        HRgn clip = empty ? CreateRectRgn(0, 0, 0, 0) : CreateRectRgn(0, 0, 5100, 6600);
+        dc.SelectClipRgn(clip);
+        DeleteObject(clip);
+        for (const auto& p : primitives) p.draw(p.area);
+        dc.SelectClipRgn(HRgn{});
+        ASSERT_GT(dc.EndPage(), 0);
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+
+    int rc = -1;
+    const QString prefix = dir.File("clip");
+    RunTool("pdftoppm", {"-r", "72", "-png", QString::fromStdString(target), prefix}, &rc);
+    ASSERT_EQ(rc, 0);
+    for (int page : {1, 2}) {
+        const QImage image(prefix + QStringLiteral("-%1.png").arg(page));
+        ASSERT_FALSE(image.isNull());
+        for (const auto& p : primitives) {
+            // The area at 72 dpi.
+            const QRect r(p.area.left * 72 / 600, p.area.top * 72 / 600, p.area.Width() * 72 / 600, p.area.Height() * 72 / 600);
+            int ink = 0;
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x)
+                    if ((image.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF) ++ink;
+            if (page == 1) EXPECT_EQ(ink, 0) << p.name << " printed through an empty clip";
+            else EXPECT_GT(ink, 10) << p.name << " did not print";
+        }
+    }
 }
 
 TEST(PdfPrinter, AbortLeavesNoFileAndAnOlderFileUntouched)

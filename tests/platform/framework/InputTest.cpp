@@ -1,3 +1,6 @@
+#include "platform/KeyState.h"
+#include "platform/PointerWait.h"
+#include "platform/VirtualKeys.h"
 #include "platform/framework/FwKeys.h"
 #include "platform/framework/FwTimers.h"
 #include "platform/framework/FwTrackSession.h"
@@ -105,9 +108,30 @@ TEST(FwTrackSession, ScriptedSessionEndsOnReleaseAndOnGrabLoss)
     }
 }
 
+namespace {
+
+// The left button as the window system reports it while a Qt-input session starts.
+class ButtonAtStart {
+public:
+    explicit ButtonAtStart(bool down)
+    {
+        pointer_.still = true;
+        pointer_.state.leftDown = down;
+        old_ = plat::SetPointerSource(&pointer_);
+    }
+    ~ButtonAtStart() { plat::SetPointerSource(old_); }
+
+private:
+    plat::StillOrMovingPointer pointer_;
+    plat::PointerSource* old_ = nullptr;
+};
+
+} // namespace
+
 // The Qt input: real events queued for the widget drive the session.
 TEST(FwTrackSession, QtInputFollowsMouseEventsToTheRelease)
 {
+    ButtonAtStart held(true);
     QWidget w;
     w.resize(200, 200);
     w.show();
@@ -127,8 +151,53 @@ TEST(FwTrackSession, QtInputFollowsMouseEventsToTheRelease)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr) << "the grab is given back";
 }
 
+// A button that went up before the session began (the release already delivered while the
+// press's handler waited) ends it at once: no sample, no grab, nothing held.
+TEST(FwTrackSession, QtInputStartsFromTheButtonAsTheWindowSystemHasIt)
+{
+    ButtonAtStart released(false);
+    QWidget w;
+    w.show();
+    QApplication::postEvent(&w, new QMouseEvent(QEvent::MouseMove, QPointF(30, 40), w.mapToGlobal(QPointF(30, 40)),
+                                                Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+    FwTrackSession session(&w);
+    EXPECT_FALSE(session.Running());
+    EXPECT_EQ(session.EndReason(), FwTrackEnd::Released);
+    EXPECT_FALSE(FwTrackSession::IsActive());
+    EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
+    FwTrackSample s;
+    EXPECT_FALSE(session.Next(s, 5));
+    EXPECT_FALSE(s.leftDown);
+}
+
+// Keys the session keeps from the windows still reach the key-state table: Ctrl let go during a
+// drag is up afterwards.
+TEST(FwTrackSession, QtInputNotesTheKeysItKeepsFromTheWindows)
+{
+    ButtonAtStart held(true);
+    plat::InstallKeyStateFilter();
+    plat::KeyStates().SetDown(plat::kVkControl, true);
+    QWidget w;
+    w.show();
+    QApplication::postEvent(&w, new QKeyEvent(QEvent::KeyPress, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier));
+    QApplication::postEvent(&w, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Control, Qt::ShiftModifier));
+    QApplication::postEvent(&w, new QMouseEvent(QEvent::MouseButtonRelease, QPointF(5, 5), w.mapToGlobal(QPointF(5, 5)),
+                                                Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier));
+    {
+        FwTrackSession session(&w);
+        FwTrackSample s;
+        int passes = 0;
+        while (session.Next(s, 5) && passes < 1000) ++passes;
+        EXPECT_EQ(session.EndReason(), FwTrackEnd::Released);
+    }
+    EXPECT_FALSE(plat::KeyStates().IsDown(plat::kVkControl));
+    EXPECT_TRUE(plat::KeyStates().IsDown(plat::kVkShift));
+    plat::KeyStates().Clear();
+}
+
 TEST(FwTrackSession, QtInputEndsWhenAnotherWindowTakesTheMouse)
 {
+    ButtonAtStart held(true);
     QWidget w, thief;
     w.show();
     thief.show();
@@ -144,6 +213,7 @@ TEST(FwTrackSession, QtInputEndsWhenAnotherWindowTakesTheMouse)
 
 TEST(FwTrackSession, QtInputEndsOnEscapeAndOnDeactivation)
 {
+    ButtonAtStart held(true);
     QWidget w;
     w.show();
     struct Case {
