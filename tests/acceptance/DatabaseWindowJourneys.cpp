@@ -101,8 +101,12 @@ TEST_F(Journey, TheSortBoxSortsTheListAndTheDatabaseKeepsItsChoice)
     const QString path = ScratchFile(QStringLiteral("people.dbl"));
     RunProgram([&] {
         NewDatabase(path);
-        TypePeople(Main(), {std::begin(kPeople), std::end(kPeople)});
+        // The new database's boxes show its sort and that no search is active.
         QComboBox* sortBox = CMainFrameBars::Of(Main())->Database()->SortBox();
+        QComboBox* findBox = CMainFrameBars::Of(Main())->Database()->FindBox();
+        EXPECT_EQ(sortBox->currentText(), QStringLiteral("LastName"));
+        EXPECT_EQ(findBox->currentText(), QStringLiteral("Show All Records"));
+        TypePeople(Main(), {std::begin(kPeople), std::end(kPeople)});
         ASSERT_EQ(ListedLastNames(Main()), (std::vector<std::string>{"Abel", "Baker", "Cobb"}));
 
         ChooseInCombo(sortBox, QStringLiteral("City"));
