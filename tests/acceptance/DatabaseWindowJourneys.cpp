@@ -315,6 +315,24 @@ TEST_F(Journey, MergeDatabaseAddsTheOtherDatabasesRecords)
     });
 }
 
+TEST_F(Journey, SaveAsCopiesTheDatabaseAndTheWindowGoesOnWithTheCopy)
+{
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    const QString copy = ScratchFile(QStringLiteral("copy.dbl"));
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(path);
+        TypePeople(Main(), {std::begin(kPeople), std::end(kPeople)});
+        ChooseFileNext(copy);
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Save As...")});
+        ASSERT_TRUE(QFile::exists(copy) && QFile::exists(ScratchFile(QStringLiteral("copy.mbl"))));
+        ASSERT_TRUE(ActiveDatabase(Main()));
+        EXPECT_EQ(ActiveDatabase(Main())->Title(), "copy.dbl");
+        EXPECT_EQ(ListedLastNames(Main()), (std::vector<std::string>{"Abel", "Baker", "Cobb"}));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "saved-as-copy"));
+    });
+}
+
 // The message boxes, with one thing done on the disk while a box holding `part` is up (the
 // first such box), as another program might do it meanwhile.
 class AlertWithAction : public plat::AlertService {
