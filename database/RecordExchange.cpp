@@ -334,7 +334,8 @@ bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 date
         } else if (id == kFieldNotes) {
             // Text blocks from a text import keep their terminator.
             if (!text.empty()) ok = MemoOf(memo).WriteMemo(record, id, std::string(text) + '\0', kMemoKindText, 0) && ok;
-        } else {
+        } else if (!text.empty()) {
+            // An empty column leaves the cleared field as it is.
             StoreText(record, id, text);
         }
     }

@@ -59,9 +59,14 @@ void CDlgDBProgress::Step()
         }
         if (countdown_ <= 0) {
             countdown_ = 5;
-            database_->setText(plat::FromCp1252(databaseName_));
-            operation_->setText(plat::FromCp1252(text_));
-            records_->setText(plat::FromCp1252(Number(recordCount_)));
+            // The name, the operation and the count stay as they are once written; only the
+            // record number moves, so it alone is written again.
+            if (!textsWritten_) {
+                database_->setText(plat::FromCp1252(databaseName_));
+                operation_->setText(plat::FromCp1252(text_));
+                records_->setText(plat::FromCp1252(Number(recordCount_)));
+                textsWritten_ = true;
+            }
             record_->setText(plat::FromCp1252(Number(current_)));
         }
         --countdown_;
