@@ -16,6 +16,7 @@
 // through the commands (2 s each).
 #include "bench/BenchTarget.h"
 #include "database/DatabaseFieldTable.h"
+#include "database/Dates.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DatabasePreferences.h"
 #include "dbui/QtDbUiServices.h"
@@ -353,7 +354,8 @@ std::string ImportLine(int32 i)
 RecordTexts g_importRecords;
 RecordTexts g_mergedRecords;
 
-// The records the import makes of the file's lines (the date text as it stands).
+// The records the import makes of the file's lines: the texts of the ten columns, the date in
+// stored form, and the categories of the empty Categories column.
 RecordTexts ImportRecords()
 {
     static constexpr int32 kColumns[] = {kFieldDate,   kFieldSalutation, kFieldFirstName, kFieldLastName, kFieldTitle,
@@ -364,9 +366,12 @@ RecordTexts ImportRecords()
         size_t at = 0;
         for (const int32 field : kColumns) {
             const size_t end = line.find_first_of("\t\r", at);
-            records[size_t(i)].emplace_back(field, line.substr(at, end - at));
+            std::string text = line.substr(at, end - at);
+            if (field == kFieldDate) NormalizeDateForStorage(text, 0);
+            records[size_t(i)].emplace_back(field, std::move(text));
             at = end + 1;
         }
+        records[size_t(i)].emplace_back(kFieldCategories, "0");
     }
     return records;
 }
@@ -395,10 +400,12 @@ struct RunDatabase {
     std::unique_ptr<CDBDocument> doc;
 };
 
-// The text import command into a new database, the dialog answered OK, with these windows.
-// Each run imports into a database of a name of its own, removed afterwards, so that neither of
-// the two benchmarks meets files the other left.
-void ImportText(benchmark::State& state, DbUiServices& windows, const char* name)
+// A command run on a new database in every iteration (only the command timed), with these
+// windows, the file chooser answered with `chosen` and a dialog, when one comes, with OK; the
+// database holds `expected` records afterwards. Each run has a database of a name of its own,
+// removed afterwards, so that no benchmark meets files another left.
+void CommandOnNewDatabases(benchmark::State& state, DbUiServices& windows, const char* name, uint32 command,
+                           const std::string& chosen, int32 expected)
 {
     DbUiServices* previous = SetDbUiServices(&windows);
     int32 n = 0;
@@ -408,18 +415,24 @@ void ImportText(benchmark::State& state, DbUiServices& windows, const char* name
         if (!run.doc) return state.SkipWithError("could not make the database");
         plat::RecordingFilePicker picker;
         plat::FilePicker* old = plat::SetFilePicker(&picker);
-        picker.Answer(g_importFile);
+        picker.Answer(chosen);
         FwScopedModalScript script;
         script.runner.AnswerDialog(FwDialog::IdOk);
         state.ResumeTiming();
-        run.doc->ImportText();
+        run.doc->RouteCommand(command);
         state.PauseTiming();
         plat::SetFilePicker(old);
-        if (run.doc->Engine()->GetRecordCount() != kRecords) state.SkipWithError("the import lost records");
+        if (run.doc->Engine()->GetRecordCount() != expected) state.SkipWithError("the command lost records");
         run.Finish();
         state.ResumeTiming();
     }
     SetDbUiServices(previous);
+}
+
+// The text import command into a new database, the dialog answered OK, with these windows.
+void ImportText(benchmark::State& state, DbUiServices& windows, const char* name)
+{
+    CommandOnNewDatabases(state, windows, name, kCmdImportText, g_importFile, kRecords);
 }
 
 void BM_ImportTextQtProgress(benchmark::State& state)
@@ -465,24 +478,7 @@ std::string g_mergedPath;
 void BM_MergeDatabase(benchmark::State& state)
 {
     QtDbUiServices windows;
-    DbUiServices* previous = SetDbUiServices(&windows);
-    int32 n = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        RunDatabase run(g_path + ".merge" + std::to_string(n++));
-        if (!run.doc) return state.SkipWithError("could not make the database");
-        plat::RecordingFilePicker picker;
-        plat::FilePicker* old = plat::SetFilePicker(&picker);
-        picker.Answer(g_mergedPath);
-        state.ResumeTiming();
-        run.doc->RouteCommand(kCmdMergeDatabase);
-        state.PauseTiming();
-        plat::SetFilePicker(old);
-        if (run.doc->Engine()->GetRecordCount() != kMergedRecords) state.SkipWithError("the merge lost records");
-        run.Finish();
-        state.ResumeTiming();
-    }
-    SetDbUiServices(previous);
+    CommandOnNewDatabases(state, windows, "merge", kCmdMergeDatabase, g_mergedPath, kMergedRecords);
 }
 BENCHMARK(BM_MergeDatabase)->Unit(benchmark::kMillisecond)->Iterations(6);
 

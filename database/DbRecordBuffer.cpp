@@ -6,6 +6,7 @@
 #include "support/Strings.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -56,8 +57,15 @@ bool IsValidRecordHead(const uint8* head, int32 maxSize)
     if (head[0] != kRecordStartByte) return false;
     if (plat::LoadU16LE(head + 2) != kRecordFieldCount) return false;
     if (int32(plat::LoadU32LE(head + 4)) < 0) return false;
+    // The fields' widths, taken once from the field table (they never change): every record a
+    // walk reads is checked against them.
+    static const std::array<int32, kRecordFieldCount> widths = [] {
+        std::array<int32, kRecordFieldCount> w{};
+        for (int32 id = 1; id <= kRecordFieldCount; ++id) w[size_t(id - 1)] = GetFieldWidth(id);
+        return w;
+    }();
     for (int32 id = 1; id <= kRecordFieldCount; ++id) {
-        if (head[kRecordLengthsStart + id - 1] > GetFieldWidth(id)) return false;
+        if (head[kRecordLengthsStart + id - 1] > widths[size_t(id - 1)]) return false;
     }
     return GetRecordSize(head) <= maxSize;
 }

@@ -323,12 +323,13 @@ bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 date
     record.Clear();
     const DateOrderScope order(record, dateOrder);
     bool ok = true;
-    for (int32 id = 1; columns && id <= kDbFieldCount; ++id) {
+    // Without a file open no field is taken; a column past the line's last is empty.
+    const bool open = GetDelimitedField(0) != nullptr;
+    const int32 count = GetDelimitedFieldCount();
+    for (int32 id = 1; open && columns && id <= kDbFieldCount; ++id) {
         const int32 column = columns[id - 1];
         if (column <= 0 || id == kFieldImage) continue;
-        const char* field = GetDelimitedField(column - 1);
-        if (!field) continue;
-        const std::string_view text(field);
+        const std::string_view text = column <= count ? std::string_view(GetDelimitedField(column - 1)) : std::string_view();
         if (id == kFieldCategories) {
             record.SetCategoryBits(BitsOf(text));
         } else if (id == kFieldNotes) {

@@ -30,6 +30,11 @@ CDlgDBProgress::CDlgDBProgress(const DbProgressSpec& spec, QWidget* owner)
     operation_ = new QLabel(this);
     records_ = new QLabel(this);
     record_ = new QLabel(this);
+    // The record number changes all the time: a label of fixed size as wide as the longest number
+    // takes a new text without laying the window out again.
+    for (QLabel* label : {database_, operation_, records_, record_}) label->setTextFormat(Qt::PlainText);
+    record_->setFixedSize(record_->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 4,
+                          record_->fontMetrics().height());
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Database:"), database_);
@@ -67,7 +72,7 @@ void CDlgDBProgress::Step()
                 records_->setText(plat::FromCp1252(Number(recordCount_)));
                 textsWritten_ = true;
             }
-            record_->setText(plat::FromCp1252(Number(current_)));
+            record_->setText(QString::number(current_));
         }
         --countdown_;
     }
