@@ -12,6 +12,7 @@
 #include "dbui/MemoText.h"
 #include "dbui/ShowRecordStatic.h"
 #include "dbui/ViewBrowser.h"
+#include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
 
@@ -123,6 +124,35 @@ TEST_F(Journey, TheSortBoxSortsTheListAndTheDatabaseKeepsItsChoice)
         ASSERT_TRUE(ActiveDatabase(Main()));
         EXPECT_EQ(sortBox->currentText(), QStringLiteral("City")) << "the sort box does not show the database's sort";
         EXPECT_EQ(ListedLastNames(Main()), (std::vector<std::string>{"Baker", "Abel", "Cobb"}));
+    });
+}
+
+TEST_F(Journey, TheSortBoxShowsTheSortOfTheDatabaseWindowThatBecomesActive)
+{
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(ScratchFile(QStringLiteral("by-city.dbl")));
+        FwMdiChild* byCity = Main().ActiveChild();
+        QComboBox* sortBox = CMainFrameBars::Of(Main())->Database()->SortBox();
+        ChooseInCombo(sortBox, QStringLiteral("City"));
+        NewDatabase(ScratchFile(QStringLiteral("by-name.dbl")));
+        FwMdiChild* byName = Main().ActiveChild();
+        ASSERT_TRUE(byCity && byName && byCity != byName);
+        EXPECT_EQ(sortBox->currentText(), QStringLiteral("LastName"));
+        // A click into the other window where no window covers it makes it active, and the box
+        // shows its sort.
+        for (const auto& [window, sort] : {std::pair{byCity, "City"}, std::pair{byName, "LastName"}}) {
+            QWidget* area = Main().MdiArea()->viewport();
+            const QRect other = (window == byCity ? byName : byCity)->geometry();
+            QPoint free;
+            for (int y = window->y() + 40; free.isNull() && y < window->geometry().bottom(); y += 10)
+                for (int x = window->x() + 10; free.isNull() && x < window->geometry().right(); x += 10)
+                    if (!other.contains(x, y) && area->rect().contains(x, y)) free = QPoint(x, y);
+            ASSERT_FALSE(free.isNull()) << "the window is covered";
+            Click(area, free);
+            ASSERT_EQ(Main().ActiveChild(), window);
+            EXPECT_EQ(sortBox->currentText(), QString::fromLatin1(sort));
+        }
     });
 }
 
