@@ -46,7 +46,6 @@ ReaderState& State()
 
 bool RecordMode(const ReaderState& s) { return s.separatorIndex == kDelimiterQuotedComma; }
 
-
 // After a line end: a directly following CR or LF belongs to it (CR LF, LF CR, LF LF, CR CR).
 void ConsumeSecondLineEnd(ExchangeInput& in)
 {

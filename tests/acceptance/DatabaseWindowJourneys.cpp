@@ -1,6 +1,7 @@
-// The database window as a user meets it: the tool bar's sort and find boxes, Select All and the
-// keys a disabled command leaves to the focused control, an import that fills the database, the
-// File menu, Merge Database, and Save As when neither the copy nor the old database opens.
+// The database window as a user meets it: the tool bar's sort and find boxes (also as database
+// windows take turns), Select All and the keys a disabled command leaves to the focused control,
+// an import that fills the database, the File menu, Merge Database, and Save As, also when neither
+// the copy nor the old database opens.
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
 #include "database/DatabaseFieldTable.h"
