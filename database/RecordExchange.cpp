@@ -82,7 +82,10 @@ std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, boo
 void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
 {
     if (text.size() > kMaxText) text = text.substr(0, kMaxText);
-    record.SetFieldValue(id, text.data(), int32(text.size()), 0, 0);
+    // A plain text field takes the text as it is; a date (into stored form) and the other kinds
+    // go through the value conversion.
+    if (record.Descriptor(id).kind == kFieldKindText) record.SetFieldText(id, text);
+    else record.SetFieldValue(id, text.data(), int32(text.size()), 0, 0);
 }
 
 bool StoreMemo(DbRecordBuffer& record, int32 id, std::string_view bytes, ExchangeMemo* memo)
