@@ -113,13 +113,16 @@ void CChFrameDB::OnMDIActivate(bool activate, FwMdiChild* other)
     if (doc) {
         CurrentDatabase = doc;
         ApplyUserFieldNames(doc->Header().fieldNames);
-        doc->UpdateToolBarCombos(0);
-        UpdateFindOneUserFields();
     }
     if (auto* main = dynamic_cast<CMainFrame*>(MdiFrame())) {
         main->BuildDatabaseMenus();
         main->OnDatabaseFrameActivate(activate);
         // The toolbar's sort and insert-field lists take this database's field names.
         if (activate && Services().fillFieldLists) Services().fillFieldLists(*main);
+    }
+    // The boxes show this database's choices once their lists are filled (filling empties them).
+    if (doc) {
+        doc->UpdateToolBarCombos(0);
+        UpdateFindOneUserFields();
     }
 }

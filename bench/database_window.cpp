@@ -9,10 +9,14 @@
 // suggestion is painted, the list sorted by LastName so that the engine seeks (20 ms), and for
 // the record the same keystroke sorted by City, where the engine walks the list (no target).
 // Importing a 32,000-line text file through the command into a new database, once with the Qt
-// progress window and once with recorded windows (3 s each; the Qt window may add at most 10 %),
-// and exporting the 32,000 records to text, vCard and LDIF through the commands (2 s each).
+// progress window and once with recorded windows (3 s each; the Qt window may add at most 10 %,
+// and the import with it at most 1.5 times the engine's bulk add of the same records, timed in the
+// same run); merging a database of 16,000 records into a new one through the command, at most 1.5
+// times the bulk add of its records; and exporting the 32,000 records to text, vCard and LDIF
+// through the commands (2 s each).
 #include "bench/BenchTarget.h"
 #include "database/DatabaseFieldTable.h"
+#include "database/Dates.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DatabasePreferences.h"
 #include "dbui/QtDbUiServices.h"
@@ -55,25 +59,46 @@ std::unique_ptr<CDBDocument> NewDatabase(const std::string& path)
     return made ? std::move(doc) : nullptr;
 }
 
-// A database of `records` records at the path: "Last" numbers spread over the file, ten cities.
+// The field texts of record i of the benchmarks' databases: "Last" numbers spread over the file,
+// ten cities.
+std::vector<std::pair<int32, std::string>> RecordFields(int32 i)
+{
+    static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown",
+                                          "Ashland", "Milton", "Clinton", "Salem", "Madison"};
+    return {{kFieldLastName, "Last" + std::to_string((i * 7919) % kRecords)},
+            {kFieldFirstName, "First" + std::to_string(i)},
+            {kFieldCity, kCities[(i * 31) % 10]},
+            {kFieldStreet, std::to_string(i) + " Main Street"}};
+}
+
+// Field texts of records, by field id.
+using RecordTexts = std::vector<std::vector<std::pair<int32, std::string>>>;
+
+// The engine's bulk add of the records: how many it added.
+int32 AddTexts(DatabaseEngine& engine, const RecordTexts& records)
+{
+    size_t i = 0;
+    return engine.AddRecords([&](DbRecordBuffer& r) {
+        if (i == records.size()) return false;
+        for (const auto& [field, text] : records[i++]) r.SetFieldText(field, text);
+        r.SetFlag(kRecordBlank, false);
+        return true;
+    });
+}
+
+// The first `count` records of the benchmarks' databases.
+RecordTexts DatabaseRecords(int32 count)
+{
+    RecordTexts records;
+    for (int32 i = 0; i < count; ++i) records.push_back(RecordFields(i));
+    return records;
+}
+
+// A database of `records` records at the path.
 bool MakeDatabase(const std::string& path, int32 records)
 {
     auto doc = NewDatabase(path);
-    if (!doc) return false;
-    static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown",
-                                          "Ashland", "Milton", "Clinton", "Salem", "Madison"};
-    int32 i = 0;
-    const int32 added = doc->Engine()->AddRecords([&i, records](DbRecordBuffer& r) {
-        if (i == records) return false;
-        r.SetFieldText(kFieldLastName, "Last" + std::to_string((i * 7919) % kRecords));
-        r.SetFieldText(kFieldFirstName, "First" + std::to_string(i));
-        r.SetFieldText(kFieldCity, kCities[(i * 31) % 10]);
-        r.SetFieldText(kFieldStreet, std::to_string(i) + " Main Street");
-        r.SetFlag(kRecordBlank, false);
-        ++i;
-        return true;
-    });
-    return added == records;
+    return doc && AddTexts(*doc->Engine(), DatabaseRecords(records)) == records;
 }
 
 // An opened database in a list pane of 40 rows.
@@ -317,44 +342,97 @@ BENCHMARK(BM_DeleteAllDuplicates)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 std::string g_importFile;
 
+// Line i of the import file: date, salutation, first and last name, title, company, street,
+// city, state and ZIP code, the columns the import offers.
+std::string ImportLine(int32 i)
+{
+    return "Date\tMr\tFirst" + std::to_string(i) + "\tLast" + std::to_string((i * 7919) % kRecords) +
+           "\tDr\tCompany\t" + std::to_string(i) + " Main Street\tSpringfield\tIL\t62701\r\n";
+}
+
+// The records of the peers below, made before they are timed.
+RecordTexts g_importRecords;
+RecordTexts g_mergedRecords;
+
+// The records the import makes of the file's lines: the texts of the ten columns, the date in
+// stored form, and the categories of the empty Categories column.
+RecordTexts ImportRecords()
+{
+    static constexpr int32 kColumns[] = {kFieldDate,   kFieldSalutation, kFieldFirstName, kFieldLastName, kFieldTitle,
+                                         kFieldCompany, kFieldStreet,    kFieldCity,      kFieldState,    kFieldZipCode};
+    RecordTexts records(kRecords);
+    for (int32 i = 0; i < kRecords; ++i) {
+        const std::string line = ImportLine(i);
+        size_t at = 0;
+        for (const int32 field : kColumns) {
+            const size_t end = line.find_first_of("\t\r", at);
+            std::string text = line.substr(at, end - at);
+            if (field == kFieldDate) NormalizeDateForStorage(text, 0);
+            records[size_t(i)].emplace_back(field, std::move(text));
+            at = end + 1;
+        }
+        records[size_t(i)].emplace_back(kFieldCategories, "0");
+    }
+    return records;
+}
+
 bool MakeImportFile()
 {
     std::string text;
-    for (int32 i = 0; i < kRecords; ++i)
-        text += "Date\tMr\tFirst" + std::to_string(i) + "\tLast" + std::to_string((i * 7919) % kRecords) +
-                "\tDr\tCompany\t" + std::to_string(i) + " Main Street\tSpringfield\tIL\t62701\r\n";
+    for (int32 i = 0; i < kRecords; ++i) text += ImportLine(i);
     QFile f(QString::fromStdString(g_importFile));
     return f.open(QIODevice::WriteOnly) && f.write(text.data(), qint64(text.size())) == qint64(text.size());
 }
 
-// The text import command into a new database, the dialog answered OK, with these windows.
-// Each run imports into a database of a name of its own, removed afterwards, so that neither of
-// the two benchmarks meets files the other left.
-void ImportText(benchmark::State& state, DbUiServices& windows, const char* name)
+// A new database for one run of a benchmark (removed by Finish), its list rebuilt as a window's
+// would be.
+struct RunDatabase {
+    explicit RunDatabase(std::string base) : base(std::move(base)), doc(NewDatabase(this->base + ".dbl"))
+    {
+        if (doc) doc->RefreshRecordList(2);
+    }
+    void Finish()
+    {
+        doc.reset();
+        for (const char* ext : {".dbl", ".mbl", ".ibl"}) QFile::remove(QString::fromStdString(base + ext));
+    }
+    std::string base;
+    std::unique_ptr<CDBDocument> doc;
+};
+
+// A command run on a new database in every iteration (only the command timed), with these
+// windows, the file chooser answered with `chosen` and a dialog, when one comes, with OK; the
+// database holds `expected` records afterwards. Each run has a database of a name of its own,
+// removed afterwards, so that no benchmark meets files another left.
+void CommandOnNewDatabases(benchmark::State& state, DbUiServices& windows, const char* name, uint32 command,
+                           const std::string& chosen, int32 expected)
 {
     DbUiServices* previous = SetDbUiServices(&windows);
     int32 n = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        const std::string base = g_path + "." + name + std::to_string(n++);
-        auto doc = NewDatabase(base + ".dbl");
-        if (!doc) return state.SkipWithError("could not make the database");
-        doc->RefreshRecordList(2);
+        RunDatabase run(g_path + "." + name + std::to_string(n++));
+        if (!run.doc) return state.SkipWithError("could not make the database");
         plat::RecordingFilePicker picker;
         plat::FilePicker* old = plat::SetFilePicker(&picker);
-        picker.Answer(g_importFile);
+        picker.Answer(chosen);
         FwScopedModalScript script;
         script.runner.AnswerDialog(FwDialog::IdOk);
         state.ResumeTiming();
-        doc->ImportText();
+        run.doc->RouteCommand(command);
         state.PauseTiming();
         plat::SetFilePicker(old);
-        if (doc->Engine()->GetRecordCount() != kRecords) state.SkipWithError("the import lost records");
-        doc.reset();
-        for (const char* ext : {".dbl", ".mbl", ".ibl"}) QFile::remove(QString::fromStdString(base + ext));
+        if (run.doc->Engine()->GetRecordCount() != expected) state.SkipWithError("the command lost records");
+        run.Finish();
         state.ResumeTiming();
     }
     SetDbUiServices(previous);
+}
+
+// The text import command into a new database, the dialog answered OK, with these windows.
+void ImportText(benchmark::State& state, DbUiServices& windows, const char* name)
+{
+    CommandOnNewDatabases(state, windows, name, kCmdImportText, g_importFile, kRecords);
 }
 
 void BM_ImportTextQtProgress(benchmark::State& state)
@@ -370,6 +448,42 @@ void BM_ImportTextRecorded(benchmark::State& state)
     ImportText(state, windows, "recorded");
 }
 BENCHMARK(BM_ImportTextRecorded)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// The peer of a command that adds records: the engine's bulk add of the same records alone, their
+// texts ready.
+void BareAddRecords(benchmark::State& state, const char* name, const RecordTexts& records)
+{
+    int32 n = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunDatabase run(g_path + "." + name + std::to_string(n++));
+        if (!run.doc) return state.SkipWithError("could not make the database");
+        state.ResumeTiming();
+        const int32 added = AddTexts(*run.doc->Engine(), records);
+        state.PauseTiming();
+        if (added != int32(records.size())) state.SkipWithError("the engine lost records");
+        run.Finish();
+        state.ResumeTiming();
+    }
+}
+
+void BM_AddRecordsOfTheImport(benchmark::State& state) { BareAddRecords(state, "bare", g_importRecords); }
+BENCHMARK(BM_AddRecordsOfTheImport)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Merge Database of the 16,000 records of another database into a new one, through the command
+// with the Qt progress window, against the engine's bulk add of the same records.
+constexpr int32 kMergedRecords = kRecords / 2;
+std::string g_mergedPath;
+
+void BM_MergeDatabase(benchmark::State& state)
+{
+    QtDbUiServices windows;
+    CommandOnNewDatabases(state, windows, "merge", kCmdMergeDatabase, g_mergedPath, kMergedRecords);
+}
+BENCHMARK(BM_MergeDatabase)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+void BM_AddRecordsOfTheMerge(benchmark::State& state) { BareAddRecords(state, "baremerge", g_mergedRecords); }
+BENCHMARK(BM_AddRecordsOfTheMerge)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // An export command of the 32,000 records (the dialogs answered OK) with the Qt windows.
 void Export(benchmark::State& state, uint32 command, const char* extension)
@@ -417,10 +531,14 @@ int main(int argc, char** argv)
     g_path = folder.filePath(QStringLiteral("bench.dbl")).toStdString();
     g_importFile = folder.filePath(QStringLiteral("import.txt")).toStdString();
     g_fastFillPath = folder.filePath(QStringLiteral("fastfill.dbl")).toStdString();
-    if (!MakeDatabase(g_path, kRecords) || !MakeDatabase(g_fastFillPath, kRecords - 1) || !MakeImportFile()) {
+    g_mergedPath = folder.filePath(QStringLiteral("merged.dbl")).toStdString();
+    if (!MakeDatabase(g_path, kRecords) || !MakeDatabase(g_fastFillPath, kRecords - 1) ||
+        !MakeDatabase(g_mergedPath, kMergedRecords) || !MakeImportFile()) {
         std::fprintf(stderr, "could not make the database\n");
         return 1;
     }
+    g_importRecords = ImportRecords();
+    g_mergedRecords = DatabaseRecords(kMergedRecords);
     {
         // The pane height that gives 40 rows under the counters.
         CViewBrowser probe;
@@ -457,5 +575,11 @@ int main(int argc, char** argv)
     if (reporter.byName.count("BM_ImportTextQtProgress") && reporter.byName.count("BM_ImportTextRecorded"))
         result = pmlbench::WorseOf(
             result, pmlbench::CheckRatio(reporter, "BM_ImportTextQtProgress", "BM_ImportTextRecorded", 1.10));
+    // The import and the merge against the engine's bulk add of their records: at most 1.5 times.
+    const std::pair<const char*, const char*> againstBareAdd[] = {{"BM_ImportTextQtProgress", "BM_AddRecordsOfTheImport"},
+                                                                  {"BM_MergeDatabase", "BM_AddRecordsOfTheMerge"}};
+    for (const auto& [command, bare] : againstBareAdd)
+        if (reporter.byName.count(command) && reporter.byName.count(bare))
+            result = pmlbench::WorseOf(result, pmlbench::CheckRatio(reporter, command, bare, 1.5));
     return result;
 }

@@ -957,12 +957,14 @@ int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& nex
     };
     bool written = true;
     for (;;) {
+        current_.Clear();
+        if (!next(current_)) break;
+        // Only a record that does not fit brings the message: an import that fills the
+        // database exactly ends without one.
         if (liveCount_ + hiddenCount_ >= kMaxLiveRecords) {
             ShowDbMessage(nullptr, kMsgTooManyRecords);
             break;
         }
-        current_.Clear();
-        if (!next(current_)) break;
         ComputeDeliveryPointField(current_);
         current_.SetFlag(kRecordMustMove, false);
         current_.SetFlag(kRecordChanged, false);

@@ -15,6 +15,7 @@
 #include "support/UserInput.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 // A key of a rebuild, before it goes into the index.
@@ -253,7 +254,11 @@ int32 DatabaseEngine::FindRecord(int32 direction, int32 kind, const DbFileHeader
 
     if (!FlushCache()) return -1;
     if (kind == kFindSeek) {
-        if (SeekText(block.seekText) != 1) return -1;
+        // The text is sought in the keys' own form, whose first character is lower-cased, so
+        // that "Bak" reaches "baker".
+        std::string seek(block.seekText, strnlen(block.seekText, sizeof block.seekText));
+        if (!seek.empty()) seek[0] = char(plat::ToLower1252(uint8(seek[0])));
+        if (SeekText(seek.c_str()) != 1) return -1;
         const int32 offset = key_.recordOffset;
         const int32 number = ComputeRecordNumber(false);
         LoadRecordAt(offset, number, false, true);

@@ -38,10 +38,17 @@ TodayProvider SetTodayProvider(TodayProvider provider)
 CivilDate Today()
 {
     if (gToday) return gToday();
+    // The local date is worked out once a second: an import completes a date on every record.
+    thread_local std::time_t known = std::time_t(-1);
+    thread_local CivilDate date{};
     const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+    if (now != known || now == std::time_t(-1)) {
+        std::tm local{};
+        localtime_r(&now, &local);
+        date = CivilDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+        known = now;
+    }
+    return date;
 }
 
 bool IsLeapYear(int32 year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
@@ -114,20 +121,42 @@ int32 FormatDateText(std::string& out, int32 day, int32 month, int32 year, int32
     if (code < 0 || !IsValidDay(day, month, year)) return 0;
     const int32 first = code == 0 ? month : day;
     const int32 middle = code == 0 ? day : month;
+    // "%02d/%02d/%02d" below 100 and "%04d" for the year otherwise, written digit by digit for
+    // the years people have (an import normalises a date on every record).
     char text[32];
-    if (year >= 0 && year < 100)
-        std::snprintf(text, sizeof text, "%02d/%02d/%02d", int(first), int(middle), int(year));
-    else
+    if (year >= 0 && year < 10000) {
+        int n = 0;
+        auto put = [&](int32 value, int digits) {
+            for (int i = digits - 1; i >= 0; --i) text[n + i] = char('0' + value % 10), value /= 10;
+            n += digits;
+        };
+        put(first, 2);
+        text[n++] = '/';
+        put(middle, 2);
+        text[n++] = '/';
+        put(year, year < 100 ? 2 : 4);
+        out.assign(text, size_t(n));
+    } else {
         std::snprintf(text, sizeof text, "%02d/%02d/%04d", int(first), int(middle), int(year));
-    out = text;
+        out = text;
+    }
     return 1;
 }
 
 void GetTodayDateText(std::string& out, int32 order)
 {
-    out.clear();
+    // The text of the last date and order asked for is kept: an import asks on every record.
+    thread_local CivilDate knownDate{};
+    thread_local int32 knownOrder = -1;
+    thread_local std::string knownText;
     const CivilDate today = Today();
-    FormatDateText(out, today.day, today.month, today.year, order);
+    if (order != knownOrder || today.year != knownDate.year || today.month != knownDate.month || today.day != knownDate.day) {
+        knownText.clear();
+        FormatDateText(knownText, today.day, today.month, today.year, order);
+        knownDate = today;
+        knownOrder = order;
+    }
+    out = knownText;
 }
 
 void CompleteDateText(std::string& text, int32 order)

@@ -297,6 +297,7 @@ void DbRecordBuffer::SetCategoryBits(uint32 bits) { SetFieldText(kFieldCategorie
 int32 DbRecordBuffer::GetMemoOffset(int32 position) const
 {
     if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo) return 0;
+    if (StoredLength(position) == 0) return 0; // no block (most records)
     std::string text;
     GetFieldText(position, text);
     return CStringToNum(text.c_str(), nullptr);
@@ -370,27 +371,30 @@ bool DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 leng
         return WriteMemo(position, static_cast<MemoryHandle>(const_cast<void*>(value)), kind, extra);
     }
 
-    std::string text;
+    // The value's bytes, seen where they are; only an integer is written out first.
+    std::string number;
+    std::string_view bytes;
     int32 integer = 0;
     bool isInteger = false;
     if (lengthOrMode == kValueInteger) {
         integer = value ? *static_cast<const int32*>(value) : 0;
         isInteger = true;
-        text = std::to_string(integer);
+        number = std::to_string(integer);
+        bytes = number;
     } else if (lengthOrMode == kValueText) {
-        if (value) text = static_cast<const char*>(value);
+        if (value) bytes = static_cast<const char*>(value);
     } else if (lengthOrMode == kValueHandle) {
         auto h = static_cast<MemoryHandle>(const_cast<void*>(value));
-        if (h) text.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h)));
+        if (h) bytes = std::string_view(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h)));
     } else if (lengthOrMode >= 0 && value) {
-        text.assign(static_cast<const char*>(value), size_t(lengthOrMode));
+        bytes = std::string_view(static_cast<const char*>(value), size_t(lengthOrMode));
     }
 
     switch (fieldKind) {
     case kFieldKindMemo: {
         MemoryHandle data = nullptr;
-        if (!text.empty()) {
-            data = NewHandleFromBytes(text.data(), text.size());
+        if (!bytes.empty()) {
+            data = NewHandleFromBytes(bytes.data(), bytes.size());
             if (!data) return false;
         }
         const bool written = WriteMemo(position, data, kind, extra);
@@ -400,20 +404,21 @@ bool DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 leng
     case kFieldKindCategories: {
         uint32 bits = uint32(integer);
         if (!isInteger) {
+            const std::string text(bytes);
             const int16 n = int16(std::min<size_t>(text.size(), INT16_MAX));
             BitStringToInt(text.c_str(), n, &bits);
         }
         SetCategoryBits(bits);
         break;
     }
-    case kFieldKindDate:
-        if (text.size() > size_t(kMaxValueText)) text.resize(kMaxValueText);
+    case kFieldKindDate: {
+        std::string text(bytes.substr(0, size_t(kMaxValueText)));
         if (dateOrder_ != kDateOrderStored) NormalizeDateForStorage(text, dateOrder_);
         SetFieldText(position, text);
         break;
+    }
     default:
-        if (text.size() > size_t(kMaxValueText)) text.resize(kMaxValueText);
-        SetFieldText(position, text);
+        SetFieldText(position, bytes.substr(0, size_t(kMaxValueText)));
         break;
     }
     return true;

@@ -47,8 +47,8 @@ void RewindDelimitedReader();
 bool ReadNextDelimitedLine();
 // Reads up to line n (from 1; rewinding when it lies before the lines read) and splits it.
 bool GotoDelimitedLine(int32 n);
-// The text of field n (from 0) of the current line; empty when the line has no such field; null
-// when no file is open.
+// The text of field n (from 0) of the current line, valid until the next line is read; empty
+// when the line has no such field; null when no file is open.
 const char* GetDelimitedField(int32 n);
 // The number of fields of the current line.
 int32 GetDelimitedFieldCount();

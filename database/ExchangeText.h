@@ -70,6 +70,15 @@ public:
         }
         return uint8(chunk_[size_t(pos_ - chunkStart_)]);
     }
+    // The bytes from the position to the end of the buffered piece, for a reader that scans
+    // them at once; empty at the end of the text or after a read error. Skip passes over some.
+    std::string_view Available()
+    {
+        if (Peek() < 0) return {};
+        const size_t at = size_t(pos_ - chunkStart_);
+        return std::string_view(chunk_.data() + at, chunk_.size() - at);
+    }
+    void Skip(size_t n) { pos_ += int64(n); }
 
 private:
     bool Fill();

@@ -82,7 +82,10 @@ std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, boo
 void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
 {
     if (text.size() > kMaxText) text = text.substr(0, kMaxText);
-    record.SetFieldValue(id, text.data(), int32(text.size()), 0, 0);
+    // A plain text field takes the text as it is; a date (into stored form) and the other kinds
+    // go through the value conversion.
+    if (record.Descriptor(id).kind == kFieldKindText) record.SetFieldText(id, text);
+    else record.SetFieldValue(id, text.data(), int32(text.size()), 0, 0);
 }
 
 bool StoreMemo(DbRecordBuffer& record, int32 id, std::string_view bytes, ExchangeMemo* memo)
@@ -323,18 +326,20 @@ bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 date
     record.Clear();
     const DateOrderScope order(record, dateOrder);
     bool ok = true;
-    for (int32 id = 1; columns && id <= kDbFieldCount; ++id) {
+    // Without a file open no field is taken; a column past the line's last is empty.
+    const bool open = GetDelimitedField(0) != nullptr;
+    const int32 count = GetDelimitedFieldCount();
+    for (int32 id = 1; open && columns && id <= kDbFieldCount; ++id) {
         const int32 column = columns[id - 1];
         if (column <= 0 || id == kFieldImage) continue;
-        const char* field = GetDelimitedField(column - 1);
-        if (!field) continue;
-        const std::string_view text(field);
+        const std::string_view text = column <= count ? std::string_view(GetDelimitedField(column - 1)) : std::string_view();
         if (id == kFieldCategories) {
             record.SetCategoryBits(BitsOf(text));
         } else if (id == kFieldNotes) {
             // Text blocks from a text import keep their terminator.
             if (!text.empty()) ok = MemoOf(memo).WriteMemo(record, id, std::string(text) + '\0', kMemoKindText, 0) && ok;
-        } else {
+        } else if (!text.empty()) {
+            // An empty column leaves the cleared field as it is.
             StoreText(record, id, text);
         }
     }

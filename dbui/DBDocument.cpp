@@ -87,7 +87,6 @@ CDBDocument::CDBDocument() : engine_(std::make_unique<DatabaseEngine>())
     LoadDatabasePreferences();
 
     OnUpdate(FwId::FileSave, [](FwCmdUI& ui) { ui.Enable(false); });
-    OnCommand(FwId::FileSaveAs, [this] { OnFileSaveAs(); });
     OnUpdate(FwId::FileSaveAs, [](FwCmdUI& ui) { ui.Enable(true); });
     OnCommand(kCmdDbFilePrint, [] {});
     OnUpdate(kCmdDbLabelTypePane, [](FwCmdUI& ui) { ui.SetText(std::string()); });
@@ -269,6 +268,7 @@ void CDBDocument::FirstDisplay()
         UpdateNamesAndCaptions(0, true);
         NewRecord();
         FocusEntryField(false);
+        UpdateToolBarCombos(0);
     } else if (kind == 2) {
         // The index is new and empty: it is rebuilt from the record file, dropping blank records.
         engine_->SetMarkBlankRecordsDeleted(true);
@@ -281,6 +281,7 @@ void CDBDocument::FirstDisplay()
         UpdateCounters(true, true);
         FocusEntryField(false);
         displayReady_ = 1;
+        UpdateToolBarCombos(0);
     }
 }
 
@@ -439,7 +440,13 @@ void CDBDocument::OnFileSaveAs()
     if (engine_->Open(&newSpec, kDefaultAccessValue, kIndexCreate) != 0) {
         // The copy is whole on disk; without it the old database is taken up again.
         ShowInfoAlert(kOpenError, 0);
-        if (engine_->Open(&oldSpec, kDefaultAccessValue, kIndexCreate) != 0) return;
+        if (engine_->Open(&oldSpec, kDefaultAccessValue, kIndexCreate) != 0) {
+            // Neither opens: the window goes, as after a failed opening, rather than stay on a
+            // closed database that every command would meet.
+            ShowInfoAlert(kOpenError, 0);
+            OnCloseDocument();
+            return;
+        }
         newSpec = oldSpec;
     }
     engine_->SetFirstRecordOffset(kFirstRecordOffset);

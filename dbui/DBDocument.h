@@ -48,6 +48,7 @@ inline constexpr uint32 kCmdLastRecord = 33250;
 inline constexpr uint32 kCmdFastFill = 32880;
 inline constexpr uint32 kCmdDataEntryOptions = 32845;
 inline constexpr uint32 kCmdDbPreferences = 32955;
+inline constexpr uint32 kCmdSelectAll = 32842;
 
 // Commands of searching, sorting, categories, names and the bulk operations.
 inline constexpr uint32 kCmdShowAllRecords = 32878;
@@ -58,6 +59,9 @@ inline constexpr uint32 kCmdQuery = 32877;
 inline constexpr uint32 kCmdFindNext = 36004;
 inline constexpr uint32 kCmdFindPrevious = 36005;
 inline constexpr uint32 kCmdSort = 32808;
+// The tool bar's find box and sort box; the box's choice is the main frame's pending choice.
+inline constexpr uint32 kCmdSearchOptionBox = 33240;
+inline constexpr uint32 kCmdSortCriteriaBox = 33243;
 inline constexpr uint32 kCmdSelectCategories = 32870;
 inline constexpr uint32 kCmdSetCategories = 32960;
 inline constexpr uint32 kCmdResetCategories = 32961;
@@ -151,7 +155,7 @@ public:
     void SetPathName(const std::string& path, bool addToRecentFiles = true) override;
 
     // Save As: copies both files under a new name and continues with the copy.
-    void OnFileSaveAs();
+    void OnFileSaveAs() override;
 
     // Stores a changed form before the frame and its panes go.
     void PreCloseFrame(FwMdiChild* frame) override;

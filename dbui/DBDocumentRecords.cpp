@@ -143,12 +143,12 @@ void CDBDocument::InstallRecordCommands()
         const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
         ui.Enable(AsEditCore(FocusedFieldControl()) && mime && mime->hasText());
     });
-    OnCommand(FwId::EditSelectAll, [this] {
+    OnCommand(kCmdSelectAll, [this] {
         QWidget* w = FocusedFieldControl();
         if (auto* line = dynamic_cast<QLineEdit*>(w)) line->selectAll();
         else if (auto* text = dynamic_cast<QPlainTextEdit*>(w)) text->selectAll();
     });
-    OnUpdate(FwId::EditSelectAll, [this](FwCmdUI& ui) {
+    OnUpdate(kCmdSelectAll, [this](FwCmdUI& ui) {
         FilteredEditCore* edit = AsEditCore(FocusedFieldControl());
         ui.Enable(edit && !edit->Text().empty());
     });

@@ -305,23 +305,27 @@ void CDBDocument::MergeDatabase()
         GetFileLength(merged->RecordFile(), &size);
         int32 offset = kFirstRecordOffset;
         DbRecordBuffer& source = merged->Current();
-        while (offset >= kFirstRecordOffset && offset < size) {
-            const int32 next = merged->ReadRecordAt(offset, source);
-            if (next <= offset || merged->IsDamaged()) break;
-            offset = next;
-            if (source.HasFlag(kRecordDeleted) || source.HasFlag(kRecordBlank)) continue;
-            DbRecordBuffer& target = engine_->Current();
-            target.CopyFrom(source);
-            target.ClearMemoFields(false);
-            if (!CopyMemos(source, target)) {
-                ShowIoErrorAlert(plat::kErrWriteFault);
-                break;
+        bool stop = false;
+        // The engine's bulk add, as the imports use it: the records are written in large pieces,
+        // the record limit shows the engine's message once and a failed write its I/O alert.
+        added = engine_->AddRecords([&](DbRecordBuffer& target) {
+            while (!stop && offset >= kFirstRecordOffset && offset < size) {
+                const int32 next = merged->ReadRecordAt(offset, source);
+                if (next <= offset || merged->IsDamaged()) break;
+                offset = next;
+                if (source.HasFlag(kRecordDeleted) || source.HasFlag(kRecordBlank)) continue;
+                target.CopyFrom(source);
+                target.ClearMemoFields(false);
+                if (!CopyMemos(source, target)) {
+                    ShowIoErrorAlert(plat::kErrWriteFault);
+                    break;
+                }
+                progress.Step();
+                if (IsUserAbort()) stop = true;
+                return true;
             }
-            if (engine_->AddRecord(false, false) < 0) break;
-            ++added;
-            progress.Step();
-            if (IsUserAbort()) break;
-        }
+            return false;
+        });
     }
     merged->Close(true, false);
     merged.reset();

@@ -5,6 +5,9 @@
 #include "dbui/DBDocument.h"
 
 #include "app/AppServices.h"
+#include "app/Choices.h"
+#include "app/LabelsApp.h"
+#include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
 #include "database/DbMessages.h"
 #include "database/OpenDatabaseList.h"
@@ -56,6 +59,14 @@ void ShowModeless(QDialog* dialog)
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
+}
+
+// The choice a tool bar box left with the main frame before it sent its command.
+template <class Choice> const Choice* PendingToolBarChoice()
+{
+    CLabelsApp* app = CLabelsApp::Get();
+    CMainFrame* frame = app ? app->MainFrame() : nullptr;
+    return frame ? dynamic_cast<const Choice*>(frame->PendingChoice()) : nullptr;
 }
 
 } // namespace
@@ -149,6 +160,14 @@ void CDBDocument::InstallSearchCommands()
     OnCommand(kCmdFindNext, [this] { FindOneStep(1, 0); });
     OnCommand(kCmdFindPrevious, [this] { FindOneStep(2, 0); });
     OnCommand(kCmdSort, [this] { Sort(0, 0); });
+    OnCommand(kCmdSearchOptionBox, [this] {
+        if (const auto* choice = PendingToolBarChoice<CChoosenFind>()) OnSearchOption(choice->index, choice->text);
+    });
+    OnUpdate(kCmdSearchOptionBox, [](FwCmdUI& ui) { ui.Enable(true); });
+    OnCommand(kCmdSortCriteriaBox, [this] {
+        if (const auto* choice = PendingToolBarChoice<CChoosenField>()) OnSortCombo(choice->index);
+    });
+    OnUpdate(kCmdSortCriteriaBox, [](FwCmdUI& ui) { ui.Enable(true); });
 
     OnCommand(kCmdSelectCategories, [this] { SelectCategoriesToView(); });
     OnUpdate(kCmdSelectCategories, [this](FwCmdUI& ui) { ui.SetCheck(header_.categoryView[0] == 0 ? 1 : 0); });

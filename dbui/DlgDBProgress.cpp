@@ -30,6 +30,11 @@ CDlgDBProgress::CDlgDBProgress(const DbProgressSpec& spec, QWidget* owner)
     operation_ = new QLabel(this);
     records_ = new QLabel(this);
     record_ = new QLabel(this);
+    // The record number changes all the time: a label of fixed size as wide as the longest number
+    // takes a new text without laying the window out again.
+    for (QLabel* label : {database_, operation_, records_, record_}) label->setTextFormat(Qt::PlainText);
+    record_->setFixedSize(record_->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 4,
+                          record_->fontMetrics().height());
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Database:"), database_);
@@ -59,10 +64,15 @@ void CDlgDBProgress::Step()
         }
         if (countdown_ <= 0) {
             countdown_ = 5;
-            database_->setText(plat::FromCp1252(databaseName_));
-            operation_->setText(plat::FromCp1252(text_));
-            records_->setText(plat::FromCp1252(Number(recordCount_)));
-            record_->setText(plat::FromCp1252(Number(current_)));
+            // The name, the operation and the count stay as they are once written; only the
+            // record number moves, so it alone is written again.
+            if (!textsWritten_) {
+                database_->setText(plat::FromCp1252(databaseName_));
+                operation_->setText(plat::FromCp1252(text_));
+                records_->setText(plat::FromCp1252(Number(recordCount_)));
+                textsWritten_ = true;
+            }
+            record_->setText(QString::number(current_));
         }
         --countdown_;
     }

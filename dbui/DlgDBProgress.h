@@ -40,6 +40,7 @@ private:
     int32 threshold_;
     int32 current_;
     int32 countdown_ = 0;
+    bool textsWritten_ = false;
     QLabel* database_ = nullptr;
     QLabel* operation_ = nullptr;
     QLabel* records_ = nullptr;

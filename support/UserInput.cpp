@@ -13,8 +13,9 @@ bool IsUserAbort()
     // inside the loop; a press seen there counts even when the key is already up again.
     FwInputGuard::PumpPending();
     if (FwInputGuard::TakeAbortRequest()) return true;
-    return (plat::IsAsyncKeyDown(plat::kVkControl) && plat::IsAsyncKeyDown(plat::kVkOemPeriod)) ||
-           plat::IsAsyncKeyDown(plat::kVkEscape);
+    // The keys from the table first: the modifier is asked of the platform only while '.' is down.
+    return plat::IsAsyncKeyDown(plat::kVkEscape) ||
+           (plat::IsAsyncKeyDown(plat::kVkOemPeriod) && plat::IsAsyncKeyDown(plat::kVkControl));
 }
 
 int16 GetKeyForChar(char c) { return plat::VirtualKeyForChar(c); }

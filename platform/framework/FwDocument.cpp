@@ -19,7 +19,7 @@ FwDocument::FwDocument()
 {
     OnCommand(FwId::FileClose, [this] { OnFileClose(); });
     OnCommand(FwId::FileSave, [this] { DoFileSave(); });
-    OnCommand(FwId::FileSaveAs, [this] { DoSave(std::string(), true); });
+    OnCommand(FwId::FileSaveAs, [this] { OnFileSaveAs(); });
 }
 
 FwDocument::~FwDocument()

@@ -54,6 +54,8 @@ public:
     // new path. False when cancelled or the save failed.
     bool DoSave(const std::string& path, bool replace = true);
     bool DoFileSave();
+    // The Save As command: DoSave asking for a path; a document that saves otherwise overrides it.
+    virtual void OnFileSaveAs() { DoSave(std::string(), true); }
 
     bool autoDelete = true;
 

@@ -181,10 +181,10 @@ bool FwMdiFrame::TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers)
     if (id == 0) return false;
     FwCmdUI ui(id);
     ui.DoUpdate(this, true);
-    if (ui.enabled) {
-        RouteCommand(id);
-        if (FwApp::Get()) FwApp::Get()->RequestIdle();
-    }
+    // A key whose command is disabled is left to the focused control (Ctrl+A in a text box).
+    if (!ui.enabled) return false;
+    RouteCommand(id);
+    if (FwApp::Get()) FwApp::Get()->RequestIdle();
     return true;
 }
 

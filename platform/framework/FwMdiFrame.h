@@ -86,8 +86,9 @@ public:
     // before (Ctrl+Tab and Ctrl+Shift+Tab are the window area's own); true when it was one.
     bool TranslateWindowKey(int key, Qt::KeyboardModifiers modifiers);
     // The accelerator for the key, if the active child's table or the frame's has one: runs the
-    // update route and sends the command when it is enabled. True when the key was an
-    // accelerator (enabled or not).
+    // update route and sends the command when it is enabled. True when the key was taken: false
+    // for no accelerator and for one whose command is disabled, whose key the focused control
+    // then gets.
     bool TranslateAccelerator(int key, Qt::KeyboardModifiers modifiers);
 
     // Control bars.

@@ -35,6 +35,8 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -531,7 +533,15 @@ void ChooseInCombo(QWidget* comboWidget, const QString& text)
     ASSERT_TRUE(combo->isVisible() && combo->isEnabled()) << "the combo box is hidden or disabled";
     const int index = combo->findText(text);
     ASSERT_GE(index, 0) << "the combo box has no entry \"" << text.toStdString() << "\"";
-    Click(combo);
+    // An editable box opens from its arrow; its middle is the text field.
+    QPoint opener;
+    if (combo->isEditable()) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = true;
+        opener = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo).center();
+    }
+    Click(combo, opener);
     QAbstractItemView* list = combo->view();
     ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); })) << "the combo box's list did not open";
     const QModelIndex mi = combo->model()->index(index, combo->modelColumn());
@@ -623,7 +633,12 @@ QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
     if (menu)
         for (QAction* a : menu->actions())
             if (!a->isSeparator()) items << Plain(a->text()) + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
-    while (QApplication::activePopupWidget()) Key(Qt::Key_Escape);
+    // Esc closes them as a person does; one the offscreen platform left without the keyboard
+    // (after its submenu closed) is closed directly, so the loop cannot wait for ever.
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (QGuiApplication::focusWindow() && QGuiApplication::focusWindow() == popup->windowHandle()) Key(Qt::Key_Escape);
+        else popup->close();
+    }
     Settle();
     return items;
 }
@@ -1034,7 +1049,7 @@ void Journey::ImportDelimited(const QString& path)
 {
     ChooseFileNext(path);
     ExpectDialog("CDlgDBImport", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
-    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import"), QStringLiteral("Text...")});
+    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Database"), QStringLiteral("Database (Plane text)...")});
     Settle();
 }
 

@@ -163,6 +163,38 @@ TEST_F(EngineTest, TheRecordAfterThirtyTwoThousandIsRefused)
     EXPECT_EQ(db.Walk(), Strings{"First"});
 }
 
+TEST_F(EngineTest, AnImportThatFillsTheDatabaseExactlyShowsNoMessage)
+{
+    // Room for two more records: two offered all go in silently; a third is refused with the
+    // message once, and the two before it stay.
+    const struct {
+        int32 offered;
+        int32 added;
+        size_t messages;
+    } cases[] = {{2, 2, 0}, {3, 2, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.offered);
+        TestDatabase full("full" + std::to_string(c.offered));
+        full.Create();
+        full.header.recordCount = kMaxLiveRecords - 2;
+        full.engine.SyncHeader(true, full.header);
+        alerts.recorder.shown.clear();
+        int32 n = 0;
+        const int32 added = full.engine.AddRecords([&](DbRecordBuffer& r) {
+            if (n == c.offered) return false;
+            r.SetFieldText(kFieldLastName, "Import" + std::to_string(n++));
+            r.SetFlag(kRecordBlank, false);
+            return true;
+        });
+        EXPECT_EQ(added, c.added);
+        EXPECT_EQ(full.engine.GetRecordCount(), kMaxLiveRecords);
+        ASSERT_EQ(alerts.recorder.shown.size(), c.messages);
+        if (c.messages) {
+            EXPECT_EQ(alerts.recorder.Last().text, "Database can consist not more then 32000 records.");
+        }
+    }
+}
+
 TEST_F(EngineTest, DeletingTheLastRecordGoesBackAndTheOnlyOneLeavesNone)
 {
     for (const char* name : {"Ames", "Bell", "Cole"}) db.Add(name);
@@ -505,6 +537,11 @@ TEST_F(EngineTest, KeysLowerTheirFirstCharacterAndKeepEqualTextsInInsertionOrder
     std::strcpy(db.header.seekText, "smith ");
     EXPECT_EQ(db.engine.FindRecord(kFindSeek, kFindSeek, db.header), 2);
     EXPECT_EQ(db.CurrentText(kFieldFirstName), "Smith");
+    // The sought text is taken in the keys' form: a capital first letter finds them too.
+    std::strcpy(db.header.seekText, "Sm");
+    EXPECT_EQ(db.engine.FindRecord(kFindSeek, kFindSeek, db.header), 2);
+    EXPECT_EQ(db.CurrentText(kFieldFirstName), "Smith");
+    std::strcpy(db.header.seekText, "smith ");
     db.header.sortSpec[4] = 1;
     db.engine.SetSortOrder(db.header.sortSpec);
     db.engine.RebuildIndex(db.header.categoryView, &db.header);

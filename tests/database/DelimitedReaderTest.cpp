@@ -100,6 +100,24 @@ TEST(DelimitedReader, QuotedCommaReadsRecordsWithQuotesAndLineBreaks)
     EXPECT_EQ(AllLines(), (Lines{{"abcd", "e\"f", "unclosed, still\r\nopen"}}));
 }
 
+TEST(DelimitedReader, ReadsTheSameWhereverTheFilesPiecesEnd)
+{
+    // The file is read in pieces of 32 KB: a long first line puts the end of a piece on each
+    // byte in turn of a CR LF pair, a doubled quote and a line break inside quotes.
+    for (size_t n = 32756; n < 32776; ++n) {
+        const std::string first(n, 'a');
+        const std::string text = first + "\r\n\"q\"\"d\r\nx\",e\r\nlast";
+        OpenReader quoted(text, kDelimiterQuotedComma);
+        ASSERT_TRUE(quoted.Ok());
+        // The records' width is measured first, so that the lines are then read in one sweep
+        // from the start of the file.
+        EXPECT_EQ(GetDelimitedFieldWidth(), int32(n) + 4);
+        EXPECT_EQ(AllLines(), (Lines{{first}, {"q\"d\r\nx", "e"}, {"last"}})) << n;
+        OpenReader plain(text, 1);
+        EXPECT_EQ(AllLines(), (Lines{{first}, {"\"q\"\"d"}, {"x\"", "e"}, {"last"}})) << n;
+    }
+}
+
 TEST(DelimitedReader, GuessesTheSeparatorFromTheFirstLine)
 {
     struct Case {

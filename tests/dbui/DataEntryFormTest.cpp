@@ -569,7 +569,7 @@ TEST_F(DataEntryFormTest, TheFormScrollsInsideItsPaneAndEditCommandsGoToTheFocus
     CFilteredEdit* last = Edit(doc, kFieldLastName);
     last->setFocus();
     EXPECT_FALSE(Frame()->IsCommandEnabled(FwId::EditCopy));
-    ASSERT_TRUE(Frame()->SendCommand(FwId::EditSelectAll));
+    ASSERT_TRUE(Frame()->SendCommand(kCmdSelectAll));
     EXPECT_EQ(last->selectedText(), "Abel");
     ASSERT_TRUE(Frame()->SendCommand(FwId::EditCut));
     EXPECT_EQ(last->Text(), "");

@@ -126,25 +126,40 @@ TEST_F(RoutingTest, LaterTargetsTakeWhatEarlierOnesLack)
     EXPECT_EQ(who, (std::vector<std::string>{"child frame", "application", "main frame"}));
 }
 
-// Keys reach the accelerators through the application's event hook; a disabled command's key
-// does nothing, and the key does not reach the widget either.
-TEST_F(RoutingTest, DisabledAcceleratorStaysInert)
+namespace {
+// A widget that counts the keys that reach it.
+class KeyCounter : public QWidget {
+public:
+    using QWidget::QWidget;
+    int keys = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent*) override { ++keys; }
+};
+} // namespace
+
+// Keys reach the accelerators through the application's event hook: an enabled command takes
+// its key; the key of a disabled one goes on to the widget, as Ctrl+A to a text box.
+TEST_F(RoutingTest, ADisabledAcceleratorLeavesItsKeyToTheWidget)
 {
     int opened = 0;
     bool allowed = false;
     app.Frame()->OnCommand(FwId::FileOpen, [&] { ++opened; });
     app.Frame()->OnUpdate(FwId::FileOpen, [&](FwCmdUI& ui) { ui.Enable(allowed); });
     app.Frame()->show();
+    KeyCounter field(view);
 
     auto press = [&] {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_O, Qt::ControlModifier, QStringLiteral("\x0f"));
-        QApplication::sendEvent(view, &key);
+        QApplication::sendEvent(&field, &key);
     };
     press();
     EXPECT_EQ(opened, 0);
+    EXPECT_EQ(field.keys, 1) << "the disabled command's key does not reach the widget";
     allowed = true;
     press();
     EXPECT_EQ(opened, 1);
+    EXPECT_EQ(field.keys, 1) << "the enabled command's key also reaches the widget";
     // Without the modifier the key is no accelerator.
     EXPECT_FALSE(app.Frame()->TranslateAccelerator(Qt::Key_O, Qt::NoModifier));
     EXPECT_EQ(opened, 1);
