@@ -256,12 +256,17 @@ void CLabelsDoc::InitialUpdate()
         SelectTool(kToolSelect, 0);
         UpdatePageCounter();
     } else if (state_ == kStateOpened) {
+        // A replacement made permanent changes the fonts the file names: the document then has
+        // something to save, and says so when it closes.
+        bool fontsChanged = false;
         if (fonts_) {
             fonts_->CheckFonts();
             if (!fonts_->Replacements().empty()) {
+                const std::vector<uint8> before = fonts_->EncodeBlock();
                 CDlgFontReplacment dlg(nullptr);
                 dlg.SetDocument(this);
                 dlg.DoModal();
+                fontsChanged = fonts_->EncodeBlock() != before;
             }
         }
         ApplyPreferences(false);
@@ -269,7 +274,7 @@ void CLabelsDoc::InitialUpdate()
             ShowPage(settings_.firstPageNumber, true);
             SetZoomLevel(kZoom100, false);
         }
-        SetModifiedFlag(false);
+        SetModifiedFlag(fontsChanged);
         SelectTool(kToolSelect, 0);
         UpdatePageCounter();
     }

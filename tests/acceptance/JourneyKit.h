@@ -79,6 +79,7 @@ public:
     struct Expected {
         int answer;
         std::string textPart; // empty: any box
+        int holdOpenMs = 0;   // how long the box stays up before it is answered
     };
     std::deque<Expected> script;
     std::vector<plat::AlertRequest> shown;
@@ -205,6 +206,9 @@ protected:
     // Scripts of the platform's edges (consumed in order; anything left at the end fails).
     void ExpectDialog(const std::string& className, DialogSteps steps);
     void ExpectAlert(int answer, const std::string& textPart = {});
+    // A box that stays up for `holdOpenMs` (the program's event loop and timers run meanwhile, as
+    // under a box a person is reading), then is answered.
+    void ExpectAlertHeldOpen(int answer, const std::string& textPart, int holdOpenMs);
     void ChooseFileNext(const QString& path);
 
     // ---- Steps a user takes ----

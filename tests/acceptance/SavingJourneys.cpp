@@ -1,0 +1,186 @@
+// Saving, autosave and printing to PDF as a user meets them.
+#include "app/LabelsView.h"
+#include "app/MainFrame.h"
+#include "dialogs/FontReplacementDialog.h"
+#include "dialogs/ObjectInfoDialogs.h"
+#include "dialogs/PreferencesDialog.h"
+#include "document/LabelFileFormat.h"
+#include "document/LabelsDoc.h"
+#include "platform/Alerts.h"
+#include "platform/ByteCodec.h"
+#include "platform/framework/FwTimers.h"
+#include "tests/acceptance/JourneyKit.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QTest>
+
+#include <algorithm>
+#include <cstring>
+
+#include <sys/stat.h>
+
+namespace journey {
+namespace {
+
+// One minute of autosave at the journeys' timer scale.
+int AutosavePeriodMs() { return int(60000 * FwTimerScale()); }
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A save puts a new file in the old one's place: a new inode is a save.
+ino_t FileInode(const QString& path)
+{
+    struct stat st;
+    return ::stat(path.toLocal8Bit().constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+class SavingJourney : public Journey {
+protected:
+    // Edit > Preferences...: "Auto Save" every `minutes`, OK.
+    void TurnOnAutosave(int minutes)
+    {
+        ExpectDialog("CDlgTextPreferences", [minutes](QDialog& d) {
+            auto* on = FwControl<QCheckBox>(&d, CDlgTextPreferences::IdAutoSave);
+            ASSERT_TRUE(on);
+            if (!on->isChecked()) Click(on);
+            TypeInto(FwFindControl(&d, CDlgTextPreferences::IdAutoSaveMinutes), QString::number(minutes));
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Preferences...")});
+    }
+
+    // The share of a thin band along a horizontal edge from x0 to x1 at y (label points) that
+    // holds ink.
+    double EdgeInk(const QImage& screen, double x0, double x1, double y) const
+    {
+        const QPoint a = LabelPoint(x0, y), b = LabelPoint(x1, y);
+        return InkPixels(screen, QRect(a.x(), a.y() - 2, b.x() - a.x(), 5)) / double(b.x() - a.x());
+    }
+
+    // A rectangle drawn with the Rectangle tool and selected with the Pointer (a drag around it).
+    void DrawSelectedRectangle(double x0, double y0, double x1, double y1)
+    {
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(x0, y0), LabelPoint(x1, y1));
+        ChooseTool(QStringLiteral("Pointer"));
+        DragOnLabel(LabelPoint(x0 - 5, y0 - 5), LabelPoint(x1 + 5, y1 + 5));
+    }
+};
+
+// The save question stays up longer than the autosave period and the user answers No: the file
+// holds nothing of what was declined.
+TEST_F(SavingJourney, AutosaveWaitsWhileTheSaveQuestionIsUp)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    const QString file = ScratchFile(QStringLiteral("declined.lbl"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        DrawSelectedRectangle(20, 10, 100, 40);
+        SaveLabelAs(file);
+        const QByteArray saved = FileBytes(file);
+        ASSERT_FALSE(saved.isEmpty());
+        DrawSelectedRectangle(120, 10, 200, 40);
+        TurnOnAutosave(1);
+        ExpectAlertHeldOpen(plat::kAnswerNo, "Save changes", AutosavePeriodMs() * 5 / 2);
+        CloseActiveWindow();
+        EXPECT_EQ(FileBytes(file), saved) << "the file took changes the user declined";
+    });
+}
+
+// An Object Info dialog stays up longer than the autosave period; the width typed there reaches
+// the frame, and the autosave that waited runs once the dialog has closed.
+TEST_F(SavingJourney, AutosaveWaitsWhileADialogIsUpAndRunsOnceAfterIt)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    const QString file = ScratchFile(QStringLiteral("info.lbl"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
+        SaveLabelAs(file);
+        TurnOnAutosave(1);
+        // A save shows the page anew, which ends the selection: the frame is selected just after
+        // an autosave.
+        const ino_t saved = FileInode(file);
+        ASSERT_TRUE(WaitUntil([&] { return FileInode(file) != saved; }, 10 * AutosavePeriodMs())) << "no autosave ran";
+        ChooseTool(QStringLiteral("Pointer"));
+        DragOnLabel(LabelPoint(15, 5), LabelPoint(105, 45));
+        ino_t beforeOk = 0;
+        ExpectDialog("CDlgGraficsItem", [&](QDialog& d) {
+            const ino_t opened = FileInode(file);
+            QTest::qWait(AutosavePeriodMs() * 5 / 2);
+            EXPECT_EQ(FileInode(file), opened) << "the document was saved while its dialog was open";
+            TypeInto(FwFindControl(&d, ObjectInfoIds::Width), QStringLiteral("2"));
+            beforeOk = FileInode(file);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Object Info...")});
+        EXPECT_GT(EdgeInk(ScreenImage(ActiveLabelView()), 110, 155, 10), 0.8) << "the rectangle did not take the new width";
+        // The autosave that waited comes at once, and once.
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_TRUE(WaitUntil([&] { return FileInode(file) != beforeOk; }, AutosavePeriodMs() / 2))
+            << "no autosave within half a period after the dialog";
+        const ino_t after = FileInode(file);
+        if (clock.elapsed() < AutosavePeriodMs() / 2) {
+            QTest::qWait(AutosavePeriodMs() / 2 - int(clock.elapsed()));
+            EXPECT_EQ(FileInode(file), after) << "the autosave ran more than once after the dialog";
+        }
+
+        // The file holds the new width: opened again, the rectangle reaches 2 inches across.
+        CloseActiveWindow();
+        OpenLabel(file);
+        EXPECT_GT(EdgeInk(ScreenImage(ActiveLabelView()), 110, 155, 10), 0.8) << "the rectangle is not 2 inches wide";
+    });
+}
+
+// A label whose font is not installed here: "Make Permanent" in Font Replacment and OK change
+// what the document saves, so closing asks, and once saved the dialog does not come again.
+TEST_F(SavingJourney, MakePermanentInFontReplacmentIsSaved)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    const QString file = ScratchFile(QStringLiteral("fonts.lbl"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        SaveLabelAs(file);
+    });
+    // The file's one font becomes a face no system has (the font table: a count, then an id and
+    // a 44-byte record whose face name starts 6 bytes in).
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        QByteArray bytes = f.readAll();
+        ASSERT_GE(bytes.size(), kLabelFileDataStart);
+        const int32 fonts = int32(plat::LoadU32LE(reinterpret_cast<const uint8*>(bytes.constData()) + 4 * kHdrFontsAt));
+        ASSERT_EQ(plat::LoadU32LE(reinterpret_cast<const uint8*>(bytes.constData()) + fonts), 1u);
+        char* face = bytes.data() + fonts + 4 + 4 + 6;
+        std::memset(face, 0, 32);
+        std::strcpy(face, "Pmlnosuchface");
+        f.seek(0);
+        f.write(bytes);
+    }
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        ExpectDialog("CDlgFontReplacment", [](QDialog& d) {
+            ClickControl(&d, CDlgFontReplacment::IdMakePermanent);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        OpenLabel(file);
+        ExpectAlert(plat::kAnswerYes, "Save changes");
+        CloseActiveWindow();
+        // Opened again, the font is the one made permanent: nothing to replace.
+        OpenLabel(file);
+        const std::vector<std::string>& shown = ShownWindows();
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), "CDlgFontReplacment"), 1);
+    });
+}
+
+} // namespace
+} // namespace journey
