@@ -4,9 +4,13 @@
 #include "database/OpenDatabaseList.h"
 #include "dialogs/ChangeDBto.h"
 #include "dialogs/FirstLabel.h"
+#include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileDialog.h"
+#include "platform/FileIo.h"
+#include "platform/StringTable.h"
 #include "platform/framework/FwDataExchange.h"
+#include "support/AlertMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +26,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// resources/strings/printing.txt
+constexpr uint32 kStrReplaceFile = 5325;
 
 QString DatabaseNameText(int32 number, const char* none)
 {
@@ -149,6 +156,7 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
 bool CDlgPrint::OnInitDialog()
 {
     fileName_->setText(plat::FromCp1252(setup.outputFile));
+    fileName_->setPlaceholderText(plat::FromCp1252(defaultFile));
     printer_.Fill(setup);
     if (!printer_.Empty()) ShowPrinter();
 
@@ -186,6 +194,27 @@ void CDlgPrint::ShowPrinter()
     browse_->setEnabled(toFile_->isChecked());
 }
 
+std::string CDlgPrint::FileTarget() const
+{
+    const std::string named = plat::ToCp1252(fileName_->text().trimmed());
+    return named.empty() ? defaultFile : named;
+}
+
+bool CDlgPrint::MayReplace(const std::string& file) const
+{
+    plat::PathStatus st;
+    if (file.empty() || plat::StatPath(file, st) != 0) return true;
+    std::string text = plat::ResString(kStrReplaceFile);
+    if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, file);
+    plat::AlertRequest request;
+    request.icon = plat::AlertIcon::Question;
+    request.buttons = plat::AlertButtons::YesNo;
+    request.caption = AlertCaption();
+    request.text = text;
+    request.defaultAnswer = plat::kAnswerNo;
+    return plat::Alerts().Show(request) == plat::kAnswerYes;
+}
+
 void CDlgPrint::OnProperties()
 {
     if (printer_.Empty()) return;
@@ -200,6 +229,8 @@ void CDlgPrint::OnBrowse()
     ask.fileName = plat::ToCp1252(fileName_->text());
     ask.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||";
     ask.defaultExtension = "pdf";
+    // OK asks before an existing file is replaced, whichever way it was named.
+    ask.confirmOverwrite = false;
     std::string chosen;
     if (plat::FilePickers().Pick(ask, chosen)) fileName_->setText(plat::FromCp1252(chosen));
 }
@@ -234,6 +265,7 @@ void CDlgPrint::OnOK()
     if (!ReadNumber(copies_, &count)) dx.Fail(IdCopies, FwIntRangeMessage(1, kMaxCopies));
     dx.IntRange(IdCopies, count, 1, kMaxCopies);
     if (!dx.Ok()) return;
+    if (toFile_->isChecked() && !MayReplace(FileTarget())) return;
     fromPage = from;
     toPage = to;
     copies = count;

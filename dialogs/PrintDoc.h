@@ -16,6 +16,7 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 class CLabelsDoc;
 
@@ -52,6 +53,8 @@ struct PrintRequest {
     int32 firstLabelRow = 0;
     uint8 withoutDatabase = 0;
     TLabel_2 labelType;
+    // The PDF printer's file when the user names none (DefaultPdfTarget of the document).
+    std::string pdfFile;
 };
 
 class CPrintDoc {

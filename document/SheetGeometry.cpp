@@ -125,6 +125,16 @@ plat::Rect CellRectAt(const TLabel_2& label, int32 width, int32 height, int32 co
     return r;
 }
 
+SheetSize LabelTypeSheet(const TLabel_2& label)
+{
+    const double k = UnitPointsPerUnit(label.unit);
+    const double width = k * (2 * label.leftMargin + label.across * label.width + (label.across - 1) * label.horizontalSpacing);
+    const double height = k * (2 * label.topMargin + label.down * label.height + (label.down - 1) * label.verticalSpacing);
+    // The comparisons are false for NaN too.
+    if (!(width >= 1 && width <= kMaxSheetPoints && height >= 1 && height <= kMaxSheetPoints)) return {};
+    return {width, height};
+}
+
 int16 PasteboardLength(int32 length, int32 percent)
 {
     const double product = double(int64(length) * percent);

@@ -63,6 +63,17 @@ plat::Rect ComputePrintableMargins(const TLabel_2& label);
 // sheet's top-left corner, for a label of width x height points.
 plat::Rect CellRectAt(const TLabel_2& label, int32 width, int32 height, int32 column, int32 row);
 
+// The sheet a label type is laid out on, in points: its labels with the spacing between them
+// and the left and top margins repeated at the right and the bottom. For the stock of the
+// built-in catalogue that is its paper exactly (US Letter or A4). 0 x 0 when the layout gives
+// no size of at least a point or one larger than kMaxSheetPoints (the sizes come from files).
+struct SheetSize {
+    double width = 0;
+    double height = 0;
+};
+inline constexpr double kMaxSheetPoints = 14400; // 200 inches, the largest page a PDF holds
+SheetSize LabelTypeSheet(const TLabel_2& label);
+
 // A pasteboard side: length + 2 x length x percent / 100, truncated (the product taken as an
 // integer first), held within 1 .. 32767.
 int16 PasteboardLength(int32 length, int32 percent);

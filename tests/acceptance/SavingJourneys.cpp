@@ -2,18 +2,23 @@
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "dialogs/FontReplacementDialog.h"
+#include "dialogs/LabelListDialog.h"
 #include "dialogs/ObjectInfoDialogs.h"
+#include "dialogs/PrintDialog.h"
 #include "dialogs/PreferencesDialog.h"
 #include "document/LabelFileFormat.h"
 #include "document/LabelsDoc.h"
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
+#include "platform/Cp1252.h"
+#include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwTimers.h"
 #include "tests/acceptance/JourneyKit.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTest>
 
@@ -62,6 +67,27 @@ protected:
     {
         const QPoint a = LabelPoint(x0, y), b = LabelPoint(x1, y);
         return InkPixels(screen, QRect(a.x(), a.y() - 2, b.x() - a.x(), 5)) / double(b.x() - a.x());
+    }
+
+    // "Select a Label" showing every label type, the one whose list text begins with
+    // `typeText` picked with the keyboard, OK.
+    static DialogSteps ChooseAmongAllLabelTypes(const QString& typeText)
+    {
+        return [typeText](QDialog& d) {
+            ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
+            ChooseLabelType(typeText)(d);
+        };
+    }
+
+    // File > Sheet of Active Labels...: in the print dialog the "PDF file" printer, then the
+    // dialog's own steps.
+    void PrintSheet(DialogSteps steps)
+    {
+        ExpectDialog("CDlgPrint", [steps](QDialog& d) {
+            ChooseInCombo(FwFindControl(&d, CDlgPrint::IdPrinterName), QStringLiteral("PDF file"));
+            steps(d);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Sheet of Active Labels...")});
     }
 
     // A rectangle drawn with the Rectangle tool and selected with the Pointer (a drag around it).
@@ -179,6 +205,97 @@ TEST_F(SavingJourney, MakePermanentInFontReplacmentIsSaved)
         OpenLabel(file);
         const std::vector<std::string>& shown = ShownWindows();
         EXPECT_EQ(std::count(shown.begin(), shown.end(), "CDlgFontReplacment"), 1);
+    });
+}
+
+// Printing to the PDF printer with no file named: the file is the label's title with ".pdf"
+// beside the label file, as the print dialog shows before OK and the status bar tells after; the
+// page is the label stock's sheet; a second print asks before it replaces the file.
+TEST_F(SavingJourney, PrintingToPdfWithNoFileNamedGoesBesideTheLabelOnItsSheet)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    const struct {
+        const char* stock;
+        const char* name;
+        QSize points;
+    } stocks[] = {{"2110", "letter", {612, 792}}, {"A2160", "a4", {595, 842}}};
+    RunProgram([&] {
+        WaitForLabelWindow();
+        bool first = true;
+        for (const auto& s : stocks) {
+            SCOPED_TRACE(s.stock);
+            if (!first) {
+                CLabelsDoc* before = ActiveLabelDoc();
+                ExpectDialog("CDlgLabelList2", ChooseAmongAllLabelTypes(QString::fromLatin1(s.stock)));
+                ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("Label...")});
+                ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() && ActiveLabelDoc() != before; }));
+            }
+            first = false;
+            ChooseTool(QStringLiteral("Rectangle"));
+            DragOnLabel(LabelPoint(10, 10), LabelPoint(60, 40));
+            const QString label = ScratchFile(QString::fromLatin1(s.name) + QStringLiteral(".lbl"));
+            const QString pdf = ScratchFile(QString::fromLatin1(s.name) + QStringLiteral(".pdf"));
+            SaveLabelAs(label);
+            QString shown;
+            auto noFileNamed = [&](QDialog& d) {
+                auto* file = FwControl<QLineEdit>(&d, CDlgPrint::IdFileName);
+                ASSERT_TRUE(file && file->isVisible());
+                EXPECT_TRUE(file->text().isEmpty());
+                shown = file->placeholderText();
+                ClickControl(&d, FwDialog::IdOk);
+            };
+            PrintSheet(noFileNamed);
+            EXPECT_EQ(shown, pdf) << "the print dialog did not show where the file goes";
+            ASSERT_TRUE(QFile::exists(pdf)) << "no PDF beside the label";
+            const QSizeF page = PdfPageSize(pdf);
+            EXPECT_EQ(QSize(qRound(page.width()), qRound(page.height())), s.points) << "the page is not the stock's sheet";
+            EXPECT_TRUE(Main().StatusBar()->MessageText().find(plat::ToCp1252(pdf)) != std::string::npos)
+                << "the status bar says " << Main().StatusBar()->MessageText();
+            // Again: the file is there, so the dialog asks before it replaces it.
+            const ino_t printed = FileInode(pdf);
+            ExpectAlert(plat::kAnswerYes, "already exists");
+            PrintSheet(noFileNamed);
+            EXPECT_NE(FileInode(pdf), printed) << "the second print did not replace the file";
+        }
+    });
+}
+
+// Printing onto a file that is there keeps what the file is: its permission bits, and a symbolic
+// link stays a link to the file that is replaced.
+TEST_F(SavingJourney, PrintingToPdfOverAFileKeepsItsModeAndALinkStaysALink)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    const QString plain = ScratchFile(QStringLiteral("shared.pdf"));
+    const QString real = ScratchFile(QStringLiteral("real.pdf"));
+    const QString link = ScratchFile(QStringLiteral("link.pdf"));
+    for (const QString& f : {plain, real}) {
+        QFile file(f);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("old");
+        file.close();
+        ASSERT_EQ(::chmod(f.toLocal8Bit().constData(), 0644), 0);
+    }
+    ASSERT_TRUE(QFile::link(real, link));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(10, 10), LabelPoint(60, 40));
+        for (const QString& target : {plain, link}) {
+            SCOPED_TRACE(target.toStdString());
+            ExpectAlert(plat::kAnswerYes, "already exists");
+            PrintSheet([target](QDialog& d) {
+                TypeInto(FwFindControl(&d, CDlgPrint::IdFileName), target);
+                ClickControl(&d, FwDialog::IdOk);
+            });
+            EXPECT_EQ(PdfPageCount(target), 1);
+        }
+        struct stat st;
+        ASSERT_EQ(::stat(plain.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << "the file lost its mode";
+        EXPECT_TRUE(QFileInfo(link).isSymLink()) << "the link was replaced by a file";
+        EXPECT_EQ(PdfPageCount(real), 1) << "the file the link stands for was not printed to";
+        ASSERT_EQ(::stat(real.toLocal8Bit().constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0644u);
     });
 }
 

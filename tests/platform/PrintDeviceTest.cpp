@@ -351,17 +351,25 @@ TEST(PdfPrinter, AFileThatCannotTakeThePlaceOfTheTargetFailsEndDocAndLeavesNothi
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-TEST(PdfPrinter, TheDefaultFileIsTheDocumentsNameInOneFolder)
+TEST(PdfPrinter, TheDefaultFileIsTheTitleBesideTheLabelFileElseInOneFolder)
 {
     struct Case {
-        const char* docName;
-        const char* file;
+        const char* labelFile;
+        const char* title;
+        const char* file; // the whole path beside a label file, the name's tail otherwise
     };
-    for (const Case& c : {Case{"Labels", "/Labels.pdf"}, Case{"a/../b", "/a_.._b.pdf"}, Case{"..hidden", "/hidden.pdf"},
-                          Case{"", "/Untitled.pdf"}, Case{"Sheet.PDF", "/Sheet.PDF"}, Case{"tab\there", "/tab_here.pdf"}}) {
-        SCOPED_TRACE(c.docName);
-        const std::string target = DefaultPdfTarget(c.docName);
+    for (const Case& c : {Case{"/home/u/Labels/party.lbl", "party.lbl", "/home/u/Labels/party.pdf"},
+                          Case{"/home/u/Labels/PARTY.LBL", "PARTY.LBL", "/home/u/Labels/PARTY.pdf"},
+                          Case{"", "Labels", "/Labels.pdf"}, Case{"", "a/../b", "/a_.._b.pdf"},
+                          Case{"", "..hidden", "/hidden.pdf"}, Case{"", "", "/Untitled.pdf"},
+                          Case{"", "Sheet.PDF", "/Sheet.PDF"}, Case{"", "tab\there", "/tab_here.pdf"}}) {
+        SCOPED_TRACE(c.title);
+        const std::string target = DefaultPdfTarget(c.labelFile, c.title);
         const std::string tail = c.file;
+        if (*c.labelFile) {
+            EXPECT_EQ(target, tail);
+            continue;
+        }
         ASSERT_GT(target.size(), tail.size());
         EXPECT_EQ(target.substr(target.size() - tail.size()), tail);
         EXPECT_EQ(target.rfind('/'), target.size() - tail.size()) << "no folder comes from the name";
