@@ -11,15 +11,21 @@
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
 #include "platform/Cp1252.h"
+#include "platform/ProgramFolder.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwTimers.h"
 #include "tests/acceptance/JourneyKit.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProcess>
 #include <QTest>
 
 #include <algorithm>
@@ -77,6 +83,15 @@ protected:
             ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
             ChooseLabelType(typeText)(d);
         };
+    }
+
+    // A start without a file runs New Label once the splash window closes: until its chooser
+    // has come and gone.
+    void WaitForTheStartsChooser()
+    {
+        EXPECT_TRUE(WaitUntil([&] {
+            return std::count(ShownWindows().begin(), ShownWindows().end(), "CDlgLabelList2") > 0 && !QApplication::activeModalWidget();
+        }, 20000)) << "no label chooser at the start";
     }
 
     // File > Sheet of Active Labels...: in the print dialog the "PDF file" printer, then the
@@ -297,6 +312,64 @@ TEST_F(SavingJourney, PrintingToPdfOverAFileKeepsItsModeAndALinkStaysALink)
         ASSERT_EQ(::stat(real.toLocal8Bit().constData(), &st), 0);
         EXPECT_EQ(st.st_mode & 07777, 0644u);
     });
+}
+
+// The program's first start is its installation: with nothing in the program folder, New Label
+// shows the whole label stock and asks nothing.
+TEST_F(SavingJourney, AFirstStartShowsTheLabelStockWithoutAQuestion)
+{
+    QDir program(plat::ProgramFolder());
+    for (const QString& f : program.entryList(QDir::Files | QDir::Hidden)) ASSERT_TRUE(program.remove(f));
+    int listed = 0;
+    ExpectDialog("CDlgLabelList2", [&](QDialog& d) {
+        ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
+        listed = FwControl<QListWidget>(&d, CDlgLabelList2::IdList)->count();
+        Key(Qt::Key_Escape);
+    });
+    RunProgram([&] { WaitForTheStartsChooser(); });
+    EXPECT_EQ(listed, 839);
+}
+
+// Two copies of the program on one program folder: each one's "Select a Label" lists the label
+// stock while the other's is open, and neither asks or complains. The journey is the first copy;
+// it starts itself again as the second one while its own chooser is open.
+TEST_F(SavingJourney, TwoCopiesOfTheProgramBothListTheLabelStock)
+{
+    const QByteArray firstCopysFolder = qgetenv("PML_JOURNEY_FIRST_COPY_FOLDER");
+    if (!firstCopysFolder.isEmpty()) {
+        // The second copy: its own home, settings and runtime folder, the first one's program
+        // folder.
+        qputenv("PML_PROGRAM_FOLDER", firstCopysFolder);
+        int listed = 0;
+        ExpectDialog("CDlgLabelList2", [&](QDialog& d) {
+            ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
+            listed = FwControl<QListWidget>(&d, CDlgLabelList2::IdList)->count();
+            Key(Qt::Key_Escape);
+        });
+        RunProgram([&] { WaitForTheStartsChooser(); });
+        EXPECT_EQ(listed, 839) << "the second copy's chooser";
+        return;
+    }
+    int listed = 0;
+    ToolOutput second;
+    ExpectDialog("CDlgLabelList2", [&](QDialog& d) {
+        QProcess copy;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PML_JOURNEY_FIRST_COPY_FOLDER"), plat::ProgramFolder());
+        copy.setProcessEnvironment(env);
+        copy.setProcessChannelMode(QProcess::MergedChannels);
+        copy.start(QCoreApplication::applicationFilePath(),
+                   {QStringLiteral("--gtest_filter=SavingJourney.TwoCopiesOfTheProgramBothListTheLabelStock")});
+        EXPECT_TRUE(WaitUntil([&] { return copy.state() == QProcess::NotRunning; }, 25000)) << "the second copy did not end";
+        second.exitCode = copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
+        second.out = QString::fromUtf8(copy.readAll());
+        ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
+        listed = FwControl<QListWidget>(&d, CDlgLabelList2::IdList)->count();
+        Key(Qt::Key_Escape);
+    });
+    RunProgram([&] { WaitForTheStartsChooser(); });
+    EXPECT_EQ(listed, 839) << "the first copy's chooser";
+    EXPECT_EQ(second.exitCode, 0) << "the second copy:\n" << second.out.toStdString();
 }
 
 } // namespace
