@@ -19,15 +19,10 @@ constexpr uint32 kStrPrinterUnavailable = 5324;
 
 } // namespace
 
-QPageLayout LabelSheetLayout(const TLabel_2& label, const QPageLayout& otherwise)
+QPageLayout LabelSheetLayout(const TLabel_2& label)
 {
     const SheetSize sheet = LabelTypeSheet(label);
-    if (sheet.width <= 0 || sheet.height <= 0) return otherwise;
-    // A sheet within a few points of a known paper is that paper (Letter, A4, in either
-    // orientation).
-    const QPageSize size(QSizeF(sheet.width, sheet.height), QPageSize::Point, QString(), QPageSize::FuzzyOrientationMatch);
-    const QPageLayout::Orientation orientation = sheet.width > sheet.height ? QPageLayout::Landscape : QPageLayout::Portrait;
-    return QPageLayout(size, orientation, QMarginsF());
+    return QPageLayout(QPageSize(QSizeF(sheet.width, sheet.height), QPageSize::Point), QPageLayout::Portrait, QMarginsF());
 }
 
 int RunPrintDialog(PrintRequest& request)
@@ -53,7 +48,7 @@ int RunPrintDialog(PrintRequest& request)
     plat::PrinterSetup job = dialog.setup;
     if (job.outputFile.empty()) job.outputFile = request.pdfFile;
     const bool pdfPrinter = job.printerName.empty();
-    if (pdfPrinter && !job.paperChosen) job.pageLayout = LabelSheetLayout(request.labelType, job.pageLayout);
+    if (pdfPrinter && !job.paperChosen) job.pageLayout = LabelSheetLayout(request.labelType);
     std::unique_ptr<plat::PrintDevice> device;
     if (dialog.printToFile && !pdfPrinter)
         device = std::make_unique<plat::PdfPrintDevice>(job.pageLayout, job.outputFile);

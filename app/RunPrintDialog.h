@@ -14,9 +14,9 @@
 // The request of the print dialog that runs (after it closed: the last one).
 extern PrintRequest* PrintDialogRequest;
 
-// The PDF printer's page for a label type: the type's sheet (LabelTypeSheet; a known paper when
-// it is one), with no margins; `otherwise` when the type gives no sheet.
-QPageLayout LabelSheetLayout(const TLabel_2& label, const QPageLayout& otherwise);
+// The PDF printer's page for a label type: the paper of its stock (LabelTypeSheet, Letter or A4),
+// upright, with no margins.
+QPageLayout LabelSheetLayout(const TLabel_2& label);
 
 // 1 (OK) with the request filled; 0 without any printer (nothing shown); another value when
 // the dialog was cancelled or the chosen printer could not be opened.

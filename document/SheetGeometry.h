@@ -63,15 +63,15 @@ plat::Rect ComputePrintableMargins(const TLabel_2& label);
 // sheet's top-left corner, for a label of width x height points.
 plat::Rect CellRectAt(const TLabel_2& label, int32 width, int32 height, int32 column, int32 row);
 
-// The sheet a label type is laid out on, in points: its labels with the spacing between them
-// and the left and top margins repeated at the right and the bottom. For the stock of the
-// built-in catalogue that is its paper exactly (US Letter or A4). 0 x 0 when the layout gives
-// no size of at least a point or one larger than kMaxSheetPoints (the sizes come from files).
+// The paper a label type's stock comes on, in points: A4 when its category says so (every A4
+// stock of the built-in catalogue carries "(A4)" in its category's name), else US Letter, unless
+// its labels lie beyond Letter's edges and within A4's.
 struct SheetSize {
     double width = 0;
     double height = 0;
 };
-inline constexpr double kMaxSheetPoints = 14400; // 200 inches, the largest page a PDF holds
+inline constexpr SheetSize kLetterSheet{612, 792};
+inline constexpr SheetSize kA4Sheet{210 * 72 / 25.4, 297 * 72 / 25.4};
 SheetSize LabelTypeSheet(const TLabel_2& label);
 
 // A pasteboard side: length + 2 x length x percent / 100, truncated (the product taken as an

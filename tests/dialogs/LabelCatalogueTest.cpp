@@ -2,6 +2,8 @@
 // the record operations, text import, and opening the catalogue for the label chooser.
 #include "dialogs/LabelCatalogue.h"
 
+#include "document/SheetGeometry.h"
+
 #include "tests/common/TestUtil.h"
 #include "tests/support/FileTestFolder.h"
 #include "platform/Alerts.h"
@@ -135,6 +137,10 @@ TEST_F(Catalogue, BuiltInTableFacts)
         EXPECT_LE(r.leftMargin + r.across * r.width + (r.across - 1) * r.horizontalSpacing, sheetWidth + 1e-9);
         EXPECT_LE(r.topMargin + r.down * r.height + (r.down - 1) * r.verticalSpacing, sheetHeight + 1e-9);
         EXPECT_LE(r.cornerRadius, std::min(r.width, r.height) / 2 + 1e-9);
+        // That paper is the PDF printer's page for it.
+        const SheetSize sheet = LabelTypeSheet(r);
+        EXPECT_NEAR(sheet.width, sheetWidth * 72, 1e-9);
+        EXPECT_NEAR(sheet.height, sheetHeight * 72, 1e-9);
     }
     EXPECT_EQ(recent, 1);
     EXPECT_EQ(categories.size(), 70u);
