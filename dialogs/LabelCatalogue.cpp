@@ -324,17 +324,6 @@ namespace {
 // file is made at every start, so it tells nothing).
 constexpr const char* kUsedProgramFiles[] = {"PMLLBPref", "PMLDocPref", "PMLDBPref"};
 
-bool AskYesNo(const std::string& text)
-{
-    plat::AlertRequest request;
-    request.icon = plat::AlertIcon::Question;
-    request.buttons = plat::AlertButtons::YesNo;
-    request.caption = AlertCaption();
-    request.text = text;
-    request.defaultAnswer = plat::kAnswerYes;
-    return plat::Alerts().Show(request) == plat::kAnswerYes;
-}
-
 void Tell(const std::string& text)
 {
     plat::AlertRequest request;
@@ -374,7 +363,7 @@ CatalogueOpenResult OpenCatalogueForChooser(CDBLabel2& store, const PathSpec& pa
     if (opened != 0) {
         // At the program's first start there is no catalogue yet: it is made without a question.
         // Only one that was there and has gone is asked about.
-        if (ProgramUsedInFolderOf(path) && !AskYesNo("File not found " + file + ". Create it? "))
+        if (ProgramUsedInFolderOf(path) && !AskYesNo("File not found " + file + ". Create it? ", true))
             return CatalogueOpenResult::Declined;
         result = store.CreateFile(&path);
         if (result == plat::kErrSharingViolation) return inUse();
@@ -383,7 +372,7 @@ CatalogueOpenResult OpenCatalogueForChooser(CDBLabel2& store, const PathSpec& pa
     } else {
         result = store.Load();
         if (result == kCatalogueWrongVersion) {
-            if (!AskYesNo("Incorrect file version " + file + ". Create new it? "))
+            if (!AskYesNo("Incorrect file version " + file + ". Create new it? ", true))
                 return CatalogueOpenResult::Declined;
             // Rewritten in place, so held unshared while that lasts.
             store.CloseFile();

@@ -4,7 +4,6 @@
 #include "database/OpenDatabaseList.h"
 #include "dialogs/ChangeDBto.h"
 #include "dialogs/FirstLabel.h"
-#include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileDialog.h"
 #include "platform/FileIo.h"
@@ -206,13 +205,7 @@ bool CDlgPrint::MayReplace(const std::string& file) const
     if (file.empty() || plat::StatPath(file, st) != 0) return true;
     std::string text = plat::ResString(kStrReplaceFile);
     if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, file);
-    plat::AlertRequest request;
-    request.icon = plat::AlertIcon::Question;
-    request.buttons = plat::AlertButtons::YesNo;
-    request.caption = AlertCaption();
-    request.text = text;
-    request.defaultAnswer = plat::kAnswerNo;
-    return plat::Alerts().Show(request) == plat::kAnswerYes;
+    return AskYesNo(text, false);
 }
 
 void CDlgPrint::OnProperties()

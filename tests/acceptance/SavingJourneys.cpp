@@ -94,6 +94,18 @@ protected:
         }, 20000)) << "no label chooser at the start";
     }
 
+    // "Select a Label" showing every label type: how many it lists; Esc.
+    static DialogSteps CountAllLabelTypes(int& listed)
+    {
+        return [&listed](QDialog& d) {
+            ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
+            auto* list = FwControl<QListWidget>(&d, CDlgLabelList2::IdList);
+            ASSERT_TRUE(list);
+            listed = list->count();
+            Key(Qt::Key_Escape);
+        };
+    }
+
     // File > Sheet of Active Labels...: in the print dialog the "PDF file" printer, then the
     // dialog's own steps.
     void PrintSheet(DialogSteps steps)
@@ -321,11 +333,7 @@ TEST_F(SavingJourney, AFirstStartShowsTheLabelStockWithoutAQuestion)
     QDir program(plat::ProgramFolder());
     for (const QString& f : program.entryList(QDir::Files | QDir::Hidden)) ASSERT_TRUE(program.remove(f));
     int listed = 0;
-    ExpectDialog("CDlgLabelList2", [&](QDialog& d) {
-        ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
-        listed = FwControl<QListWidget>(&d, CDlgLabelList2::IdList)->count();
-        Key(Qt::Key_Escape);
-    });
+    ExpectDialog("CDlgLabelList2", CountAllLabelTypes(listed));
     RunProgram([&] { WaitForTheStartsChooser(); });
     EXPECT_EQ(listed, 839);
 }
@@ -341,11 +349,7 @@ TEST_F(SavingJourney, TwoCopiesOfTheProgramBothListTheLabelStock)
         // folder.
         qputenv("PML_PROGRAM_FOLDER", firstCopysFolder);
         int listed = 0;
-        ExpectDialog("CDlgLabelList2", [&](QDialog& d) {
-            ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
-            listed = FwControl<QListWidget>(&d, CDlgLabelList2::IdList)->count();
-            Key(Qt::Key_Escape);
-        });
+        ExpectDialog("CDlgLabelList2", CountAllLabelTypes(listed));
         RunProgram([&] { WaitForTheStartsChooser(); });
         EXPECT_EQ(listed, 839) << "the second copy's chooser";
         return;
@@ -363,9 +367,7 @@ TEST_F(SavingJourney, TwoCopiesOfTheProgramBothListTheLabelStock)
         EXPECT_TRUE(WaitUntil([&] { return copy.state() == QProcess::NotRunning; }, 25000)) << "the second copy did not end";
         second.exitCode = copy.exitStatus() == QProcess::NormalExit ? copy.exitCode() : -1;
         second.out = QString::fromUtf8(copy.readAll());
-        ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
-        listed = FwControl<QListWidget>(&d, CDlgLabelList2::IdList)->count();
-        Key(Qt::Key_Escape);
+        CountAllLabelTypes(listed)(d);
     });
     RunProgram([&] { WaitForTheStartsChooser(); });
     EXPECT_EQ(listed, 839) << "the first copy's chooser";
