@@ -117,13 +117,11 @@ protected:
         ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Sheet of Active Labels...")});
     }
 
-    // A rectangle drawn with the Rectangle tool and selected with the Pointer (a drag around it).
-    void DrawSelectedRectangle(double x0, double y0, double x1, double y1)
+    // A rectangle drawn with the Rectangle tool (label points).
+    void DrawRectangle(double x0, double y0, double x1, double y1)
     {
         ChooseTool(QStringLiteral("Rectangle"));
         DragOnLabel(LabelPoint(x0, y0), LabelPoint(x1, y1));
-        ChooseTool(QStringLiteral("Pointer"));
-        DragOnLabel(LabelPoint(x0 - 5, y0 - 5), LabelPoint(x1 + 5, y1 + 5));
     }
 };
 
@@ -135,11 +133,11 @@ TEST_F(SavingJourney, AutosaveWaitsWhileTheSaveQuestionIsUp)
     const QString file = ScratchFile(QStringLiteral("declined.lbl"));
     RunProgram([&] {
         WaitForLabelWindow();
-        DrawSelectedRectangle(20, 10, 100, 40);
+        DrawRectangle(20, 10, 100, 40);
         SaveLabelAs(file);
         const QByteArray saved = FileBytes(file);
         ASSERT_FALSE(saved.isEmpty());
-        DrawSelectedRectangle(120, 10, 200, 40);
+        DrawRectangle(120, 10, 200, 40);
         TurnOnAutosave(1);
         ExpectAlertHeldOpen(plat::kAnswerNo, "Save changes", AutosavePeriodMs() * 5 / 2);
         CloseActiveWindow();
@@ -155,8 +153,7 @@ TEST_F(SavingJourney, AutosaveWaitsWhileADialogIsUpAndRunsOnceAfterIt)
     const QString file = ScratchFile(QStringLiteral("info.lbl"));
     RunProgram([&] {
         WaitForLabelWindow();
-        ChooseTool(QStringLiteral("Rectangle"));
-        DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
+        DrawRectangle(20, 10, 100, 40);
         SaveLabelAs(file);
         TurnOnAutosave(1);
         // A save shows the page anew, which ends the selection: the frame is selected just after
@@ -258,8 +255,7 @@ TEST_F(SavingJourney, PrintingToPdfWithNoFileNamedGoesBesideTheLabelOnItsSheet)
                 ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() && ActiveLabelDoc() != before; }));
             }
             first = false;
-            ChooseTool(QStringLiteral("Rectangle"));
-            DragOnLabel(LabelPoint(10, 10), LabelPoint(60, 40));
+            DrawRectangle(10, 10, 60, 40);
             const QString label = ScratchFile(QString::fromLatin1(s.name) + QStringLiteral(".lbl"));
             const QString pdf = ScratchFile(QString::fromLatin1(s.name) + QStringLiteral(".pdf"));
             SaveLabelAs(label);
@@ -305,8 +301,7 @@ TEST_F(SavingJourney, PrintingToPdfOverAFileKeepsItsModeAndALinkStaysALink)
     ASSERT_TRUE(QFile::link(real, link));
     RunProgram([&] {
         WaitForLabelWindow();
-        ChooseTool(QStringLiteral("Rectangle"));
-        DragOnLabel(LabelPoint(10, 10), LabelPoint(60, 40));
+        DrawRectangle(10, 10, 60, 40);
         for (const QString& target : {plain, link}) {
             SCOPED_TRACE(target.toStdString());
             ExpectAlert(plat::kAnswerYes, "already exists");
