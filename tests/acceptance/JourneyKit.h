@@ -248,7 +248,7 @@ protected:
     // import dialog offers it.
     void ImportDelimited(const QString& path);
     // Ctrl+P in the active label window, the "PDF file" printer, the file `path`, OK; waits for
-    // the file.
+    // the file. A file that is there already is replaced after a question (ExpectAlert first).
     void PrintLabelsToPdf(const QString& path);
 
 private:
