@@ -19,6 +19,7 @@ bool RunPageSetupDialog(plat::PrinterSetup& setup, QWidget* parent)
     QPageSetupDialog dialog(printer.get(), parent);
     if (FwModal().RunDialog(dialog) != FwDialog::IdOk) return false;
     setup.pageLayout = printer->pageLayout();
+    setup.paperChosen = true;
     return true;
 }
 

@@ -12,7 +12,8 @@ class QLabel;
 class QWidget;
 
 // Runs the page set-up dialog (paper, orientation, margins) for the set-up's printer through
-// FwModal(); on OK the set-up takes the dialog's page layout. True on OK.
+// FwModal(); on OK the set-up takes the dialog's page layout as the paper the user chose. True
+// on OK.
 bool RunPageSetupDialog(plat::PrinterSetup& setup, QWidget* parent);
 
 // The printer box of Print Setup and Print: the installed printers in a combo box, the chosen

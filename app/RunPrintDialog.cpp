@@ -2,6 +2,7 @@
 
 #include "app/LabelsApp.h"
 #include "dialogs/PrintDialog.h"
+#include "document/SheetGeometry.h"
 #include "platform/PrintDevice.h"
 #include "platform/StringTable.h"
 #include "support/AlertMessages.h"
@@ -18,6 +19,12 @@ constexpr uint32 kStrPrinterUnavailable = 5324;
 
 } // namespace
 
+QPageLayout LabelSheetLayout(const TLabel_2& label)
+{
+    const SheetSize sheet = LabelTypeSheet(label);
+    return QPageLayout(QPageSize(QSizeF(sheet.width, sheet.height), QPageSize::Point), QPageLayout::Portrait, QMarginsF());
+}
+
 int RunPrintDialog(PrintRequest& request)
 {
     PrintDialogRequest = &request;
@@ -32,14 +39,21 @@ int RunPrintDialog(PrintRequest& request)
 
     CDlgPrint dialog(request, app ? app->MainWnd() : nullptr);
     dialog.setup = *start;
+    dialog.defaultFile = request.pdfFile;
     const int result = dialog.DoModal();
     if (result != FwDialog::IdOk) return result;
 
+    // The device prints to the file the dialog showed; the PDF printer on the label type's
+    // sheet unless the user chose a paper.
+    plat::PrinterSetup job = dialog.setup;
+    if (job.outputFile.empty()) job.outputFile = request.pdfFile;
+    const bool pdfPrinter = job.printerName.empty();
+    if (pdfPrinter && !job.paperChosen) job.pageLayout = LabelSheetLayout(request.labelType);
     std::unique_ptr<plat::PrintDevice> device;
-    if (dialog.printToFile && !dialog.setup.printerName.empty())
-        device = std::make_unique<plat::PdfPrintDevice>(dialog.setup.pageLayout, dialog.setup.outputFile);
+    if (dialog.printToFile && !pdfPrinter)
+        device = std::make_unique<plat::PdfPrintDevice>(job.pageLayout, job.outputFile);
     else
-        device = plat::CreatePrintDevice(dialog.setup);
+        device = plat::CreatePrintDevice(job);
     if (!device) {
         // The printer went away while the dialog was open.
         ShowErrorAlert(plat::ResString(kStrPrinterUnavailable).c_str(), 0);

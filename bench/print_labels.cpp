@@ -159,6 +159,8 @@ bool PrintRecords(int32 last, plat::RecordingAlertService& alerts)
         static_cast<QPageSetupDialog&>(d).printer()->setPageSize(QPageSize(QPageSize::Letter));
         return FwDialog::IdOk;
     });
+    // A file that is there would be replaced only after a question: each run prints a new one.
+    QFile::remove(QString::fromStdString(target));
     alerts.Clear();
     const int32 result = g_doc->Print();
     return result == kPrintOk && alerts.shown.empty() && QFile::exists(QString::fromStdString(target));

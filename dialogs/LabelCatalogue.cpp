@@ -52,7 +52,9 @@ const TLabel_2* CDBLabel2::At(int32 index) const
 int32 CDBLabel2::OpenFile(const PathSpec* spec)
 {
     mFile.SetPathSpec(spec);
-    return mFile.Open(plat::kAccessReadWrite);
+    // Read under a shared lock: another running copy of the program may read it at the same
+    // time. Writing never goes into this file (Save writes a new one), so nothing more is needed.
+    return mFile.OpenShared();
 }
 
 int32 CDBLabel2::CreateFile(const PathSpec* spec)
@@ -121,9 +123,10 @@ int32 CDBLabel2::Save()
         return rc;
     }
 
-    // The renamed file is the catalogue now. Its open handle is kept (and with it the lock), so
-    // the store never stands closed: opening it again by name could fail.
+    // The renamed file is the catalogue now. Its open handle is kept, so the store never stands
+    // closed (opening it again by name could fail), and from now on shared with other readers.
     mFile.TakeHandle(out);
+    mFile.ShareLock();
     mChanged = 0;
     return 0;
 }
@@ -317,16 +320,9 @@ PathSpec CataloguePathSpec()
 
 namespace {
 
-bool AskYesNo(const std::string& text)
-{
-    plat::AlertRequest request;
-    request.icon = plat::AlertIcon::Question;
-    request.buttons = plat::AlertButtons::YesNo;
-    request.caption = AlertCaption();
-    request.text = text;
-    request.defaultAnswer = plat::kAnswerYes;
-    return plat::Alerts().Show(request) == plat::kAnswerYes;
-}
+// The files the program keeps in its folder once it has been used there (the return-address
+// file is made at every start, so it tells nothing).
+constexpr const char* kUsedProgramFiles[] = {"PMLLBPref", "PMLDocPref", "PMLDBPref"};
 
 void Tell(const std::string& text)
 {
@@ -339,27 +335,56 @@ void Tell(const std::string& text)
 
 } // namespace
 
+bool ProgramUsedInFolderOf(const PathSpec& catalogue)
+{
+    for (const char* name : kUsedProgramFiles) {
+        PathSpec spec = catalogue;
+        SetLabelText(spec.name, kPathFieldSize, name);
+        SetLabelText(spec.extension, kPathFieldSize, "");
+        if (FileExists(&spec, false)) return true;
+    }
+    return false;
+}
+
 CatalogueOpenResult OpenCatalogueForChooser(CDBLabel2& store, const PathSpec& path)
 {
     const std::string file = kCatalogueFileName;
+    // A catalogue that another copy of the program is writing is there: it is never offered to
+    // be made anew.
+    auto inUse = [&] {
+        Tell(file + " is in use by another copy of the program. Try again in a moment.");
+        store.Clear();
+        return CatalogueOpenResult::Failed;
+    };
     int32 result = 0;
     bool rebuild = false;
-    if (store.OpenFile(&path) != 0) {
-        if (!AskYesNo("File not found " + file + ". Create it? ")) return CatalogueOpenResult::Declined;
+    const int32 opened = store.OpenFile(&path);
+    if (opened == plat::kErrSharingViolation) return inUse();
+    if (opened != 0) {
+        // At the program's first start there is no catalogue yet: it is made without a question.
+        // Only one that was there and has gone is asked about.
+        if (ProgramUsedInFolderOf(path) && !AskYesNo("File not found " + file + ". Create it? ", true))
+            return CatalogueOpenResult::Declined;
         result = store.CreateFile(&path);
+        if (result == plat::kErrSharingViolation) return inUse();
         if (result != 0) Tell("Failed to create " + file + ".");
         else rebuild = true;
     } else {
         result = store.Load();
         if (result == kCatalogueWrongVersion) {
-            if (!AskYesNo("Incorrect file version " + file + ". Create new it? "))
+            if (!AskYesNo("Incorrect file version " + file + ". Create new it? ", true))
                 return CatalogueOpenResult::Declined;
-            rebuild = true;
+            // Rewritten in place, so held unshared while that lasts.
+            store.CloseFile();
+            result = store.CreateFile(&path);
+            if (result == plat::kErrSharingViolation) return inUse();
+            rebuild = result == 0;
         }
     }
     if (rebuild) {
         result = store.WriteBuiltIn();
         if (result == 0) result = store.Load();
+        if (result == 0) store.File().ShareLock();
     }
     if (result != 0) {
         Tell("Error reading " + file + " file.");

@@ -29,10 +29,11 @@ public:
     // Closes the file and deletes every record.
     ~CDBLabel2() override;
 
-    // Gives the file its path and opens the existing file for reading and writing (unshared).
+    // Gives the file its path and opens the existing file for reading, shared with other readers
+    // (another running copy of the program); 32 while someone writes it.
     int32 OpenFile(const PathSpec* spec);
     // Gives the file its path and creates it for reading and writing, replacing any file of
-    // that name.
+    // that name (unshared until File().ShareLock()).
     int32 CreateFile(const PathSpec* spec);
     void CloseFile() { mFile.Close(); }
     bool IsFileOpen() const { return mFile.IsOpen(); }
@@ -88,14 +89,20 @@ private:
 // empty PathSpec when the program folder's path is too long for the program's paths.
 PathSpec CataloguePathSpec();
 
-// Opening the catalogue as the label chooser does when it starts, with its questions:
-// a missing file is created from the built-in catalogue, and a file of another version replaced
-// by it, when the user answers Yes. On a read error the store is emptied after "Error reading".
+// Opening the catalogue as the label chooser does when it starts, with its questions: a missing
+// file is created from the built-in catalogue, at the program's first start (none of the
+// program's preference files in its folder) without asking, else when the user answers Yes; a
+// file of another version is replaced by it on Yes. A catalogue that another copy of the program
+// is writing is said to be in use (and never made anew). On a read error the store is emptied
+// after "Error reading". The store then holds the file under a shared lock.
 enum class CatalogueOpenResult {
     Ready,    // the store holds the catalogue
     Declined, // the user answered No: the chooser ends as if cancelled
-    Failed,   // "Error reading" was shown; the store is empty
+    Failed,   // "Error reading" or "in use" was shown; the store is empty
 };
 CatalogueOpenResult OpenCatalogueForChooser(CDBLabel2& store, const PathSpec& path);
+// Whether the program has been used in the catalogue's folder: one of its preference files is
+// there.
+bool ProgramUsedInFolderOf(const PathSpec& catalogue);
 // Saving on OK: a failure is shown as "Error write" and returned.
 int32 SaveCatalogueForChooser(CDBLabel2& store);

@@ -6,7 +6,10 @@
 #include "dialogs/FirstLabel.h"
 #include "platform/Cp1252.h"
 #include "platform/FileDialog.h"
+#include "platform/FileIo.h"
+#include "platform/StringTable.h"
 #include "platform/framework/FwDataExchange.h"
+#include "support/AlertMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// resources/strings/printing.txt
+constexpr uint32 kStrReplaceFile = 5325;
 
 QString DatabaseNameText(int32 number, const char* none)
 {
@@ -156,6 +162,7 @@ CDlgPrint::CDlgPrint(PrintRequest& request, QWidget* parent) : FwDialog(parent),
 bool CDlgPrint::OnInitDialog()
 {
     fileName_->setText(plat::FromCp1252(setup.outputFile));
+    fileName_->setPlaceholderText(plat::FromCp1252(defaultFile));
     printer_.Fill(setup);
     if (!printer_.Empty()) ShowPrinter();
 
@@ -193,6 +200,21 @@ void CDlgPrint::ShowPrinter()
     browse_->setEnabled(toFile_->isChecked());
 }
 
+std::string CDlgPrint::FileTarget() const
+{
+    const std::string named = plat::ToCp1252(fileName_->text().trimmed());
+    return named.empty() ? defaultFile : named;
+}
+
+bool CDlgPrint::MayReplace(const std::string& file) const
+{
+    plat::PathStatus st;
+    if (file.empty() || plat::StatPath(file, st) != 0) return true;
+    std::string text = plat::ResString(kStrReplaceFile);
+    if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, file);
+    return AskYesNo(text, false);
+}
+
 void CDlgPrint::OnProperties()
 {
     if (printer_.Empty()) return;
@@ -207,6 +229,8 @@ void CDlgPrint::OnBrowse()
     ask.fileName = plat::ToCp1252(fileName_->text());
     ask.filter = "PDF Files (*.pdf)|*.pdf|All Files (*.*)|*.*||";
     ask.defaultExtension = "pdf";
+    // OK asks before an existing file is replaced, whichever way it was named.
+    ask.confirmOverwrite = false;
     std::string chosen;
     if (plat::FilePickers().Pick(ask, chosen)) fileName_->setText(plat::FromCp1252(chosen));
 }
@@ -241,6 +265,7 @@ void CDlgPrint::OnOK()
     if (!ReadNumber(copies_, &count)) dx.Fail(IdCopies, FwIntRangeMessage(1, kMaxCopies));
     dx.IntRange(IdCopies, count, 1, kMaxCopies);
     if (!dx.Ok()) return;
+    if (toFile_->isChecked() && !MayReplace(FileTarget())) return;
     fromPage = from;
     toPage = to;
     copies = count;

@@ -10,6 +10,7 @@
 #include "app/PrintSetupDialog.h"
 #include "platform/framework/FwModal.h"
 
+#include <string>
 #include <vector>
 
 class QBoxLayout;
@@ -61,6 +62,9 @@ public:
     // In: the printer set-up to start with; out after OK: the chosen one (a PDF printer's file
     // in its output file).
     plat::PrinterSetup setup;
+    // In: the file a PDF goes to while the file field is empty, shown there until a name is
+    // typed. OK asks before a PDF replaces an existing file.
+    std::string defaultFile;
     // Out after OK: the range (0 and 0 for All) and the copies; whether the output goes to the
     // PDF file named in the set-up.
     int32 fromPage = 0;
@@ -71,6 +75,10 @@ public:
 private:
     // The PDF printer always prints to its file; a queue chosen after it prints to paper.
     void ShowPrinter();
+    // The file a print to file goes to: the typed name, else the default; whether it may be
+    // replaced (the user is asked when it exists).
+    std::string FileTarget() const;
+    bool MayReplace(const std::string& file) const;
     bool ChosenIsPdf() const;
 
     PrintRequest& request_;

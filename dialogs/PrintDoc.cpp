@@ -5,11 +5,12 @@
 #include "platform/GdiTypes.h"
 
 #include <algorithm>
+#include <cmath>
 
 PrintSettings::PrintSettings()
 {
     plat::StoreU16LE(&bytes[12], 2);
-    SetTileOverlap(25.0);
+    SetTileOverlap(kDefaultTileOverlap);
     SetTilingSwitch(1);
 }
 
@@ -41,8 +42,14 @@ int32 CPrintDoc::ReadSettings(FileHandle file, int32 position)
     // Into a scratch block first: a short read must not leave the settings half overwritten.
     std::array<uint8, PrintSettings::kSize> scratch{};
     const int32 rc = ReadFileExact(file, scratch.data(), PrintSettings::kSize);
-    if (rc == 0) settings.bytes = scratch;
-    return rc;
+    if (rc != 0) return rc;
+    settings.bytes = scratch;
+    // The overlap is a length on the sheet: a number of points from 0 to the longest length a
+    // label has. A value that is no number is the new document's.
+    const double overlap = settings.TileOverlap();
+    if (!std::isfinite(overlap)) settings.SetTileOverlap(kDefaultTileOverlap);
+    else if (overlap < 0 || overlap > kMaxTileOverlap) settings.SetTileOverlap(std::clamp(overlap, 0.0, kMaxTileOverlap));
+    return 0;
 }
 
 int32 CPrintDoc::WriteSettings(FileHandle file, int32 position)

@@ -5,7 +5,8 @@
 //
 // The settings block is kept as its 48 stored bytes, so every reserved byte goes back to the
 // file exactly as it came; only the tile overlap (a double at 16) and the tiling switch (an
-// int16 at 24) have accessors. A read that comes short leaves the block as it was.
+// int16 at 24) have accessors. A read that comes short leaves the block as it was; a read that
+// succeeds holds the overlap within its range.
 //
 // Printer measurements are in points (72 per inch). Without any printer the fixed fallbacks
 // stand: paper (-31, -30, 582, 761), printable (0, 0, 552, 730), 300 x 300 dots per inch.
@@ -16,8 +17,14 @@
 
 #include <array>
 #include <memory>
+#include <string>
 
 class CLabelsDoc;
+
+// The tile overlap a new document has, and the largest one a file may give (the longest length
+// of a label, in points).
+inline constexpr double kDefaultTileOverlap = 25.0;
+inline constexpr double kMaxTileOverlap = 32767.0;
 
 class PrintSettings {
 public:
@@ -52,6 +59,8 @@ struct PrintRequest {
     int32 firstLabelRow = 0;
     uint8 withoutDatabase = 0;
     TLabel_2 labelType;
+    // The PDF printer's file when the user names none (DefaultPdfTarget of the document).
+    std::string pdfFile;
 };
 
 class CPrintDoc {
@@ -67,7 +76,9 @@ public:
 
     // Reads or writes the 48-byte block, first moving to `position` from the start of the file
     // unless it is -1. The file layer's code: 0, 38 on a short read, 39 on a short write, or
-    // the system's error. A failed read leaves the settings unchanged.
+    // the system's error. A failed read leaves the settings unchanged. A read brings the tile
+    // overlap into 0 .. kMaxTileOverlap (one that is no finite number becomes the default);
+    // every other value is sound as it is (the switch counts as on when it is not 0).
     int32 ReadSettings(FileHandle file, int32 position);
     int32 WriteSettings(FileHandle file, int32 position);
 

@@ -8,6 +8,9 @@
 #include "platform/GdiTypes.h"
 #include "platform/PrintDevice.h"
 #include "platform/StringTable.h"
+#include "platform/framework/FwApp.h"
+#include "platform/framework/FwControlBars.h"
+#include "platform/framework/FwMdiFrame.h"
 #include "support/AlertMessages.h"
 #include "support/FillPatterns.h"
 
@@ -21,6 +24,20 @@ namespace {
 constexpr uint32 kStrErrorWhilePrinting = 5321;
 constexpr uint32 kStrCanceledByUser = 5322;
 constexpr uint32 kStrNoRecordsInRange = 5323;
+constexpr uint32 kStrPrintedTo = 5326;
+
+// A job printed to a PDF file says on the status bar where the file went.
+void TellWherePdfWent(const PrintRequest& request)
+{
+    plat::Dc* dc = request.printerDC.get();
+    const auto* pdf = dc ? dynamic_cast<const plat::PdfPrintDevice*>(dc->Printer()) : nullptr;
+    FwApp* app = FwApp::Get();
+    FwStatusBar* bar = app && app->MainWnd() ? app->MainWnd()->StatusBar() : nullptr;
+    if (!pdf || pdf->JobTarget().empty() || !bar) return;
+    std::string text = plat::ResString(kStrPrintedTo);
+    if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, pdf->JobTarget());
+    bar->SetMessageText(text);
+}
 
 constexpr size_t kMaxDocumentName = 255;
 
@@ -291,7 +308,10 @@ int32 CPrintRun::PrintLabels()
     PrintRequest& request = print_.request;
     const int32 across = source_.LabelsAcross();
     const int32 down = source_.LabelsDown();
-    if (CLabelsDoc* doc = print_.Document()) doc->CopyLabelType(request.labelType);
+    if (CLabelsDoc* doc = print_.Document()) {
+        doc->CopyLabelType(request.labelType);
+        request.pdfFile = plat::DefaultPdfTarget(doc->PathName(), doc->Title());
+    }
     request.databaseNumber = int16(GetCurrentDatabaseIndex());
     request.withoutDatabase = PrintWithoutDatabase ? 1 : 0;
     // A new print object asks for one copy.
@@ -330,6 +350,7 @@ int32 CPrintRun::PrintLabels()
                 source_.SetScreenDrawing(true);
                 SetPatternScale(1);
                 ReportPrintResult(loop);
+                if (loop == kPrintOk) TellWherePdfWent(request);
             }
         }
     }

@@ -75,7 +75,7 @@ void StartAutosave(CLabelsDoc* document, int32 minutes)
     StopAutosave(document);
     const uint32 period = AutosavePeriod(minutes);
     if (period == 0) return;
-    const uint32 timerId = FwSetThreadTimer(period, AutosaveTimerProc);
+    const uint32 timerId = FwSetDocumentTimer(period, AutosaveTimerProc);
     if (timerId == 0) return;
     if (!RegisterAutosaveTimer(timerId, document)) FwKillThreadTimer(timerId);
 }

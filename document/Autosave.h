@@ -1,7 +1,10 @@
 #pragma once
 // Timed autosave of label documents: one window-less thread timer per document, found again
 // through a process-wide table of kAutosaveSlots {timer id, document} pairs. A timer runs the
-// document's ordinary Save. A document without a file is never saved from a timer (no file
+// document's ordinary Save. It is a document timer (FwSetDocumentTimer): a save never comes
+// while a dialog, a message box, a file chooser or a menu is open, so it cannot take changes
+// the user is about to decline nor release the page a dialog works on; the tick that waited
+// comes once after. A document without a file is never saved from a timer (no file
 // dialog may open on its own), and a timer that finds no free slot is not kept.
 #include "platform/Types.h"
 

@@ -6,7 +6,8 @@
 // link survives), which is synced and renamed over the old one together with its folder, and
 // the new file's handle, locked, becomes the label file. Until the rename nothing of the old
 // file has changed: a failed write removes the new file and leaves the old file and its handle
-// as they were, the document still modified.
+// as they were, the document still modified. A save that succeeded removes the new files that
+// earlier saves of the file left behind when they crashed.
 #include "document/LabelsDoc.h"
 
 #include "app/ChildFrame.h"
@@ -205,6 +206,8 @@ bool CLabelsDoc::OnSaveDocument(const std::string& path)
         return fail();
     }
     plat::SyncFolderOf(target);
+    // What a save that crashed left beside the file goes with this one.
+    plat::RemoveStaleFilesBeside(target);
     CloseFileHandle(held);
     if (sum != 0) {
         // Kept under the other name, but the document is not saved: its own file stays its file.
@@ -256,12 +259,17 @@ void CLabelsDoc::InitialUpdate()
         SelectTool(kToolSelect, 0);
         UpdatePageCounter();
     } else if (state_ == kStateOpened) {
+        // A replacement made permanent changes the fonts the file names: the document then has
+        // something to save, and says so when it closes.
+        bool fontsChanged = false;
         if (fonts_) {
             fonts_->CheckFonts();
             if (!fonts_->Replacements().empty()) {
+                const std::vector<uint8> before = fonts_->EncodeBlock();
                 CDlgFontReplacment dlg(nullptr);
                 dlg.SetDocument(this);
                 dlg.DoModal();
+                fontsChanged = fonts_->EncodeBlock() != before;
             }
         }
         ApplyPreferences(false);
@@ -269,7 +277,7 @@ void CLabelsDoc::InitialUpdate()
             ShowPage(settings_.firstPageNumber, true);
             SetZoomLevel(kZoom100, false);
         }
-        SetModifiedFlag(false);
+        SetModifiedFlag(fontsChanged);
         SelectTool(kToolSelect, 0);
         UpdatePageCounter();
     }

@@ -226,11 +226,13 @@ void CLabelsDoc::DrawNonprintingArea(plat::Dc& dc)
     if (!showNonprinting) return;
     plat::Rect a = settings_.cellRect[0];
     DocToScreenRect(&a);
-    plat::Rect b = settings_.cellRect[0];
-    b.left += settings_.nonprintLeft;
-    b.top += settings_.nonprintTop;
-    b.right -= settings_.nonprintRight;
-    b.bottom -= settings_.nonprintBottom;
+    // The margins come from the label type, which comes from a file: any size of them is held
+    // in 32 bits.
+    const plat::Rect& cell = settings_.cellRect[0];
+    plat::Rect b{plat::ClampToInt32(int64(cell.left) + settings_.nonprintLeft),
+                 plat::ClampToInt32(int64(cell.top) + settings_.nonprintTop),
+                 plat::ClampToInt32(int64(cell.right) - settings_.nonprintRight),
+                 plat::ClampToInt32(int64(cell.bottom) - settings_.nonprintBottom)};
     DocToScreenRect(&b);
     a.Inflate(1, 1);
     const plat::HRgn region = plat::CreateRectRgn(a.left, a.top, a.right, a.bottom);

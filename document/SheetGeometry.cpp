@@ -1,9 +1,11 @@
 #include "document/SheetGeometry.h"
 
 #include "app/LabelsApp.h"
+#include "platform/SlotText.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 ZoomRatio UsableZoom(ZoomRatio zoom)
 {
@@ -123,6 +125,18 @@ plat::Rect CellRectAt(const TLabel_2& label, int32 width, int32 height, int32 co
     plat::Rect r{0, 0, width, height};
     r.Offset(dx, dy);
     return r;
+}
+
+SheetSize LabelTypeSheet(const TLabel_2& label)
+{
+    if (plat::SlotText(label.category).find("(A4)") != std::string_view::npos) return kA4Sheet;
+    // Where the last column and the last row end (false for lengths that are no numbers).
+    const double k = UnitPointsPerUnit(label.unit);
+    const double right = k * (label.leftMargin + label.across * label.width + (label.across - 1) * label.horizontalSpacing);
+    const double bottom = k * (label.topMargin + label.down * label.height + (label.down - 1) * label.verticalSpacing);
+    constexpr double kSlack = 0.5;
+    auto holds = [&](const SheetSize& s) { return right <= s.width + kSlack && bottom <= s.height + kSlack; };
+    return !holds(kLetterSheet) && holds(kA4Sheet) ? kA4Sheet : kLetterSheet;
 }
 
 int16 PasteboardLength(int32 length, int32 percent)

@@ -63,6 +63,17 @@ plat::Rect ComputePrintableMargins(const TLabel_2& label);
 // sheet's top-left corner, for a label of width x height points.
 plat::Rect CellRectAt(const TLabel_2& label, int32 width, int32 height, int32 column, int32 row);
 
+// The paper a label type's stock comes on, in points: A4 when its category says so (every A4
+// stock of the built-in catalogue carries "(A4)" in its category's name), else US Letter, unless
+// its labels lie beyond Letter's edges and within A4's.
+struct SheetSize {
+    double width = 0;
+    double height = 0;
+};
+inline constexpr SheetSize kLetterSheet{612, 792};
+inline constexpr SheetSize kA4Sheet{210 * 72 / 25.4, 297 * 72 / 25.4};
+SheetSize LabelTypeSheet(const TLabel_2& label);
+
 // A pasteboard side: length + 2 x length x percent / 100, truncated (the product taken as an
 // integer first), held within 1 .. 32767.
 int16 PasteboardLength(int32 length, int32 percent);

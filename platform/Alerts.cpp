@@ -1,6 +1,7 @@
 #include "platform/Alerts.h"
 
 #include "platform/Cp1252.h"
+#include "platform/ModalLoop.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -13,9 +14,24 @@ QtBeepService gQtBeeps;
 AlertService* gAlerts = nullptr;
 BeepService* gBeeps = nullptr;
 
+// Every box, whichever service shows it, is a modal loop of the program.
+class ModalAlerts final : public AlertService {
+public:
+    int Show(const AlertRequest& request) override
+    {
+        ModalLoopScope modal;
+        return (gAlerts ? *gAlerts : gQtAlerts).Show(request);
+    }
+};
+
 } // namespace
 
-AlertService& Alerts() { return gAlerts ? *gAlerts : gQtAlerts; }
+AlertService& Alerts()
+{
+    static ModalAlerts alerts;
+    return alerts;
+}
+
 BeepService& Beeps() { return gBeeps ? *gBeeps : gQtBeeps; }
 
 AlertService* SetAlertService(AlertService* service)

@@ -48,7 +48,8 @@ public:
     virtual void Beep(BeepKind kind) = 0;
 };
 
-// The services in use. Until one is installed, the Qt services serve.
+// The services in use. Until one is installed, the Qt services serve. Every box shown through
+// Alerts() counts as a modal loop (platform/ModalLoop.h) while it is up.
 AlertService& Alerts();
 BeepService& Beeps();
 // Installs a service (not owned; null restores the Qt service). Returns the previous one.

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
+#include "platform/ModalLoop.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -29,9 +30,23 @@ std::vector<std::string_view> SplitBars(std::string_view text)
     return parts;
 }
 
+// Every file chooser, whichever picker runs it, is a modal loop of the program.
+class ModalPicker final : public FilePicker {
+public:
+    bool Pick(const FileDialogRequest& request, std::string& chosenPath) override
+    {
+        ModalLoopScope modal;
+        return (gPicker ? *gPicker : gQtPicker).Pick(request, chosenPath);
+    }
+};
+
 } // namespace
 
-FilePicker& FilePickers() { return gPicker ? *gPicker : gQtPicker; }
+FilePicker& FilePickers()
+{
+    static ModalPicker picker;
+    return picker;
+}
 
 FilePicker* SetFilePicker(FilePicker* picker)
 {

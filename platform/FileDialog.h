@@ -29,7 +29,8 @@ public:
     virtual bool Pick(const FileDialogRequest& request, std::string& chosenPath) = 0;
 };
 
-// The picker in use; until one is installed the Qt picker serves.
+// The picker in use; until one is installed the Qt picker serves. Every dialog run through
+// FilePickers() counts as a modal loop (platform/ModalLoop.h) while it is up.
 FilePicker& FilePickers();
 // Installs a picker (not owned; null restores the Qt picker). Returns the previous one.
 FilePicker* SetFilePicker(FilePicker* picker);

@@ -39,10 +39,11 @@ int32 TransferError(FileHandle handle, int error, bool reading)
     return ErrorFromErrno(error);
 }
 
-// Takes the exclusive lock of an open descriptor. File systems without locks let the open go on.
-int32 LockExclusive(int fd)
+// Takes the exclusive (or shared) lock of an open descriptor. File systems without locks let the
+// open go on.
+int32 LockDescriptor(int fd, int operation)
 {
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(fd, operation | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno == EWOULDBLOCK) return kErrSharingViolation;
         if (errno == ENOLCK || errno == EINVAL || errno == EOPNOTSUPP) return kErrNone;
@@ -50,6 +51,8 @@ int32 LockExclusive(int fd)
     }
     return kErrNone;
 }
+
+int32 LockExclusive(int fd) { return LockDescriptor(fd, LOCK_EX); }
 
 // Descriptor 0 is never handed out: callers take 0 for "no handle".
 int KeepAwayFromZero(int fd)
@@ -130,7 +133,9 @@ bool PathFromQString(const QString& name, std::string& path)
     return true;
 }
 
-int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle& handle)
+namespace {
+
+int32 OpenLocked(std::string_view path, uint8 access, FileCreation how, int lock, FileHandle& handle)
 {
     handle = kInvalidFileHandle;
     const std::string native = ToNativePath(path);
@@ -161,7 +166,7 @@ int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
-    int32 rc = LockExclusive(fd);
+    int32 rc = LockDescriptor(fd, lock);
     if (rc == kErrNone && how == FileCreation::CreateAlways && S_ISREG(st.st_mode) && st.st_size != 0) {
         if ((flags & O_ACCMODE) == O_RDONLY)
             rc = TruncateReadOnly(fd, native);
@@ -174,6 +179,24 @@ int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle
     }
     handle = fd;
     return kErrNone;
+}
+
+} // namespace
+
+int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle& handle)
+{
+    return OpenLocked(path, access, how, LOCK_EX, handle);
+}
+
+int32 OpenFileShared(std::string_view path, FileHandle& handle)
+{
+    return OpenLocked(path, kAccessRead, FileCreation::OpenExisting, LOCK_SH, handle);
+}
+
+int32 ShareFileLock(FileHandle handle)
+{
+    if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    return LockDescriptor(handle, LOCK_SH);
 }
 
 int32 CloseFile(FileHandle handle)

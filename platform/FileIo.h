@@ -3,10 +3,10 @@
 //
 // Paths are the program's own Windows-1252 text; they are converted to UTF-8 for the system here
 // and nowhere else. Every file is opened unshared: an exclusive flock is taken on each open, so a
-// second opener of the same file, also inside this process, fails with kErrSharingViolation. A
-// create that replaces an existing file takes the lock before it truncates, so it never empties a
-// file that someone else holds open. Handles are POSIX descriptors, never 0 and never shared
-// with a child process.
+// second opener of the same file, also inside this process, fails with kErrSharingViolation
+// (OpenFileShared is the one open that readers share). A create that replaces an existing file
+// takes the lock before it truncates, so it never empties a file that someone else holds open.
+// Handles are POSIX descriptors, never 0 and never shared with a child process.
 #include "platform/Types.h"
 
 #include <QByteArray>
@@ -33,6 +33,13 @@ enum class FileCreation {
 // Opens a regular file (or a character device such as /dev/full). Folders, pipes and sockets are
 // refused with kErrAccessDenied. The handle is kInvalidFileHandle on failure.
 int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle& handle);
+// Opens an existing regular file for reading under a shared lock: other readers that open it so
+// are let in, an unshared open is not, and this open fails with kErrSharingViolation while an
+// unshared one holds the file.
+int32 OpenFileShared(std::string_view path, FileHandle& handle);
+// Turns the lock of an open file into a shared one, so that readers may open it too; 0 or the
+// error.
+int32 ShareFileLock(FileHandle handle);
 // Closes a handle; kInvalidFileHandle and 0 are ignored.
 int32 CloseFile(FileHandle handle);
 

@@ -2,10 +2,14 @@
 
 #include "platform/WinErrors.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,11 +18,23 @@ namespace plat {
 namespace {
 
 constexpr size_t kNamePartLength = 100;
+// CreateUniqueFile's ending: six letters or digits.
+constexpr size_t kUniqueEndingLength = 6;
 
 std::string FolderOf(std::string_view path)
 {
     const size_t slash = path.rfind('/');
     return slash == std::string_view::npos ? std::string(".") : std::string(path.substr(0, slash + 1));
+}
+
+// The beginning of the names CreateFileBeside gives the new files of a target: the target's name
+// (held short), hidden, then a dot.
+std::string BesidePrefix(std::string_view target)
+{
+    const size_t slash = target.rfind('/');
+    std::string name(slash == std::string_view::npos ? target : target.substr(slash + 1));
+    if (name.size() > kNamePartLength) name.resize(kNamePartLength);
+    return "." + name + ".";
 }
 
 // The bits a file created now would get.
@@ -45,12 +61,9 @@ std::string ResolveFileTarget(std::string_view path)
 
 int32 CreateFileBeside(std::string_view target, FileHandle& handle, std::string& path)
 {
-    const size_t slash = target.rfind('/');
     // The new file is named after the old one (hidden, with a unique ending), kept short enough
     // for any name the old one may have.
-    std::string name(slash == std::string_view::npos ? target : target.substr(slash + 1));
-    if (name.size() > kNamePartLength) name.resize(kNamePartLength);
-    int32 rc = CreateUniqueFile(FolderOf(target), "." + name + ".", handle, path);
+    int32 rc = CreateUniqueFile(FolderOf(target), BesidePrefix(target), handle, path);
     if (rc != kErrNone) return rc;
     struct stat old;
     const std::string native = ToNativePath(target);
@@ -63,6 +76,34 @@ int32 CreateFileBeside(std::string_view target, FileHandle& handle, std::string&
         path.clear();
     }
     return rc;
+}
+
+int32 RemoveStaleFilesBeside(std::string_view target)
+{
+    const std::string prefix = ToNativePath(BesidePrefix(target));
+    std::string folder = ToNativePath(FolderOf(target));
+    if (folder.back() != '/') folder += '/';
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return 0;
+    int32 removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() != prefix.size() + kUniqueEndingLength || name.substr(0, prefix.size()) != prefix) continue;
+        const std::string_view ending = name.substr(prefix.size());
+        if (!std::all_of(ending.begin(), ending.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        const std::string path = folder + std::string(name);
+        // Never through a link, never anything but a plain file.
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st;
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::unlink(path.c_str()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    ::closedir(dir);
+    return removed;
 }
 
 int32 SyncFolderOf(std::string_view path)

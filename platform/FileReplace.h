@@ -19,5 +19,9 @@ std::string ResolveFileTarget(std::string_view path);
 int32 CreateFileBeside(std::string_view target, FileHandle& handle, std::string& path);
 // Writes the folder's entries (a rename into it) through to the disk; 0 or the error.
 int32 SyncFolderOf(std::string_view path);
+// Removes the files CreateFileBeside made for `target` that nobody holds any more (a save that
+// crashed left them): every new file is locked by its writer for as long as it is written, so
+// one that can be locked now is left over. The number removed.
+int32 RemoveStaleFilesBeside(std::string_view target);
 
 } // namespace plat

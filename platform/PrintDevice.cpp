@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
 #include "platform/FileRename.h"
+#include "platform/FileReplace.h"
 #include "platform/WinErrors.h"
 
 #include <QDir>
@@ -153,9 +154,7 @@ DeviceCaps PdfJobDevice::Caps() const { return PrinterCaps(*printer_); }
 
 int32 PdfJobDevice::BeginJob(const std::string& docName)
 {
-    std::string folder;
-    if (const int32 rc = PrepareJob(docName, folder)) return rc;
-    if (const int32 rc = MakeJobFile(folder, file_)) return rc;
+    if (const int32 rc = PrepareJob(docName, file_)) return rc;
     printer_->setOutputFileName(PathToQString(file_));
     printer_->setDocName(FromCp1252(docName));
     painter_ = std::make_unique<QPainter>();
@@ -199,18 +198,22 @@ void PdfJobDevice::CancelJob()
 
 // ---------------------------------------------------------------- the PDF printer
 
-std::string DefaultPdfTarget(const std::string& docName)
+std::string DefaultPdfTarget(const std::string& labelFile, const std::string& title)
 {
     std::string name;
-    for (char c : docName) name += (uint8(c) < 0x20 || c == '/' || c == 0x7F) ? '_' : c;
+    for (char c : title) name += (uint8(c) < 0x20 || c == '/' || c == 0x7F) ? '_' : c;
     while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
+    // "party.lbl" prints to "party.pdf".
+    if (name.size() > 4 && ToLower1252(name.substr(name.size() - 4)) == ".lbl") name.resize(name.size() - 4);
     if (name.empty()) name = "Untitled";
     if (name.size() < 4 || ToLower1252(name.substr(name.size() - 4)) != ".pdf") name += ".pdf";
-    std::string folder;
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
-    if (!PathFromQString(documents, folder)) folder = ".";
-    if (folder.empty() || folder.back() != '/') folder += '/';
+    std::string folder = FolderOf(labelFile);
+    if (folder.empty()) {
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
+        if (!PathFromQString(documents, folder)) folder = ".";
+        if (folder.empty() || folder.back() != '/') folder += '/';
+    }
     return folder + name;
 }
 
@@ -244,15 +247,31 @@ PdfPrintDevice::PdfPrintDevice(const QPageLayout& layout, std::string target)
 {
 }
 
-int32 PdfPrintDevice::PrepareJob(const std::string& docName, std::string& folder)
+int32 PdfPrintDevice::PrepareJob(const std::string& docName, std::string& jobFile)
 {
-    jobTarget_ = target_.empty() ? DefaultPdfTarget(docName) : target_;
+    if (target_.empty()) {
+        const size_t slash = docName.rfind('/');
+        jobTarget_ = DefaultPdfTarget(slash == std::string::npos ? std::string() : docName,
+                                      slash == std::string::npos ? docName : docName.substr(slash + 1));
+    } else {
+        jobTarget_ = target_;
+    }
     if (jobTarget_.empty() || jobTarget_.back() == '/') return kErrInvalidParameter;
-    folder = FolderOf(jobTarget_);
+    // Written beside the file the name stands for (a symbolic link stays one) with that file's
+    // permission bits, so the finished job takes its place as the same kind of file.
+    resolvedTarget_ = ResolveFileTarget(jobTarget_);
+    FileHandle h = kInvalidFileHandle;
+    if (const int32 rc = CreateFileBeside(resolvedTarget_, h, jobFile)) return rc;
+    CloseFile(h);
     return 0;
 }
 
-int32 PdfPrintDevice::Deliver(const std::string& file) { return RenamePath(file, jobTarget_); }
+int32 PdfPrintDevice::Deliver(const std::string& file)
+{
+    if (const int32 rc = RenamePath(file, resolvedTarget_)) return rc;
+    SyncFolderOf(resolvedTarget_);
+    return 0;
+}
 
 // ---------------------------------------------------------------- CUPS queues
 
@@ -261,12 +280,13 @@ CupsPrintDevice::CupsPrintDevice(std::string queue, const QPageLayout& layout)
 {
 }
 
-int32 CupsPrintDevice::PrepareJob(const std::string& docName, std::string& folder)
+int32 CupsPrintDevice::PrepareJob(const std::string& docName, std::string& jobFile)
 {
     if (queue_.empty()) return kErrInvalidParameter;
+    std::string folder;
     if (!PathFromQString(QDir::tempPath(), folder)) return kErrPathNotFound;
     title_ = docName;
-    return 0;
+    return MakeJobFile(folder, jobFile);
 }
 
 int32 CupsPrintDevice::Deliver(const std::string& file)

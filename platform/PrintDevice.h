@@ -81,8 +81,9 @@ public:
 
 protected:
     explicit PdfJobDevice(std::unique_ptr<QPrinter> printer);
-    // The folder for the job's file (the device may remember the name); 0 or an error.
-    virtual int32 PrepareJob(const std::string& docName, std::string& folder) = 0;
+    // Makes the job's new, empty file and gives its path (the device may remember the name);
+    // 0 or an error.
+    virtual int32 PrepareJob(const std::string& docName, std::string& jobFile) = 0;
     // Hands the complete, synced job file over; 0 or an error. The file is deleted afterwards
     // when it is still there.
     virtual int32 Deliver(const std::string& file) = 0;
@@ -101,22 +102,28 @@ private:
     std::string file_;
 };
 
-// The PDF printer: the whole sheet is printable. The file is written under a temporary name in
-// the target's folder and renamed over the target at EndDoc, so an older file there is replaced
-// only by a complete new one; AbortDoc removes the temporary file.
+// The PDF printer: the whole sheet is printable. The file is written under a hidden temporary
+// name beside the target (plat::CreateFileBeside: beside the file a symbolic link stands for,
+// with an existing file's permission bits) and renamed over it at EndDoc, so an older file there
+// is replaced only by a complete new one of the same mode and a link stays a link; AbortDoc
+// removes the temporary file.
 class PdfPrintDevice final : public PdfJobDevice {
 public:
-    // `target` is a Windows-1252 path; empty: DefaultPdfTarget of the job's name.
+    // `target` is a Windows-1252 path; empty: DefaultPdfTarget of the job's name (a path or a
+    // title).
     PdfPrintDevice(const QPageLayout& layout, std::string target);
     const std::string& Target() const { return target_; }
+    // The file the last job went to (as named, before any link is followed); empty before.
+    const std::string& JobTarget() const { return jobTarget_; }
 
 protected:
-    int32 PrepareJob(const std::string& docName, std::string& folder) override;
+    int32 PrepareJob(const std::string& docName, std::string& jobFile) override;
     int32 Deliver(const std::string& file) override;
 
 private:
     std::string target_;
     std::string jobTarget_;
+    std::string resolvedTarget_;
 };
 
 // A CUPS queue. Qt's print engines cannot abort a job (ending the painter submits it), so the
@@ -131,7 +138,7 @@ public:
     int32 CupsJob() const { return cupsJob_; }
 
 protected:
-    int32 PrepareJob(const std::string& docName, std::string& folder) override;
+    int32 PrepareJob(const std::string& docName, std::string& jobFile) override;
     int32 Deliver(const std::string& file) override;
 
 private:
@@ -140,9 +147,10 @@ private:
     int32 cupsJob_ = 0;
 };
 
-// The PDF printer's file for a document when none is named: the document's name (without
-// folder separators or a leading dot) with ".pdf", in the user's documents folder.
-std::string DefaultPdfTarget(const std::string& docName);
+// The PDF printer's file for a document when none is named: the document's title (without
+// folder separators, a leading dot or its ".lbl") with ".pdf", beside the label file when the
+// document has one, else in the user's documents folder.
+std::string DefaultPdfTarget(const std::string& labelFile, const std::string& title);
 
 // The capabilities of a QPrinter in device pixels.
 DeviceCaps PrinterCaps(const QPrinter& printer);

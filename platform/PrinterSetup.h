@@ -27,11 +27,13 @@ struct PrinterSetup {
     std::string printerName;
     // Paper and orientation; the margins typed in Page Setup are kept but printing ignores them.
     QPageLayout pageLayout;
-    // The PDF printer's file (Windows-1252 path); empty: the document's name in the documents
-    // folder.
+    // The PDF printer's file (Windows-1252 path); empty: the document's own (DefaultPdfTarget).
     std::string outputFile;
     // Always 1: the program prints every copy itself.
     int32 copies = 1;
+    // The user chose the paper (Page Setup or Properties). Until then the PDF printer, which has
+    // no paper of its own, prints on the sheet of the label type.
+    bool paperChosen = false;
 };
 
 struct PrinterEntry {

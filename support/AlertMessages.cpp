@@ -67,6 +67,17 @@ int16 ShowAlert(int16 kind, const char* text, const char* part2, const char* par
     return int16(answer);
 }
 
+bool AskYesNo(const std::string& text, bool yesByDefault)
+{
+    plat::AlertRequest request;
+    request.icon = plat::AlertIcon::Question;
+    request.buttons = plat::AlertButtons::YesNo;
+    request.caption = AlertCaption();
+    request.text = text;
+    request.defaultAnswer = yesByDefault ? plat::kAnswerYes : plat::kAnswerNo;
+    return plat::Alerts().Show(request) == plat::kAnswerYes;
+}
+
 int16 ShowAlertCode(int16 kind, const char* text, int32 errorNumber)
 {
     const std::string number = NumberPart(errorNumber);

@@ -8,6 +8,8 @@
 #include "platform/Types.h"
 #include "support/MemoryHandle.h"
 
+#include <string>
+
 // Alert kinds.
 inline constexpr int16 kAlertInfo = 29060;     // information icon, OK; 1
 inline constexpr int16 kAlertOkCancel = 29061; // question icon, OK and Cancel; 1 for OK, 0 for Cancel
@@ -42,6 +44,8 @@ int16 ShowAlertString(int16 kind, int32 group, int32 index, int32 errorNumber);
 int16 ShowInfoAlert(const char* text, int32 errorNumber);
 int16 ShowOkCancelAlert(const char* text, int32 errorNumber);
 int16 ShowQuestionAlert(const char* text, int32 errorNumber);
+// A question with Yes and No (question icon, the application's caption); true for Yes.
+bool AskYesNo(const std::string& text, bool yesByDefault);
 int16 ShowErrorAlert(const char* text, int32 errorNumber);
 int16 ShowErrorText(const char* text);
 int16 ShowInfoAlertString(int32 group, int32 index, int32 errorNumber);

@@ -37,12 +37,12 @@ bool StoreField(char* field, size_t size, std::string_view text)
     return true;
 }
 
-int32 OpenSpec(const PathSpec* spec, uint8 access, plat::FileCreation how, FileHandle* handle)
+int32 OpenSpec(const PathSpec* spec, uint8 access, plat::FileCreation how, bool shared, FileHandle* handle)
 {
     FileHandle h = kInvalidFileHandle;
     std::string path;
     int32 rc = JoinPath(spec, path);
-    if (rc == plat::kErrNone) rc = plat::OpenFile(path, access, how, h);
+    if (rc == plat::kErrNone) rc = shared ? plat::OpenFileShared(path, h) : plat::OpenFile(path, access, how, h);
     if (handle) *handle = h;
     else plat::CloseFile(h);
     return rc;
@@ -159,17 +159,22 @@ int32 RemoveFile(const PathSpec* spec)
 
 int32 CreateFileFromSpec(const PathSpec* spec, uint8 access, FileHandle* handle)
 {
-    return OpenSpec(spec, access, plat::FileCreation::CreateAlways, handle);
+    return OpenSpec(spec, access, plat::FileCreation::CreateAlways, false, handle);
 }
 
 int32 OpenFileFromSpec(const PathSpec* spec, uint8 access, FileHandle* handle)
 {
-    return OpenSpec(spec, access, plat::FileCreation::OpenExisting, handle);
+    return OpenSpec(spec, access, plat::FileCreation::OpenExisting, false, handle);
+}
+
+int32 OpenSharedFileFromSpec(const PathSpec* spec, uint8, FileHandle* handle)
+{
+    return OpenSpec(spec, plat::kAccessRead, plat::FileCreation::OpenExisting, true, handle);
 }
 
 int32 OpenOrCreateFileFromSpec(const PathSpec* spec, uint8 access, FileHandle* handle)
 {
-    return OpenSpec(spec, access, plat::FileCreation::OpenAlways, handle);
+    return OpenSpec(spec, access, plat::FileCreation::OpenAlways, false, handle);
 }
 
 int32 CloseFileHandle(FileHandle handle)

@@ -86,11 +86,15 @@ int16 GetFileInfo(const PathSpec* spec, FileInfo* info);
 int32 RemoveFile(const PathSpec* spec);
 
 // Opening and closing. access: 0 read, 1 write, 2 read and write, any other value reads. No
-// file is ever shared: a second opener fails with kErrSharingViolation (32). The handle is written
-// in every case (kInvalidFileHandle on failure).
+// file is shared (but among readers that open it with OpenSharedFileFromSpec): a second opener
+// fails with kErrSharingViolation (32). The handle is written in every case (kInvalidFileHandle
+// on failure).
 int32 CreateFileFromSpec(const PathSpec* spec, uint8 access, FileHandle* handle);
 int32 OpenFileFromSpec(const PathSpec* spec, uint8 access, FileHandle* handle);
 int32 OpenOrCreateFileFromSpec(const PathSpec* spec, uint8 access, FileHandle* handle);
+// Opens an existing file for reading under a shared lock (plat::OpenFileShared); the access
+// byte is not used.
+int32 OpenSharedFileFromSpec(const PathSpec* spec, uint8 access, FileHandle* handle);
 // kInvalidFileHandle is ignored.
 int32 CloseFileHandle(FileHandle handle);
 

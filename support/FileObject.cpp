@@ -51,6 +51,10 @@ int32 H_CFile::Create(uint8 access) { return OpenWith(access, CreateFileFromSpec
 
 int32 H_CFile::Open(uint8 access) { return OpenWith(access, OpenFileFromSpec); }
 
+int32 H_CFile::OpenShared() { return OpenWith(plat::kAccessRead, OpenSharedFileFromSpec); }
+
+int32 H_CFile::ShareLock() { return Finish(plat::ShareFileLock(mHandle)); }
+
 int32 H_CFile::Close()
 {
     if (mAttached) return 0;

@@ -35,6 +35,11 @@ public:
     int32 Create(uint8 access);
     // As Create, but the file must exist.
     int32 Open(uint8 access);
+    // Opens the existing file for reading under a shared lock: others may read it meanwhile
+    // (OpenSharedFileFromSpec).
+    int32 OpenShared();
+    // Turns the open file's lock into a shared one.
+    int32 ShareLock();
     // Closes a handle of its own; an attached handle is left alone (0).
     int32 Close();
     // Takes over the other file's handle, with its access mode and its ownership, and keeps this

@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/Dc.h"
+#include "platform/ModalLoop.h"
 #include "platform/SysColors.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwModal.h"
@@ -620,7 +621,11 @@ uint32 FwMenu::TrackPopup(const QPoint& screenPos, FwMenuHost* host)
     trackHost_ = host;
     tracking_ = true;
     if (host) host->OnInitMenuPopup(*this);
-    const uint32 id = FwModal().RunPopupMenu(*this, screenPos);
+    uint32 id = 0;
+    {
+        plat::ModalLoopScope modal;
+        id = FwModal().RunPopupMenu(*this, screenPos);
+    }
     tracking_ = false;
     trackHost_ = nullptr;
     if (id && host) host->OnMenuCommand(id);

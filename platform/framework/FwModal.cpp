@@ -1,5 +1,6 @@
 #include "platform/framework/FwModal.h"
 
+#include "platform/ModalLoop.h"
 #include "platform/framework/FwMenu.h"
 
 #include <QAction>
@@ -39,6 +40,7 @@ int FwDialog::DoModal()
 {
     ended_ = false;
     result_ = 0;
+    plat::ModalLoopScope modal;
     return FwModal().RunDialog(*this);
 }
 
@@ -100,6 +102,7 @@ int FwControlId(const QWidget* control)
 
 int FwQtModalRunner::RunDialog(QDialog& dialog)
 {
+    plat::ModalLoopScope modal;
     const int code = dialog.exec();
     if (auto* fw = qobject_cast<FwDialog*>(&dialog)) return fw->Ended() ? fw->EndResult() : FwDialog::IdCancel;
     return code == QDialog::Accepted ? FwDialog::IdOk : FwDialog::IdCancel;
@@ -107,6 +110,7 @@ int FwQtModalRunner::RunDialog(QDialog& dialog)
 
 uint32 FwQtModalRunner::RunPopupMenu(FwMenu& menu, const QPoint& screenPos)
 {
+    plat::ModalLoopScope modal;
     QAction* chosen = menu.QtMenu()->exec(screenPos);
     return chosen && chosen->data().isValid() ? chosen->data().toUInt() : 0;
 }

@@ -4,6 +4,8 @@
 //
 // FwDialog is the base of the program's dialogs: DoModal() runs it through the runner and
 // returns the answer it ended with (FwDialog::IdOk, IdCancel or any EndDialog value).
+// FwDialog::DoModal, FwMenu::TrackPopup and the Qt runner's loops count as modal loops
+// (platform/ModalLoop.h) for as long as they run.
 // Controls carry their numeric id in the "controlId" property; FwControl finds them by it.
 #include "platform/Types.h"
 

@@ -1,5 +1,6 @@
 #include "platform/framework/FwTimers.h"
 
+#include "platform/ModalLoop.h"
 #include "platform/framework/FwInputGuard.h"
 #include "platform/framework/FwTrackSession.h"
 
@@ -15,6 +16,7 @@ struct TimerEntry {
     std::unique_ptr<QTimer> timer;
     FwTimerProc proc;
     bool heldBack = false; // a tick came while a drag loop held the program
+    bool documentWork = false; // also waits while a modal loop runs
     int interval = 0;
 };
 
@@ -27,9 +29,7 @@ std::map<uint32, TimerEntry>& Timers()
 uint32 gNextId = 1;
 double gScale = 1.0;
 
-} // namespace
-
-uint32 FwSetThreadTimer(uint32 milliseconds, FwTimerProc proc)
+uint32 StartTimer(uint32 milliseconds, FwTimerProc proc, bool documentWork)
 {
     if (!proc) return 0;
     auto& timers = Timers();
@@ -41,13 +41,14 @@ uint32 FwSetThreadTimer(uint32 milliseconds, FwTimerProc proc)
     e.interval = int(std::lround(std::max(0.0, double(milliseconds) * gScale)));
     e.timer->setInterval(e.interval);
     e.proc = std::move(proc);
+    e.documentWork = documentWork;
     QObject::connect(e.timer.get(), &QTimer::timeout, [id] {
         auto& all = Timers();
         auto it = all.find(id);
         if (it == all.end()) return;
-        // Nothing else of the program runs during a drag or a long loop: the tick comes once it
-        // ends.
-        if (FwTrackSession::IsActive() || FwInputGuard::IsActive()) {
+        // Nothing else of the program runs during a drag or a long loop, and no work on a
+        // document under a modal loop: the tick comes once it ends.
+        if (FwTrackSession::IsActive() || FwInputGuard::IsActive() || (it->second.documentWork && plat::InModalLoop())) {
             it->second.heldBack = true;
             it->second.timer->setInterval(std::min(it->second.timer->interval(), 20));
             return;
@@ -64,6 +65,12 @@ uint32 FwSetThreadTimer(uint32 milliseconds, FwTimerProc proc)
     timers.emplace(id, std::move(e));
     return id;
 }
+
+} // namespace
+
+uint32 FwSetThreadTimer(uint32 milliseconds, FwTimerProc proc) { return StartTimer(milliseconds, std::move(proc), false); }
+
+uint32 FwSetDocumentTimer(uint32 milliseconds, FwTimerProc proc) { return StartTimer(milliseconds, std::move(proc), true); }
 
 bool FwKillThreadTimer(uint32 timerId)
 {

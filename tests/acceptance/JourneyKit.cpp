@@ -345,9 +345,10 @@ int AlertScript::Show(const plat::AlertRequest& request)
     shown.push_back(request);
     if (quietly) return request.defaultAnswer == plat::kAnswerYes ? plat::kAnswerNo : request.defaultAnswer;
     if (!script.empty() && (script.front().textPart.empty() || request.text.find(script.front().textPart) != std::string::npos)) {
-        const int answer = script.front().answer;
+        const Expected expected = script.front();
         script.pop_front();
-        return answer;
+        if (expected.holdOpenMs > 0) QTest::qWait(expected.holdOpenMs);
+        return expected.answer;
     }
     ADD_FAILURE() << "a message box no step expects: \"" << request.text << "\""
                   << (script.empty() ? std::string() : " (expected one holding \"" + script.front().textPart + "\")");
@@ -934,6 +935,11 @@ void Journey::ExpectDialog(const std::string& className, DialogSteps steps)
 }
 
 void Journey::ExpectAlert(int answer, const std::string& textPart) { Edges().alerts.script.push_back({answer, textPart}); }
+
+void Journey::ExpectAlertHeldOpen(int answer, const std::string& textPart, int holdOpenMs)
+{
+    Edges().alerts.script.push_back({answer, textPart, holdOpenMs});
+}
 
 void Journey::ChooseFileNext(const QString& path) { Edges().files.script.push_back(plat::ToCp1252(path)); }
 

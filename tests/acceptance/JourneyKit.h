@@ -79,6 +79,7 @@ public:
     struct Expected {
         int answer;
         std::string textPart; // empty: any box
+        int holdOpenMs = 0;   // how long the box stays up before it is answered
     };
     std::deque<Expected> script;
     std::vector<plat::AlertRequest> shown;
@@ -223,6 +224,9 @@ protected:
     // Scripts of the platform's edges (consumed in order; anything left at the end fails).
     void ExpectDialog(const std::string& className, DialogSteps steps);
     void ExpectAlert(int answer, const std::string& textPart = {});
+    // A box that stays up for `holdOpenMs` (the program's event loop and timers run meanwhile, as
+    // under a box a person is reading), then is answered.
+    void ExpectAlertHeldOpen(int answer, const std::string& textPart, int holdOpenMs);
     void ChooseFileNext(const QString& path);
 
     // ---- Steps a user takes ----
@@ -262,7 +266,7 @@ protected:
     // import dialog offers it.
     void ImportDelimited(const QString& path);
     // Ctrl+P in the active label window, the "PDF file" printer, the file `path`, OK; waits for
-    // the file.
+    // the file. A file that is there already is replaced after a question (ExpectAlert first).
     void PrintLabelsToPdf(const QString& path);
     // File > Sheet of Active Labels... (printing without a database), the "PDF file" printer,
     // the file `path`, OK; waits for the file.

@@ -2,6 +2,8 @@
 // the record operations, text import, and opening the catalogue for the label chooser.
 #include "dialogs/LabelCatalogue.h"
 
+#include "document/SheetGeometry.h"
+
 #include "tests/common/TestUtil.h"
 #include "tests/support/FileTestFolder.h"
 #include "platform/Alerts.h"
@@ -135,6 +137,10 @@ TEST_F(Catalogue, BuiltInTableFacts)
         EXPECT_LE(r.leftMargin + r.across * r.width + (r.across - 1) * r.horizontalSpacing, sheetWidth + 1e-9);
         EXPECT_LE(r.topMargin + r.down * r.height + (r.down - 1) * r.verticalSpacing, sheetHeight + 1e-9);
         EXPECT_LE(r.cornerRadius, std::min(r.width, r.height) / 2 + 1e-9);
+        // That paper is the PDF printer's page for it.
+        const SheetSize sheet = LabelTypeSheet(r);
+        EXPECT_NEAR(sheet.width, sheetWidth * 72, 1e-9);
+        EXPECT_NEAR(sheet.height, sheetHeight * 72, 1e-9);
     }
     EXPECT_EQ(recent, 1);
     EXPECT_EQ(categories.size(), 70u);
@@ -275,9 +281,11 @@ TEST_F(Catalogue, DeleteSaveLoadReadsTheNewCount)
         EXPECT_TRUE(store.IsChanged());
         ASSERT_EQ(store.Save(), 0);
         EXPECT_FALSE(store.IsChanged());
-        // Still holding the catalogue: a second opener is refused.
+        // Still holding the catalogue, shared: another copy of the program reads the new one.
         CDBLabel2 other;
-        EXPECT_NE(other.OpenFile(&spec), 0);
+        ASSERT_EQ(other.OpenFile(&spec), 0);
+        ASSERT_EQ(other.Load(), 0);
+        EXPECT_EQ(other.Count(), 837);
     }
     EXPECT_EQ(Bytes().size(), size_t(12 + 837 * 317));
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".new")));
@@ -312,15 +320,21 @@ TEST_F(Catalogue, SaveKeepsTheHandleOfTheRenamedFile)
     const std::vector<std::string> positions = descriptorsOn();
     ASSERT_EQ(positions.size(), 1u);
     EXPECT_EQ(positions[0], "pos:\t" + std::to_string(Bytes().size()));
+    // Readers share it; one that would write it in place is refused while it is held.
+    CDBLabel2 writer;
+    EXPECT_EQ(writer.CreateFile(&spec), plat::kErrSharingViolation);
     CDBLabel2 other;
-    EXPECT_EQ(other.OpenFile(&spec), plat::kErrSharingViolation);
+    ASSERT_EQ(other.OpenFile(&spec), 0);
+    ASSERT_EQ(other.Load(), 0);
+    EXPECT_EQ(other.Count(), 840);
     // The kept handle reads and writes the catalogue as before.
     store.Add(MakeLabel("9998", "Newer"));
     ASSERT_EQ(store.Save(), 0);
     store.CloseFile();
-    ASSERT_EQ(other.OpenFile(&spec), 0);
-    ASSERT_EQ(other.Load(), 0);
-    EXPECT_EQ(other.Count(), 841);
+    CDBLabel2 later;
+    ASSERT_EQ(later.OpenFile(&spec), 0);
+    ASSERT_EQ(later.Load(), 0);
+    EXPECT_EQ(later.Count(), 841);
 }
 
 TEST_F(Catalogue, FailedSaveKeepsTheFileAndTheChanges)
@@ -474,8 +488,25 @@ TEST_F(Catalogue, ImportTextTakesSoundLinesAndSkipsTheRest)
     EXPECT_EQ(store.Count(), 3);
 }
 
+TEST_F(Catalogue, AtTheFirstStartTheChooserCreatesTheCatalogueWithoutAsking)
+{
+    // The return-address file is made at every start; it does not make a start a later one.
+    Put("PMLPreview", std::string(100, '\0'));
+    CDBLabel2 store;
+    EXPECT_EQ(OpenCatalogueForChooser(store, spec), CatalogueOpenResult::Ready);
+    EXPECT_TRUE(alerts.recorder.shown.empty());
+    EXPECT_EQ(store.Count(), 839);
+    // Shared from then on: another copy of the program reads it.
+    CDBLabel2 other;
+    ASSERT_EQ(other.OpenFile(&spec), 0);
+    ASSERT_EQ(other.Load(), 0);
+    EXPECT_EQ(other.Count(), 839);
+}
+
 TEST_F(Catalogue, ChooserCreatesAMissingCatalogueOnYes)
 {
+    // The program has been used here: a catalogue that was there has gone.
+    Put("PMLDocPref", "view states");
     CDBLabel2 store;
     alerts.recorder.Answer(plat::kAnswerYes);
     EXPECT_EQ(OpenCatalogueForChooser(store, spec), CatalogueOpenResult::Ready);
@@ -488,6 +519,7 @@ TEST_F(Catalogue, ChooserCreatesAMissingCatalogueOnYes)
 
 TEST_F(Catalogue, ChooserEndsWhenTheUserDeclines)
 {
+    Put("PMLLBPref", "label defaults");
     {
         CDBLabel2 store;
         alerts.recorder.Answer(plat::kAnswerNo);
@@ -512,6 +544,35 @@ TEST_F(Catalogue, ChooserReplacesAWrongVersionOnYes)
     EXPECT_EQ(OpenCatalogueForChooser(store, spec), CatalogueOpenResult::Ready);
     EXPECT_EQ(store.Count(), 839);
     EXPECT_EQ(Bytes().size(), 265975u);
+}
+
+TEST_F(Catalogue, ACatalogueInUseIsNeverOfferedToBeMadeAnew)
+{
+    Put("PMLLBPref", "label defaults");
+    // Another copy holds it unshared (it rewrites it): the chooser says so and asks nothing,
+    // whether it was to read it or to replace a catalogue of another version.
+    for (const int32 version : {kCatalogueVersion, 9}) {
+        SCOPED_TRACE(version);
+        Write(CatalogueBytes(kCatalogueSignature, version, 0, {}));
+        const std::vector<unsigned char> before = Bytes();
+        CDBLabel2 writer;
+        FileHandle held = kInvalidFileHandle;
+        if (version == kCatalogueVersion) ASSERT_EQ(OpenFileFromSpec(&spec, plat::kAccessReadWrite, &held), 0);
+        CDBLabel2 store;
+        alerts.recorder.Clear();
+        if (version != kCatalogueVersion) {
+            // The version question is answered Yes while another copy reads the old file.
+            alerts.recorder.Answer(plat::kAnswerYes);
+            ASSERT_EQ(writer.OpenFile(&spec), 0);
+        }
+        EXPECT_EQ(OpenCatalogueForChooser(store, spec), CatalogueOpenResult::Failed);
+        EXPECT_EQ(store.Count(), 0);
+        ASSERT_FALSE(alerts.recorder.shown.empty());
+        EXPECT_EQ(alerts.recorder.Last().text, "PMLabels.dat is in use by another copy of the program. Try again in a moment.");
+        for (const plat::AlertRequest& r : alerts.recorder.shown) EXPECT_EQ(r.text.find("Create it"), std::string::npos);
+        EXPECT_EQ(Bytes(), before);
+        CloseFileHandle(held);
+    }
 }
 
 TEST_F(Catalogue, ChooserEmptiesTheStoreAfterAReadError)

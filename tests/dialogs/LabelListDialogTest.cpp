@@ -272,7 +272,9 @@ TEST_F(LabelList, CancelLeavesTheFile)
 
 TEST_F(LabelList, DecliningTheCatalogueQuestionCancels)
 {
+    // A catalogue that was there has gone: the program's preference file is there still.
     ASSERT_EQ(std::remove(path.c_str()), 0);
+    Put("PMLLBPref", "prefs");
     alerts.recorder.Answer(plat::kAnswerNo);
     FwScopedModalScript script;
     script.runner.AnswerDialog(FwDialog::IdOk);

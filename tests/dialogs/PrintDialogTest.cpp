@@ -24,6 +24,7 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -350,4 +351,82 @@ TEST_F(PrintDialog, ARefusedBulkMailPreparationPrintsNothingAndSaysNothing)
     EXPECT_TRUE(record->log.empty());
     EXPECT_TRUE(alerts.recorder.shown.empty());
     EXPECT_EQ(print.request.printerDC, nullptr);
+}
+
+// With no file named, the PDF printer's file is the request's, shown in the empty file field;
+// when it is there already, OK asks first: No keeps the dialog open, Yes prints over it.
+TEST_F(PrintDialog, ThePdfPrintersFileIsShownAndOneThatIsThereIsReplacedOnlyOnYes)
+{
+    fake.printers.AddPdf();
+    pmltest::TempDir dir;
+    request.pdfFile = dir.FileStd("party.pdf");
+    auto choosePdf = [](QDialog& d) {
+        auto* names = FwControl<QComboBox>(&d, CDlgPrint::IdPrinterName);
+        static_cast<CDlgPrint&>(d).SelectPrinter(names->findText(QString::fromLatin1(kPdfPrinterName)));
+    };
+    script.runner.AnswerDialog([&](QDialog& d) {
+        choosePdf(d);
+        auto* file = FwControl<QLineEdit>(&d, CDlgPrint::IdFileName);
+        EXPECT_TRUE(file->text().isEmpty());
+        EXPECT_EQ(file->placeholderText().toStdString(), request.pdfFile);
+        return FwDialog::IdOk;
+    });
+    ASSERT_EQ(RunPrintDialog(request), FwDialog::IdOk);
+    EXPECT_TRUE(alerts.recorder.shown.empty()) << "nothing to replace";
+    const auto* pdf = dynamic_cast<PdfPrintDevice*>(request.printerDC->Printer());
+    ASSERT_NE(pdf, nullptr);
+    EXPECT_EQ(pdf->Target(), request.pdfFile);
+
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(request.pdfFile), {'o', 'l', 'd'}));
+    script.runner.AnswerDialog([&](QDialog& d) {
+        choosePdf(d);
+        auto& print = static_cast<CDlgPrint&>(d);
+        alerts.recorder.Answer(kAnswerNo);
+        print.OnOK();
+        EXPECT_FALSE(print.Ended()) << "No keeps the dialog open";
+        alerts.recorder.Answer(kAnswerYes);
+        return FwDialog::IdOk;
+    });
+    ASSERT_EQ(RunPrintDialog(request), FwDialog::IdOk);
+    ASSERT_EQ(alerts.recorder.shown.size(), 2u);
+    EXPECT_EQ(alerts.recorder.Last().text, request.pdfFile + " already exists.\nDo you want to replace it?");
+    EXPECT_EQ(alerts.recorder.Last().buttons, AlertButtons::YesNo);
+}
+
+// The PDF printer's page is the paper of the label type's stock: A4 where its category says so,
+// else Letter, unless only A4 holds its labels.
+TEST(PdfPaper, TheLabelTypesStockIsThePage)
+{
+    auto type = [](const char* category, double width, double height, double top, int32 across, int32 down) {
+        TLabel_2 t;
+        SetLabelText(t.category, kLabelCategorySize, category);
+        t.unit = kUnitInches;
+        t.width = width;
+        t.height = height;
+        t.topMargin = top;
+        t.leftMargin = 0.25;
+        t.across = across;
+        t.down = down;
+        return t;
+    };
+    const double mm = 1 / 25.4;
+    const struct {
+        const char* what;
+        TLabel_2 label;
+        QPageSize::PageSizeId page;
+    } cases[] = {
+        {"address labels", type("Address Labels", 4, 1, 0.5, 2, 10), QPageSize::Letter},
+        {"address labels (A4)", type("Address Labels (A4)", 70 * mm, 37 * mm, 0.5 * mm, 3, 8), QPageSize::A4},
+        {"a custom type taller than Letter", type("Custom", 2, 1.14, 0.2, 3, 10), QPageSize::A4},
+        {"a custom type wider than A4", type("Custom", 2.75, 1, 0.5, 3, 10), QPageSize::Letter},
+        {"a label larger than any paper (tiled)", type("Custom", 20, 30, 0, 1, 1), QPageSize::Letter},
+        {"lengths that are no numbers", type("Custom", std::nan(""), 1, 0.5, 2, 10), QPageSize::Letter},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPageLayout layout = LabelSheetLayout(c.label);
+        EXPECT_EQ(layout.pageSize().id(), c.page);
+        EXPECT_EQ(layout.orientation(), QPageLayout::Portrait);
+        EXPECT_EQ(layout.margins(), QMarginsF());
+    }
 }

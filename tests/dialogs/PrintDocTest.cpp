@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include <vector>
 
 using namespace plat;
@@ -92,6 +95,10 @@ TEST(PrintSettings, ReservedBytesComeBackByteForByte)
 {
     Bytes block(48);
     for (size_t i = 0; i < block.size(); ++i) block[i] = uint8(0x11 * (i % 15) + 3);
+    // The overlap among them a sound one (a read holds it in its range).
+    PrintSettings sound;
+    sound.SetTileOverlap(40.0);
+    std::copy(sound.bytes.begin() + 16, sound.bytes.begin() + 24, block.begin() + 16);
     Bytes stored{1, 2, 3};
     stored.insert(stored.end(), block.begin(), block.end());
     ScratchFile in(stored);
@@ -109,6 +116,27 @@ TEST(PrintSettings, ReservedBytesComeBackByteForByte)
     EXPECT_DOUBLE_EQ(print.settings.TileOverlap(), 12.5);
     for (size_t i = 0; i < 48; ++i)
         if (i < 16 || i >= 26) EXPECT_EQ(print.settings.bytes[i], block[i]) << i;
+}
+
+TEST(PrintSettings, AStoredOverlapIsBroughtIntoItsRange)
+{
+    const struct {
+        double stored;
+        double read;
+    } cases[] = {{12.5, 12.5}, {0, 0}, {32767, 32767}, {-3, 0}, {-1e300, 0}, {40000, 32767}, {1e300, 32767},
+                 {std::numeric_limits<double>::infinity(), 25}, {std::numeric_limits<double>::quiet_NaN(), 25}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        PrintSettings stored;
+        stored.SetTileOverlap(c.stored);
+        const Bytes block(stored.bytes.begin(), stored.bytes.end());
+        ScratchFile in(block);
+        CPrintDoc print(nullptr);
+        ASSERT_EQ(print.ReadSettings(in.Handle(), 0), 0);
+        EXPECT_EQ(print.settings.TileOverlap(), c.read);
+        for (size_t i = 0; i < block.size(); ++i)
+            if (i < 16 || i >= 24) EXPECT_EQ(print.settings.bytes[i], block[i]) << i;
+    }
 }
 
 TEST(PrintSettings, AShortBlockGivesEndOfFileAndLeavesTheSettings)

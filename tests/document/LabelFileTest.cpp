@@ -6,6 +6,7 @@
 
 #include "app/LabelsView.h"
 #include "dialogs/FontArray.h"
+#include "dialogs/FontReplacementDialog.h"
 #include "dialogs/LogFontArray.h"
 #include "document/CurrPageMng.h"
 #include "document/FPict.h"
@@ -21,6 +22,7 @@
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
 #include "platform/Dib.h"
+#include "platform/FileReplace.h"
 #include "platform/framework/FwModal.h"
 #include "support/Picture.h"
 #include "support/TFileMng.h"
@@ -951,6 +953,31 @@ TEST_F(LabelFiles, ViewStateIsStoredAtCloseOnlyAfterTheFirstUpdate)
     FileExists(&prefs, true);
 }
 
+// A save that crashed leaves its new file beside the label file; the next save of that file
+// removes it, but nothing that is held (a save going on) or that is not of its own name.
+TEST_F(LabelFiles, TheNextSaveRemovesWhatACrashedSaveLeftBeside)
+{
+    auto doc = NewDoc();
+    ASSERT_TRUE(Save(*doc, Path("party.lbl")));
+    for (const char* name : {".party.lbl.Ab12Cd", ".party.lbl.zzzzzz", ".party.lbl.abc", ".party.lbl.abcdefg",
+                             ".other.lbl.Ab12Cd", "party.lbl.Ab12Cd"})
+        Write(name, Bytes(10, 1));
+    FileHandle held = kInvalidFileHandle;
+    std::string heldPath;
+    ASSERT_EQ(plat::CreateFileBeside(Path("party.lbl"), held, heldPath), 0);
+    ASSERT_TRUE(QFileInfo(dir.Path() + "/.party.lbl.Ab12Cd").exists());
+    ASSERT_EQ(::symlink(Path("party.lbl").c_str(), Path(".party.lbl.Link00").c_str()), 0);
+    NewAt(*doc, 1, 1);
+    ASSERT_TRUE(Save(*doc, Path("party.lbl")));
+    QStringList names = Names();
+    names.sort();
+    QStringList expected{".other.lbl.Ab12Cd", ".party.lbl.Link00", ".party.lbl.abc", ".party.lbl.abcdefg", "party.lbl",
+                         "party.lbl.Ab12Cd", QFileInfo(QString::fromStdString(heldPath)).fileName()};
+    expected.sort();
+    EXPECT_EQ(names, expected);
+    plat::CloseFile(held);
+}
+
 TEST_F(LabelFiles, MissingFontsAreOfferedForReplacement)
 {
     {
@@ -973,6 +1000,16 @@ TEST_F(LabelFiles, MissingFontsAreOfferedForReplacement)
     auto plain = Open(Path("plain.lbl"));
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(script.runner.shownDialogs.size(), 1u) << "all installed: no dialog";
+
+    // Make Permanent and OK change the fonts the file names: the document has that to save.
+    doc.reset();
+    script.runner.AnswerDialog([](QDialog& d) {
+        static_cast<CDlgFontReplacment&>(d).OnMakePermanent();
+        return FwDialog::IdOk;
+    });
+    doc = Open(Path("fonts.lbl"));
+    ASSERT_NE(doc, nullptr);
+    EXPECT_TRUE(doc->IsModified());
 }
 
 } // namespace

@@ -90,6 +90,21 @@ TEST_F(SheetDrawing, SquareCellWithShadowAndAOnePixelGreyRing)
     EXPECT_EQ(At(cell.left + 12, cell.top + 20), 0xFF123456u) << "sheet drawing off";
 }
 
+// A label type from a file can make a margin of any size (a stored margin of -1e300 inches gives
+// one of 2^31 - 1 points): the cell is then all unprintable, and drawing it is sound.
+TEST_F(SheetDrawing, MarginsOfAnySizeGreyTheWholeCell)
+{
+    doc->showGuides = 0;
+    int32* margins[] = {&doc->Settings().nonprintLeft, &doc->Settings().nonprintTop, &doc->Settings().nonprintRight,
+                        &doc->Settings().nonprintBottom};
+    for (int32* margin : margins) {
+        for (int32* m : margins) *m = 0;
+        *margin = INT32_MAX;
+        Draw();
+        EXPECT_EQ(At((cell.left + cell.right) / 2, (cell.top + cell.bottom) / 2), kGrey);
+    }
+}
+
 TEST_F(SheetDrawing, ARoundedCellIsWhiteAndTheGreyFollowsTheCorners)
 {
     // The label type brings a 20-point radius; the sheet geometry stays the fixture's.

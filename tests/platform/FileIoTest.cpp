@@ -86,6 +86,37 @@ TEST(FileIo, NamesAreWindows1252OnTheSystemsUtf8)
     EXPECT_EQ(back, "");
 }
 
+// Readers share a file they open shared; an unshared opener is kept out while they hold it, and
+// they are kept out while it holds it, until its lock is made a shared one.
+TEST(FileIo, SharedReadersKeepWritersOutAndWritersThem)
+{
+    pmltest::TempDir dir;
+    const std::string path = dir.PathStd() + "/shared.dat";
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), {'a', 'b'}));
+    FileHandle first = kInvalidFileHandle, second = kInvalidFileHandle, writer = kInvalidFileHandle;
+    ASSERT_EQ(OpenFileShared(path, first), kErrNone);
+    ASSERT_EQ(OpenFileShared(path, second), kErrNone);
+    EXPECT_EQ(OpenFile(path, kAccessReadWrite, FileCreation::OpenExisting, writer), kErrSharingViolation);
+    EXPECT_EQ(OpenFile(path, kAccessReadWrite, FileCreation::CreateAlways, writer), kErrSharingViolation);
+    EXPECT_EQ(pmltest::ReadAll(QString::fromStdString(path)).size(), 2u) << "a refused create empties nothing";
+    char byte = 0;
+    int32 done = 0;
+    EXPECT_EQ(WriteFile(first, "x", 1, done), kErrAccessDenied) << "shared is for reading";
+    EXPECT_EQ(ReadFile(first, &byte, 1, done), kErrNone);
+    EXPECT_EQ(byte, 'a');
+    CloseFile(first);
+    CloseFile(second);
+
+    ASSERT_EQ(OpenFile(path, kAccessReadWrite, FileCreation::OpenExisting, writer), kErrNone);
+    EXPECT_EQ(OpenFileShared(path, first), kErrSharingViolation);
+    ASSERT_EQ(ShareFileLock(writer), kErrNone);
+    ASSERT_EQ(OpenFileShared(path, first), kErrNone);
+    CloseFile(first);
+    CloseFile(writer);
+    EXPECT_EQ(OpenFileShared(dir.PathStd() + "/missing.dat", first), kErrFileNotFound);
+    EXPECT_EQ(ShareFileLock(kInvalidFileHandle), kErrInvalidHandle);
+}
+
 TEST(FileIo, UniqueFilesAreNewAndLocked)
 {
     pmltest::TempDir dir;

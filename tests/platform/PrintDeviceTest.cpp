@@ -425,17 +425,54 @@ TEST(PdfPrinter, AFileThatCannotTakeThePlaceOfTheTargetFailsEndDocAndLeavesNothi
     EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
 }
 
-TEST(PdfPrinter, TheDefaultFileIsTheDocumentsNameInOneFolder)
+// A PDF printed over a file that is there takes its place as the same kind of file: with its
+// permission bits, and through a symbolic link into the file the link stands for.
+TEST(PdfPrinter, AnExistingFileKeepsItsModeAndALinkStaysALink)
+{
+    pmltest::TempDir dir;
+    const std::string plain = dir.FileStd("plain.pdf"), real = dir.FileStd("real.pdf"), link = dir.FileStd("link.pdf");
+    for (const std::string& f : {plain, real}) {
+        ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(f), {'o', 'l', 'd'}));
+        ASSERT_EQ(::chmod(f.c_str(), 0604), 0);
+    }
+    ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+    for (const std::string& target : {plain, link}) {
+        SCOPED_TRACE(target);
+        Dc dc(CreatePrintDevice(LetterPdf(target)));
+        ASSERT_GT(dc.StartDoc("Kept"), 0);
+        ASSERT_GT(dc.StartPage(), 0);
+        ASSERT_GT(dc.EndPage(), 0);
+        ASSERT_GT(dc.EndDoc(), 0);
+    }
+    for (const std::string& f : {plain, real}) {
+        struct stat st;
+        ASSERT_EQ(::stat(f.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0604u) << f;
+        EXPECT_TRUE(RunTool("pdfinfo", {QString::fromStdString(f)}).contains(QRegularExpression("Pages:\\s+1\\n"))) << f;
+    }
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+    EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3) << "nothing left beside";
+}
+
+TEST(PdfPrinter, TheDefaultFileIsTheTitleBesideTheLabelFileElseInOneFolder)
 {
     struct Case {
-        const char* docName;
-        const char* file;
+        const char* labelFile;
+        const char* title;
+        const char* file; // the whole path beside a label file, the name's tail otherwise
     };
-    for (const Case& c : {Case{"Labels", "/Labels.pdf"}, Case{"a/../b", "/a_.._b.pdf"}, Case{"..hidden", "/hidden.pdf"},
-                          Case{"", "/Untitled.pdf"}, Case{"Sheet.PDF", "/Sheet.PDF"}, Case{"tab\there", "/tab_here.pdf"}}) {
-        SCOPED_TRACE(c.docName);
-        const std::string target = DefaultPdfTarget(c.docName);
+    for (const Case& c : {Case{"/home/u/Labels/party.lbl", "party.lbl", "/home/u/Labels/party.pdf"},
+                          Case{"/home/u/Labels/PARTY.LBL", "PARTY.LBL", "/home/u/Labels/PARTY.pdf"},
+                          Case{"", "Labels", "/Labels.pdf"}, Case{"", "a/../b", "/a_.._b.pdf"},
+                          Case{"", "..hidden", "/hidden.pdf"}, Case{"", "", "/Untitled.pdf"},
+                          Case{"", "Sheet.PDF", "/Sheet.PDF"}, Case{"", "tab\there", "/tab_here.pdf"}}) {
+        SCOPED_TRACE(c.title);
+        const std::string target = DefaultPdfTarget(c.labelFile, c.title);
         const std::string tail = c.file;
+        if (*c.labelFile) {
+            EXPECT_EQ(target, tail);
+            continue;
+        }
         ASSERT_GT(target.size(), tail.size());
         EXPECT_EQ(target.substr(target.size() - tail.size()), tail);
         EXPECT_EQ(target.rfind('/'), target.size() - tail.size()) << "no folder comes from the name";

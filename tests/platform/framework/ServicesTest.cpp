@@ -1,3 +1,5 @@
+#include "platform/Alerts.h"
+#include "platform/FileDialog.h"
 #include "platform/framework/FwApp.h"
 #include "platform/framework/FwModal.h"
 #include "platform/framework/FwRegisteredMessages.h"
@@ -9,7 +11,10 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QLocalSocket>
+#include <QMenu>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(FwCommandLine, ParseTable)
 {
@@ -85,6 +90,83 @@ TEST(FwTimers, FireScaledAndStopFromTheirOwnProcedure)
     EXPECT_EQ(ticks, 3);
     EXPECT_FALSE(FwKillThreadTimer(id));
     EXPECT_LT(clock.elapsed(), 2000) << "a 400 ms timer at scale 0.05 ticks every 20 ms";
+}
+
+namespace {
+
+// Runs the event loop for `ms`, as a modal loop does while it waits for its user.
+void PumpFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+} // namespace
+
+TEST(FwTimers, DocumentTimersWaitWhileAnyModalLoopRunsAndTickOnceAfterIt)
+{
+    struct PumpingAlerts : plat::AlertService {
+        int Show(const plat::AlertRequest&) override
+        {
+            PumpFor(250);
+            return plat::kAnswerOk;
+        }
+    };
+    struct PumpingPicker : plat::FilePicker {
+        bool Pick(const plat::FileDialogRequest&, std::string&) override
+        {
+            PumpFor(250);
+            return false;
+        }
+    };
+    const struct {
+        const char* loop;
+        std::function<void()> run;
+    } loops[] = {
+        {"message box", [] {
+             PumpingAlerts alerts;
+             plat::AlertService* old = plat::SetAlertService(&alerts);
+             plat::Alerts().Show(plat::AlertRequest{});
+             plat::SetAlertService(old);
+         }},
+        {"file chooser", [] {
+             PumpingPicker picker;
+             plat::FilePicker* old = plat::SetFilePicker(&picker);
+             std::string path;
+             plat::FilePickers().Pick(plat::FileDialogRequest{}, path);
+             plat::SetFilePicker(old);
+         }},
+        {"dialog", [] {
+             FwScopedModalScript script;
+             script.runner.AnswerDialog([](QDialog&) {
+                 PumpFor(250);
+                 return FwDialog::IdCancel;
+             });
+             FwDialog dialog;
+             dialog.DoModal();
+         }},
+        {"menu", [] {
+             QMenu menu;
+             menu.addAction(QStringLiteral("Item"));
+             menu.popup(QPoint(10, 10));
+             PumpFor(250);
+             menu.close();
+         }},
+    };
+    for (const auto& l : loops) {
+        SCOPED_TRACE(l.loop);
+        int document = 0, plain = 0;
+        const uint32 d = FwSetDocumentTimer(150, [&](uint32) { ++document; });
+        const uint32 p = FwSetThreadTimer(20, [&](uint32) { ++plain; });
+        l.run();
+        EXPECT_EQ(document, 0) << "a document timer ticked under a modal loop";
+        EXPECT_GT(plain, 2) << "other timers run on";
+        PumpFor(60);
+        EXPECT_EQ(document, 1) << "the tick that waited comes once, at once";
+        FwKillThreadTimer(d);
+        FwKillThreadTimer(p);
+    }
 }
 
 TEST(FwSingleInstance, SecondStartHandsItsFilesToTheFirst)
