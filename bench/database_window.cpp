@@ -10,7 +10,9 @@
 // the record the same keystroke sorted by City, where the engine walks the list (no target).
 // Importing a 32,000-line text file through the command into a new database, once with the Qt
 // progress window and once with recorded windows (3 s each; the Qt window may add at most 10 %),
-// and exporting the 32,000 records to text, vCard and LDIF through the commands (2 s each).
+// and exporting the 32,000 records to text, vCard and LDIF through the commands (2 s each). Find
+// One from the start to a record near the end of the list takes at most twice as long as Find All
+// for the same condition, both with the Qt windows.
 #include "bench/BenchTarget.h"
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
@@ -21,6 +23,7 @@
 #include "dbui/ViewDataEntry.h"
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
+#include "platform/SlotText.h"
 #include "platform/framework/FwModal.h"
 
 #include <QApplication>
@@ -313,6 +316,57 @@ void BM_DeleteAllDuplicates(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteAllDuplicates)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- Find One against Find All ----
+
+// The condition of both finds: the LastName that only the record second from the end of the list
+// (sorted by LastName) holds.
+constexpr const char* kFoundName = "Last9998";
+
+// Find One from the start, as the dialog's Find First runs it with the Qt progress window: the
+// record near the end found, shown in the form and selected in the list.
+void BM_FindOneNearTheEnd(benchmark::State& state)
+{
+    QtDbUiServices windows;
+    DbUiServices* previous = SetDbUiServices(&windows);
+    {
+        FormWindow w;
+        if (!w.Open()) return state.SkipWithError("the window did not show the database");
+        plat::SetSlotText(w.doc->Header().findOneTexts[kFieldLastName - 1], kDbFindTextSize, kFoundName);
+        for (auto _ : state) {
+            if (w.doc->FindOneStep(0, 0) != kRecords - 2 || w.pane->GetSelection() != kRecords - 2) {
+                state.SkipWithError("Find One did not show the record");
+                break;
+            }
+        }
+    }
+    SetDbUiServices(previous);
+}
+BENCHMARK(BM_FindOneNearTheEnd)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Find All for the same condition: the list rebuilt to hold that record, with the Qt busy window.
+void BM_FindAllSameCondition(benchmark::State& state)
+{
+    QtDbUiServices windows;
+    DbUiServices* previous = SetDbUiServices(&windows);
+    {
+        FormWindow w;
+        if (!w.Open()) return state.SkipWithError("the window did not show the database");
+        plat::SetSlotText(w.doc->Header().findAllTexts[kFieldLastName - 1], kDbFindTextSize, kFoundName);
+        w.doc->AddActiveSearch(kSearchFindAll);
+        for (auto _ : state) {
+            w.doc->RefreshRecordList(1);
+            if (w.pane->GetItemCount() != 1) {
+                state.SkipWithError("Find All did not list the record");
+                break;
+            }
+        }
+        // The database keeps showing all its records to the next benchmark.
+        w.doc->Header().activeSearches = 0;
+    }
+    SetDbUiServices(previous);
+}
+BENCHMARK(BM_FindAllSameCondition)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 // ---- Import and export through the commands ----
 
 std::string g_importFile;
@@ -453,6 +507,11 @@ int main(int argc, char** argv)
         const auto target = targets.find(name);
         if (target != targets.end()) result = pmlbench::WorseOf(result, pmlbench::CheckFigure(name, ms, target->second));
     }
+    // Find One walks the list to a record near its end at most twice as long as Find All takes
+    // to test every record for the same condition.
+    if (reporter.byName.count("BM_FindOneNearTheEnd") && reporter.byName.count("BM_FindAllSameCondition"))
+        result = pmlbench::WorseOf(result,
+                                   pmlbench::CheckRatio(reporter, "BM_FindOneNearTheEnd", "BM_FindAllSameCondition", 2.0));
     // The Qt progress window's share of the import: at most 10 % over the recorded windows.
     if (reporter.byName.count("BM_ImportTextQtProgress") && reporter.byName.count("BM_ImportTextRecorded"))
         result = pmlbench::WorseOf(

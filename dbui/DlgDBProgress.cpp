@@ -1,11 +1,13 @@
 #include "dbui/DlgDBProgress.h"
 
 #include "platform/Cp1252.h"
+#include "platform/framework/FwModal.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -53,20 +55,30 @@ void CDlgDBProgress::Step()
 {
     PumpMessages();
     if (current_ >= threshold_) {
-        if (current_ == threshold_) {
-            if (QWidget* owner = parentWidget()) move(owner->window()->geometry().center() - rect().center());
-            show();
-        }
+        if (current_ == threshold_) Appear();
+        // Only the record counted changes; the other texts stand from the window's showing.
         if (countdown_ <= 0) {
             countdown_ = 5;
-            database_->setText(plat::FromCp1252(databaseName_));
-            operation_->setText(plat::FromCp1252(text_));
-            records_->setText(plat::FromCp1252(Number(recordCount_)));
             record_->setText(plat::FromCp1252(Number(current_)));
         }
         --countdown_;
     }
     if (current_ < INT32_MAX) ++current_;
+}
+
+void CDlgDBProgress::Appear()
+{
+    database_->setText(plat::FromCp1252(databaseName_));
+    operation_->setText(plat::FromCp1252(text_));
+    records_->setText(plat::FromCp1252(Number(recordCount_)));
+    // The window is placed with its texts in, as wide as they and its caption are. The record
+    // counted has a fixed size with room for as many digits as the records take, so that its
+    // changes on every fifth record never lay the window out again.
+    record_->setText(plat::FromCp1252(Number(std::max(recordCount_, current_))));
+    record_->setFixedSize(record_->sizeHint());
+    setMinimumWidth(FwCaptionWidth(*this));
+    FwPlaceDialog(*this, true);
+    show();
 }
 
 QLabel* CDlgDBProgress::Control(int id) const

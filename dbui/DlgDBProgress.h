@@ -32,6 +32,8 @@ protected:
     void OnCloseRequest() override { RequestAbort(); }
 
 private:
+    // Fills in the texts, then places and shows the window.
+    void Appear();
     QLabel* Control(int id) const;
 
     std::string databaseName_;

@@ -13,7 +13,9 @@ bool IsUserAbort()
     // inside the loop; a press seen there counts even when the key is already up again.
     FwInputGuard::PumpPending();
     if (FwInputGuard::TakeAbortRequest()) return true;
-    return (plat::IsAsyncKeyDown(plat::kVkControl) && plat::IsAsyncKeyDown(plat::kVkOemPeriod)) ||
+    // The '.' and Esc are read from the key-state table; Ctrl, which may take a question to the
+    // window system, only while '.' is down: a loop asks on every record.
+    return (plat::IsAsyncKeyDown(plat::kVkOemPeriod) && plat::IsAsyncKeyDown(plat::kVkControl)) ||
            plat::IsAsyncKeyDown(plat::kVkEscape);
 }
 

@@ -175,6 +175,10 @@ protected:
     {
         if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
             shown_.push_back(ClassName(object));
+        // The last event of a window's showing: a dialog is placed by then.
+        if (event->type() == QEvent::ShowToParent && qobject_cast<QDialog*>(object)) {
+            EXPECT_TRUE(LiesInsideScreen(static_cast<QWidget*>(object)));
+        }
         return false;
     }
 
@@ -652,6 +656,19 @@ QString SaveArtifact(const QImage& image, const std::string& name)
     const QString path = folder + QLatin1Char('/') + file + QStringLiteral(".png");
     image.save(path);
     return path;
+}
+
+::testing::AssertionResult LiesInsideScreen(const QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen) return ::testing::AssertionFailure() << "no window or no screen";
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ClassName(const_cast<QWidget*>(window)) << " \"" << window->windowTitle().toStdString()
+                                         << "\" lies at (" << frame.x() << ", " << frame.y() << ", " << frame.width()
+                                         << " x " << frame.height() << "), outside the available area (" << area.x() << ", "
+                                         << area.y() << ", " << area.width() << " x " << area.height() << ")";
 }
 
 // ---- Files -------------------------------------------------------------------------------------
