@@ -33,6 +33,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -322,15 +323,25 @@ BENCHMARK(BM_DeleteAllDuplicates)->Unit(benchmark::kMillisecond)->Iterations(2);
 // (sorted by LastName) holds.
 constexpr const char* kFoundName = "Last9998";
 
-// Find One from the start, as the dialog's Find First runs it with the Qt progress window: the
-// record near the end found, shown in the form and selected in the list.
-void BM_FindOneNearTheEnd(benchmark::State& state)
+// The database window of 32,000 records shown, with the Qt progress and busy windows, for a
+// benchmark's body.
+void InQtWindow(benchmark::State& state, const std::function<void(FormWindow&)>& body)
 {
     QtDbUiServices windows;
     DbUiServices* previous = SetDbUiServices(&windows);
     {
         FormWindow w;
-        if (!w.Open()) return state.SkipWithError("the window did not show the database");
+        if (w.Open()) body(w);
+        else state.SkipWithError("the window did not show the database");
+    }
+    SetDbUiServices(previous);
+}
+
+// Find One from the start, as the dialog's Find First runs it: the record near the end found,
+// shown in the form and selected in the list.
+void BM_FindOneNearTheEnd(benchmark::State& state)
+{
+    InQtWindow(state, [&state](FormWindow& w) {
         plat::SetSlotText(w.doc->Header().findOneTexts[kFieldLastName - 1], kDbFindTextSize, kFoundName);
         for (auto _ : state) {
             if (w.doc->FindOneStep(0, 0) != kRecords - 2 || w.pane->GetSelection() != kRecords - 2) {
@@ -338,19 +349,14 @@ void BM_FindOneNearTheEnd(benchmark::State& state)
                 break;
             }
         }
-    }
-    SetDbUiServices(previous);
+    });
 }
 BENCHMARK(BM_FindOneNearTheEnd)->Unit(benchmark::kMillisecond)->Iterations(6);
 
-// Find All for the same condition: the list rebuilt to hold that record, with the Qt busy window.
+// Find All for the same condition: the list rebuilt to hold that record.
 void BM_FindAllSameCondition(benchmark::State& state)
 {
-    QtDbUiServices windows;
-    DbUiServices* previous = SetDbUiServices(&windows);
-    {
-        FormWindow w;
-        if (!w.Open()) return state.SkipWithError("the window did not show the database");
+    InQtWindow(state, [&state](FormWindow& w) {
         plat::SetSlotText(w.doc->Header().findAllTexts[kFieldLastName - 1], kDbFindTextSize, kFoundName);
         w.doc->AddActiveSearch(kSearchFindAll);
         for (auto _ : state) {
@@ -362,8 +368,7 @@ void BM_FindAllSameCondition(benchmark::State& state)
         }
         // The database keeps showing all its records to the next benchmark.
         w.doc->Header().activeSearches = 0;
-    }
-    SetDbUiServices(previous);
+    });
 }
 BENCHMARK(BM_FindAllSameCondition)->Unit(benchmark::kMillisecond)->Iterations(6);
 

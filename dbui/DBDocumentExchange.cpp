@@ -132,7 +132,7 @@ void CDBDocument::ImportFinished(int32 added, bool names, int32 currentOffset)
     }
     UpdateCounters(true, false);
     if (names) {
-        // The files named user fields.
+        // The file may have named user fields.
         WriteChangedHeader();
         UpdateNamesAndCaptions(0, false);
     }

@@ -53,17 +53,26 @@ CDlgDBProgress::~CDlgDBProgress() = default;
 
 void CDlgDBProgress::Step()
 {
-    PumpMessages();
     if (current_ >= threshold_) {
         if (current_ == threshold_) Appear();
         // Only the record counted changes; the other texts stand from the window's showing.
         if (countdown_ <= 0) {
             countdown_ = 5;
-            record_->setText(plat::FromCp1252(Number(current_)));
+            counted_ = current_;
         }
         --countdown_;
     }
     if (current_ < INT32_MAX) ++current_;
+    PumpMessages();
+}
+
+void CDlgDBProgress::BeforePump()
+{
+    // The record counted goes into its text when the screen can show it, not on every fifth
+    // record of a loop that runs many of them between two pumps.
+    if (counted_ == shownCounted_) return;
+    shownCounted_ = counted_;
+    record_->setText(plat::FromCp1252(Number(counted_)));
 }
 
 void CDlgDBProgress::Appear()
@@ -76,6 +85,8 @@ void CDlgDBProgress::Appear()
     // changes on every fifth record never lay the window out again.
     record_->setText(plat::FromCp1252(Number(std::max(recordCount_, current_))));
     record_->setFixedSize(record_->sizeHint());
+    record_->setText(plat::FromCp1252(Number(current_)));
+    shownCounted_ = current_;
     setMinimumWidth(FwCaptionWidth(*this));
     FwPlaceDialog(*this, true);
     show();

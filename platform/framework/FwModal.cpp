@@ -62,7 +62,7 @@ void FwDialog::RunInitOnce()
 void FwDialog::showEvent(QShowEvent* event)
 {
     RunInitOnce();
-    if (event->spontaneous()) {
+    if (event->spontaneous() || !isWindow()) {
         QDialog::showEvent(event);
         return;
     }

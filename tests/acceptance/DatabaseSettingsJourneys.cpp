@@ -447,7 +447,8 @@ public:
     int shown = 0;
     QRect frame;
     QString caption;
-    std::vector<std::pair<QString, bool>> texts; // each text, and whether it has room
+    QStringList texts; // the database, the operation, the records
+    QStringList cut;   // texts with less room than they take
     QPoint ownerCentre;
 
 protected:
@@ -461,9 +462,10 @@ protected:
         if (window->parentWidget()) ownerCentre = window->parentWidget()->window()->frameGeometry().center();
         texts.clear();
         for (int id : {CDlgDBProgress::kDatabaseText, CDlgDBProgress::kOperationText, CDlgDBProgress::kRecordsText})
-            texts.emplace_back(QString::fromStdString(window->ControlText(id)), true);
+            texts << QString::fromStdString(window->ControlText(id));
+        cut.clear();
         for (QLabel* label : window->findChildren<QLabel*>())
-            if (label->width() < label->sizeHint().width()) texts.emplace_back(label->text(), false);
+            if (label->width() < label->sizeHint().width()) cut << label->text();
         return false;
     }
 };
@@ -484,10 +486,9 @@ TEST_F(Journey, TheProgressWindowShowsItsCaptionAndTextsWhole)
         EXPECT_GE(watch.frame.width(), title.horizontalAdvance(watch.caption) + 4 * title.height())
             << "the window is " << watch.frame.width() << " pixels wide";
         // Its texts are in as it shows, each with room for all of it, and it is centred on the
-        // program's window (it does not grow after it was placed).
-        ASSERT_EQ(watch.texts.size(), 3u) << "a text has no room: " << watch.texts.back().first.toStdString();
-        EXPECT_EQ(watch.texts[0].first, QStringLiteral("people.dbl"));
-        EXPECT_EQ(watch.texts[1].first, QStringLiteral("Importing..."));
+        // program's window (so it does not grow after it was placed).
+        EXPECT_EQ(watch.texts, (QStringList{QStringLiteral("people.dbl"), QStringLiteral("Importing..."), QStringLiteral("1")}));
+        EXPECT_TRUE(watch.cut.isEmpty()) << "no room for " << watch.cut.join(QStringLiteral(", ")).toStdString();
         EXPECT_LE((watch.frame.center() - watch.ownerCentre).manhattanLength(), 4);
     });
 }
