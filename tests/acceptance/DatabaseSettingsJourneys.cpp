@@ -28,7 +28,6 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScreen>
