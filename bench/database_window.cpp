@@ -12,8 +12,9 @@
 // progress window and once with recorded windows (3 s each; the Qt window may add at most 10 %,
 // and the import with it at most 1.5 times the engine's bulk add of the same records, timed in the
 // same run); merging a database of 16,000 records into a new one through the command, at most 1.5
-// times the bulk add of its records; and exporting the 32,000 records to text, vCard and LDIF
-// through the commands (2 s each).
+// times the bulk add of its records; exporting the 32,000 records to text, vCard and LDIF
+// through the commands (2 s each); and Find One from the start to a record near the end of the
+// list, at most twice as long as Find All for the same condition, both with the Qt windows.
 #include "bench/BenchTarget.h"
 #include "database/DatabaseFieldTable.h"
 #include "database/Dates.h"
@@ -25,6 +26,7 @@
 #include "dbui/ViewDataEntry.h"
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
+#include "platform/SlotText.h"
 #include "platform/framework/FwModal.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -338,6 +341,61 @@ void BM_DeleteAllDuplicates(benchmark::State& state)
 }
 BENCHMARK(BM_DeleteAllDuplicates)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// ---- Find One against Find All ----
+
+// The condition of both finds: the LastName that only the record second from the end of the list
+// (sorted by LastName) holds.
+constexpr const char* kFoundName = "Last9998";
+
+// The database window of 32,000 records shown, with the Qt progress and busy windows, for a
+// benchmark's body.
+void InQtWindow(benchmark::State& state, const std::function<void(FormWindow&)>& body)
+{
+    QtDbUiServices windows;
+    DbUiServices* previous = SetDbUiServices(&windows);
+    {
+        FormWindow w;
+        if (w.Open()) body(w);
+        else state.SkipWithError("the window did not show the database");
+    }
+    SetDbUiServices(previous);
+}
+
+// Find One from the start, as the dialog's Find First runs it: the record near the end found,
+// shown in the form and selected in the list.
+void BM_FindOneNearTheEnd(benchmark::State& state)
+{
+    InQtWindow(state, [&state](FormWindow& w) {
+        plat::SetSlotText(w.doc->Header().findOneTexts[kFieldLastName - 1], kDbFindTextSize, kFoundName);
+        for (auto _ : state) {
+            if (w.doc->FindOneStep(0, 0) != kRecords - 2 || w.pane->GetSelection() != kRecords - 2) {
+                state.SkipWithError("Find One did not show the record");
+                break;
+            }
+        }
+    });
+}
+BENCHMARK(BM_FindOneNearTheEnd)->Unit(benchmark::kMillisecond)->Iterations(6);
+
+// Find All for the same condition: the list rebuilt to hold that record.
+void BM_FindAllSameCondition(benchmark::State& state)
+{
+    InQtWindow(state, [&state](FormWindow& w) {
+        plat::SetSlotText(w.doc->Header().findAllTexts[kFieldLastName - 1], kDbFindTextSize, kFoundName);
+        w.doc->AddActiveSearch(kSearchFindAll);
+        for (auto _ : state) {
+            w.doc->RefreshRecordList(1);
+            if (w.pane->GetItemCount() != 1) {
+                state.SkipWithError("Find All did not list the record");
+                break;
+            }
+        }
+        // The database keeps showing all its records to the next benchmark.
+        w.doc->Header().activeSearches = 0;
+    });
+}
+BENCHMARK(BM_FindAllSameCondition)->Unit(benchmark::kMillisecond)->Iterations(6);
+
 // ---- Import and export through the commands ----
 
 std::string g_importFile;
@@ -571,6 +629,11 @@ int main(int argc, char** argv)
         const auto target = targets.find(name);
         if (target != targets.end()) result = pmlbench::WorseOf(result, pmlbench::CheckFigure(name, ms, target->second));
     }
+    // Find One walks the list to a record near its end at most twice as long as Find All takes
+    // to test every record for the same condition.
+    if (reporter.byName.count("BM_FindOneNearTheEnd") && reporter.byName.count("BM_FindAllSameCondition"))
+        result = pmlbench::WorseOf(result,
+                                   pmlbench::CheckRatio(reporter, "BM_FindOneNearTheEnd", "BM_FindAllSameCondition", 2.0));
     // The Qt progress window's share of the import: at most 10 % over the recorded windows.
     if (reporter.byName.count("BM_ImportTextQtProgress") && reporter.byName.count("BM_ImportTextRecorded"))
         result = pmlbench::WorseOf(

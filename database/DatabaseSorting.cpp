@@ -279,6 +279,9 @@ int32 DatabaseEngine::FindRecord(int32 direction, int32 kind, const DbFileHeader
         DbIndexKey k;
         if ((backward ? index_.Prev(&k) : index_.Next(&k)) != 1) return -1;
         number += backward ? -1 : 1;
+        // The records lie in the file in another order than the keys: the next one is fetched
+        // while this one is tested.
+        PrefetchRecord(index_.NeighbourRecordOffset(!backward));
         int32 end = 0;
         if (!ReadRecord(k.recordOffset, work_, -1, &end)) return -1;
         if (RecordMatches(kind, block)) {

@@ -118,12 +118,13 @@ int32 WriteHeader(FileHandle file, const DbFileHeader& image, bool restorePositi
 {
     int32 position = 0;
     GetFilePos(file, &position);
+    // The whole head, the header and its filler, goes in one write, as a record does: a process
+    // killed inside it leaves each page of the head as it was before or after.
+    std::vector<uint8> head(size_t(kDbHeaderAreaSize), kDbHeaderFiller);
+    EncodeDbFileHeader(image, head.data());
     int32 reached = -1;
-    if (SetFilePos(file, kFromStart, 0) == 0 && image.Write(file) == 0) {
-        // The rest of the head is filler, written in one piece.
-        const std::vector<uint8> filler(size_t(kDbHeaderAreaSize - kDbHeaderSize), kDbHeaderFiller);
-        if (WriteFileExact(file, filler.data(), int32(filler.size())) == 0) reached = kDbHeaderAreaSize;
-    }
+    if (SetFilePos(file, kFromStart, 0) == 0 && WriteFileExact(file, head.data(), kDbHeaderAreaSize) == 0)
+        reached = kDbHeaderAreaSize;
     if (restorePosition) SetFilePos(file, kFromStart, position);
     return reached;
 }

@@ -18,6 +18,7 @@
 #include "platform/framework/FwIds.h"
 #include "support/AlertMessages.h"
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -169,6 +170,7 @@ bool CDBDocument::OnNewDocument()
     SetFastFillOrder();
     ApplyPreferences(header_);
     const int32 first = WriteHeader(engine_->RecordFile(), header_, true);
+    fileHeader_ = header_;
     engine_->SetFirstRecordOffset(first);
     engine_->SetSortOrder(header_.sortSpec);
     if (first < 0 || CheckHeader(header_, false) != kHeaderValid) return false;
@@ -207,6 +209,7 @@ bool CDBDocument::OnOpenDocument(const std::string& path)
         ShowInfoAlert(kOpenError, 0);
         return false;
     }
+    fileHeader_ = header_;
     switch (CheckHeader(header_, true)) {
     case kHeaderValid: break;
     case kHeaderBadMarker:
@@ -345,6 +348,7 @@ void CDBDocument::OnBrowseField(uint32 command)
     if (index < 0 || id <= 0) return;
     header_.browseFieldIndex = index;
     header_.browseField = id;
+    WriteChangedHeader();
     if (listView_) listView_->RedrawList();
 }
 
@@ -371,7 +375,26 @@ void CDBDocument::StoreAndGoFirst()
 bool CDBDocument::WriteHeaderBack()
 {
     engine_->SyncHeader(false, header_);
-    if (WriteHeader(engine_->RecordFile(), header_, true) >= 0) return true;
+    return WriteHeaderImage(header_);
+}
+
+void CDBDocument::WriteChangedHeader()
+{
+    if (notYetOpened_ || !engine_ || !engine_->IsOpen()) return;
+    if (std::memcmp(&header_, &fileHeader_, sizeof header_) == 0) return;
+    // The engine's counters go into the file with the settings, as at closing; the image takes
+    // them only then.
+    DbFileHeader image = header_;
+    engine_->SyncHeader(false, image);
+    WriteHeaderImage(image);
+}
+
+bool CDBDocument::WriteHeaderImage(const DbFileHeader& image)
+{
+    if (WriteHeader(engine_->RecordFile(), image, true) >= 0) {
+        fileHeader_ = header_;
+        return true;
+    }
     ShowIoErrorAlert(plat::kErrWriteFault);
     return false;
 }

@@ -2,8 +2,9 @@
 // CDBDocument: the document of one open address database, the record file "<name>.dbl" with its
 // memo file "<name>.mbl" and the index "<name>.ibl" that exists only while it is open. It owns
 // the database's engine and the in-memory image of the database's header, which it reads at
-// opening and writes back at closing. Records are written as they are edited, so the document
-// has nothing to save as a whole: Save is always disabled and never writes.
+// opening, writes whenever a command has changed a setting in it, and writes back at closing.
+// Records are written as they are edited, so the document has nothing to save as a whole: Save
+// is always disabled and never writes.
 #include "database/DatabaseEngine.h"
 #include "database/DbDocumentLink.h"
 #include "database/DbFileHeader.h"
@@ -387,6 +388,12 @@ private:
     void StoreAndGoFirst();
     // Writes the header image into the record file; false (reported) when that failed.
     bool WriteHeaderBack();
+    // A command changed settings in the header: the header goes into the record file before the
+    // command returns when it differs from what the file holds, so that settings the user
+    // confirmed outlive a crash as the records do.
+    void WriteChangedHeader();
+    // Writes an image of the header (reported when that fails); the file then holds header_'s settings.
+    bool WriteHeaderImage(const DbFileHeader& image);
     void Close();
     void InstallRecordCommands();
     void InstallFastFillCommands();
@@ -409,6 +416,8 @@ private:
     void FocusField(int32 fieldId, bool selectAll);
 
     DbFileHeader header_{};
+    // The settings the record file holds: the header as read at opening, then as last written.
+    DbFileHeader fileHeader_{};
     DbUndoRecord undo_;
     FastFillForm fastFill_{};
     int32 fastFillOrigin_ = -1;

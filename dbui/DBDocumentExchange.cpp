@@ -131,7 +131,11 @@ void CDBDocument::ImportFinished(int32 added, bool names, int32 currentOffset)
         listView_->RedrawList();
     }
     UpdateCounters(true, false);
-    if (names) UpdateNamesAndCaptions(0, false);
+    if (names) {
+        // The file may have named user fields.
+        WriteChangedHeader();
+        UpdateNamesAndCaptions(0, false);
+    }
 }
 
 int32 CDBDocument::ForEachListRecord(const std::string& name, uint32 text, int32 threshold,
@@ -333,6 +337,7 @@ void CDBDocument::ExportText()
     dialog.GetData(ids.data(), &delimiter);
     ConvertFieldOrder(ids.data(), int32(ids.size()), header_.exportOrder, false);
     header_.exportDelimiter = delimiter;
+    WriteChangedHeader();
     SetDelimiterByIndex(delimiter);
 
     std::string line;

@@ -286,7 +286,10 @@ bool CDBDocument::StoreForm(bool refreshList)
     }
     if (IsBulkMailMode()) {
         ShowDbMessage("", kMsgBulkMailEdit);
+        // The refused edit leaves the form: it shows the stored record again.
         recordChanged_ = 0;
+        engine_->RevertToOriginal(true);
+        ShowRecordFields();
         return false;
     }
     int32 result = kSaveUnchanged;

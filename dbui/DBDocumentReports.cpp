@@ -143,6 +143,7 @@ void CDBDocument::TextReport(bool bulk)
 {
     std::optional<ReportChoice> choice;
     if (RefuseEmptyList(kMsgNoRecordsToReport) || !(choice = RunReportDialog(header_))) return;
+    WriteChangedHeader(); // the report order
     const std::vector<int32>& ids = choice->ids;
     const int32 kind = choice->kind;
     const int32 maxLength = choice->maxLength;
@@ -205,6 +206,7 @@ void CDBDocument::PrintReport()
 {
     std::optional<ReportChoice> choice;
     if (RefuseEmptyList(kMsgNoRecordsToReport) || !(choice = RunReportDialog(header_))) return;
+    WriteChangedHeader(); // the report order
     const std::vector<int32>& ids = choice->ids;
     const int32 kind = choice->kind;
     const int32 maxLength = choice->maxLength;

@@ -50,12 +50,10 @@ QWidget* DialogParent()
     return app ? app->MainWnd() : nullptr;
 }
 
-// The modeless dialogs are shown above the program's window, centred on it.
+// The modeless dialogs are shown above the program's window (placed on it as every dialog is
+// when they show) and take the keyboard.
 void ShowModeless(QDialog* dialog)
 {
-    dialog->adjustSize();
-    if (QWidget* parent = dialog->parentWidget())
-        dialog->move(parent->geometry().center() - dialog->rect().center());
     dialog->show();
     dialog->raise();
     dialog->activateWindow();
@@ -193,6 +191,7 @@ void CDBDocument::InstallSearchCommands()
 void CDBDocument::ShowAllRecords()
 {
     header_.activeSearches = 0;
+    WriteChangedHeader();
     RefreshRecordList(1);
     UpdateToolBarCombos(0);
 }
@@ -233,6 +232,7 @@ int32 CDBDocument::FindOneStep(int32 direction, int32 mode)
         return -1;
     }
     if (FindOneDialog) FindOneDialog->GetRecordTexts(header_.findOneTexts);
+    WriteChangedHeader();
     if (IsBulkMailMode() && (direction == 1 || direction == 2)) {
         PlayBeep(kSearchBeep);
         return -1;
@@ -256,6 +256,7 @@ void CDBDocument::OnFindAll()
     if (dialog.DoModal() == FwDialog::IdOk) {
         dialog.GetRecordTexts(header_.findAllTexts);
         AddActiveSearch(kSearchFindAll);
+        WriteChangedHeader();
         RefreshRecordList(1);
     }
     UpdateToolBarCombos(0);
@@ -275,10 +276,12 @@ int32 CDBDocument::SearchAllFieldsStep(int32 direction, bool openDialog)
     if (SearchAllFieldsDialog) SearchAllFieldsDialog->GetText(header_);
     if (direction == 3) {
         AddActiveSearch(kSearchAllFields);
+        WriteChangedHeader();
         RefreshRecordList(1);
         UpdateToolBarCombos(0);
         return -1;
     }
+    WriteChangedHeader(); // the text looked for
     if (IsBulkMailMode() && (direction == 1 || direction == 2 || direction == 4)) {
         PlayBeep(kSearchBeep);
         return -1;
@@ -302,6 +305,7 @@ void CDBDocument::OnQuery()
     if (dialog.DoModal() == FwDialog::IdOk) {
         dialog.GetQuery(header_);
         AddActiveSearch(kSearchQuery);
+        WriteChangedHeader();
         RefreshRecordList(1);
     }
     UpdateToolBarCombos(0);
@@ -343,6 +347,7 @@ int32 CDBDocument::Sort(int32 kind, int32 fieldId)
         if (dialog.DoModal() != FwDialog::IdOk) return 0;
         dialog.GetData(spec);
         spec[3] = 0;
+        WriteChangedHeader();
         engine_->SetSortOrder(spec);
         RefreshRecordList(1);
         UpdateToolBarCombos(0);
@@ -365,6 +370,7 @@ int32 CDBDocument::Sort(int32 kind, int32 fieldId)
         if ((spec[3] == 1 && inList < kFirstClassMinimum) || (spec[3] == 2 && inList < kStandardMinimum)) {
             ShowDbMessage("", spec[3] == 1 ? kMsgTooFewFirstClass : kMsgTooFewStandard);
             spec[3] = 0;
+            WriteChangedHeader();
             // A presort the list was sorted by before is taken off there too.
             int32 engineSpec[5];
             engine_->GetSortOrder(engineSpec);
@@ -378,6 +384,7 @@ int32 CDBDocument::Sort(int32 kind, int32 fieldId)
     } else {
         return 0;
     }
+    WriteChangedHeader();
     engine_->SetSortOrder(spec);
     RefreshRecordList(2);
     UpdateToolBarCombos(0);
@@ -417,6 +424,7 @@ void CDBDocument::SelectCategoriesToView()
     dialog.SetData(header_.categoryNames, header_.categoryView);
     if (dialog.DoModal() != FwDialog::IdOk) return;
     dialog.GetData(header_.categoryView);
+    WriteChangedHeader();
     RefreshRecordList(1);
 }
 
@@ -443,6 +451,7 @@ void CDBDocument::NameUserCategories()
     if (dialog.DoModal() != FwDialog::IdOk) return;
     for (int32 i = 0; i < kDbCategoryCount; ++i)
         plat::SetSlotText(header_.categoryNames[i], kDbNameSize, dialog.names[i].substr(0, kDbNameSize - 1));
+    WriteChangedHeader();
     UpdateNamesAndCaptions(0, false);
 }
 
@@ -454,6 +463,7 @@ void CDBDocument::NameUserFields()
     if (dialog.DoModal() != FwDialog::IdOk) return;
     for (int32 i = 0; i < CDlgUserFields::kCount; ++i)
         plat::SetSlotText(header_.fieldNames[kFieldUserField1 - 1 + i], kDbNameSize, dialog.names[i].substr(0, kDbNameSize - 1));
+    WriteChangedHeader();
     UpdateNamesAndCaptions(0, false);
     AppServices& services = Services();
     if (services.renameDbFieldMenuItems) services.renameDbFieldMenuItems();

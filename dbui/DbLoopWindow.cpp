@@ -56,6 +56,7 @@ void DbLoopWindow::PumpMessages()
     if (!guard_) return;
     if (sincePump_.elapsed() < g_pumpIntervalMs) return;
     sincePump_.start();
+    BeforePump();
     guard_->PumpNow();
 }
 

@@ -26,8 +26,10 @@ protected:
     explicit DbLoopWindow(QWidget* owner);
     // Starts the guard; the subclass calls it once its controls exist.
     void BeginLoop();
-    // Delivers pending input when the pump interval has passed.
+    // Delivers pending input when the pump interval has passed (BeforePump first).
     void PumpMessages();
+    // What the window shows is brought up to date here: it reaches the screen only in a pump.
+    virtual void BeforePump() {}
     // Asks the loop to stop, as Esc does.
     void RequestAbort();
 

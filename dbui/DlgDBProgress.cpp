@@ -1,11 +1,13 @@
 #include "dbui/DlgDBProgress.h"
 
 #include "platform/Cp1252.h"
+#include "platform/framework/FwModal.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -30,11 +32,6 @@ CDlgDBProgress::CDlgDBProgress(const DbProgressSpec& spec, QWidget* owner)
     operation_ = new QLabel(this);
     records_ = new QLabel(this);
     record_ = new QLabel(this);
-    // The record number changes all the time: a label of fixed size as wide as the longest number
-    // takes a new text without laying the window out again.
-    for (QLabel* label : {database_, operation_, records_, record_}) label->setTextFormat(Qt::PlainText);
-    record_->setFixedSize(record_->fontMetrics().horizontalAdvance(QStringLiteral("-2147483648")) + 4,
-                          record_->fontMetrics().height());
     cancel_ = new QPushButton(QStringLiteral("Cancel"), this);
     auto* form = new QFormLayout;
     form->addRow(QStringLiteral("Database:"), database_);
@@ -56,27 +53,43 @@ CDlgDBProgress::~CDlgDBProgress() = default;
 
 void CDlgDBProgress::Step()
 {
-    PumpMessages();
     if (current_ >= threshold_) {
-        if (current_ == threshold_) {
-            if (QWidget* owner = parentWidget()) move(owner->window()->geometry().center() - rect().center());
-            show();
-        }
+        if (current_ == threshold_) Appear();
+        // Only the record counted changes; the other texts stand from the window's showing.
         if (countdown_ <= 0) {
             countdown_ = 5;
-            // The name, the operation and the count stay as they are once written; only the
-            // record number moves, so it alone is written again.
-            if (!textsWritten_) {
-                database_->setText(plat::FromCp1252(databaseName_));
-                operation_->setText(plat::FromCp1252(text_));
-                records_->setText(plat::FromCp1252(Number(recordCount_)));
-                textsWritten_ = true;
-            }
-            record_->setText(QString::number(current_));
+            counted_ = current_;
         }
         --countdown_;
     }
     if (current_ < INT32_MAX) ++current_;
+    PumpMessages();
+}
+
+void CDlgDBProgress::BeforePump()
+{
+    // The record counted goes into its text when the screen can show it, not on every fifth
+    // record of a loop that runs many of them between two pumps.
+    if (counted_ == shownCounted_) return;
+    shownCounted_ = counted_;
+    record_->setText(plat::FromCp1252(Number(counted_)));
+}
+
+void CDlgDBProgress::Appear()
+{
+    database_->setText(plat::FromCp1252(databaseName_));
+    operation_->setText(plat::FromCp1252(text_));
+    records_->setText(plat::FromCp1252(Number(recordCount_)));
+    // The window is placed with its texts in, as wide as they and its caption are. The record
+    // counted has a fixed size with room for as many digits as the records take, so that its
+    // changes on every fifth record never lay the window out again.
+    record_->setText(plat::FromCp1252(Number(std::max(recordCount_, current_))));
+    record_->setFixedSize(record_->sizeHint());
+    record_->setText(plat::FromCp1252(Number(current_)));
+    shownCounted_ = current_;
+    setMinimumWidth(FwCaptionWidth(*this));
+    FwPlaceDialog(*this, true);
+    show();
 }
 
 QLabel* CDlgDBProgress::Control(int id) const

@@ -1,8 +1,10 @@
 #pragma once
 // The database's progress window (dialog 218, "Database progress"): the database's name, the
 // operation, the records in the database and the record counted. It is made hidden and shows
-// once the counted record reaches the threshold, so short loops stay silent; its texts change on
-// every fifth record. Its Cancel button and Esc stop the loop as Esc does anywhere.
+// once the counted record reaches the threshold, so short loops stay silent; it shows with its
+// texts in, as wide as they and its caption are, placed on its owner. The record counted changes
+// on every fifth record and reaches the screen with the window's next pump. Its Cancel button
+// and Esc stop the loop as Esc does anywhere.
 #include "dbui/DbLoopWindow.h"
 
 #include <QLabel>
@@ -19,8 +21,8 @@ public:
     CDlgDBProgress(const DbProgressSpec& spec, QWidget* owner);
     ~CDlgDBProgress() override;
 
-    // Pumps pending input, shows the window at the threshold, refreshes the texts every fifth
-    // record once shown, and counts the record.
+    // Shows the window at the threshold, takes every fifth record as the one to show once shown,
+    // counts the record and pumps pending input.
     void Step() override;
 
     // The text of one of the four controls (Windows-1252).
@@ -30,8 +32,11 @@ public:
 
 protected:
     void OnCloseRequest() override { RequestAbort(); }
+    void BeforePump() override;
 
 private:
+    // Fills in the texts, then places and shows the window.
+    void Appear();
     QLabel* Control(int id) const;
 
     std::string databaseName_;
@@ -40,7 +45,8 @@ private:
     int32 threshold_;
     int32 current_;
     int32 countdown_ = 0;
-    bool textsWritten_ = false;
+    int32 counted_ = 0;      // the record to show
+    int32 shownCounted_ = 0; // the record the text shows
     QLabel* database_ = nullptr;
     QLabel* operation_ = nullptr;
     QLabel* records_ = nullptr;

@@ -1,6 +1,7 @@
 #include "dbui/DlgDBWorking.h"
 
 #include "platform/Cp1252.h"
+#include "platform/framework/FwModal.h"
 
 #include <QVBoxLayout>
 
@@ -23,7 +24,7 @@ CDlgDBWorking::CDlgDBWorking(const DbBusySpec& spec, QWidget* owner) : DbLoopWin
         bar_->setEnabled(false);
         bar_->hide();
     }
-    if (QWidget* w = parentWidget()) move(w->window()->geometry().center() - rect().center());
+    FwPlaceDialog(*this, true);
     show();
     BeginLoop();
 }

@@ -231,6 +231,8 @@ CPSDataEntry::CPSDataEntry(QWidget* parent, bool preferencesForm)
 {
     setWindowTitle(plat::FromCp1252(plat::ResString(kStrSheetCaption)));
     auto* column = new QVBoxLayout(this);
+    // Every tab reads whole: the sheet is as wide as its row of tabs.
+    tabs_->setUsesScrollButtons(false);
     tabs_->addTab(&defData_, QStringLiteral("  Default Data  "));
     tabs_->addTab(&fieldOrder_, QStringLiteral("  Field Order  "));
     tabs_->addTab(&verification_, QStringLiteral("  Verification  "));
@@ -321,6 +323,7 @@ void CDBDocument::OnDataEntryOptions()
         return;
     }
     sheet.SaveToHeader(header_);
+    WriteChangedHeader();
     engine_->RevertToOriginal(true);
     ShowRecordFields();
     int32 sort[5];

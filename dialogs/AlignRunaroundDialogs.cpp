@@ -247,10 +247,6 @@ QAbstractButton* CDlgTextRunaround::Button(int32 which) const
 
 bool CDlgTextRunaround::OnInitDialog()
 {
-    if (QWidget* owner = parentWidget()) {
-        const QRect frame = owner->window()->geometry();
-        move(frame.center() - rect().center());
-    }
     FreeBitmaps();
     for (size_t i = 0; i < 3; ++i) {
         bitmaps_[i] = plat::LoadResBitmap(Id::FirstBitmap + uint32(i));

@@ -4,14 +4,20 @@
 #include "platform/framework/FwMenu.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QComboBox>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QPushButton>
 #include <QMetaObject>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyle>
 #include <QVariant>
 
 #include <algorithm>
@@ -61,7 +67,69 @@ void FwDialog::RunInitOnce()
 void FwDialog::showEvent(QShowEvent* event)
 {
     RunInitOnce();
-    QDialog::showEvent(event);
+    if (event->spontaneous() || !isWindow()) {
+        QDialog::showEvent(event);
+        return;
+    }
+    // A dialog that set its own place keeps it (inside the screen); the others are centred, and
+    // centred again at their next show.
+    const bool centre = !testAttribute(Qt::WA_Moved);
+    FwPlaceDialog(*this, centre);
+    QDialog::showEvent(event); // placed already: it leaves the position alone
+    if (centre) setAttribute(Qt::WA_Moved, false);
+}
+
+namespace {
+
+// The frame the window system draws around a window (none is known before its first show).
+QMargins FrameMargins(const QWidget& window)
+{
+    const QRect inner = window.geometry();
+    const QRect outer = window.frameGeometry();
+    return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+            outer.bottom() - inner.bottom()};
+}
+
+} // namespace
+
+void FwPlaceDialog(QWidget& dialog, bool centre)
+{
+    // Controls added to the layouts of a shown window are shown by a queued call; those calls are
+    // made now, so that the size taken below counts every control the content has.
+    for (QWidget* child : dialog.findChildren<QWidget*>()) QCoreApplication::sendPostedEvents(child, QEvent::MetaCall);
+    if (QLayout* layout = dialog.layout()) layout->activate();
+    if (!dialog.testAttribute(Qt::WA_Resized)) {
+        dialog.adjustSize();
+        dialog.setAttribute(Qt::WA_Resized, false); // not a size of its own: the next show sizes it again
+    }
+    QWidget* owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
+    QScreen* screen = owner ? owner->screen() : dialog.screen();
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    const QRect area = screen->availableGeometry();
+    const QMargins frame = FrameMargins(dialog);
+    const QSize room = area.size().shrunkBy(frame);
+    if (dialog.width() > room.width() || dialog.height() > room.height()) {
+        const bool resized = dialog.testAttribute(Qt::WA_Resized);
+        dialog.resize(dialog.size().boundedTo(room).expandedTo(dialog.minimumSize()));
+        dialog.setAttribute(Qt::WA_Resized, resized);
+    }
+    QRect outer(dialog.pos(), dialog.size().grownBy(frame));
+    if (centre) outer.moveCenter(owner ? owner->frameGeometry().center() : area.center());
+    // The top left corner wins where the window is larger than the area.
+    if (outer.right() > area.right()) outer.moveRight(area.right());
+    if (outer.bottom() > area.bottom()) outer.moveBottom(area.bottom());
+    if (outer.left() < area.left()) outer.moveLeft(area.left());
+    if (outer.top() < area.top()) outer.moveTop(area.top());
+    dialog.move(outer.topLeft());
+}
+
+int FwCaptionWidth(const QWidget& window)
+{
+    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    // The icon and three buttons take about a square of the bar's height each.
+    const int bar = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), metrics.height());
+    return metrics.horizontalAdvance(window.windowTitle()) + 4 * bar;
 }
 
 QWidget* FwFindControl(const QWidget* parent, int id)

@@ -28,7 +28,8 @@ public:
     bool Ended() const { return ended_; }
     int EndResult() const { return result_; }
 
-    // Called once before the dialog shows (also when a script answers it).
+    // Called once before the dialog shows (also when a script answers it). The dialog is placed
+    // after it (FwPlaceDialog), so controls it adds count in the dialog's size.
     virtual bool OnInitDialog() { return true; }
     // OK and Cancel buttons, Enter and Esc end up here; OnOK may refuse to close.
     virtual void OnOK() { EndDialog(IdOk); }
@@ -47,6 +48,17 @@ private:
     bool ended_ = false;
     int result_ = 0;
 };
+
+// How every dialog comes onto the screen, once its content is built: it takes the size of that
+// content (unless it set a size of its own), is centred on its owner's window (on the screen
+// without one) when `centre` is set, and is moved, and shrunk as far as its minimum size allows
+// when it is larger, so that the whole window lies inside the available area of the owner's
+// screen. FwDialog places itself so at every show (centred unless it was moved explicitly);
+// windows of other kinds call it before they show.
+void FwPlaceDialog(QWidget& dialog, bool centre);
+// The width a window needs for its caption to read whole in its title bar: the caption in the
+// title font with room for the window's icon and buttons.
+int FwCaptionWidth(const QWidget& window);
 
 // The control of `parent` (or below it) that carries `id`; null when none does.
 QWidget* FwFindControl(const QWidget* parent, int id);

@@ -179,6 +179,10 @@ protected:
     {
         if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
             shown_.push_back(ClassName(object));
+        // The last event of a window's showing: a dialog is placed by then.
+        if (event->type() == QEvent::ShowToParent && qobject_cast<QDialog*>(object)) {
+            EXPECT_TRUE(LiesInsideScreen(static_cast<QWidget*>(object)));
+        }
         return false;
     }
 
@@ -390,7 +394,10 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
         // The loop waits for events as the program's own loop does while the user does nothing,
         // so the work the program leaves for such a moment (idle updates of bars and panes) runs.
         QEventLoop loop;
-        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        QTimer tick; // goes with the loop, whether or not it ran
+        tick.setSingleShot(true);
+        QObject::connect(&tick, &QTimer::timeout, &loop, &QEventLoop::quit);
+        tick.start(5);
         loop.exec();
         ok = done();
     }
@@ -752,6 +759,19 @@ QString SaveArtifact(const QImage& image, const std::string& name)
     return path;
 }
 
+::testing::AssertionResult LiesInsideScreen(const QWidget* window)
+{
+    const QScreen* screen = window ? window->screen() : nullptr;
+    if (!screen) return ::testing::AssertionFailure() << "no window or no screen";
+    const QRect area = screen->availableGeometry();
+    const QRect frame = window->frameGeometry();
+    if (area.contains(frame)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << ClassName(const_cast<QWidget*>(window)) << " \"" << window->windowTitle().toStdString()
+                                         << "\" lies at (" << frame.x() << ", " << frame.y() << ", " << frame.width()
+                                         << " x " << frame.height() << "), outside the available area (" << area.x() << ", "
+                                         << area.y() << ", " << area.width() << " x " << area.height() << ")";
+}
+
 // ---- Files -------------------------------------------------------------------------------------
 
 ToolOutput RunTool(const QString& program, const QStringList& arguments)
@@ -873,6 +893,11 @@ int Journey::RunProgram(const std::function<void()>& steps, const QStringList& a
     app->SetArguments(arguments);
     app_ = app.get();
     bool ran = false;
+    // Ends the program's loop should a window stay open; stopped once the loop is over, so a
+    // quit left pending cannot end a later loop of the journey's own.
+    QTimer end;
+    end.setSingleShot(true);
+    QObject::connect(&end, &QTimer::timeout, [] { QCoreApplication::exit(0); });
     QTimer begin;
     begin.setSingleShot(true);
     QObject::connect(&begin, &QTimer::timeout, [&] {
@@ -906,11 +931,12 @@ int Journey::RunProgram(const std::function<void()>& steps, const QStringList& a
             app_->MainFrame()->close();
         }
         // The program's loop ends when its last window closes; in case one stays, it ends here.
-        QTimer::singleShot(0, [] { QCoreApplication::exit(0); });
+        end.start(0);
     });
     begin.start(0);
     const int rc = app->Run();
     begin.stop();
+    end.stop();
     app.reset();
     app_ = nullptr;
     Settle();

@@ -180,6 +180,9 @@ void ForceFullRepaint(QWidget* window, bool fromDocument);
 int InkPixels(const QImage& image, const QRect& rect, QRgb background = 0xFFFFFFFF);
 // Keeps an image of a failed check (the test's artefact folder) and gives its path.
 QString SaveArtifact(const QImage& image, const std::string& name);
+// The whole window, its frame included, lies inside the available area of its screen. The kit
+// checks every dialog so once it is on the screen (its showing done).
+::testing::AssertionResult LiesInsideScreen(const QWidget* window);
 
 // ---- Files -------------------------------------------------------------------------------------
 

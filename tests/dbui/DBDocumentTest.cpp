@@ -1,8 +1,17 @@
 #include "database/DbHeaderFile.h"
 #include "database/OpenDatabaseList.h"
+#include "dbui/DlgFindOne.h"
+#include "dbui/DlgQuery.h"
+#include "dbui/DlgSelCategories.h"
+#include "dbui/DlgSortCriteria.h"
+#include "dbui/DlgUserCategories.h"
+#include "dbui/DlgUserFields.h"
+#include "dbui/FilteredEdit.h"
+#include "dbui/ListBrowser.h"
 #include "platform/ByteCodec.h"
 #include "platform/WinErrors.h"
 #include "tests/dbui/DbUiTestUtil.h"
+#include "tests/dbui/SearchTestKit.h"
 
 #include <unistd.h>
 
@@ -286,6 +295,67 @@ TEST_F(DbDocTest, SaveIsNeverEnabledAndNeverWrites)
     ASSERT_TRUE(doc);
     EXPECT_FALSE(doc->OnSaveDocument(Path("x.dbl")));
     EXPECT_FALSE(doc->IsModified());
+}
+
+// The settings of a header: everything after the counters and the remembered record at its start,
+// which the file takes from the engine whenever the header is written.
+constexpr size_t kSettingsOffset = 40;
+
+bool SameSettings(const DbFileHeader& a, const DbFileHeader& b)
+{
+    return std::memcmp(reinterpret_cast<const char*>(&a) + kSettingsOffset, reinterpret_cast<const char*>(&b) + kSettingsOffset,
+                       sizeof a - kSettingsOffset) == 0;
+}
+
+TEST_F(DbDocTest, ACommandThatChangesASettingWritesTheHeaderBeforeItReturns)
+{
+    using namespace dbuitest;
+    ScriptedDialogs dialogs;
+    auto doc = NewDatabase("h.dbl");
+    ASSERT_TRUE(doc);
+    AddFields(*doc, {{kFieldLastName, "Ames"}, {kFieldCity, "Springfield"}}, 0x2);
+    const auto ok = [](std::function<void(QDialog&)> steps) {
+        return [steps](QDialog& d) {
+            steps(d);
+            return FwDialog::IdOk;
+        };
+    };
+    struct Case {
+        const char* what;
+        uint32 command;
+        FwScriptedModalRunner::DialogAnswer answer; // none: the command has no dialog
+    };
+    const Case cases[] = {
+        {"category names", kCmdUserCategories, ok([](QDialog& d) { SetEdit(d, CDlgUserCategories::IdFirstName + 2, "Family"); })},
+        {"user field names", kCmdUserFields, ok([](QDialog& d) { SetEdit(d, CDlgUserFields::IdFirstName, "Birthday"); })},
+        {"Data Entry Options", kCmdDataEntryOptions, ok([](QDialog& d) {
+             if (auto* city = dynamic_cast<CFilteredEdit*>(FwFindControl(&d, 1050))) city->SetTexts("Salem", nullptr, false, false);
+         })},
+        {"the sort order", kCmdSort, ok([](QDialog& d) { SetCombo(d, CDlgSortCriteria::IdFirst, GetFieldListPosition(kFieldCity, 2)); })},
+        {"the category view", kCmdSelectCategories, ok([](QDialog& d) {
+             Ctl<QCheckBox>(d, CDlgSelCategories::IdViewAll)->setChecked(false);
+             Ctl<QCheckBox>(d, dbdlg::kFirstCategoryBox + 1)->setChecked(true);
+         })},
+        {"Find All", kCmdFindAll, ok([](QDialog& d) { SetEdit(d, CDlgFindOne::EditIdOf(kFieldCity), "Spr"); })},
+        {"Query", kCmdQuery, ok([](QDialog& d) { SetEdit(d, CDlgQuery::IdValue, "A"); })},
+        {"Show All Records", kCmdShowAllRecords, nullptr},
+        {"the browse field", kCmdBrowseFieldFirst + 5, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DbFileHeader before = doc->Header();
+        if (c.answer) dialogs.Answer(c.answer);
+        EXPECT_TRUE(doc->RouteCommand(c.command));
+        EXPECT_FALSE(SameSettings(doc->Header(), before)) << "the command changed no setting";
+        // The file, read as the next opening reads it, holds the settings now.
+        DbFileHeader file{};
+        const Bytes bytes = FileBytes("h.dbl");
+        ASSERT_GE(bytes.size(), size_t(kDbHeaderSize));
+        DecodeDbFileHeader(bytes.data(), file);
+        EXPECT_TRUE(SameSettings(file, doc->Header()));
+        EXPECT_EQ(file.recordsInFile, doc->Engine()->GetRecordsInFile());
+    }
+    EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 TEST_F(DbDocTest, FindFieldAtEntryPositionFollowsTheFastFillPriority)

@@ -12,6 +12,9 @@
 #include <QLineEdit>
 #include <QLocalSocket>
 #include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -243,6 +246,63 @@ TEST(FwModal, ScriptAnswersDialogsAndReportsUnexpectedOnes)
     NameDialog empty;
     EXPECT_EQ(empty.DoModal(), FwDialog::IdCancel);
     EXPECT_EQ(surprises.size(), 2u);
+}
+
+TEST(FwModal, ADialogIsPlacedWithTheContentItsInitBuiltCentredOnItsOwnerAndInsideTheScreen)
+{
+    // Rows made in OnInitDialog, as a property sheet builds its first page when it shows.
+    class RowsDialog : public FwDialog {
+    public:
+        RowsDialog(QWidget* owner, int rows) : FwDialog(owner), rows_(rows) { new QVBoxLayout(this); }
+        bool OnInitDialog() override
+        {
+            auto* column = static_cast<QVBoxLayout*>(layout());
+            for (int i = 0; i < rows_; ++i) column->addWidget(new QLineEdit(this));
+            FwAddOkCancel(this, column);
+            return true;
+        }
+
+    private:
+        int rows_;
+    };
+    QWidget owner;
+    owner.show();
+    const QRect area = owner.screen()->availableGeometry();
+    enum Expect { kCentred, kInside, kInCorner };
+    struct Case {
+        const char* what;
+        QRect owner;
+        int rows;
+        QPoint movedTo; // null: not moved by the dialog's own code
+        Expect expect;
+    };
+    const Case cases[] = {
+        {"centred on its owner", QRect(area.x() + 100, area.y() + 100, 400, 300), 3, {}, kCentred},
+        {"an owner at the bottom edge", QRect(area.x(), area.bottom() - 120, 300, 100), 12, {}, kInside},
+        {"moved by its own code past the corner", QRect(area.x() + 100, area.y() + 100, 400, 300), 3,
+         area.bottomRight() - QPoint(20, 20), kInCorner},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        owner.setGeometry(c.owner);
+        RowsDialog dialog(&owner, c.rows);
+        if (!c.movedTo.isNull()) dialog.move(c.movedTo);
+        for (int show = 0; show < 2; ++show) {
+            dialog.show(); // shown again after a hide, it is placed again
+            const QRect frame = dialog.frameGeometry();
+            EXPECT_TRUE(area.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
+            EXPECT_GE(dialog.height(), dialog.sizeHint().height()) << "placed before its rows counted";
+            QWidget* ok = FwFindControl(&dialog, FwDialog::IdOk);
+            ASSERT_TRUE(ok);
+            EXPECT_TRUE(area.contains(QRect(ok->mapToGlobal(QPoint(0, 0)), ok->size())));
+            if (c.expect == kCentred) {
+                EXPECT_LE((frame.center() - owner.frameGeometry().center()).manhattanLength(), 2);
+            } else if (c.expect == kInCorner) {
+                EXPECT_EQ(frame.bottomRight(), area.bottomRight());
+            }
+            dialog.hide();
+        }
+    }
 }
 
 TEST(FwSingleInstance, RequestsAreTakenLineByLineAndOnlyAbsolutePathsOpen)
