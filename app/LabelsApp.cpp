@@ -411,12 +411,14 @@ bool CLabelsApp::EnsurePrinterSetup()
     return true;
 }
 
-bool CLabelsApp::GetPrinterDC(std::unique_ptr<plat::Dc>* dc)
+bool CLabelsApp::GetPrinterDC(std::unique_ptr<plat::Dc>* dc, const std::string& pdfFile)
 {
     if (dc) dc->reset();
     CLabelsApp* app = Get();
     if (!app || !app->EnsurePrinterSetup()) return false;
-    std::unique_ptr<plat::PrintDevice> device = plat::CreatePrintDevice(*app->printerSetup_);
+    plat::PrinterSetup setup = *app->printerSetup_;
+    if (setup.printerName.empty() && setup.outputFile.empty()) setup.outputFile = pdfFile;
+    std::unique_ptr<plat::PrintDevice> device = plat::CreatePrintDevice(setup);
     if (!device) return false;
     if (dc) *dc = std::make_unique<plat::Dc>(std::move(device));
     return true;

@@ -74,8 +74,9 @@ public:
     // no printer at all, there is no context and the page is the fallback, 612 x 792 with the
     // printable (31, 30, 583, 760), and the result false.
     // A context for the application's printer (the default printer's set-up is taken when
-    // there is none yet); false when none could be made.
-    static bool GetPrinterDC(std::unique_ptr<plat::Dc>* dc);
+    // there is none yet); false when none could be made. The PDF printer with no file of its own
+    // prints to `pdfFile` when one is given.
+    static bool GetPrinterDC(std::unique_ptr<plat::Dc>* dc, const std::string& pdfFile = std::string());
     // The paper size and the printable rectangle on it in points (rounded), and the printer's
     // dots per inch; true when a printer answered.
     static bool GetPrinterPage(plat::Size* paper, plat::Rect* printable, int* xRes = nullptr, int* yRes = nullptr);

@@ -11,7 +11,10 @@
 #include "dbui/DlgDBReport.h"
 #include "dbui/ReportPrinter.h"
 #include "dbui/ViewBrowser.h"
+#include "dialogs/PrintDialog.h"
+#include "dialogs/PrintRun.h"
 #include "platform/Alerts.h"
+#include "platform/PrintDevice.h"
 #include "platform/SlotText.h"
 #include "platform/StringTable.h"
 #include "platform/WinErrors.h"
@@ -210,13 +213,18 @@ void CDBDocument::PrintReport()
     const std::vector<int32>& ids = choice->ids;
     const int32 kind = choice->kind;
     const int32 maxLength = choice->maxLength;
+    // The PDF printer writes the database's PDF beside it, asking before it replaces one, and
+    // the status bar says where it went.
+    const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
     std::unique_ptr<plat::Dc> dc;
-    if (!CLabelsApp::GetPrinterDC(&dc) || !dc) {
+    if (!CLabelsApp::GetPrinterDC(&dc, plat::DefaultPdfTarget(names.folder + names.fileName, names.fileName)) || !dc) {
         ShowErrorAlert("Printing error ", 0);
         return;
     }
+    if (const auto* pdf = dynamic_cast<const plat::PdfPrintDevice*>(dc->Printer()); pdf && !MayReplacePrintFile(pdf->Target()))
+        return;
     DcReportJob job(*dc);
-    RunPrintReport(*dc, job, kind, maxLength, ids);
+    if (RunPrintReport(*dc, job, kind, maxLength, ids) == 0) TellWherePdfWent(dc.get());
 }
 
 int32 CDBDocument::RunPrintReport(plat::Dc& dc, ReportJob& job, int32 kind, int32 maxLength,

@@ -206,7 +206,7 @@ std::string CDlgPrint::FileTarget() const
     return named.empty() ? defaultFile : named;
 }
 
-bool CDlgPrint::MayReplace(const std::string& file) const
+bool MayReplacePrintFile(const std::string& file)
 {
     plat::PathStatus st;
     if (file.empty() || plat::StatPath(file, st) != 0) return true;
@@ -265,7 +265,7 @@ void CDlgPrint::OnOK()
     if (!ReadNumber(copies_, &count)) dx.Fail(IdCopies, FwIntRangeMessage(1, kMaxCopies));
     dx.IntRange(IdCopies, count, 1, kMaxCopies);
     if (!dx.Ok()) return;
-    if (toFile_->isChecked() && !MayReplace(FileTarget())) return;
+    if (toFile_->isChecked() && !MayReplacePrintFile(FileTarget())) return;
     fromPage = from;
     toPage = to;
     copies = count;

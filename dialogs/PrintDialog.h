@@ -75,10 +75,8 @@ public:
 private:
     // The PDF printer always prints to its file; a queue chosen after it prints to paper.
     void ShowPrinter();
-    // The file a print to file goes to: the typed name, else the default; whether it may be
-    // replaced (the user is asked when it exists).
+    // The file a print to file goes to: the typed name, else the default.
     std::string FileTarget() const;
-    bool MayReplace(const std::string& file) const;
     bool ChosenIsPdf() const;
 
     PrintRequest& request_;
@@ -98,3 +96,7 @@ private:
 
 // The OK and Cancel row of the print dialogs (the framework's row).
 inline void AddOkCancelRow(FwDialog* dialog, QBoxLayout* layout) { FwAddOkCancel(dialog, layout); }
+
+// Whether a print may write `file`: true when no file is there, else the user's answer to the
+// question whether to replace it.
+bool MayReplacePrintFile(const std::string& file);

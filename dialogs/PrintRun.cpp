@@ -26,10 +26,12 @@ constexpr uint32 kStrCanceledByUser = 5322;
 constexpr uint32 kStrNoRecordsInRange = 5323;
 constexpr uint32 kStrPrintedTo = 5326;
 
-// A job printed to a PDF file says on the status bar where the file went.
-void TellWherePdfWent(const PrintRequest& request)
+constexpr size_t kMaxDocumentName = 255;
+
+} // namespace
+
+void TellWherePdfWent(const plat::Dc* dc)
 {
-    plat::Dc* dc = request.printerDC.get();
     const auto* pdf = dc ? dynamic_cast<const plat::PdfPrintDevice*>(dc->Printer()) : nullptr;
     FwApp* app = FwApp::Get();
     FwStatusBar* bar = app && app->MainWnd() ? app->MainWnd()->StatusBar() : nullptr;
@@ -38,10 +40,6 @@ void TellWherePdfWent(const PrintRequest& request)
     if (const size_t at = text.find("%1"); at != std::string::npos) text.replace(at, 2, pdf->JobTarget());
     bar->SetMessageText(text);
 }
-
-constexpr size_t kMaxDocumentName = 255;
-
-} // namespace
 
 // ---------------------------------------------------------------- the arithmetic
 
@@ -350,7 +348,7 @@ int32 CPrintRun::PrintLabels()
                 source_.SetScreenDrawing(true);
                 SetPatternScale(1);
                 ReportPrintResult(loop);
-                if (loop == kPrintOk) TellWherePdfWent(request);
+                if (loop == kPrintOk) TellWherePdfWent(request.printerDC.get());
             }
         }
     }

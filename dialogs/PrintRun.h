@@ -22,6 +22,10 @@ extern int32 PrintSkipCount;
 
 inline constexpr int32 kMaxPrintLabel = 32761;
 
+// After a job printed to a PDF file on `dc`: the status bar says where the file went (nothing for
+// another printer).
+void TellWherePdfWent(const plat::Dc* dc);
+
 inline constexpr int32 kPrintOk = 0;
 inline constexpr int32 kPrintDialogCancelled = 10;
 inline constexpr int32 kPrintCancelledByUser = 1111;

@@ -203,8 +203,11 @@ std::string DefaultPdfTarget(const std::string& labelFile, const std::string& ti
     std::string name;
     for (char c : title) name += (uint8(c) < 0x20 || c == '/' || c == 0x7F) ? '_' : c;
     while (!name.empty() && (name.front() == '.' || name.front() == ' ')) name.erase(0, 1);
-    // "party.lbl" prints to "party.pdf".
-    if (name.size() > 4 && ToLower1252(name.substr(name.size() - 4)) == ".lbl") name.resize(name.size() - 4);
+    // "party.lbl" prints to "party.pdf", the database "people.dbl" to "people.pdf".
+    if (name.size() > 4) {
+        const std::string extension = ToLower1252(name.substr(name.size() - 4));
+        if (extension == ".lbl" || extension == ".dbl") name.resize(name.size() - 4);
+    }
     if (name.empty()) name = "Untitled";
     if (name.size() < 4 || ToLower1252(name.substr(name.size() - 4)) != ".pdf") name += ".pdf";
     std::string folder = FolderOf(labelFile);

@@ -148,8 +148,8 @@ private:
 };
 
 // The PDF printer's file for a document when none is named: the document's title (without
-// folder separators, a leading dot or its ".lbl") with ".pdf", beside the label file when the
-// document has one, else in the user's documents folder.
+// folder separators, a leading dot or its ".lbl" or ".dbl") with ".pdf", beside the document's
+// file when it has one, else in the user's documents folder.
 std::string DefaultPdfTarget(const std::string& labelFile, const std::string& title);
 
 // The capabilities of a QPrinter in device pixels.

@@ -13,6 +13,8 @@
 #include "dbui/FieldOrderLists.h"
 #include "dbui/PSDataEntry.h"
 #include "dbui/TWButton.h"
+#include "platform/Cp1252.h"
+#include "platform/framework/FwControlBars.h"
 #include "tests/acceptance/JourneyKit.h"
 
 #include <QAbstractButton>
@@ -531,6 +533,50 @@ TEST_F(Journey, AnEditRefusedInBulkMailModeShowsTheStoredValueAgain)
         std::string now;
         doc->Engine()->Original().GetFieldText(kFieldFirstName, now);
         EXPECT_EQ(now, stored);
+    });
+}
+
+// ---- The Quick Database Report on the PDF printer ----
+
+TEST_F(Journey, TheQuickReportGoesBesideTheDatabaseAndAsksBeforeReplacing)
+{
+    const QString records = ScratchFile(QStringLiteral("records.txt"));
+    {
+        QFile f(records);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("\t\tAda\tLovelace\r\n\t\tAlan\tTuring\r\n") > 0);
+    }
+    ExpectStartingNewLabelCancelled();
+    const QString database = ScratchFile(QStringLiteral("people.dbl"));
+    const QString pdf = ScratchFile(QStringLiteral("people.pdf"));
+    RunProgram([&] {
+        NewDatabase(database);
+        ImportDelimited(records);
+        const QStringList quickReport{QStringLiteral("File"), QStringLiteral("Print"), QStringLiteral("Quick Database Report...")};
+        ExpectDialog("CDlgDBReport", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
+        ChooseMenu(&Main(), quickReport);
+        ASSERT_TRUE(QFile::exists(pdf)) << "no PDF beside the database";
+        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Lovelace"))) << PdfText(pdf).toStdString();
+        EXPECT_NE(Main().StatusBar()->MessageText().find(plat::ToCp1252(pdf)), std::string::npos)
+            << "the status bar says " << Main().StatusBar()->MessageText();
+
+        // Again: No keeps the file that is there, Yes replaces it.
+        auto contents = [&] {
+            QFile f(pdf);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        const QByteArray first = contents();
+        ExpectDialog("CDlgDBReport", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
+        ExpectAlert(plat::kAnswerNo, "already exists");
+        ChooseMenu(&Main(), quickReport);
+        EXPECT_EQ(contents(), first) << "the file was replaced after No";
+        {
+            QFile f(pdf);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("older") == 5);
+        }
+        ExpectDialog("CDlgDBReport", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
+        ExpectAlert(plat::kAnswerYes, "already exists");
+        ChooseMenu(&Main(), quickReport);
+        EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Turing"))) << "the file was not replaced after Yes";
     });
 }
 

@@ -463,6 +463,7 @@ TEST(PdfPrinter, TheDefaultFileIsTheTitleBesideTheLabelFileElseInOneFolder)
     };
     for (const Case& c : {Case{"/home/u/Labels/party.lbl", "party.lbl", "/home/u/Labels/party.pdf"},
                           Case{"/home/u/Labels/PARTY.LBL", "PARTY.LBL", "/home/u/Labels/PARTY.pdf"},
+                          Case{"/home/u/Data/people.dbl", "people.dbl", "/home/u/Data/people.pdf"},
                           Case{"", "Labels", "/Labels.pdf"}, Case{"", "a/../b", "/a_.._b.pdf"},
                           Case{"", "..hidden", "/hidden.pdf"}, Case{"", "", "/Untitled.pdf"},
                           Case{"", "Sheet.PDF", "/Sheet.PDF"}, Case{"", "tab\there", "/tab_here.pdf"}}) {
