@@ -67,8 +67,7 @@ CDlgPrintProgress::CDlgPrintProgress(QWidget* owner, const std::string& document
     setModal(false);
     setWindowModality(Qt::ApplicationModal);
     RunInitOnce();
-    show();
-    if (owner_) move(owner_->geometry().center() - rect().center());
+    show(); // placed by the framework: centred on its owner, inside the screen
     guard_ = std::make_unique<FwInputGuard>(this);
     ShowWaitCursor();
     g_current = this;

@@ -367,10 +367,8 @@ TEST_F(Journey, NothingOfASelectionStaysOnTheScreen)
         ChooseTool(QStringLiteral("Pointer"));
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "text-box-left"));
 
-        // A frame dropped on the pasteboard below the label (selected with a drag around it: a
-        // click on a frame leaves a drag running, which "Clicks, keys and cells in the label
-        // view" mends).
-        DragOnLabel(LabelPoint(10, 5), LabelPoint(140, 65));
+        // A frame selected with a click and dropped on the pasteboard below the label.
+        Click(view, LabelPoint(60, 55));
         DragOnLabel(LabelPoint(60, 55), LabelPoint(60, 130));
         CFUndef* frame = ActiveLabelDoc()->CurrPageMng()->FrameAt(0);
         ASSERT_TRUE(frame);

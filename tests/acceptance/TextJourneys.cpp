@@ -55,10 +55,10 @@ QRect TextAreaOnScreen(CLabelsDoc* doc, CLabelsView* view, const CFText* box)
     return OnScreen(view, r);
 }
 
-// Where the active box's handles and the caret are: the caret blinks (its line comes and goes
+// Where the edited box's handles and the caret are: the caret blinks (its line comes and goes
 // between two images, and no redraw from the document draws it), and the handles of a box are
-// drawn under its outline while it is edited but over it after a full repaint ("The label window
-// as a user meets it" mends the drawing order).
+// drawn under its outline while it is edited but over it after a full repaint, a fault still
+// open: neither counts.
 std::vector<QRect> HandlesAndCaret(CLabelsDoc* doc, CLabelsView* view)
 {
     std::vector<QRect> out;
@@ -210,25 +210,21 @@ TEST_F(TextJourney, ASavedLabelReopensAsItWasAndPrintsItsText)
 {
     const QString file = ScratchFile(QStringLiteral("hello.lbl"));
     const QString pdf = ScratchFile(QStringLiteral("hello.pdf"));
-    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+    InNewLabel([&](CLabelsDoc*, CLabelsView* view) {
         CFText* box = DrawTextBox(10, 10, 260, 60);
         ASSERT_TRUE(box);
         Type(QStringLiteral("Hello Label 123"));
         const QRect label(LabelPoint(0, 0), LabelPoint(288, 72));
-        // Leaving the box leaves bits of its handles ("The label window as a user meets it"
-        // mends the redraw leftovers).
-        std::vector<QRect> handles = HandlesAndCaret(doc, view);
-        for (QRect& r : handles) r.translate(-label.topLeft());
         LeaveText();
         const QImage before = ScreenImage(view).copy(label);
         EXPECT_GT(InkPixels(before, before.rect().adjusted(12, 12, -40, -20)), 150) << "no text before saving";
         SaveLabelAs(file);
-        EXPECT_TRUE(SameImage(before, ScreenImage(view).copy(label), "saved", handles));
+        EXPECT_TRUE(SameImage(before, ScreenImage(view).copy(label), "saved"));
         CloseActiveWindow();
         OpenLabel(file);
         Settle();
         const QImage after = ScreenImage(ActiveLabelView()).copy(QRect(LabelPoint(0, 0), LabelPoint(288, 72)));
-        EXPECT_TRUE(SameImage(before, after, "reopened", handles));
+        EXPECT_TRUE(SameImage(before, after, "reopened"));
         EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "reopened-shown"));
         PrintSheetToPdf(pdf);
         EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("Hello Label 123"))) << PdfText(pdf).toStdString();
@@ -312,7 +308,9 @@ TEST_F(TextJourney, AttributesChosenAtTheCaretReachTypedText)
             EXPECT_GT(InkPixels(screen, typed), InkPixels(screen, plain) * 6 / 5) << c.what;
             const auto plainRows = InkRows(screen, plain);
             const auto typedRows = InkRows(screen, typed);
-            if (c.bit == kRunSize) EXPECT_GT(typedRows.second - typedRows.first, plainRows.second - plainRows.first) << c.what;
+            if (c.bit == kRunSize) {
+                EXPECT_GT(typedRows.second - typedRows.first, plainRows.second - plainRows.first) << c.what;
+            }
         }
     });
 }
@@ -432,16 +430,9 @@ TEST_F(TextJourney, PreferencesHyphenateAndSetTheTabWidth)
         CFText* tabs = DrawTextBox(10, 2, 180, 70);
         ASSERT_TRUE(tabs);
         const QRect area = TextAreaOnScreen(doc, view, tabs);
-        // The Tab key does not reach the view ("Clicks, keys and cells in the label view" mends
-        // it): the tab comes in from a text file.
-        const QString tabbed = ScratchFile(QStringLiteral("tabbed.txt"));
-        {
-            QFile f(tabbed);
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("a\tb");
-        }
-        ChooseFileNext(tabbed);
-        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Text...")});
+        Type(QStringLiteral("a"));
+        Key(Qt::Key_Tab);
+        Type(QStringLiteral("b"));
         ASSERT_NE(StoryText(doc, tabs).find("a\tb"), std::string::npos);
         LeaveText();
         auto bAt = [&] {

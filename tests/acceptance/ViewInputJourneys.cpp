@@ -100,12 +100,6 @@ protected:
         ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Graphics...")});
         DragOnLabel(from, to);
     }
-    // Pixels of `image` inside `rect` that are pure red.
-    static int RedPixels(const QImage& image, const QRect& rect)
-    {
-        const QRect r = rect.intersected(image.rect());
-        return r.width() * r.height() - InkPixels(image, r, 0xFFFF0000);
-    }
     // The squares of a frame's eight handles on the view.
     std::vector<QRect> HandleAreas(CFUndef* frame) const
     {
@@ -118,6 +112,12 @@ protected:
             for (int32 y : {b.top, midY, b.bottom})
                 if (x != midX || y != midY) areas.push_back(QRect(x - 4, y - 4, 9, 9));
         return areas;
+    }
+    // Pixels of `image` inside `rect` that are pure red.
+    static int RedPixels(const QImage& image, const QRect& rect)
+    {
+        const QRect r = rect.intersected(image.rect());
+        return r.width() * r.height() - InkPixels(image, r, 0xFFFF0000);
     }
 };
 
@@ -176,8 +176,8 @@ TEST_F(ViewInput, CopyAndPasteRightAfterAClickGiveTwoFrames)
         const QImage screen = ScreenImage(view);
         EXPECT_GT(EdgeInk(screen, 30, 90, 10), 0.8) << "the original is not on the screen";
         EXPECT_GT(EdgeInk(screen, 30 + dx, 90 + dx, 40 + dy), 0.8) << "the copy is not on the screen";
-        // The copy's handles are drawn under it and over it after a full repaint ("The label
-        // window as a user meets it" mends the drawing order).
+        // The pasted copy's handles show only in part, where a full repaint draws them whole, a
+        // fault still open: they do not count.
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "pasted", HandleAreas(doc->CurrPageMng()->FrameAt(1))));
     });
 }
@@ -195,9 +195,10 @@ TEST_F(ViewInput, AFrameTextBoxDrawnRightAfterAClickTakesTyping)
         Type(QStringLiteral("Hello"));
         const QRect box(LabelPoint(112, 12), LabelPoint(178, 48));
         EXPECT_GT(InkPixels(ScreenImage(view), box), InkPixels(before, box) + 20) << "the typed text does not show";
-        // Typed characters show as slivers until "Text in a real label" mends the text tool's
-        // redraw: the box does not count.
-        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "typed", {QRect(LabelPoint(106, 6), LabelPoint(184, 54))}));
+        // The box left (the caret blinks): what was typed stays as a full repaint draws it.
+        ChooseTool(QStringLiteral("Pointer"));
+        Click(view, LabelPoint(144, 84));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "typed"));
     });
 }
 
@@ -276,10 +277,11 @@ TEST_F(ViewInput, TabInATextBoxMovesToTheTabStop)
         Type(QStringLiteral("x"));
         Key(Qt::Key_Return);
         Type(QStringLiteral("x"));
-        // On the screen: the left edge of each line's ink. Typed characters show as slivers, a
-        // line drawn as it is typed two pixels from where the page draws it, until "Text in a
-        // real label" mends the text tool's redraw: the view is drawn again first.
-        ForceFullRepaint(view, true);
+        // On the screen, as typed (the box left, so that no handle lies beside a line): the left
+        // edge of each line's ink.
+        ChooseTool(QStringLiteral("Pointer"));
+        Click(view, LabelPoint(144, 84));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "typed"));
         const QImage screen = ScreenImage(view);
         auto leftInk = [&](double y0, double y1) {
             const QRect band(LabelPoint(11, y0), LabelPoint(169, y1));
