@@ -74,6 +74,32 @@ PrinterPage CurrentPrinterPage()
     return page;
 }
 
+namespace {
+
+// The far edge of the last column (or row) that starts at or before `limit`: from the first
+// one's edge `x`, each further one of `count` moves it to TruncToInt32(pitch + x), stopping once
+// the edge lies past `limit` or after a step that does not move it on (sizes from a file may be
+// 0 or negative, and stopping there gives the same margin as going on). A run of equal steps is
+// taken at once: a file can give two billion columns a point apart.
+int32 LastEdge(int32 x, double pitch, int32 count, int32 limit)
+{
+    for (int64 n = 1; n < count && x <= limit;) {
+        const int32 next = plat::TruncToInt32(pitch + x);
+        if (next <= x) return next;
+        const int64 step = int64(next) - x;
+        // Steps from here on are all this one until the edge passes the limit or the sum the
+        // truncation rounds changes its sign.
+        int64 run = std::min<int64>(int64(count) - n, (int64(limit) - x) / step + 1);
+        if (pitch + x < 0) run = std::min<int64>(run, int64(std::ceil((-pitch - double(x)) / double(step))));
+        run = std::max<int64>(run, 1);
+        x = plat::ClampToInt32(int64(x) + run * step);
+        n += run;
+    }
+    return x;
+}
+
+} // namespace
+
 plat::Rect ComputePrintableMargins(const TLabel_2& label, const PrinterPage& page)
 {
     const double k = UnitPointsPerUnit(label.unit);
@@ -91,25 +117,13 @@ plat::Rect ComputePrintableMargins(const TLabel_2& label, const PrinterPage& pag
 
     // Right: the right edge of the last column the printable area reaches, or of the first
     // column beyond it.
-    int32 x = plat::TruncToInt32(k * label.width + k * label.leftMargin);
-    // A step that does not move the edge on never will (sizes from a file may be 0 or
-    // negative), and stopping there gives the same margin as going on.
-    for (int32 column = 1; column < label.across && x <= page.printable.right; ++column) {
-        const int32 next = plat::TruncToInt32(k * label.horizontalSpacing + k * label.width + x);
-        const bool moved = next > x;
-        x = next;
-        if (!moved) break;
-    }
+    const int32 x = LastEdge(plat::TruncToInt32(k * label.width + k * label.leftMargin),
+                             k * label.horizontalSpacing + k * label.width, label.across, page.printable.right);
     int64 d = int64(x) - page.printable.right;
     result.right = d < 0 ? 0 : plat::ClampToInt32(std::min<int64>(d, int64(kWidth) - result.left - 5));
 
-    int32 y = plat::TruncToInt32(k * label.height + k * label.topMargin);
-    for (int32 row = 1; row < label.down && y <= page.printable.bottom; ++row) {
-        const int32 next = plat::TruncToInt32(k * label.verticalSpacing + k * label.height + y);
-        const bool moved = next > y;
-        y = next;
-        if (!moved) break;
-    }
+    const int32 y = LastEdge(plat::TruncToInt32(k * label.height + k * label.topMargin),
+                             k * label.verticalSpacing + k * label.height, label.down, page.printable.bottom);
     d = int64(y) - page.printable.bottom;
     result.bottom = d < 0 ? 0 : plat::ClampToInt32(std::min<int64>(d, int64(kHeight) - result.top - 5));
     return result;

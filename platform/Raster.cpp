@@ -447,10 +447,19 @@ QRegion StrokeThin(const std::vector<Point>& points, const std::vector<int32>& d
 QRegion StrokeWide(const QPainterPath& path, double width, uint32 endCap, uint32 join,
                    const Rect& limit)
 {
+    // A pen from a file can be wider than anything it draws on (10^12 pixels). Round ends and
+    // joins are arcs of half the width, flattened into points in proportion to it: beyond twice
+    // the reach of the path and the surface the pen covers all of both whatever its width, and
+    // beyond kMaxRoundWidth its ends and joins are drawn square and bevelled.
+    constexpr double kMaxRoundWidth = 8192.0;
+    QRectF reach = path.boundingRect();
+    if (!limit.IsEmpty()) reach = reach.united(QRectF(limit.left, limit.top, limit.Width(), limit.Height()));
+    width = std::min(width, 2.0 * std::hypot(reach.width(), reach.height()) + 2.0);
+    const bool round = width <= kMaxRoundWidth;
     QPainterPathStroker stroker;
     stroker.setWidth(width);
-    stroker.setCapStyle(endCap == 0x200 ? Qt::FlatCap : endCap == 0x100 ? Qt::SquareCap : Qt::RoundCap);
-    stroker.setJoinStyle(join == 0x1000 ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
+    stroker.setCapStyle(endCap == 0x200 ? Qt::FlatCap : endCap == 0x100 || !round ? Qt::SquareCap : Qt::RoundCap);
+    stroker.setJoinStyle(join == 0x1000 || (join != 0x2000 && !round) ? Qt::BevelJoin : join == 0x2000 ? Qt::MiterJoin : Qt::RoundJoin);
     stroker.setMiterLimit(10.0);
     QPainterPath outline = stroker.createStroke(path);
     const QList<QPolygonF> polys = outline.toSubpathPolygons();

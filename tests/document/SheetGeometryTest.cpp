@@ -131,6 +131,42 @@ TEST(SheetGeometryTest, PrintableMarginsAgainstTheNoPrinterPage)
         EXPECT_EQ(m.left, INT32_MAX);
         EXPECT_EQ(m.top, INT32_MAX);
     }
+    // Columns and rows stepped one by one, as the margins were worked out before runs of equal
+    // steps were taken at once; pitches with a fraction step differently left of the page's
+    // origin than right of it.
+    {
+        SCOPED_TRACE("runs of equal steps");
+        const PrinterPage page{};
+        auto stepped = [&](const TLabel_2& l) {
+            const double k = UnitPointsPerUnit(l.unit);
+            int32 x = plat::TruncToInt32(k * l.width + k * l.leftMargin);
+            for (int32 column = 1; column < l.across && x <= page.printable.right; ++column) {
+                const int32 next = plat::TruncToInt32(k * l.horizontalSpacing + k * l.width + x);
+                const bool moved = next > x;
+                x = next;
+                if (!moved) break;
+            }
+            return x;
+        };
+        for (const double width : {1.0, 0.4, 1.5, 2.7, 250.0})
+            for (const double left : {-5000.0, -3.5, 0.0, 17.25})
+                for (const double spacing : {0.0, 0.3, -0.2})
+                    for (const int32 across : {1, 3, 4000}) {
+                        TLabel_2 l = Label(width, 1, kUnitPoints, left, 0, across, 1);
+                        l.horizontalSpacing = spacing;
+                        const int32 kLeft = plat::TruncToInt32(left), kWidth = plat::TruncToInt32(width);
+                        const int32 marginLeft = page.printable.left > kLeft ? plat::ClampToInt32(int64(page.printable.left) - kLeft) : 0;
+                        const int64 d = int64(stepped(l)) - page.printable.right;
+                        const int32 right = d < 0 ? 0 : plat::ClampToInt32(std::min<int64>(d, int64(kWidth) - marginLeft - 5));
+                        EXPECT_EQ(ComputePrintableMargins(l, page).right, right)
+                            << "width " << width << ", left " << left << ", spacing " << spacing << ", across " << across;
+                    }
+        // Two billion columns a point apart from two billion points left of the page: the edge
+        // passes the printable area's right edge by one.
+        const TLabel_2 many = Label(1, 1, kUnitPoints, -2e9, 0, INT32_MAX, 1);
+        const plat::Rect m = ComputePrintableMargins(many, page);
+        EXPECT_EQ(m.right, plat::ClampToInt32(std::min<int64>(1, 1 - int64(m.left) - 5)));
+    }
     CLabelsDoc doc;
     doc.ApplyLabelType(cases[0].label);
     doc.UpdatePrintableMargins();

@@ -762,6 +762,19 @@ TEST(DcRules, HugeShapesDrawOnlyWhatShows)
     DeleteObject(rgn);
     QImage pic = Noise(2, 2);
     EXPECT_TRUE(dc.StretchDIBits(-2000000000, -2000000000, INT32_MAX, INT32_MAX, 0, 0, 2, 2, pic, SRCCOPY));
+    // A pen two billion pixels wide (a file can ask for one) covers all it reaches, at once.
+    HPen fat = dc.CreatePen(PS_SOLID, 2000000000, kRed);
+    dc.SelectObject(fat);
+    dc.RoundRect(-300000, -200000, 300000, 200000, 40000, 40000);
+    EXPECT_EQ(At(img, 8, 8), kRed);
+    // Each join of such a pen was an arc of a billion pixels flattened into points: 400 of them
+    // took longer than any test may.
+    std::vector<Point> zigzag;
+    for (int32 i = 0; i < 400; ++i) zigzag.push_back({i * 1000, (i % 2) * 1000});
+    dc.Polyline(zigzag.data(), int32(zigzag.size()));
+    EXPECT_EQ(At(img, 0, 15), kRed);
+    dc.SelectObject(GetStockPen(BLACK_PEN));
+    DeleteObject(fat);
     DeleteObject(dots);
 }
 
