@@ -14,6 +14,7 @@
 
 #include <QImage>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -44,11 +45,16 @@ std::unique_ptr<CFBarCode> Make(int which)
 
 void Draw(CFBarCode& f)
 {
-    // A turned box is rendered at its own size before it is placed: boxes larger than a label
-    // only cost time here (the render is capped for memory), so they are read but not drawn.
+    // A turned box is rendered at its own size, then turned, before it is placed: boxes larger
+    // than a label, or whose turned picture is (a thin box 64 inches long turned by 45 degrees
+    // makes one of 10 M pixels, drawn three times through its mask), only cost time here (the
+    // render is capped for memory), so they are read but not drawn.
     f.Recompute(true);
     const FrameGeometry& g = f.Attributes().geometry;
-    if (int64(std::abs(g.width)) * std::abs(g.height) > 250'000) return;
+    const double w = std::abs(double(g.width)), h = std::abs(double(g.height));
+    const double turn = std::isfinite(g.angle) ? double(g.angle) * 3.14159265358979 / 180.0 : 0.0;
+    const double s = std::abs(std::sin(turn)), c = std::abs(std::cos(turn));
+    if (w * h > 250'000 || (w * c + h * s) * (w * s + h * c) > 250'000) return;
     static QImage image(64, 64, QImage::Format_RGB32);
     image.fill(0xFFFFFFFF);
     plat::Dc dc(&image, 72);
