@@ -560,15 +560,11 @@ TEST_F(Journey, TheQuickReportGoesBesideTheDatabaseAndAsksBeforeReplacing)
             << "the status bar says " << Main().StatusBar()->MessageText();
 
         // Again: No keeps the file that is there, Yes replaces it.
-        auto contents = [&] {
-            QFile f(pdf);
-            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-        };
-        const QByteArray first = contents();
+        const QByteArray first = FileBytes(pdf);
         ExpectDialog("CDlgDBReport", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
         ExpectAlert(plat::kAnswerNo, "already exists");
         ChooseMenu(&Main(), quickReport);
-        EXPECT_EQ(contents(), first) << "the file was replaced after No";
+        EXPECT_EQ(FileBytes(pdf), first) << "the file was replaced after No";
         {
             QFile f(pdf);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write("older") == 5);

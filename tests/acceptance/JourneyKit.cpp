@@ -23,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
@@ -773,6 +774,12 @@ QString SaveArtifact(const QImage& image, const std::string& name)
 }
 
 // ---- Files -------------------------------------------------------------------------------------
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 ToolOutput RunTool(const QString& program, const QStringList& arguments)
 {

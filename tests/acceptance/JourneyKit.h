@@ -191,6 +191,8 @@ struct ToolOutput {
     QString out;
 };
 ToolOutput RunTool(const QString& program, const QStringList& arguments);
+// A file's bytes; empty when it cannot be read.
+QByteArray FileBytes(const QString& path);
 int PdfPageCount(const QString& path);
 QSizeF PdfPageSize(const QString& path); // points, of the first page
 QString PdfText(const QString& path);

@@ -39,12 +39,6 @@ namespace {
 // One minute of autosave at the journeys' timer scale.
 int AutosavePeriodMs() { return int(60000 * FwTimerScale()); }
 
-QByteArray FileBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
 // A save puts a new file in the old one's place: a new inode is a save.
 ino_t FileInode(const QString& path)
 {
