@@ -219,8 +219,9 @@ public:
     // Fills the form from the current record: the Notes window's read result (100 when its
     // memo block was of the wrong kind, which marks the record changed so that it is repaired).
     int32 ShowRecordFields();
-    // Copies a changed form into the current record image.
-    void CollectForm();
+    // Copies a changed form into the current record image; false, after the I/O alert, when a
+    // Notes or Image block could not be written (the field keeps the block it had).
+    bool CollectForm();
     // "Update Record": stores a changed form; true when a record was stored.
     bool StoreForm(bool refreshList);
     void ClearForm();

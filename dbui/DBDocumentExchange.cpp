@@ -17,6 +17,7 @@
 #include "dbui/ViewBrowser.h"
 #include "platform/Alerts.h"
 #include "platform/StringTable.h"
+#include "platform/WinErrors.h"
 #include "platform/framework/FwApp.h"
 #include "platform/framework/FwMdiFrame.h"
 #include "support/AlertMessages.h"
@@ -73,6 +74,14 @@ void ClearImportFlags(DbRecordBuffer& record)
     record.SetFlag(kRecordBlank, false);
     record.SetFlag(kRecordChanged, false);
     record.SetFlag(kRecordMustMove, false);
+}
+
+// An imported record whose Notes or Image block could not be written is not added: the blocks
+// it did get are given back, and the I/O alert says so; the run ends with it.
+void RefuseRecordOfFailedMemo(DbRecordBuffer& record)
+{
+    record.ClearMemoFields(true);
+    ShowIoErrorAlert(plat::kErrWriteFault);
 }
 
 // The save dialog of an export ("<database>_exp" in the database's folder) and the file created.
@@ -216,10 +225,15 @@ int32 CDBDocument::RunTextImport(const int32 columns[kDbFieldCount], int32 delim
         DbProgress progress(Progress(names.fileName, kTextImporting, engine_->GetRecordCount(), 1));
         bool stop = false;
         // The engine gathers the records and writes them in large pieces; at the record limit it
-        // shows its own message, and a failed write its I/O alert.
+        // shows its own message, and a failed write its I/O alert. A line whose Notes block
+        // cannot be written ends the run.
         added = engine_->AddRecords([&](DbRecordBuffer& record) {
             if (stop || !ReadNextDelimitedLine()) return false;
-            StoreDelimitedLine(record, columns, header_.verificationMode, nullptr);
+            if (!StoreDelimitedLine(record, columns, header_.verificationMode, nullptr)) {
+                RefuseRecordOfFailedMemo(record);
+                stop = true;
+                return false;
+            }
             ClearImportFlags(record);
             progress.Step();
             if (IsUserAbort()) stop = true;
@@ -262,6 +276,7 @@ int32 CDBDocument::RunVCardImport(FileHandle file)
                 const int32 n = card++;
                 if (reader.ParseCard(n) != 0) continue;
                 if (!StoreVCardCard(reader, record, header_, nullptr)) {
+                    RefuseRecordOfFailedMemo(record);
                     stop = true;
                     return false;
                 }

@@ -16,6 +16,7 @@
 #include "platform/Alerts.h"
 #include "platform/SlotText.h"
 #include "platform/StringTable.h"
+#include "platform/WinErrors.h"
 #include "platform/framework/FwIds.h"
 #include "support/AlertMessages.h"
 #include "support/SystemServices.h"
@@ -241,9 +242,9 @@ int32 CDBDocument::ShowRecordFields()
     return notesKind;
 }
 
-void CDBDocument::CollectForm()
+bool CDBDocument::CollectForm()
 {
-    if (!recordChanged_) return;
+    if (!recordChanged_) return true;
     DbRecordBuffer& record = engine_->Current();
     ForEachTextField([&](int32 id) {
         CFilteredEdit* edit = controls_.fieldEdits[id - 1];
@@ -258,20 +259,23 @@ void CDBDocument::CollectForm()
             if (controls_.categoryButtons[i] && controls_.categoryButtons[i]->isChecked()) bits |= 1u << i;
         record.SetCategoryBits(bits);
     }
+    bool written = true;
     if (CMemoPict* picture = controls_.imageWindow; picture && picture->IsChanged()) {
         uint32 type = 0;
         MemoryHandle data = picture->GetData(&type);
-        record.WriteMemo(kFieldImage, data, kMemoKindPicture, int32(type));
+        written = record.WriteMemo(kFieldImage, data, kMemoKindPicture, int32(type));
     } else if (repairImage_) {
         record.SetMemoOffset(kFieldImage, 0);
     }
     if (CMemoText* notes = controls_.notesWindow; notes && notes->IsChanged()) {
         uint32 type = 0;
         MemoryHandle text = notes->GetText(&type);
-        record.WriteMemo(kFieldNotes, text, kMemoKindText, int32(type));
+        written = record.WriteMemo(kFieldNotes, text, kMemoKindText, int32(type)) && written;
     } else if (repairNotes_) {
         record.SetMemoOffset(kFieldNotes, 0);
     }
+    if (!written) ShowIoErrorAlert(plat::kErrWriteFault);
+    return written;
 }
 
 bool CDBDocument::StoreForm(bool refreshList)
@@ -299,10 +303,12 @@ bool CDBDocument::StoreForm(bool refreshList)
         if (fastFill) ShowFastFillTextsPlain();
         // An edit after a match completes the blank record, never the record that was found.
         if (fastFill && origin >= 0 && engine_->CurrentNumber() != origin) engine_->GotoRecord(origin, false, true);
-        CollectForm();
+        // A Notes or Image block that could not be written stays in the form, still changed,
+        // for the next store; the rest of the record is stored now.
+        const bool memosWritten = CollectForm();
         result = engine_->SaveCurrentRecord(true, true);
-        recordChanged_ = 0;
-        repairImage_ = repairNotes_ = false;
+        recordChanged_ = memosWritten ? 0 : 1;
+        if (memosWritten) repairImage_ = repairNotes_ = false;
     }
     if (result == kSaveFailed) {
         UpdateCounters(true, true);
@@ -525,8 +531,9 @@ bool CDBDocument::AddRecordFlow(bool addCopy)
     } else if (addCopy) {
         engine_->RevertToOriginal(true);
         recordChanged_ = 1;
-        CollectForm();
+        const bool memosWritten = CollectForm();
         recordChanged_ = 0;
+        if (!memosWritten) return false;
         const int32 offset = engine_->AddRecordAsNew(true, true);
         if (offset < 0) return false;
         ListAdded();

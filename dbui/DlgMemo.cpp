@@ -86,7 +86,7 @@ bool CDlgMemo::OnInitDialog()
     if (text_) {
         std::string text(reinterpret_cast<const char*>(HandleBytes(text_)), size_t(GetHandleSize(text_)));
         if (const size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
-        if (text.size() > size_t(kMemoMaxChars)) text.resize(size_t(kMemoMaxChars));
+        // A longer note (an import, an older file) is shown whole: opening it cuts nothing.
         edit_->SetText(text);
         QTextCursor cursor = edit_->textCursor();
         cursor.movePosition(QTextCursor::Start);

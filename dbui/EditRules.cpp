@@ -1,6 +1,9 @@
 #include "dbui/EditRules.h"
 
 #include "database/Dates.h"
+#include "platform/Cp1252.h"
+
+#include <QChar>
 
 #include <algorithm>
 #include <array>
@@ -50,7 +53,15 @@ constexpr std::string_view kPictureEditRefused = "/*?\"<>|";
 
 } // namespace
 
-bool TextEditAllows(uint8 ch) { return IsDigit(ch) || IsAsciiLetter(ch) || kTextEditPunctuation.find(static_cast<char>(ch)) != std::string_view::npos; }
+bool IsLetterOrDigit1252(uint8 ch)
+{
+    if (IsDigit(ch) || IsAsciiLetter(ch)) return true;
+    // Beyond ASCII the letters of 1252 count (accented Latin letters, the ligatures, the ordinal
+    // indicators, the micro sign); its superscript figures and fractions are not digits.
+    return ch >= 0x80 && QChar(plat::Cp1252ToUnicode(ch)).isLetter();
+}
+
+bool TextEditAllows(uint8 ch) { return IsLetterOrDigit1252(ch) || kTextEditPunctuation.find(static_cast<char>(ch)) != std::string_view::npos; }
 
 bool DateEditAllows(const EditText& e, uint8 ch)
 {

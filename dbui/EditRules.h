@@ -25,6 +25,7 @@ enum class TypedChar {
 };
 
 // The character tests of the kinds of edits; `pos` is the insertion point (the selection start).
+// A plain text field takes every 1252 letter and digit and 33 punctuation characters.
 bool TextEditAllows(uint8 ch);
 bool DateEditAllows(const EditText& e, uint8 ch);
 bool StateEditAllows(uint8 ch);
@@ -68,6 +69,9 @@ int32 NavigationKeyCode(uint16 vk, bool ctrl, bool shift);
 
 // The Notes memo holds at most this many characters.
 inline constexpr int32 kMemoMaxChars = 32000;
+// The word to the user when a paste into the Notes dialog was cut to that length.
+inline constexpr const char* kMemoCutText =
+    "A note holds at most 32000 characters. Only the part of the pasted text that fits was inserted.";
 // A stored memo for showing: a text with CR but no CR LF has every CR turned into CR LF.
 std::string MemoTextForDisplay(std::string_view stored);
 // The bytes of a dropped text file: at most kMemoMaxChars, every byte other than tab, LF, CR

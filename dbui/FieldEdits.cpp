@@ -31,10 +31,7 @@ GraphicsFileChooser SetGraphicsFileChooser(GraphicsFileChooser chooser) { return
 bool IsValidationOn(const CDBDocument* document) { return document && document->IsDisplayReady(); }
 bool IsDomesticMode(const CDBDocument* document) { return document && document->VerificationMode() == 0; }
 
-CTextEdit::CTextEdit(QWidget* parent) : CFilteredEdit(parent)
-{
-    allowed_ = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -+~`!@#$%^&*()_=,.:;\\|[]{}/?'\"<>";
-}
+bool CTextEdit::IsCharAllowed(uint8 ch, int32 /*pos*/) { return TextEditAllows(ch); }
 
 bool CDateEdit::IsCharAllowed(uint8 ch, int32 /*pos*/) { return DateEditAllows(State(), ch); }
 

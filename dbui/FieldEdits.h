@@ -7,10 +7,11 @@
 
 #include <functional>
 
-// Plain text fields: letters, digits and the usual punctuation.
+// Plain text fields: letters (accented ones too), digits and the usual punctuation.
 class CTextEdit : public CFilteredEdit {
 public:
-    explicit CTextEdit(QWidget* parent = nullptr);
+    using CFilteredEdit::CFilteredEdit;
+    bool IsCharAllowed(uint8 ch, int32 pos) override;
 };
 
 // The Date field: digits and at most two separators; "12/345" becomes "12/34/5" while typed; a

@@ -4,6 +4,7 @@
 #include "platform/FileIo.h"
 #include "platform/VirtualKeys.h"
 #include "platform/framework/FwKeys.h"
+#include "support/AlertMessages.h"
 #include "support/FileLayer.h"
 
 #include <QDragEnterEvent>
@@ -260,6 +261,49 @@ void CMemoEdit::focusInEvent(QFocusEvent* event)
         setTextCursor(cursor);
         ensureCursorVisible();
     }
+}
+
+int32 CMemoEdit::Room() const
+{
+    const int64 kept = int64(ToStored(toPlainText()).size()) - int64(ToStored(textCursor().selectedText()).size());
+    return int32(std::max<int64>(0, kMemoMaxChars - kept));
+}
+
+void CMemoEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool lineEnd = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const QString typed = event->text();
+    const bool adds = lineEnd || (!typed.isEmpty() && typed.at(0) >= QLatin1Char(' ') && typed.at(0) != QChar(0x7F) &&
+                                  !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    if (adds && int32(lineEnd ? 2 : ToStored(typed).size()) > Room()) {
+        event->accept();
+        PlayBeep(1);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+void CMemoEdit::insertFromMimeData(const QMimeData* source)
+{
+    if (!source || !source->hasText()) return;
+    QString text = source->text();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    const int32 room = Room();
+    if (int32(ToStored(text).size()) <= room) {
+        insertPlainText(text);
+        return;
+    }
+    // What fits, to the character, and a word on the rest.
+    int32 used = 0;
+    qsizetype fits = 0;
+    for (; fits < text.size(); ++fits) {
+        const int32 n = text.at(fits) == QLatin1Char('\n') ? 2 : 1;
+        if (used + n > room) break;
+        used += n;
+    }
+    if (fits > 0) insertPlainText(text.left(fits));
+    ShowInfoAlert(kMemoCutText, 0);
 }
 
 void CMemoEdit::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }

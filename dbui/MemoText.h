@@ -62,7 +62,9 @@ private:
     uint32 kind_ = 0;
 };
 
-// The edit of the Notes dialog.
+// The edit of the Notes dialog. It holds 32,000 characters as stored (a line end counts two): a
+// paste is cut to what fits, with a word to the user, and a typed character that does not fit
+// beeps. A longer text set from outside is shown whole and may only shrink.
 class CMemoEdit : public QPlainTextEdit {
 public:
     explicit CMemoEdit(QWidget* parent = nullptr);
@@ -77,11 +79,16 @@ public:
 
 protected:
     void focusInEvent(QFocusEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void insertFromMimeData(const QMimeData* source) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
+    // Stored characters that may still go in place of the selection.
+    int32 Room() const;
+
     bool changed_ = false;
     bool firstFocusSeen_ = false;
     bool settingText_ = false;

@@ -1,23 +1,12 @@
 #include "dbui/NumberEdits.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include "platform/PlainNumbers.h"
 
 namespace {
 
-// The value written whole with the edit's format: "%f" of a large double (a counter start read
-// from a file, say) runs to over 300 characters, so a text that does not fit the first buffer
-// is written again into one of the length snprintf measured.
-template <class T> std::string FormatNumber(const std::string& format, T v)
-{
-    char buffer[64];
-    const int n = std::snprintf(buffer, sizeof buffer, format.c_str(), v);
-    if (n < 0) return {};
-    if (static_cast<size_t>(n) < sizeof buffer) return std::string(buffer, static_cast<size_t>(n));
-    std::string text(static_cast<size_t>(n), '\0');
-    std::snprintf(text.data(), text.size() + 1, format.c_str(), v);
-    return text;
-}
+// The value written whole with the edit's format ("%f" of a large double, a counter start read
+// from a file, say, runs to over 300 characters), with a '.' whatever the locale.
+template <class T> std::string FormatNumber(const std::string& format, T v) { return plat::PrintNumber(format.c_str(), v); }
 
 } // namespace
 
@@ -96,7 +85,7 @@ bool CFloatEdit::Spin(int32 delta)
     return true;
 }
 
-double CFloatEdit::GetValue() const { return std::atof(Text().c_str()); }
+double CFloatEdit::GetValue() const { return plat::ReadNumber(Text()); }
 
 bool CFloatEdit::IsCharAllowed(uint8 ch, int32 pos) { return FloatEditAllows(State(), ch, pos); }
 

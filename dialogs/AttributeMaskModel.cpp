@@ -1,10 +1,10 @@
 #include "dialogs/AttributeMaskModel.h"
 
 #include "document/LabelStock.h"
+#include "platform/PlainNumbers.h"
 #include "platform/framework/FwCheckBox.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <string>
 
 void AttributeMaskModel::Open(uint32 entryMask, int32 unit)
@@ -34,8 +34,7 @@ AttributeMaskModel::EditResult AttributeMaskModel::EditChanged(const AttributeEd
         return EditResult::Emptied;
     }
     // Read as the number edit itself reads its text.
-    const std::string number(text.substr(first));
-    stored = ToStored(edit, std::atof(number.c_str()));
+    stored = ToStored(edit, plat::ReadNumber(text.substr(first)));
     mask_ |= edit.bit;
     return EditResult::Taken;
 }

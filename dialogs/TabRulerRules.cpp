@@ -1,11 +1,10 @@
 #include "dialogs/TabRulerRules.h"
 
 #include "document/LabelStock.h"
+#include "platform/PlainNumbers.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -179,13 +178,10 @@ std::string TabPositionText(int32 points, int32 unit)
     const double value = double(points) / double(UnitPointsPerUnit(unit));
     if (value == 0 || !std::isfinite(value)) return "0";
     // Rounded to three significant digits, then written out in full.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.3g", value);
-    const double rounded = std::strtod(text, nullptr);
+    const double rounded = plat::ReadNumber(plat::PrintNumber("%.3g", value));
     const int32 magnitude = int32(std::floor(std::log10(std::abs(rounded))));
     const int32 decimals = std::max(0, 2 - magnitude);
-    std::snprintf(text, sizeof text, "%.*f", int(decimals), rounded);
-    std::string out = text;
+    std::string out = plat::PrintNumber("%.*f", int(decimals), rounded);
     if (out.find('.') != std::string::npos) {
         while (out.back() == '0') out.pop_back();
         if (out.back() == '.') out.pop_back();
@@ -195,13 +191,7 @@ std::string TabPositionText(int32 points, int32 unit)
 
 int16 ReadTabPosition(std::string_view text, int32 unit)
 {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i < text.size() && text[i] == '+') ++i;
-    double value = 0;
-    const auto result = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    if (result.ec != std::errc()) return 0;
-    const int32 points = UnitsToWholePoints(value, unit);
+    const int32 points = UnitsToWholePoints(plat::ReadNumber(text), unit);
     return To16(points);
 }
 

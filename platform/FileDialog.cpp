@@ -1,8 +1,10 @@
 #include "platform/FileDialog.h"
 
+#include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
 #include "platform/ModalLoop.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -77,6 +79,23 @@ QStringList QtNameFilters(std::string_view filter)
     return out;
 }
 
+std::string UnusableFileNameText(const QString& name)
+{
+    return "The file name \"" + ToCp1252(name) +
+           "\" holds characters that this program cannot use (shown as \"?\"). Rename the file and try again.";
+}
+
+bool UsableFileName(const QString& name, std::string& path)
+{
+    if (PathFromQString(name, path)) return true;
+    AlertRequest request;
+    request.icon = AlertIcon::Error;
+    request.caption = kApplicationName;
+    request.text = UnusableFileNameText(name);
+    Alerts().Show(request);
+    return false;
+}
+
 bool QtFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPath)
 {
     chosenPath.clear();
@@ -94,7 +113,7 @@ bool QtFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPat
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return false;
-    return PathFromQString(QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath()), chosenPath);
+    return UsableFileName(QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath()), chosenPath);
 }
 
 bool RecordingFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPath)

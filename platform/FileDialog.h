@@ -35,7 +35,15 @@ FilePicker& FilePickers();
 // Installs a picker (not owned; null restores the Qt picker). Returns the previous one.
 FilePicker* SetFilePicker(FilePicker* picker);
 
-// QFileDialog. A chosen name that Windows-1252 cannot hold counts as Cancel.
+// A file name the user chose or handed over (by a file dialog, as an argument, through the
+// running copy, by a drop) as the program's path. False, after an error box that names the file
+// (each character shown as '?' that Windows-1252 cannot hold), when the program cannot use it.
+bool UsableFileName(const QString& name, std::string& path);
+// The text of that box.
+std::string UnusableFileNameText(const QString& name);
+
+// QFileDialog. A chosen name that Windows-1252 cannot hold is reported (UsableFileName) and
+// then counts as Cancel.
 class QtFilePicker : public FilePicker {
 public:
     bool Pick(const FileDialogRequest& request, std::string& chosenPath) override;

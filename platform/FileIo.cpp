@@ -4,6 +4,7 @@
 #include "platform/WinErrors.h"
 
 #include <QList>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -11,6 +12,9 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
+
+#include <mutex>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -228,7 +232,45 @@ int32 TransferAll(FileHandle handle, int32 n, int32& done, bool reading, Move mo
     return kErrNone;
 }
 
+struct FullFile {
+    uint64 device;
+    uint64 inode;
+};
+std::mutex fullFilesLock;
+std::vector<FullFile> fullFiles;
+
+// Whether a write ending at `end` (or a length of `end`) would grow a file that ScopedFullDisk
+// holds full.
+bool FullDiskRefuses(FileHandle handle, int64 end)
+{
+    const std::lock_guard<std::mutex> hold(fullFilesLock);
+    if (fullFiles.empty()) return false;
+    struct stat st;
+    if (::fstat(handle, &st) != 0 || end <= int64(st.st_size)) return false;
+    return std::any_of(fullFiles.begin(), fullFiles.end(), [&](const FullFile& f) {
+        return f.device == uint64(st.st_dev) && f.inode == uint64(st.st_ino);
+    });
+}
+
 } // namespace
+
+ScopedFullDisk::ScopedFullDisk(std::string_view path)
+{
+    struct stat st;
+    if (::stat(ToNativePath(path).c_str(), &st) != 0) return;
+    device_ = uint64(st.st_dev);
+    inode_ = uint64(st.st_ino);
+    const std::lock_guard<std::mutex> hold(fullFilesLock);
+    fullFiles.push_back({device_, inode_});
+}
+
+ScopedFullDisk::~ScopedFullDisk()
+{
+    const std::lock_guard<std::mutex> hold(fullFilesLock);
+    const auto it = std::find_if(fullFiles.begin(), fullFiles.end(),
+                                 [&](const FullFile& f) { return f.device == device_ && f.inode == inode_; });
+    if (it != fullFiles.end()) fullFiles.erase(it);
+}
 
 int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
 {
@@ -239,6 +281,13 @@ int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
 int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done)
 {
     const auto* p = static_cast<const uint8*>(buffer);
+    if (n > 0 && handle != kInvalidFileHandle && handle != 0) {
+        const off_t position = ::lseek(handle, 0, SEEK_CUR);
+        if (position >= 0 && FullDiskRefuses(handle, int64(position) + n)) {
+            done = 0;
+            return kErrHandleDiskFull;
+        }
+    }
     return TransferAll(handle, n, done, false, [&](int32 at) { return ::write(handle, p + at, size_t(n - at)); });
 }
 
@@ -256,6 +305,8 @@ int32 WriteAt(FileHandle handle, int64 offset, const void* buffer, int32 n, int3
     done = 0;
     if (offset < 0) return kErrNegativeSeek;
     const auto* p = static_cast<const uint8*>(buffer);
+    if (n > 0 && handle != kInvalidFileHandle && handle != 0 && FullDiskRefuses(handle, offset + n))
+        return kErrHandleDiskFull;
     return TransferAll(handle, n, done, false,
                        [&](int32 at) { return ::pwrite(handle, p + at, size_t(n - at), off_t(offset + at)); });
 }
@@ -296,6 +347,7 @@ int32 TruncateFile(FileHandle handle, int64 length)
 {
     if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
     if (length < 0) return kErrNegativeSeek;
+    if (FullDiskRefuses(handle, length)) return kErrHandleDiskFull;
     while (::ftruncate(handle, off_t(length)) != 0) {
         if (errno == EINTR) continue;
         if (errno == EINVAL || errno == EBADF) return TransferError(handle, EBADF, false);

@@ -48,6 +48,21 @@ int32 CloseFile(FileHandle handle);
 int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done);
 int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done);
 
+// Test hook: while one lives, the file that `path` names (at the hook's making) cannot grow, as
+// on a full disk: a write or a length change that would make it larger fails with
+// kErrHandleDiskFull and moves nothing. Writes inside its present length still go through.
+class ScopedFullDisk {
+public:
+    explicit ScopedFullDisk(std::string_view path);
+    ~ScopedFullDisk();
+    ScopedFullDisk(const ScopedFullDisk&) = delete;
+    ScopedFullDisk& operator=(const ScopedFullDisk&) = delete;
+
+private:
+    uint64 device_ = 0;
+    uint64 inode_ = 0;
+};
+
 // Read and write at an offset, leaving the position where it is: one system call for a whole
 // transfer as a rule. `done` and the results as for ReadFile and WriteFile.
 int32 ReadAt(FileHandle handle, int64 offset, void* buffer, int32 n, int32& done);

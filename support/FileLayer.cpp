@@ -397,10 +397,12 @@ int32 CheckDirectoryWritable(const PathSpec* spec, bool showAlert)
     int32 rc = plat::kErrFilenameTooLong;
     // The unique name adds nine characters to the folder.
     if (folder.size() + 9 <= size_t(kMaxPathLength)) rc = plat::CreateUniqueFile(folder, "Z_@", h, made);
+    // A missing folder is not tried again in the root folder: here that is "/", which says
+    // nothing of the folder asked about (a run as root could write there, anyone else is told
+    // the drive is locked). It is reported as missing, through the I/O alert.
     if (rc == plat::kErrPathNotFound) {
-        std::string root(spec ? PathSpecField(spec->drive) : std::string_view());
-        root.push_back('/');
-        rc = plat::CreateUniqueFile(root, "Z_@", h, made);
+        if (showAlert) ShowIoErrorAlert(rc);
+        return rc;
     }
     if (rc == plat::kErrNone) {
         plat::CloseFile(h);

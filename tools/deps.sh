@@ -6,6 +6,7 @@ PML_PACKAGES=(
   libbenchmark-dev fonts-liberation2 fonts-dejavu-core libclang-rt-14-dev
   zbar-tools python3 python3-vobject python3-ldap python3-fonttools xvfb xauth texlive-base libcups2-dev poppler-utils
   libsqlite3-dev wamerican ghostscript xclip
+  locales # the sources of the de_DE.UTF-8 locale that the decimal-comma tests build
   libzint-dev # the barcode benchmark's peer only; the program does not link it
 )
 

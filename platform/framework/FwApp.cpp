@@ -1,7 +1,7 @@
 #include "platform/FileIo.h"
 #include "platform/Cp1252.h"
 #include "platform/framework/FwApp.h"
-
+#include "platform/FileDialog.h"
 #include "platform/StringTable.h"
 #include "platform/framework/FwDocManager.h"
 #include "platform/framework/FwDocTemplate.h"
@@ -97,16 +97,20 @@ FwCommandLineInfo FwCommandLineInfo::Parse(const QStringList& arguments)
             info.runAutomated = true;
             info.showSplash = false;
         } else {
-            // A name 1252 cannot hold keeps '?' in its place and fails to open with a message.
+            // A file name 1252 cannot hold is kept as given, for its opening to report it.
             std::string value;
-            if (!plat::PathFromQString(arg, value)) value = plat::ToCp1252(arg);
-            if (info.fileName.empty()) info.fileName = value;
-            else if (info.shellCommand == FilePrintTo && info.printerName.empty()) info.printerName = value;
+            const bool usable = plat::PathFromQString(arg, value);
+            if (!usable) value = plat::ToCp1252(arg);
+            if (info.fileName.empty() && info.unusableFileName.isEmpty()) {
+                if (usable) info.fileName = value;
+                else info.unusableFileName = arg;
+            } else if (info.shellCommand == FilePrintTo && info.printerName.empty()) info.printerName = value;
             else if (info.shellCommand == FilePrintTo && info.driverName.empty()) info.driverName = value;
             else if (info.shellCommand == FilePrintTo && info.portName.empty()) info.portName = value;
         }
     }
-    if (info.shellCommand == FileNew && !info.fileName.empty()) info.shellCommand = FileOpen;
+    if (info.shellCommand == FileNew && (!info.fileName.empty() || !info.unusableFileName.isEmpty()))
+        info.shellCommand = FileOpen;
     return info;
 }
 
@@ -173,6 +177,13 @@ void FwApp::OnIdle()
 
 FwDocument* FwApp::OpenDocumentFile(const std::string& path) { return docManager_->OpenDocumentFile(path); }
 
+FwDocument* FwApp::OpenArgumentFile(const FwCommandLineInfo& info)
+{
+    std::string path;
+    if (!info.unusableFileName.isEmpty() && !plat::UsableFileName(info.unusableFileName, path)) return nullptr;
+    return OpenDocumentFile(info.fileName);
+}
+
 bool FwApp::ProcessShellCommand(const FwCommandLineInfo& info)
 {
     switch (info.shellCommand) {
@@ -180,12 +191,12 @@ bool FwApp::ProcessShellCommand(const FwCommandLineInfo& info)
         RouteCommand(FwId::FileNew);
         return true;
     case FwCommandLineInfo::FileOpen:
-        return OpenDocumentFile(info.fileName) != nullptr;
+        return OpenArgumentFile(info) != nullptr;
     case FwCommandLineInfo::FilePrint:
     case FwCommandLineInfo::FilePrintTo: {
         // Print the file without showing the program, then end.
         showCmd = FwSwHide;
-        FwDocument* doc = OpenDocumentFile(info.fileName);
+        FwDocument* doc = OpenArgumentFile(info);
         if (doc && mainWnd_) mainWnd_->SendCommand(FwId::FilePrintDirect);
         return false;
     }

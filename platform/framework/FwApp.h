@@ -4,6 +4,7 @@
 // last stop of command routing.
 #include "platform/framework/FwCmdTarget.h"
 
+#include <QString>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -25,6 +26,9 @@ struct FwCommandLineInfo {
     bool runEmbedded = false;
     bool runAutomated = false;
     std::string fileName; // Windows-1252, as every path of the program
+    // The file name as given when Windows-1252 cannot hold it (fileName is empty then): its
+    // opening reports it.
+    QString unusableFileName;
     std::string printerName, driverName, portName;
 
     // Takes the arguments after the program name. A switch is "/" or "-" followed by one of
@@ -54,6 +58,8 @@ public:
     virtual FwDocument* OpenDocumentFile(const std::string& path);
     // Runs the parsed shell command; false ends the program.
     virtual bool ProcessShellCommand(const FwCommandLineInfo& info);
+    // Opens the command line's file; a name the program cannot use is reported instead.
+    FwDocument* OpenArgumentFile(const FwCommandLineInfo& info);
 
     // Settings: "<company>/<profile name>" in QSettings; sections are groups.
     void SetRegistryKey(const std::string& company);

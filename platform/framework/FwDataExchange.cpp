@@ -2,6 +2,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
+#include "platform/PlainNumbers.h"
 #include "platform/framework/FwModal.h"
 
 #include <QAbstractButton>
@@ -16,9 +17,7 @@ namespace {
 
 std::string FormatDouble(double v, int decimals)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals < 0 ? 0 : decimals, v);
-    return text;
+    return plat::PrintNumber("%.*f", decimals < 0 ? 0 : decimals, v);
 }
 
 } // namespace
@@ -60,9 +59,9 @@ void FwDataExchange::Double(int id, double& value, int decimals)
         return;
     }
     const std::string text = plat::ToCp1252(edit->text().trimmed());
-    char* end = nullptr;
-    const double v = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !(v == v)) {
+    size_t end = 0;
+    const double v = plat::ReadNumber(text, &end);
+    if (text.empty() || end != text.size() || !(v == v)) {
         Fail(id, "Please enter a number.");
         return;
     }

@@ -1,3 +1,4 @@
+#include "platform/FileDialog.h"
 #include "platform/FileIo.h"
 #include "platform/framework/FwMdiFrame.h"
 
@@ -395,6 +396,6 @@ void FwMdiFrame::OpenDroppedFiles(const QList<QUrl>& urls)
     if (!app) return;
     for (const QUrl& url : urls) {
         std::string path;
-        if (url.isLocalFile() && plat::PathFromQString(url.toLocalFile(), path)) app->OpenDocumentFile(path);
+        if (url.isLocalFile() && plat::UsableFileName(url.toLocalFile(), path)) app->OpenDocumentFile(path);
     }
 }

@@ -1,3 +1,4 @@
+#include "platform/FileDialog.h"
 #include "platform/FileIo.h"
 #include "platform/framework/FwSingleInstance.h"
 
@@ -98,9 +99,9 @@ bool FwSingleInstance::TakeRequests(QByteArray& buffer, const OpenHandler& handl
         if (line.startsWith(kOpen)) {
             const QString path = QString::fromUtf8(line.mid(kOpen.size()));
             std::string held;
-            // Only a file system path from the root (Qt would take ":..." for its own resources),
-            // and one the program can hold.
-            if (path.startsWith(QLatin1Char('/')) && plat::PathFromQString(path, held)) handler(held);
+            // Only a file system path from the root (Qt would take ":..." for its own resources);
+            // one the program cannot hold is reported.
+            if (path.startsWith(QLatin1Char('/')) && plat::UsableFileName(path, held)) handler(held);
         } else if (line == "show") {
             handler(std::string());
         }

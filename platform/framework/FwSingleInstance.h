@@ -25,8 +25,9 @@ public:
     static bool ForwardToRunning(const QStringList& paths, int timeoutMs = 2000);
 
     // Takes the complete lines of `buffer` (what a second start sent so far) and leaves the rest:
-    // each "open<TAB>path" with an absolute path the program can hold goes to the handler, "show"
-    // as an empty path; anything else is dropped. False when the buffer grew beyond any request.
+    // each "open<TAB>path" with an absolute path the program can hold goes to the handler (one it
+    // cannot hold is reported, naming the file), "show" as an empty path; anything else is
+    // dropped. False when the buffer grew beyond any request.
     static bool TakeRequests(QByteArray& buffer, const OpenHandler& handler);
 
     // Starts listening; false when the socket cannot be made (another program listens).

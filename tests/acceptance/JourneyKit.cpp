@@ -367,11 +367,10 @@ bool FileChooserScript::Pick(const plat::FileDialogRequest& request, std::string
         ADD_FAILURE() << "a file chooser no step expects: \"" << request.title << "\"";
         return false;
     }
-    std::optional<std::string> answer = script.front();
+    std::optional<QString> answer = script.front();
     script.pop_front();
     if (!answer) return false;
-    chosenPath = *answer;
-    return true;
+    return plat::UsableFileName(*answer, chosenPath);
 }
 
 // ---- Input -------------------------------------------------------------------------------------
@@ -952,6 +951,38 @@ int Journey::RunProgram(const std::function<void()>& steps, const QStringList& a
     return rc;
 }
 
+int Journey::RunProgramEndingAtStart(const QStringList& arguments)
+{
+    shownWindows_.clear();
+    WindowWatcher watcher(shownWindows_);
+    auto app = std::make_unique<CLabelsApp>();
+    app->SetArguments(arguments);
+    app_ = app.get();
+    QTimer running;
+    running.setSingleShot(true);
+    QObject::connect(&running, &QTimer::timeout, [&] {
+        if (QThread::currentThread()->loopLevel() != 1) {
+            running.start(10);
+            return;
+        }
+        ADD_FAILURE() << "the program started after all";
+        Edges().alerts.quietly = true;
+        if (app_->MainFrame()) {
+            app_->CloseAllDocuments(true);
+            app_->MainFrame()->close();
+        }
+        QCoreApplication::exit(0);
+    });
+    running.start(0);
+    const int rc = app->Run();
+    running.stop();
+    app.reset();
+    app_ = nullptr;
+    Settle();
+    Edges().alerts.quietly = false;
+    return rc;
+}
+
 CLabelsApp& Journey::App() const { return *app_; }
 CMainFrame& Journey::Main() const { return *app_->MainFrame(); }
 
@@ -974,7 +1005,7 @@ void Journey::ExpectAlertHeldOpen(int answer, const std::string& textPart, int h
     Edges().alerts.script.push_back({answer, textPart, holdOpenMs});
 }
 
-void Journey::ChooseFileNext(const QString& path) { Edges().files.script.push_back(plat::ToCp1252(path)); }
+void Journey::ChooseFileNext(const QString& path) { Edges().files.script.push_back(path); }
 
 DialogSteps Journey::ChooseLabelType(const QString& typeText)
 {

@@ -86,11 +86,12 @@ public:
     bool quietly = false; // while the kit shuts the program down: default answers, no failure
 };
 
-// File choosers: a path per request, in order; nullopt is Cancel.
+// File choosers: a name per request, in order, as the system's chooser gives it; nullopt is
+// Cancel. The program takes the name as it takes the chooser's (plat::UsableFileName).
 class FileChooserScript : public plat::FilePicker {
 public:
     bool Pick(const plat::FileDialogRequest& request, std::string& chosenPath) override;
-    std::deque<std::optional<std::string>> script;
+    std::deque<std::optional<QString>> script;
     std::vector<plat::FileDialogRequest> requests;
 };
 
@@ -216,6 +217,9 @@ protected:
     // Starts the program as main does, runs `steps` from its event loop, then ends it through
     // File > Exit (questions answered No) unless the steps ended it; the program's exit code.
     int RunProgram(const std::function<void()>& steps, const QStringList& arguments = {});
+    // Starts the program with `arguments` for a start-up that ends it (a file it cannot open);
+    // its exit code. An event loop that runs after all fails the journey and is ended.
+    int RunProgramEndingAtStart(const QStringList& arguments);
 
     CLabelsApp& App() const;
     CMainFrame& Main() const;

@@ -11,23 +11,27 @@
 #include "dbui/TWButton.h"
 #include "dbui/ViewBrowser.h"
 #include "dbui/ViewDataEntry.h"
+#include "platform/FileIo.h"
 #include "platform/ImagingKit.h"
 #include "platform/UrlOpener.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwTimers.h"
 #include "tests/database/DbTestUtil.h"
 #include "tests/dbui/DatabaseWindowKit.h"
+#include "tests/dbui/SearchTestKit.h"
 #include "tests/dbui/WidgetInput.h"
 
 #include <QApplication>
 #include <QFileDialog>
 #include <QClipboard>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScrollArea>
 
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -371,6 +375,97 @@ TEST(MailtoAddressTest, EncodesEverythingButTheAddressCharacters)
         {"a@b\r\nBcc: c@d", "mailto:a@b%0D%0ABcc:%20c@d"},
     };
     for (const auto& c : cases) EXPECT_EQ(MailtoAddress(c.address), c.url) << c.address;
+}
+
+// Every command that writes a Notes block shows the I/O alert when the memo file cannot take it,
+// and nothing reads as stored that was not: the form keeps the typed note, still changed; an
+// import adds no record without its note; a copy is not added.
+TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
+{
+    const auto writeFile = [this](const std::string& name, const std::string& text) {
+        QFile f(dir.File(QString::fromStdString(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text.data(), qint64(text.size()));
+        return dir.FileStd(name);
+    };
+    const auto typeNote = [](CDBDocument* doc, const char* text) {
+        CMemoText* notes = doc->Controls().notesWindow;
+        notes->setFocus();
+        Type(notes, text);
+    };
+    dbuitest::ScriptedDialogs dialogs;
+    struct Case {
+        const char* what;
+        std::function<void(CDBDocument*)> before; // with room in the memo file
+        std::function<void(CDBDocument*)> act;    // without
+        const char* keptNote = nullptr;           // the note the form keeps for the next store
+    };
+    const Case cases[] = {
+        {"the form's store", nullptr,
+         [&](CDBDocument* doc) {
+             typeNote(doc, "call back");
+             ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+         },
+         "call back"},
+        {"a copy of the record",
+         [&](CDBDocument* doc) {
+             typeNote(doc, "old note");
+             ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+         },
+         [&](CDBDocument*) { ASSERT_TRUE(Frame()->SendCommand(kCmdAddAsNewRecord)); }},
+        {"a text import", nullptr,
+         [&](CDBDocument* doc) {
+             const std::string path = writeFile("in.txt", "Lee\tcall back\r\nDay\tlater\r\n");
+             std::vector<int32> ids{kFieldLastName, kFieldNotes};
+             ConvertFieldOrder(ids.data(), int32(ids.size()), doc->Header().importOrder, false);
+             dialogs.Answer(FwDialog::IdOk);
+             picker.Answer(path);
+             ASSERT_TRUE(Frame()->SendCommand(kCmdImportText));
+         }},
+        {"a vCard import", nullptr,
+         [&](CDBDocument*) {
+             picker.Answer(writeFile("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Al\r\nNOTE:call back\r\nEND:VCARD\r\n"
+                                               "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Day;Bo\r\nNOTE:later\r\nEND:VCARD\r\n"));
+             ASSERT_TRUE(Frame()->SendCommand(kCmdImportVCard));
+         }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "m" + std::to_string(n++);
+        CDBDocument* doc = OpenWith(name + ".dbl", {"Abel", "Baker"});
+        ASSERT_NE(doc, nullptr);
+        if (c.before) c.before(doc);
+        const QString memo = dir.File(QString::fromStdString(name + ".mbl"));
+        const std::vector<unsigned char> memoBefore = pmltest::ReadAll(memo);
+        const int32 records = doc->Engine()->GetRecordCount();
+        alerts.recorder.shown.clear();
+        {
+            plat::ScopedFullDisk full(memo.toStdString());
+            c.act(doc);
+            apptest::Settle();
+        }
+        ASSERT_EQ(alerts.recorder.shown.size(), 1u);
+        EXPECT_EQ(alerts.recorder.Last().text.rfind("I/O File error.", 0), 0u) << alerts.recorder.Last().text;
+        EXPECT_EQ(doc->Engine()->GetRecordCount(), records);
+        EXPECT_EQ(pmltest::ReadAll(memo), memoBefore);
+        CMemoText* notes = doc->Controls().notesWindow;
+        if (c.keptNote) {
+            // The typed note is still in the form; the next store, with room, keeps it.
+            EXPECT_EQ(notes->Text(), c.keptNote);
+            EXPECT_TRUE(notes->IsChanged());
+            alerts.recorder.shown.clear();
+            ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+            EXPECT_TRUE(alerts.recorder.shown.empty());
+            const std::vector<unsigned char> memoAfter = pmltest::ReadAll(memo);
+            EXPECT_NE(std::string(memoAfter.begin(), memoAfter.end()).find(c.keptNote), std::string::npos);
+        }
+        FwMdiChild* frame = Frame()->ActiveChild();
+        ASSERT_NE(frame, nullptr);
+        frame->close();
+        apptest::Settle();
+    }
+    EXPECT_TRUE(dialogs.AllAnswered());
 }
 
 TEST_F(DataEntryFormTest, ClosingTheWindowStoresTheChangedRecord)

@@ -60,6 +60,23 @@ TEST(EditRulesTest, CharacterClassesOfEachKind)
     // Text fields: letters, digits and 33 punctuation characters.
     for (const char ch : std::string("aZ09 -+~`!@#$%^&*()_=,.:;\\|[]{}/?'\"<>")) EXPECT_TRUE(TextEditAllows(static_cast<uint8>(ch))) << ch;
     EXPECT_FALSE(TextEditAllows(127));
+    // ... the letters of 1252 beyond ASCII as well; not its other signs, nor the superscript
+    // figures, nor the State and ZIP edits, which keep their own tests.
+    struct Byte {
+        uint8 ch;
+        bool text;
+    };
+    const Byte bytes[] = {
+        {0xC5, true},  {0xF6, true},  {0xC9, true},  {0xDF, true},  {0xFF, true},  {0x8A, true},
+        {0x9C, true},  {0x9F, true},  {0xAA, true},  {0xB5, true},  {0xBA, true},  {0xD7, false},
+        {0xF7, false}, {0xA9, false}, {0xB2, false}, {0xBC, false}, {0x80, false}, {0xA0, false},
+        {0x81, false}, {0x96, false},
+    };
+    for (const Byte& b : bytes) {
+        EXPECT_EQ(TextEditAllows(b.ch), b.text) << int(b.ch);
+        EXPECT_FALSE(StateEditAllows(b.ch)) << int(b.ch);
+        EXPECT_FALSE(ZipEditAllows(b.ch, true)) << int(b.ch);
+    }
     // Dates: digits, and separators while fewer than two are there.
     EXPECT_TRUE(DateEditAllows(AtEnd("12"), '/'));
     EXPECT_TRUE(DateEditAllows(AtEnd("12-3"), ':'));

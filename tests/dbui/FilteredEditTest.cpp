@@ -11,6 +11,7 @@
 #include "platform/framework/FwMdiFrame.h"
 #include "platform/framework/FwMenu.h"
 #include "tests/dbui/WidgetInput.h"
+#include "tests/common/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +70,7 @@ protected:
     }
 
 public:
+    void ExpectFloatTextsReadBack();
     // An edit of the form, set up for the document in a verification mode.
     template <class Edit> Edit* Make(int32 mode, int32 id = 1000)
     {
@@ -166,8 +168,9 @@ TEST_F(FilteredEditTest, FloatDotFollowsTheSelection)
     EXPECT_DOUBLE_EQ(edit->Value(), 12.0) << "the typed value is stored on every change";
 }
 
-// A value shows whole in the edit's format however many digits it takes, and the suggestion too.
-TEST_F(FilteredEditTest, FloatValuesShowWholeHoweverLong)
+// A value shows whole in the edit's format however many digits it takes, and the suggestion too;
+// the text reads back as the value, and so does a typed one.
+void FilteredEditTest::ExpectFloatTextsReadBack()
 {
     const std::string e63 = "1000000000000000057857959942726969827393378689175040438172647424"; // 1e63 exactly
     struct Case {
@@ -197,6 +200,26 @@ TEST_F(FilteredEditTest, FloatValuesShowWholeHoweverLong)
         EXPECT_EQ(edit->GetValue(), -c.value) << c.value;
         delete edit;
     }
+    auto* typed = new CFloatEdit(&form);
+    typed->Init(1.0, 0.0, 100.0, 0.5, 255, 0.0);
+    typed->setFocus();
+    typed->selectAll();
+    Type(typed, "2.625");
+    EXPECT_EQ(typed->Text(), "2.625");
+    EXPECT_DOUBLE_EQ(typed->GetValue(), 2.625);
+    EXPECT_DOUBLE_EQ(typed->Value(), 2.625);
+    delete typed;
+}
+
+TEST_F(FilteredEditTest, FloatValuesShowWholeHoweverLong) { ExpectFloatTextsReadBack(); }
+
+// Under a decimal comma the edits show, take and read the same texts, with a '.'.
+TEST_F(FilteredEditTest, FloatValuesAreTheSameUnderADecimalComma)
+{
+    const std::string unavailable = pmltest::UseCommaDecimalLocale();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    ExpectFloatTextsReadBack();
+    pmltest::UsePlainLocale();
 }
 
 TEST_F(FilteredEditTest, EveryPastePathIsFiltered)

@@ -7,7 +7,10 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QTextCursor>
 #include <QWidget>
 
 #include <cstring>
@@ -134,6 +137,58 @@ TEST(MemoTextTest, TextFileDrop)
     EXPECT_TRUE(edit.IsChanged()) << "the dialog's edit counts every drop as a change";
     edit.DropFile(txt);
     EXPECT_EQ(edit.Text().size(), 32000u);
+}
+
+// The Notes dialog's edit holds 32,000 stored characters: a paste is cut to fit with a word to
+// the user, a typed character that does not fit beeps; a longer note set from outside is shown
+// whole, only shrinks, and comes back whole.
+TEST(MemoTextTest, TheNotesDialogEditHoldsItsLimitAndNeverCutsALongerNote)
+{
+    plat::ScopedAlertRecorder alerts;
+    plat::ScopedBeepRecorder beeps;
+    const auto typeKey = [](QWidget* w, int key, const QString& text) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(w, &press);
+    };
+    struct Case {
+        const char* what;
+        std::string before;   // the edit's text
+        QString paste;        // the clipboard's
+        size_t after;         // stored characters after the paste
+        bool told;            // the word to the user
+    };
+    const std::string lines = [] {
+        std::string t;
+        while (t.size() < 31990) t += "abc\r\n";
+        return t; // 31,990 stored: room for ten, a line end counts two
+    }();
+    const Case cases[] = {
+        {"a paste that fits", "abc", QString(100, u'x'), 103, false},
+        {"a long paste into an empty note", "", QString(40000, u'x'), 32000, true},
+        {"line ends count two", lines, QStringLiteral("123456789\nx"), 31999, true},
+        {"a longer note takes nothing more", std::string(40000, 'n'), QStringLiteral("x"), 40000, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        alerts.recorder.Clear();
+        CMemoEdit edit;
+        edit.SetText(c.before);
+        EXPECT_EQ(edit.Text(), c.before) << "set text is shown whole";
+        edit.moveCursor(QTextCursor::End);
+        QGuiApplication::clipboard()->setText(c.paste);
+        edit.paste();
+        EXPECT_EQ(edit.Text().size(), c.after);
+        ASSERT_EQ(alerts.recorder.shown.size(), c.told ? 1u : 0u);
+        if (c.told) EXPECT_NE(alerts.recorder.Last().text.find(kMemoCutText), std::string::npos);
+        if (c.after < size_t(kMemoMaxChars)) continue;
+        // Full: a typed character beeps and goes nowhere, a deleted one goes.
+        beeps.recorder.beeps.clear();
+        typeKey(&edit, Qt::Key_Z, QStringLiteral("z"));
+        EXPECT_EQ(edit.Text().size(), c.after);
+        EXPECT_EQ(beeps.recorder.beeps.size(), 1u);
+        typeKey(&edit, Qt::Key_Backspace, QString());
+        EXPECT_EQ(edit.Text().size(), c.after - 1);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "dialogs/TabRulerRules.h"
 
 #include "document/LabelStock.h"
+#include "tests/common/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -192,7 +193,7 @@ TEST(TabRulerRules, ScrollingStopsAtBothEnds)
     EXPECT_EQ(ScrollTabRuler(0, false, 500, 400), 0);
 }
 
-TEST(TabRulerRules, PositionsShowThreeSignificantDigitsWithoutExponent)
+void ExpectThreeSignificantDigits()
 {
     const struct {
         int32 points;
@@ -205,6 +206,21 @@ TEST(TabRulerRules, PositionsShowThreeSignificantDigitsWithoutExponent)
         {-1, kUnitPoints, "-1"},    {5, 9, "5"}, // a unit off the table counts as points
     };
     for (const auto& c : cases) EXPECT_EQ(TabPositionText(c.points, c.unit), c.text) << c.points;
+    // What is shown reads back as the position it shows.
+    for (const int32 points : {108, 36, 72}) EXPECT_EQ(ReadTabPosition(TabPositionText(points, kUnitInches), kUnitInches), points);
+    EXPECT_EQ(ReadTabPosition(TabPositionText(6, kUnitPicas), kUnitPicas), 6);
+}
+
+TEST(TabRulerRules, PositionsShowThreeSignificantDigitsWithoutExponent) { ExpectThreeSignificantDigits(); }
+
+// Under a decimal comma the ruler shows and reads the same texts: "0.5", never "0,500".
+TEST(TabRulerRules, PositionsAreTheSameUnderADecimalComma)
+{
+    const std::string unavailable = pmltest::UseCommaDecimalLocale();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    ExpectThreeSignificantDigits();
+    EXPECT_EQ(ReadTabPosition("1.39", kUnitInches), 100);
+    pmltest::UsePlainLocale();
 }
 
 TEST(TabRulerRules, TypedPositionsAreTruncatedPointsHeldIn16Bits)

@@ -339,11 +339,19 @@ TEST_F(FileLayer, FreeSpaceAndWritableFolders)
     EXPECT_TRUE(alerts.recorder.shown.empty());
     EXPECT_TRUE(QDir(dir.Path()).entryList(QDir::Files).isEmpty()); // the probe file is gone
 
-    // A missing folder tries the root folder once; its answer is the answer.
-    PathSpec missing = Spec("no/such/folder/x.lbl");
-    PathSpec root;
-    MakePathSpec("/x.lbl", &root);
-    EXPECT_EQ(CheckDirectoryWritable(&missing, false), CheckDirectoryWritable(&root, false));
+    // A missing folder is path-not-found, whatever the root folder allows, and the alert is the I/O alert, not the locked drive's.
+    for (const bool withAlert : {false, true}) {
+        SCOPED_TRACE(withAlert);
+        alerts.recorder.shown.clear();
+        PathSpec missing = Spec("no/such/folder/x.lbl");
+        EXPECT_EQ(CheckDirectoryWritable(&missing, withAlert), plat::kErrPathNotFound);
+        ASSERT_EQ(alerts.recorder.shown.size(), withAlert ? 1u : 0u);
+        if (withAlert) {
+            EXPECT_NE(alerts.recorder.Last().text.find("I/O File error."), std::string::npos);
+            EXPECT_EQ(alerts.recorder.Last().text.find("Drive is locked."), std::string::npos);
+        }
+    }
+    alerts.recorder.shown.clear();
 
     // A folder too long for the probe's name fails, with the alert when asked.
     PathSpec deep;

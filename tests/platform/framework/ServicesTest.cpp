@@ -27,6 +27,7 @@ TEST(FwCommandLine, ParseTable)
         CL::ShellCommand command;
         std::string file;
         bool splash;
+        bool unusable = false; // the file name is kept as given, for its opening to report
     } cases[] = {
         {{}, CL::FileNew, "", true},
         {{"/home/u/a.lbl"}, CL::FileOpen, "/home/u/a.lbl", true},
@@ -38,12 +39,16 @@ TEST(FwCommandLine, ParseTable)
         {{"/unregister"}, CL::AppUnregister, "", true},
         {{"/pdf", "x"}, CL::FileOpen, "/pdf", true}, // an unknown switch is a path
         {{"first.lbl", "second.lbl"}, CL::FileOpen, "first.lbl", true},
+        // A name 1252 cannot hold is kept for its opening to report, never turned into '?'.
+        {{QString::fromUtf8("/home/u/\u0416\u0443\u043a.lbl")}, CL::FileOpen, "", true, true},
+        {{"/p", QString::fromUtf8("/home/u/\u0142.lbl"), "second.lbl"}, CL::FilePrint, "", true, true},
     };
     for (const Case& c : cases) {
         const CL info = CL::Parse(c.args);
         EXPECT_EQ(info.shellCommand, c.command) << c.args.join(' ').toStdString();
         EXPECT_EQ(info.fileName, c.file) << c.args.join(' ').toStdString();
         EXPECT_EQ(info.showSplash, c.splash) << c.args.join(' ').toStdString();
+        EXPECT_EQ(!info.unusableFileName.isEmpty(), c.unusable) << c.args.join(' ').toStdString();
     }
     const CL printTo = CL::Parse({"/pt", "a.lbl", "Office", "drv", "port"});
     EXPECT_EQ(printTo.printerName, "Office");
@@ -316,6 +321,18 @@ TEST(FwSingleInstance, RequestsAreTakenLineByLineAndOnlyAbsolutePathsOpen)
     buffer += ".dbl\n";
     EXPECT_TRUE(FwSingleInstance::TakeRequests(buffer, handler));
     EXPECT_EQ(got.back(), "/home/u/b.dbl");
+
+    // A name the program cannot hold is reported, naming the file, and not handed on.
+    {
+        plat::ScopedAlertRecorder alerts;
+        got.clear();
+        QByteArray cyrillic = "open\t" + QString::fromUtf8("/home/u/\u0416\u0443\u043a.lbl").toUtf8() + "\n";
+        EXPECT_TRUE(FwSingleInstance::TakeRequests(cyrillic, handler));
+        EXPECT_TRUE(got.empty());
+        ASSERT_EQ(alerts.recorder.shown.size(), 1u);
+        EXPECT_EQ(alerts.recorder.Last().text, plat::UnusableFileNameText(QString::fromUtf8("/home/u/\u0416\u0443\u043a.lbl")));
+        EXPECT_NE(alerts.recorder.Last().text.find("/home/u/???.lbl"), std::string::npos);
+    }
 
     QByteArray flood(70 * 1024, 'x');
     EXPECT_FALSE(FwSingleInstance::TakeRequests(flood, handler)) << "a request without end is dropped";
