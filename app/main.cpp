@@ -15,7 +15,8 @@ int main(int argc, char** argv)
     const QStringList arguments = QCoreApplication::arguments().mid(1);
     const FwCommandLineInfo info = FwCommandLineInfo::Parse(arguments);
     if (info.shellCommand == FwCommandLineInfo::FileOpen &&
-        FwSingleInstance::ForwardToRunning({plat::PathToQString(info.fileName)}))
+        FwSingleInstance::ForwardToRunning(
+            {info.unusableFileName.isEmpty() ? plat::PathToQString(info.fileName) : info.unusableFileName}))
         return 0;
 
     CLabelsApp app;

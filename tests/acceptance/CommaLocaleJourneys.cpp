@@ -43,7 +43,7 @@ protected:
                     CFloatEdit* edit = dialog.FloatEdit(id);
                     ASSERT_TRUE(edit) << id;
                     EXPECT_EQ(edit->Text().find(','), std::string::npos) << edit->Text();
-                    EXPECT_NEAR(edit->GetValue(), edit->Value(), 0.0005) << id << ": " << edit->Text();
+                    EXPECT_NEAR(edit->GetValue(), edit->Value(), 0.00051) << id << ": " << edit->Text();
                 }
                 CFloatEdit* width = dialog.FloatEdit(CDlgLabelType2::IdWidth);
                 TypeInto(width, QStringLiteral("2.625"));

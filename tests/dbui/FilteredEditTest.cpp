@@ -128,6 +128,7 @@ TEST_F(FilteredEditTest, TypingOverTheClassesAndModes)
         {"zip domestic", zip, 0, "123456789", "12345-6789", 0},
         {"zip refuses letters", zip, 0, "1A", "1", 1},
         {"zip international", zip, 1, "SW1A", "SW1A", 0},
+        {"text takes accented letters", text, 0, "\xC5ngstr\xF6m \xC9glise", "\xC5ngstr\xF6m \xC9glise", 0},
         {"int sign after digit", integer, 0, "1-", "1", 1},
         {"int sign first", integer, 0, "-12", "-12", 0},
     };
