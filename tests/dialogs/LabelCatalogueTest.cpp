@@ -12,6 +12,7 @@
 #include "platform/VirtualKeys.h"
 #include "platform/ProgramFolder.h"
 #include "support/FileLayer.h"
+#include "tests/common/CommaLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -486,6 +487,31 @@ TEST_F(Catalogue, ImportTextTakesSoundLinesAndSkipsTheRest)
     PathSpec missing = Spec("missing.txt");
     EXPECT_EQ(store.ImportText(&missing), 2);
     EXPECT_EQ(store.Count(), 3);
+}
+
+// Label types read from a text file and saved give the same catalogue bytes under a decimal comma
+// as under the C locale.
+TEST_F(Catalogue, AnImportSavedUnderADecimalCommaIsByteForByteTheSame)
+{
+    Put("labels.txt", "T-1\tImported\tComma\tLabel\t1.125\t2.625\t0.0625\t3\t10\t0.5\t0.1875\t2.75\t1.125\r\n");
+    PathSpec textSpec = Spec("labels.txt");
+    const auto importAndSave = [&] {
+        Write({});
+        CDBLabel2 store;
+        EXPECT_EQ(store.OpenFile(&spec), 0);
+        EXPECT_EQ(store.ImportText(&textSpec), 0);
+        EXPECT_EQ(store.Count(), 1);
+        EXPECT_EQ(store.Save(), 0);
+        store.CloseFile();
+        return Bytes();
+    };
+    const std::vector<unsigned char> plain = importAndSave();
+    const std::string unavailable = pmltest::UseCommaDecimalLocale();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    const std::vector<unsigned char> comma = importAndSave();
+    pmltest::UsePlainLocale();
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(comma, plain);
 }
 
 TEST_F(Catalogue, AtTheFirstStartTheChooserCreatesTheCatalogueWithoutAsking)
