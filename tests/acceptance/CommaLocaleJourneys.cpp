@@ -1,11 +1,15 @@
 // Under a locale with a decimal comma (LANG=de_DE.UTF-8, whose numbers Qt hands to the C library)
-// the number edits show, take and read numbers with a '.', and what the program writes is byte
-// for byte what it writes under C.UTF-8.
+// the number edits and the tab ruler show, take and read numbers with a '.', and what the program
+// writes is byte for byte what it writes under C.UTF-8.
 #include "app/MainFrame.h"
 #include "dbui/NumberEdits.h"
 #include "dialogs/LabelTypeDialog.h"
+#include "dialogs/PageDialogs.h"
+#include "dialogs/TabRuler.h"
+#include "dialogs/TabsDialog.h"
 #include "document/LabelsDoc.h"
 #include "document/LabelStock.h"
+#include "platform/Cp1252.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
 #include "tests/common/CommaLocale.h"
@@ -56,6 +60,41 @@ protected:
             TLabel_2 type;
             ActiveLabelDoc()->CopyLabelType(type);
             EXPECT_DOUBLE_EQ(UnitsToPoints(type.width, type.unit), UnitsToPoints(2.625, kUnitInches));
+
+            // The tab ruler in inches: a stop typed as 0.5 is half an inch, and pressed on the
+            // ruler it shows as "0.5" again.
+            ExpectDialog("CDlgRulerSettings", [](QDialog& d) {
+                ChooseInCombo(FwFindControl(&d, CDlgRulerSettings::IdHorizontal), QStringLiteral("Inches"));
+                ClickControl(&d, FwDialog::IdOk);
+            });
+            ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Ruler Settings...")});
+            ChooseTool(QStringLiteral("Frame Text"));
+            DragOnLabel(LabelPoint(10, 10), LabelPoint(150, 50));
+            Settle();
+            Type(QStringLiteral("a\tb"));
+            ExpectDialog("CDlgTabs", [](QDialog& d) {
+                auto& dialog = static_cast<CDlgTabs&>(d);
+                ASSERT_EQ(dialog.Unit(), kUnitInches);
+                TypeInto(dialog.PositionEdit(), QStringLiteral("0.5"));
+                EXPECT_EQ(dialog.CurrentStop().position, 36);
+                ClickControl(&d, CDlgTabs::IdAdd);
+                ASSERT_EQ(dialog.record.stops[0].position, 36);
+                // Pressed on the ruler, the right margin and then the stop show where they are.
+                CTabPreview* ruler = dialog.Ruler();
+                const auto press = [&](int32 marker) {
+                    const plat::Rect r = MarkerRect(dialog.record, marker, ruler->Sizes(), ruler->MarkerLine());
+                    Click(ruler, QPoint((r.left + r.right) / 2 + ruler->ScrollOffset(), (r.top + r.bottom) / 2));
+                    return plat::ToCp1252(dialog.PositionEdit()->text());
+                };
+                const std::string margin = press(kMarkerRightMargin);
+                EXPECT_EQ(margin.find(','), std::string::npos) << margin;
+                EXPECT_NEAR(ReadTabPosition(margin, kUnitInches), dialog.record.textWidth, 1) << margin;
+                EXPECT_EQ(press(0), "0.5");
+                ClickControl(&d, FwDialog::IdOk);
+            });
+            Key(Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
+            Settle();
+            ChooseTool(QStringLiteral("Pointer"));
             SaveLabelAs(label);
 
             NewDatabase(database);
