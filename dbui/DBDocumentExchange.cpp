@@ -24,6 +24,7 @@
 #include "support/UserInput.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -75,6 +76,27 @@ void ClearImportFlags(DbRecordBuffer& record)
     record.SetFlag(kRecordChanged, false);
     record.SetFlag(kRecordMustMove, false);
 }
+
+// The record's own memo file for the LDIF import, noting a Notes or Image block it could not
+// write (an entry it refuses may also be one that sets no field).
+class ImportMemo : public ExchangeMemo {
+public:
+    std::string ReadMemo(DbRecordBuffer& record, int32 fieldId) override
+    {
+        return record.GetFieldValueBytes(fieldId, false, nullptr, nullptr);
+    }
+    bool WriteMemo(DbRecordBuffer& record, int32 fieldId, std::string_view bytes, int32 kind, uint32 type) override
+    {
+        const bool written = record.SetFieldValue(fieldId, bytes.data(), int32(bytes.size()), kind, int32(type));
+        failed_ = failed_ || !written;
+        return written;
+    }
+    // Whether a block of the record last built could not be written; asking starts the next.
+    bool TakeFailure() { return std::exchange(failed_, false); }
+
+private:
+    bool failed_ = false;
+};
 
 // An imported record whose Notes or Image block could not be written is not added: the blocks
 // it did get are given back, and the I/O alert says so; the run ends with it.
@@ -317,6 +339,7 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
     {
         DbProgress progress(Progress(names.fileName, kTextImporting, engine_->GetRecordCount(), 1));
         bool stop = false;
+        ImportMemo memo;
         added = engine_->AddRecords([&](DbRecordBuffer& record) {
             while (!stop && !ldif.IsEndOfFile()) {
                 progress.Step();
@@ -327,8 +350,14 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
                     stop = true;
                     if (read != 38) ShowIoErrorAlert(read);
                 }
-                // An entry that sets no field (a bare dn line) is no record.
-                if (!StoreLdifEntry(ldif, record, header_, nullptr)) continue;
+                // An entry that sets no field (a bare dn line) is no record; one whose memo block
+                // cannot be written ends the run.
+                if (!StoreLdifEntry(ldif, record, header_, &memo)) {
+                    if (!memo.TakeFailure()) continue;
+                    RefuseRecordOfFailedMemo(record);
+                    stop = true;
+                    return false;
+                }
                 ClearImportFlags(record);
                 return true;
             }

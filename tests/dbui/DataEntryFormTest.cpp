@@ -379,7 +379,7 @@ TEST(MailtoAddressTest, EncodesEverythingButTheAddressCharacters)
 
 // Every command that writes a Notes block shows the I/O alert when the memo file cannot take it,
 // and nothing reads as stored that was not: the form keeps the typed note, still changed; an
-// import adds no record without its note; a copy is not added.
+// import (text, vCard, LDIF) adds no record without its note; a copy is not added.
 TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
 {
     const auto writeFile = [this](const std::string& name, const std::string& text) {
@@ -427,6 +427,12 @@ TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
              picker.Answer(writeFile("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Al\r\nNOTE:call back\r\nEND:VCARD\r\n"
                                                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Day;Bo\r\nNOTE:later\r\nEND:VCARD\r\n"));
              ASSERT_TRUE(Frame()->SendCommand(kCmdImportVCard));
+         }},
+        {"an LDIF import", nullptr,
+         [&](CDBDocument*) {
+             picker.Answer(writeFile("in.ldif", "version: 1\n\ndn: cn=Al Lee\ncn: Al Lee\nsn: Lee\ndescription: call back\n\n"
+                                                "dn: cn=Bo Day\ncn: Bo Day\nsn: Day\ndescription: later\n"));
+             ASSERT_TRUE(Frame()->SendCommand(kCmdImportLdif));
          }},
     };
     int n = 0;
