@@ -273,8 +273,8 @@ void CMemoEdit::keyPressEvent(QKeyEvent* event)
 {
     const bool lineEnd = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     const QString typed = event->text();
-    const bool adds = lineEnd || (!typed.isEmpty() && typed.at(0) >= QLatin1Char(' ') && typed.at(0) != QChar(0x7F) &&
-                                  !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
+    const bool adds = lineEnd || (!typed.isEmpty() && (typed.at(0) >= QLatin1Char(' ') || typed.at(0) == QLatin1Char('\t')) &&
+                                  typed.at(0) != QChar(0x7F) && !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)));
     if (adds && int32(lineEnd ? 2 : ToStored(typed).size()) > Room()) {
         event->accept();
         PlayBeep(1);

@@ -1,6 +1,7 @@
 // What a second start (or anyone who can reach the user's socket) sends to the running program,
 // the command line, and the stored window placement: none of it may crash or hang the program.
 #include "app/MainFrame.h"
+#include "fuzz/FuzzScratch.h"
 #include "platform/framework/FwApp.h"
 #include "platform/framework/FwSingleInstance.h"
 
@@ -18,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     (void)app;
+    // A name the program cannot hold is reported in a box: recorded here.
+    pmlfuzz::QuietAlerts().Clear();
 
     // The request, arriving in two pieces split where the first byte says.
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
@@ -36,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The same bytes as command-line arguments, split at blanks.
     const QStringList args = QString::fromUtf8(bytes).split(QLatin1Char(' '));
     const FwCommandLineInfo info = FwCommandLineInfo::Parse(args);
-    if (info.shellCommand == FwCommandLineInfo::FileOpen && info.fileName.empty()) __builtin_trap();
+    if (info.shellCommand == FwCommandLineInfo::FileOpen && info.fileName.empty() && info.unusableFileName.isEmpty())
+        __builtin_trap();
 
     // And as a stored "Rect" value: whatever it holds, the window lies on the screen.
     const plat::Rect screen{0, 0, 1920, 1080};

@@ -3,7 +3,6 @@
 // pasted into the form, and file names the program cannot use (File > Open, a start-up argument,
 // a running copy's hand-over, a drop).
 #include "app/MainFrame.h"
-#include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DlgMemo.h"
 #include "dbui/EditRules.h"
@@ -25,7 +24,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include <memory>
+#include <functional>
 
 namespace journey {
 namespace {
