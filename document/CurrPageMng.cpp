@@ -447,7 +447,7 @@ void CCurrPageMng::RenumberZOrder()
     }
 }
 
-void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip)
+void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip, const plat::Rect* within)
 {
     drawnSinceReflow_ = 0;
     // The clips of all frames in one pass from the top, keeping the union of the opaque frames
@@ -470,7 +470,7 @@ void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip)
         if (outline) plat::DeleteObject(outline);
     }
     for (int32 i = 0; i < count_; ++i)
-        if (list_[i]->RedrawState() != 0) list_[i]->Draw(dc, clip);
+        if (list_[i]->RedrawState() != 0 && (!within || Meets(InkBoundsOf(list_[i]), *within))) list_[i]->Draw(dc, clip);
     for (plat::HRgn r : drawClips_)
         if (r) plat::DeleteObject(r);
     drawClips_.clear();
@@ -790,6 +790,21 @@ plat::Rect CCurrPageMng::ScreenBoundsOf(const CFUndef* frame, int16 which)
 {
     plat::Rect r;
     frame->GetBounds(&r, which, true);
+    return r;
+}
+
+plat::Rect CCurrPageMng::InkBoundsOf(CFUndef* frame)
+{
+    // The outline, turned as the frame is, with a pen's width all round.
+    plat::Rect r = ScreenBoundsOf(frame, 0);
+    if (const plat::HRgn outline = plat::CreateRectRgn(0, 0, 0, 0)) {
+        plat::Rect box;
+        if (frame->GetOutlineRegion(outline) && plat::GetRgnBox(outline, box) != plat::NULLREGION)
+            r = {std::min(r.left, box.left), std::min(r.top, box.top), std::max(r.right, box.right), std::max(r.bottom, box.bottom)};
+        plat::DeleteObject(outline);
+    }
+    const int32 pen = std::max<int32>(frame->DocToScreenValue(std::abs(int32(frame->Attributes().geometry.lineWidth))), 0) + 1;
+    r.Inflate(pen, pen);
     return r;
 }
 

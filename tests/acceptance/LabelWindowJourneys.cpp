@@ -8,6 +8,7 @@
 #include "dialogs/DlgFindReplace.h"
 #include "dialogs/FontComboBox.h"
 #include "dialogs/LabelListDialog.h"
+#include "dialogs/PrintDialog.h"
 #include "dialogs/PrintPreview.h"
 #include "dialogs/SheetPreview.h"
 #include "document/CurrPageMng.h"
@@ -115,6 +116,80 @@ TEST_F(Journey, OneClickOnALabelTypeEnablesOkAndFillsThePreview)
         ASSERT_TRUE(ActiveLabelDoc());
         EXPECT_EQ(std::string(ActiveLabelDoc()->LabelType().itemNumber).substr(0, 4), "2110");
     });
+}
+
+// The sheet a preview draws, by its black outline (the shadow beside it left out): the outline's
+// first row from its left end to its right end, and its left column down to its bottom.
+QSize SheetOutline(const QImage& image)
+{
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 64; };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!dark(x, y)) continue;
+            int right = x, bottom = y;
+            while (right + 1 < image.width() && dark(right + 1, y)) ++right;
+            while (bottom + 1 < image.height() && dark(x, bottom + 1)) ++bottom;
+            return QSize(right - x + 1, bottom - y + 1);
+        }
+    return {};
+}
+
+::testing::AssertionResult ShowsSheetOf(QWidget* preview, double ratio, const std::string& what)
+{
+    if (!preview || !preview->isVisible()) return ::testing::AssertionFailure() << what << ": no preview shows";
+    const QImage shown = ScreenImage(preview);
+    const QSize sheet = SheetOutline(shown);
+    if (sheet.height() > 40 && std::abs(double(sheet.width()) / sheet.height() - ratio) < 0.015)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": the sheet is " << sheet.width() << " x " << sheet.height()
+                                         << ", not of the ratio " << ratio << "; see " << SaveArtifact(shown, what).toStdString();
+}
+
+// The label chooser, Print Preview and the First Label dialog show the paper the print goes on:
+// Letter for a Letter stock, A4 for an A4 one.
+TEST_F(Journey, ThePreviewsShowTheSheetThePrintGoesOn)
+{
+    const struct {
+        const char* stock;
+        double ratio;
+    } cases[] = {{"2110", 8.5 / 11.0}, {"A2110", 210.0 / 297.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const QString stock = QString::fromLatin1(c.stock);
+        ExpectStartingNewLabelCancelled();
+        RunProgram([&] {
+            ExpectDialog("CDlgLabelList2", [&](QDialog& d) {
+                ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
+                auto* list = FwControl<QListWidget>(&d, CDlgLabelList2::IdList);
+                ASSERT_TRUE(list);
+                QListWidgetItem* item = nullptr;
+                for (int i = 0; i < list->count() && !item; ++i)
+                    if (list->item(i)->text().startsWith(stock)) item = list->item(i);
+                ASSERT_TRUE(item) << "no type " << c.stock << " in the list";
+                list->scrollToItem(item);
+                Settle();
+                Click(list->viewport(), list->visualItemRect(item).center());
+                EXPECT_TRUE(ShowsSheetOf(d.findChild<CPreviewWnd2*>(), c.ratio, "chooser"));
+                ClickControl(&d, FwDialog::IdOk);
+            });
+            ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("Label...")});
+            WaitForLabelWindow();
+            ExpectDialog("CDlgPrintPreview", [&](QDialog& d) {
+                EXPECT_TRUE(ShowsSheetOf(d.findChild<CPrintPreviewSample*>(), c.ratio, "print-preview"));
+                Key(Qt::Key_Escape);
+            });
+            ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Print Preview")});
+            ExpectDialog("CDlgPrint", [&](QDialog& d) {
+                ExpectDialog("CDlgFirstLabel", [&](QDialog& first) {
+                    EXPECT_TRUE(ShowsSheetOf(first.findChild<CPreviewWnd2*>(), c.ratio, "first-label"));
+                    ClickControl(&first, FwDialog::IdCancel);
+                });
+                ClickControl(&d, CDlgPrint::IdSkipCards);
+                ClickControl(&d, FwDialog::IdCancel);
+            });
+            Key(Qt::Key_P, Qt::ControlModifier);
+        });
+    }
 }
 
 // ---- Keys in the label window ---------------------------------------------------------------------
