@@ -3,11 +3,13 @@
 #include "app/ChildFrame.h"
 #include "app/LabelBar.h"
 #include "app/LabelsView.h"
+#include "app/Ruler.h"
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
 #include "dialogs/DlgFindReplace.h"
 #include "dialogs/FontComboBox.h"
 #include "dialogs/LabelListDialog.h"
+#include "dialogs/LabelTypeDialog.h"
 #include "dialogs/PrintDialog.h"
 #include "dialogs/PrintPreview.h"
 #include "dialogs/SheetPreview.h"
@@ -31,6 +33,8 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+
+#include <map>
 
 namespace journey {
 namespace {
@@ -190,6 +194,106 @@ TEST_F(Journey, ThePreviewsShowTheSheetThePrintGoesOn)
             Key(Qt::Key_P, Qt::ControlModifier);
         });
     }
+}
+
+// ---- The rulers ------------------------------------------------------------------------------------
+
+// The ink of a ruler's image: what differs from its face (the colour most of it has).
+std::vector<std::vector<bool>> RulerInk(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    QRgb face = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, face = colour;
+    std::vector<std::vector<bool>> ink(size_t(image.width()), std::vector<bool>(size_t(image.height())));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink[size_t(x)][size_t(y)] = image.pixel(x, y) != face;
+    return ink;
+}
+
+// A ruler's numbers as the screen shows them. Lines across the ruler's axis are counted from its
+// far side to the side its ticks rise from; the ticks are the last lines with ink (lines of the
+// ruler's frame, inked nearly all along, left out), the numbered ones the longest, and the
+// numbers stand beyond them.
+struct RulerNumbers {
+    std::vector<int> ticks;  // the numbered ticks' places along the axis
+    std::string fault;       // numbers that touch, or run to the ruler's edge
+};
+
+RulerNumbers ReadRuler(const QImage& image, bool horizontal)
+{
+    RulerNumbers r;
+    const auto ink = RulerInk(image);
+    const int length = horizontal ? image.width() : image.height();
+    const int depth = horizontal ? image.height() : image.width();
+    auto at = [&](int a, int d) { return horizontal ? bool(ink[size_t(a)][size_t(d)]) : bool(ink[size_t(d)][size_t(a)]); };
+    std::vector<int> count(size_t(depth), 0);
+    for (int d = 0; d < depth; ++d)
+        for (int a = 0; a < length; ++a) count[size_t(d)] += at(a, d) ? 1 : 0;
+    auto frame = [&](int d) { return count[size_t(d)] * 10 > length * 9; };
+    int d = depth - 1;
+    while (d >= 0 && (frame(d) || count[size_t(d)] == 0)) --d;
+    while (d >= 0 && !frame(d) && count[size_t(d)] > 0) --d;
+    const int tickTop = d + 1;
+    int farSide = 0;
+    while (farSide < tickTop && frame(farSide)) ++farSide;
+    for (int a = 0; a < length; ++a)
+        if (tickTop < depth && at(a, tickTop) && (r.ticks.empty() || r.ticks.back() < a - 1)) r.ticks.push_back(a);
+    auto bandEmpty = [&](int a) {
+        for (int e = farSide; e < tickTop; ++e)
+            if (at(a, e)) return false;
+        return true;
+    };
+    for (size_t i = 1; i < r.ticks.size() && r.fault.empty(); ++i) {
+        bool gap = false;
+        for (int a = r.ticks[i - 1] + 1; a < r.ticks[i] && !gap; ++a) gap = bandEmpty(a);
+        if (!gap) r.fault = "the numbers at " + std::to_string(r.ticks[i - 1]) + " and " + std::to_string(r.ticks[i]) + " touch";
+    }
+    for (int a = 0; a < length && r.fault.empty(); ++a)
+        if (at(a, farSide)) r.fault = "a number runs to the ruler's edge at " + std::to_string(a);
+    return r;
+}
+
+// On a large label both rulers' numbers stand apart and none runs to the ruler's edge, at every zoom
+// the View Size menu has.
+TEST_F(Journey, TheRulersNumbersStandApart)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        // A label of 540 x 648 points, one on a sheet.
+        ExpectDialog("CDlgLabelType2", [](QDialog& d) {
+            ChooseInCombo(FwFindControl(&d, CDlgLabelType2::IdUnits), QStringLiteral("Point"));
+            const struct {
+                int id;
+                const char* value;
+            } fields[] = {{CDlgLabelType2::IdWidth, "540"},       {CDlgLabelType2::IdHeight, "648"},
+                          {CDlgLabelType2::IdTopMargin, "72"},    {CDlgLabelType2::IdLeftMargin, "36"},
+                          {CDlgLabelType2::IdAcross, "1"},        {CDlgLabelType2::IdDown, "1"}};
+            for (const auto& f : fields) TypeInto(FwFindControl(&d, f.id), QString::fromLatin1(f.value));
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        Key(Qt::Key_L, Qt::ControlModifier);
+        ASSERT_EQ(ActiveLabelDoc()->GetLabelWidth(), 540);
+        CLabelsView* view = ActiveLabelView();
+        for (const char* zoom : {"25%", "50%", "Actual Size 100%", "200%"}) {
+            SCOPED_TRACE(zoom);
+            ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QString::fromLatin1(zoom)});
+            Settle();
+            const std::string name = std::string(zoom).substr(std::string(zoom).rfind(' ') + 1);
+            CRuler* across = view->HorizontalRuler();
+            CRuler* down = view->VerticalRuler();
+            const QImage acrossImage = ScreenImage(across), downImage = ScreenImage(down);
+            const RulerNumbers h = ReadRuler(acrossImage, true), v = ReadRuler(downImage, false);
+            EXPECT_GE(h.ticks.size(), 3u);
+            EXPECT_GE(v.ticks.size(), 3u);
+            EXPECT_EQ(h.fault, "") << "horizontal; see " << SaveArtifact(acrossImage, "horizontal-" + name).toStdString();
+            EXPECT_EQ(v.fault, "") << "vertical; see " << SaveArtifact(downImage, "vertical-" + name).toStdString();
+        }
+    });
 }
 
 // ---- Keys in the label window ---------------------------------------------------------------------
