@@ -29,6 +29,7 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -149,8 +150,8 @@ QSize SheetOutline(const QImage& image)
                                          << ", not of the ratio " << ratio << "; see " << SaveArtifact(shown, what).toStdString();
 }
 
-// The label chooser, Print Preview and the First Label dialog show the paper the print goes on:
-// Letter for a Letter stock, A4 for an A4 one.
+// The label chooser, Print Preview, the First Label dialog and Label Setup show the paper the
+// print goes on: Letter for a Letter stock, A4 for an A4 one.
 TEST_F(Journey, ThePreviewsShowTheSheetThePrintGoesOn)
 {
     const struct {
@@ -191,7 +192,13 @@ TEST_F(Journey, ThePreviewsShowTheSheetThePrintGoesOn)
                 ClickControl(&d, CDlgPrint::IdSkipCards);
                 ClickControl(&d, FwDialog::IdCancel);
             });
-            Key(Qt::Key_P, Qt::ControlModifier);
+            ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Sheet of Active Labels...")});
+            ASSERT_TRUE(WaitUntil([] { return Edges().modals.dialogs.empty(); })) << "the print dialog did not come";
+            ExpectDialog("CDlgLabelType2", [&](QDialog& d) {
+                EXPECT_TRUE(ShowsSheetOf(static_cast<CDlgLabelType2&>(d).Preview(), c.ratio, "label-setup"));
+                ClickControl(&d, FwDialog::IdCancel);
+            });
+            Key(Qt::Key_L, Qt::ControlModifier);
         });
     }
 }
@@ -220,6 +227,7 @@ std::vector<std::vector<bool>> RulerInk(const QImage& image)
 // numbers stand beyond them.
 struct RulerNumbers {
     std::vector<int> ticks;  // the numbered ticks' places along the axis
+    std::vector<int> widths; // the ink of each one's number across the axis (0: not measured)
     std::string fault;       // numbers that touch, or run to the ruler's edge
 };
 
@@ -254,12 +262,45 @@ RulerNumbers ReadRuler(const QImage& image, bool horizontal)
     }
     for (int a = 0; a < length && r.fault.empty(); ++a)
         if (at(a, farSide)) r.fault = "a number runs to the ruler's edge at " + std::to_string(a);
+    // A number's ink: on the horizontal ruler centred on its tick, between the middles to the
+    // ticks beside it; on the vertical one above its tick, below the tick before it.
+    for (size_t i = 0; i < r.ticks.size(); ++i) {
+        int from = 0, to = 0;
+        if (horizontal && i > 0 && i + 1 < r.ticks.size()) {
+            from = (r.ticks[i - 1] + r.ticks[i]) / 2 + 1;
+            to = (r.ticks[i] + r.ticks[i + 1]) / 2;
+        } else if (!horizontal && i > 0) {
+            from = r.ticks[i - 1] + 1;
+            to = r.ticks[i];
+        }
+        int lo = length, hi = -1;
+        for (int a = from; a < to; ++a)
+            for (int e = farSide; e < tickTop; ++e)
+                if (at(a, e)) {
+                    const int across = horizontal ? a : e;
+                    lo = std::min(lo, across);
+                    hi = std::max(hi, across);
+                }
+        r.widths.push_back(hi >= lo ? hi - lo + 1 : 0);
+    }
     return r;
 }
 
-// On a large label both rulers' numbers stand apart and none runs to the ruler's edge, at every zoom
-// the View Size menu has.
-TEST_F(Journey, TheRulersNumbersStandApart)
+// Where the ruler's zero lies along it (it may be out of sight): its origin, scrolled, on the
+// numbered tick there when that is shown.
+int RulerZero(const CRuler& ruler, const RulerNumbers& numbers)
+{
+    RulerSettings settings;
+    ruler.GetSettings(&settings);
+    const int origin = int(settings.zoom / 100.0 * settings.origin) - ruler.ScrollPosition() - ruler.AlignmentOffset();
+    for (int t : numbers.ticks)
+        if (std::abs(t - origin) <= 3) return t;
+    return origin;
+}
+
+// On a large label both rulers' numbers, four digits among them, read whole and apart at every
+// zoom the View Size menu has.
+TEST_F(Journey, TheRulersNumbersStandWholeAndApart)
 {
     ExpectStartingNewLabel(QStringLiteral("2110"));
     RunProgram([&] {
@@ -279,11 +320,11 @@ TEST_F(Journey, TheRulersNumbersStandApart)
         Key(Qt::Key_L, Qt::ControlModifier);
         ASSERT_EQ(ActiveLabelDoc()->GetLabelWidth(), 540);
         CLabelsView* view = ActiveLabelView();
-        for (const char* zoom : {"25%", "50%", "Actual Size 100%", "200%"}) {
-            SCOPED_TRACE(zoom);
-            ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QString::fromLatin1(zoom)});
-            Settle();
-            const std::string name = std::string(zoom).substr(std::string(zoom).rfind(' ') + 1);
+        CChildFrame* frame = nullptr;
+        for (QWidget* w = view; w && !frame; w = w->parentWidget()) frame = qobject_cast<CChildFrame*>(w);
+        ASSERT_TRUE(frame && frame->LabelBar() && frame->LabelBar()->ScrollBar());
+        QScrollBar* scroll = frame->LabelBar()->ScrollBar();
+        auto check = [&](const std::string& name, bool fourDigitsShown) {
             CRuler* across = view->HorizontalRuler();
             CRuler* down = view->VerticalRuler();
             const QImage acrossImage = ScreenImage(across), downImage = ScreenImage(down);
@@ -292,6 +333,41 @@ TEST_F(Journey, TheRulersNumbersStandApart)
             EXPECT_GE(v.ticks.size(), 3u);
             EXPECT_EQ(h.fault, "") << "horizontal; see " << SaveArtifact(acrossImage, "horizontal-" + name).toStdString();
             EXPECT_EQ(v.fault, "") << "vertical; see " << SaveArtifact(downImage, "vertical-" + name).toStdString();
+            // A number on the vertical ruler is as wide as the same number on the horizontal
+            // one: none has lost a digit beyond the ruler's edge.
+            const double pixelsPerPoint = ActiveLabelDoc()->DocToScreenReal(1.0);
+            auto value = [&](int place, int zero) { return int(std::lround(std::abs(place - zero) / pixelsPerPoint)); };
+            const int zeroAcross = RulerZero(*across, h), zeroDown = RulerZero(*down, v);
+            std::map<int, int> acrossWidths;
+            int fourDigits = 0;
+            for (size_t i = 0; i < h.ticks.size(); ++i)
+                if (h.widths[i] > 0) {
+                    acrossWidths[value(h.ticks[i], zeroAcross)] = h.widths[i];
+                    if (value(h.ticks[i], zeroAcross) >= 1000) ++fourDigits;
+                }
+            int compared = 0;
+            for (size_t i = 0; i < v.ticks.size(); ++i) {
+                const auto same = acrossWidths.find(value(v.ticks[i], zeroDown));
+                if (v.widths[i] == 0 || same == acrossWidths.end()) continue;
+                ++compared;
+                EXPECT_NEAR(v.widths[i], same->second, 1)
+                    << "the vertical ruler's " << same->first << " is " << v.widths[i] << " pixels wide, the horizontal one's "
+                    << same->second << "; see " << SaveArtifact(downImage, "vertical-" + name).toStdString() << " and "
+                    << SaveArtifact(acrossImage, "horizontal-" + name).toStdString();
+            }
+            EXPECT_GE(compared, 2) << "too few numbers are shown on both rulers";
+            if (fourDigitsShown) EXPECT_GE(fourDigits, 3) << "too few four-digit numbers are shown";
+        };
+        for (const char* zoom : {"25%", "50%", "Actual Size 100%", "200%"}) {
+            SCOPED_TRACE(zoom);
+            ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QString::fromLatin1(zoom)});
+            Settle();
+            const std::string name = std::string(zoom).substr(std::string(zoom).rfind(' ') + 1);
+            check(name, std::string(zoom) == "25%");
+            // Scrolled to the pasteboard's right end, a page at a time.
+            for (int i = 0; i < 40 && scroll->isVisible() && scroll->value() < scroll->maximum(); ++i)
+                Click(scroll, QPoint(scroll->width() - scroll->height() * 2, scroll->height() / 2));
+            check(name + "-right", std::string(zoom) == "Actual Size 100%");
         }
     });
 }
