@@ -793,16 +793,14 @@ plat::Rect CCurrPageMng::ScreenBoundsOf(const CFUndef* frame, int16 which)
     return r;
 }
 
-plat::Rect CCurrPageMng::InkBoundsOf(CFUndef* frame)
+plat::Rect CCurrPageMng::InkBoundsOf(const CFUndef* frame)
 {
-    // The outline, turned as the frame is, with a pen's width all round.
+    // The frame's rectangle and its corners as turned, with a pen's width all round.
     plat::Rect r = ScreenBoundsOf(frame, 0);
-    if (const plat::HRgn outline = plat::CreateRectRgn(0, 0, 0, 0)) {
-        plat::Rect box;
-        if (frame->GetOutlineRegion(outline) && plat::GetRgnBox(outline, box) != plat::NULLREGION)
-            r = {std::min(r.left, box.left), std::min(r.top, box.top), std::max(r.right, box.right), std::max(r.bottom, box.bottom)};
-        plat::DeleteObject(outline);
-    }
+    FrameQuad q;
+    frame->GetCorners(&q, false, true);
+    for (const plat::Point& p : q.corner)
+        r = {std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x), std::max(r.bottom, p.y)};
     const int32 pen = std::max<int32>(frame->DocToScreenValue(std::abs(int32(frame->Attributes().geometry.lineWidth))), 0) + 1;
     r.Inflate(pen, pen);
     return r;

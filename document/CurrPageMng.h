@@ -221,8 +221,9 @@ private:
     static bool IsTextBox(const CFUndef* frame);
     static bool WrapsText(const CFUndef* box);
     static plat::Rect ScreenBoundsOf(const CFUndef* frame, int16 which);
-    // Where the frame's drawing can leave ink (view units): its outline's bounds and a pen's width.
-    static plat::Rect InkBoundsOf(CFUndef* frame);
+    // Where the frame's drawing can leave ink (view units): its turned rectangle's bounds and a
+    // pen's width.
+    static plat::Rect InkBoundsOf(const CFUndef* frame);
     void MarkModified();
     // Appends the frame unless listed; false for null or when canAdd refuses.
     bool AppendTo(CFUndef** list, int32* count, CFUndef* frame, bool (CCurrPageMng::*canAdd)());
