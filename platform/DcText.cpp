@@ -371,7 +371,8 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
     // text of them all: straight text on a vector device leaves out the characters whose cell
     // lies wholly outside the clip.
     const bool dropHidden = devicePainter && !turned && (clipped || state_.hasClip);
-    const QRegion shown = !dropHidden ? QRegion() : clipped ? state_.hasClip ? state_.clip.intersected(box) : box : state_.clip;
+    QRegion shown;
+    if (dropHidden) shown = !clipped ? state_.clip : state_.hasClip ? state_.clip.intersected(box) : box;
     auto hidden = [&](int64 at, int32 advance) {
         if (!dropHidden) return false;
         // With room for a slanted or overhanging glyph's ink.

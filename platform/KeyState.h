@@ -2,10 +2,10 @@
 // The keys held down right now, by virtual-key code: what long loops and modifier-dependent
 // commands ask at the moment of their decision.
 //
-// An application-wide event filter keeps the table from the key events Qt delivers (and clears
-// it when the program loses the keyboard, and brings it in line at the end of every modal loop,
-// so no key stays stuck). Shift, Ctrl and Alt are also
-// taken from the window system's live modifier state. Tests set keys by hand.
+// An application-wide event filter keeps the table from the key events Qt delivers; it is
+// cleared when the program loses the keyboard and brought in line with the keyboard at the end
+// of every modal loop, so no key stays stuck. Shift, Ctrl and Alt are also taken from the window
+// system's live modifier state. Tests set keys by hand.
 #include "platform/Types.h"
 
 class QEvent;

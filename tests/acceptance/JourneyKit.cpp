@@ -363,7 +363,7 @@ int AlertScript::Show(const plat::AlertRequest& request)
         const Expected expected = script.front();
         script.pop_front();
         if (expected.holdOpenMs > 0) QTest::qWait(expected.holdOpenMs);
-        if (expected.whileOpen) ShowStandIn(QString::fromStdString(request.caption), expected.whileOpen);
+        if (expected.whileOpen) ShowStandIn(plat::FromCp1252(request.caption), expected.whileOpen);
         return expected.answer;
     }
     ADD_FAILURE() << "a message box no step expects: \"" << request.text << "\""
@@ -380,7 +380,7 @@ bool FileChooserScript::Pick(const plat::FileDialogRequest& request, std::string
     }
     const Expected expected = script.front();
     script.pop_front();
-    if (expected.whileOpen) ShowStandIn(QString::fromStdString(request.title), expected.whileOpen);
+    if (expected.whileOpen) ShowStandIn(plat::FromCp1252(request.title), expected.whileOpen);
     if (!expected.path) return false;
     chosenPath = *expected.path;
     return true;

@@ -25,27 +25,42 @@ void WritePeople(const QString& path, int count)
         out << "12/01/2026\t\tFirst" << i << "\tLast" << QString::number(100 + i) << "\t\t\t" << i << " Main Street\tTown" << i << "\r\n";
 }
 
-TEST_F(Journey, LabelsMergedWithTheDatabasePrintOnePageForEveryThirtyRecords)
-{
-    const QString text = ScratchFile(QStringLiteral("people.txt"));
-    WritePeople(text, 45);
-    ExpectStartingNewLabelCancelled();
-    const QString db = ScratchFile(QStringLiteral("people.dbl"));
-    const QString pdf = ScratchFile(QStringLiteral("labels.pdf"));
-    RunProgram([&] {
-        NewDatabase(db);
-        ImportDelimited(text);
-        SaveArtifact(ScreenImage(&Main()), "db");
-        NewLabel(QStringLiteral("2100"));
+struct FieldPlace {
+    const char* field;
+    double x, y; // points from the label's top left corner
+};
+
+class MergedPrint : public Journey {
+protected:
+    // A new database of `count` people and a new label of the stock 2100, then `steps`.
+    void WithPeopleAndALabel(int count, const std::function<void()>& steps)
+    {
+        const QString text = ScratchFile(QStringLiteral("people.txt"));
+        WritePeople(text, count);
+        ExpectStartingNewLabelCancelled();
+        RunProgram([&] {
+            NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
+            ImportDelimited(text);
+            NewLabel(QStringLiteral("2100"));
+            steps();
+        });
+    }
+    // Each field chosen in the database bar's box and placed with a click.
+    void PlaceFields(std::initializer_list<FieldPlace> fields)
+    {
         CToolBarDB* bar = CMainFrameBars::Of(Main())->Database();
-        const struct {
-            const char* field;
-            double x, y;
-        } fields[] = {{"FirstName", 8, 6}, {"LastName", 80, 6}, {"Street", 8, 28}, {"City", 8, 50}};
-        for (const auto& f : fields) {
+        for (const FieldPlace& f : fields) {
             ChooseInCombo(bar->InsertFieldBox(), QString::fromLatin1(f.field));
             Click(ActiveLabelView(), LabelPoint(f.x, f.y));
         }
+    }
+};
+
+TEST_F(MergedPrint, LabelsMergedWithTheDatabasePrintOnePageForEveryThirtyRecords)
+{
+    const QString pdf = ScratchFile(QStringLiteral("labels.pdf"));
+    WithPeopleAndALabel(45, [&] {
+        PlaceFields({{"FirstName", 8, 6}, {"LastName", 80, 6}, {"Street", 8, 28}, {"City", 8, 50}});
         SaveArtifact(ScreenImage(&Main()), "label");
         PrintLabelsToPdf(pdf);
         EXPECT_EQ(PdfPageCount(pdf), 2);
@@ -68,31 +83,16 @@ TEST_F(Journey, LabelsMergedWithTheDatabasePrintOnePageForEveryThirtyRecords)
 
 // A field beside the label, on the pasteboard, prints nothing, not even text out of sight; one
 // across the label's right edge prints what lies inside its cell and nothing beyond.
-TEST_F(Journey, FieldsBesideTheLabelPutNoTextInThePrint)
+TEST_F(MergedPrint, FieldsBesideTheLabelPutNoTextInThePrint)
 {
-    const QString text = ScratchFile(QStringLiteral("people.txt"));
-    WritePeople(text, 12);
-    ExpectStartingNewLabelCancelled();
-    const QString db = ScratchFile(QStringLiteral("people.dbl"));
     const QString pdf = ScratchFile(QStringLiteral("labels.pdf"));
-    RunProgram([&] {
-        NewDatabase(db);
-        ImportDelimited(text);
-        NewLabel(QStringLiteral("2100"));
+    WithPeopleAndALabel(12, [&] {
         CLabelsDoc* doc = ActiveLabelDoc();
         ASSERT_TRUE(doc);
         DoubleRect cell;
         doc->GetWorkRects(&cell, nullptr);
         const double width = (cell.right - cell.left) / doc->DocToScreenReal(1.0);
-        CToolBarDB* bar = CMainFrameBars::Of(Main())->Database();
-        const struct {
-            const char* field;
-            double x, y;
-        } fields[] = {{"FirstName", 8, 6}, {"City", width + 20, 6}, {"Street", width - 20, 28}};
-        for (const auto& f : fields) {
-            ChooseInCombo(bar->InsertFieldBox(), QString::fromLatin1(f.field));
-            Click(ActiveLabelView(), LabelPoint(f.x, f.y));
-        }
+        PlaceFields({{"FirstName", 8, 6}, {"City", width + 20, 6}, {"Street", width - 20, 28}});
         ASSERT_EQ(doc->CurrPageMng()->FrameCountOnDisplay(), 3);
         PrintLabelsToPdf(pdf);
         const std::vector<PdfWord> words = PdfWords(pdf);
