@@ -17,9 +17,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QWindow>
 #include <QtTest/QTest>
-#include <QTreeWidget>
 
 #include <algorithm>
 
