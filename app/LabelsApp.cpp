@@ -5,12 +5,14 @@
 #include "app/ImportCommands.h"
 #include "app/LabelDocTemplate.h"
 #include "app/MainFrame.h"
+#include "app/RunPrintDialog.h"
 #include "app/SplashWnd.h"
 #include "database/ReturnAddress.h"
 #include "dbui/DatabaseDocTemplate.h"
 #include "dbui/FieldEdits.h"
 #include "dialogs/FontArray.h"
 #include "dialogs/LabelListDialog.h"
+#include "document/SheetGeometry.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/FileIo.h"
@@ -31,6 +33,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -422,6 +425,22 @@ bool CLabelsApp::GetPrinterDC(std::unique_ptr<plat::Dc>* dc, const std::string& 
     if (!device) return false;
     if (dc) *dc = std::make_unique<plat::Dc>(std::move(device));
     return true;
+}
+
+bool CLabelsApp::GetLabelSheetPage(const TLabel_2& label, plat::Size* paper, plat::Rect* printable)
+{
+    CLabelsApp* app = Get();
+    if (!app || !app->EnsurePrinterSetup() || !PrintsOnLabelSheet(*app->printerSetup_)) return false;
+    const SheetSize sheet = LabelTypeSheet(label);
+    const plat::Size size{int32(std::lround(sheet.width)), int32(std::lround(sheet.height))};
+    if (paper) *paper = size;
+    if (printable) *printable = {0, 0, size.cx, size.cy};
+    return true;
+}
+
+void CLabelsApp::GetLabelPrintPage(const TLabel_2& label, plat::Size* paper, plat::Rect* printable)
+{
+    if (!GetLabelSheetPage(label, paper, printable)) GetPrinterPage(paper, printable);
 }
 
 bool CLabelsApp::GetPrinterPage(plat::Size* paper, plat::Rect* printable, int* xRes, int* yRes)

@@ -80,6 +80,12 @@ public:
     // The paper size and the printable rectangle on it in points (rounded), and the printer's
     // dots per inch; true when a printer answered.
     static bool GetPrinterPage(plat::Size* paper, plat::Rect* printable, int* xRes = nullptr, int* yRes = nullptr);
+    // The paper a print of the label type goes on, and its printable rectangle, in points: the
+    // type's own sheet, wholly printable, while the PDF printer prints on it (PrintsOnLabelSheet:
+    // GetLabelSheetPage is true then, and false with nothing filled otherwise), else the
+    // printer's page (GetPrinterPage). The previews draw this paper.
+    static void GetLabelPrintPage(const TLabel_2& label, plat::Size* paper, plat::Rect* printable);
+    static bool GetLabelSheetPage(const TLabel_2& label, plat::Size* paper, plat::Rect* printable);
     // The printer set-up (none until a printer was first asked for or chosen).
     const std::optional<plat::PrinterSetup>& AppPrinterSetup() const { return printerSetup_; }
     void SetAppPrinterSetup(const plat::PrinterSetup& setup);

@@ -3,6 +3,7 @@
 // Nonprinting Areas, Page Setup and the spelling check. Each fills its dialog from the document,
 // runs it and hands an OK to the document; Cancel changes nothing.
 #include "app/AppServices.h"
+#include "app/LabelsApp.h"
 #include "app/LabelsDocCommandTable.h"
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
@@ -38,10 +39,12 @@ PreferenceFollowUp ComparePreferences(const LabelDefaults& b, const LabelDefault
 void CLabelsDoc::LabelSetup()
 {
     CDlgLabelType2 dialog(DocumentDialogParent(this));
-    const PrinterPage page = CurrentPrinterPage();
-    dialog.SetPageMetrics(page.paper.cx, page.paper.cy, page.printable);
     TLabel_2 label;
     CopyLabelType(label);
+    plat::Size paper;
+    plat::Rect printable;
+    CLabelsApp::GetLabelPrintPage(label, &paper, &printable);
+    dialog.SetPageMetrics(paper.cx, paper.cy, printable);
     dialog.label.Copy(label);
     dialog.mode = CDlgLabelType2::kModeFreeEdit;
     if (dialog.DoModal() != FwDialog::IdOk) return;

@@ -165,6 +165,8 @@ plat::HFont CreateRulerFont()
     lf.quality = kProofQuality;
     lf.pitchAndFamily = plat::VARIABLE_PITCH | plat::FF_SWISS;
     lf.charSet = 0;
-    std::strcpy(lf.faceName, "Small Fonts");
+    // A narrow face, so that four-digit numbers fit between the numbered ticks (25 pixels apart
+    // at the closest) and inside the vertical ruler left of its numbers' right edge.
+    std::strcpy(lf.faceName, "Nimbus Sans Narrow");
     return plat::CreateFontIndirect(lf);
 }

@@ -52,5 +52,5 @@ void DrawRulerScale(const RulerScaleRecord& record);
 // the origin towards both ends when it lies between them, so that the ticks keep to the grid
 // through it, or in one pass from the end nearer to it.
 void DrawRulerScaleAcross(RulerScaleRecord record, int32 lo, int32 hi);
-// The rulers' font, "Small Fonts" of height -9 (the caller deletes it).
+// The rulers' font: a narrow sans-serif face of height -9 (the caller deletes it).
 plat::HFont CreateRulerFont();

@@ -25,6 +25,8 @@ QPageLayout LabelSheetLayout(const TLabel_2& label)
     return QPageLayout(QPageSize(QSizeF(sheet.width, sheet.height), QPageSize::Point), QPageLayout::Portrait, QMarginsF());
 }
 
+bool PrintsOnLabelSheet(const plat::PrinterSetup& setup) { return setup.printerName.empty() && !setup.paperChosen; }
+
 int RunPrintDialog(PrintRequest& request)
 {
     PrintDialogRequest = &request;
@@ -48,7 +50,7 @@ int RunPrintDialog(PrintRequest& request)
     plat::PrinterSetup job = dialog.setup;
     if (job.outputFile.empty()) job.outputFile = request.pdfFile;
     const bool pdfPrinter = job.printerName.empty();
-    if (pdfPrinter && !job.paperChosen) job.pageLayout = LabelSheetLayout(request.labelType);
+    if (PrintsOnLabelSheet(job)) job.pageLayout = LabelSheetLayout(request.labelType);
     std::unique_ptr<plat::PrintDevice> device;
     if (dialog.printToFile && !pdfPrinter)
         device = std::make_unique<plat::PdfPrintDevice>(job.pageLayout, job.outputFile);

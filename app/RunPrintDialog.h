@@ -8,6 +8,7 @@
 // request's pdfFile, which the dialog shows; the PDF printer prints on the label type's sheet
 // until the user chooses a paper in Page Setup.
 #include "dialogs/PrintDoc.h"
+#include "platform/PrinterSetup.h"
 
 #include <QPageLayout>
 
@@ -17,6 +18,9 @@ extern PrintRequest* PrintDialogRequest;
 // The PDF printer's page for a label type: the paper of its stock (LabelTypeSheet, Letter or A4),
 // upright, with no margins.
 QPageLayout LabelSheetLayout(const TLabel_2& label);
+// True when a print through this set-up goes on the label type's sheet (LabelSheetLayout): the
+// PDF printer with no paper chosen in Page Setup.
+bool PrintsOnLabelSheet(const plat::PrinterSetup& setup);
 
 // 1 (OK) with the request filled; 0 without any printer (nothing shown); another value when
 // the dialog was cancelled or the chosen printer could not be opened.

@@ -87,7 +87,6 @@ void CDlgDBProgress::Appear()
     record_->setFixedSize(record_->sizeHint());
     record_->setText(plat::FromCp1252(Number(current_)));
     shownCounted_ = current_;
-    setMinimumWidth(FwCaptionWidth(*this));
     FwPlaceDialog(*this, true);
     show();
 }

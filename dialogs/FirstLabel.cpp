@@ -21,7 +21,8 @@ bool CDlgFirstLabel::OnInitDialog()
 {
     plat::Size paper;
     plat::Rect printable;
-    CLabelsApp::GetPrinterPage(&paper, &printable);
+    if (request) CLabelsApp::GetLabelPrintPage(request->labelType, &paper, &printable);
+    else CLabelsApp::GetPrinterPage(&paper, &printable);
     preview_ = new CPreviewWnd2(frame_);
     PlaceOverPlaceholder(preview_, frame_);
     if (request) preview_->SetFirstLabelPicking(request->labelType, request->firstLabelColumn, request->firstLabelRow);

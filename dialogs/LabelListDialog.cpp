@@ -351,9 +351,18 @@ void CDlgLabelList2::OnSelectionChange()
 {
     if (const TLabel_2* label = store_.At(SelectedIndex())) result.Copy(*label);
     else result.Clear();
+    ShowResultInPreview();
+    SetButtons();
+}
+
+void CDlgLabelList2::ShowResultInPreview()
+{
+    // On the paper its print goes on: the type's own sheet, when that is where it prints.
+    plat::Size paper;
+    plat::Rect printable;
+    if (CLabelsApp::GetLabelSheetPage(result, &paper, &printable)) SetPageMetrics(paper.cx, paper.cy, printable);
     preview_->SetLabel(result);
     preview_->RedrawSheet();
-    SetButtons();
 }
 
 void CDlgLabelList2::OnDelete()
@@ -477,8 +486,7 @@ void CDlgLabelList2::OnEdit()
         store_.Replace(index, start);
         if (QListWidgetItem* item = list_->currentItem()) item->setText(plat::FromCp1252(DisplayText(start)));
         result.Copy(start);
-        preview_->SetLabel(result);
-        preview_->RedrawSheet();
+        ShowResultInPreview();
     }
     SetButtons();
 }

@@ -93,6 +93,8 @@ private:
     // Runs the Label Type dialog on `label` with this dialog's page; true, `label` replaced, on OK.
     bool RunLabelType(int32 mode, TLabel_2& label);
     void SetButtons();
+    // The selected type (result) in the sheet preview, on the paper it prints on.
+    void ShowResultInPreview();
     void SelectRow(int row);
 
     CDBLabel2 store_;

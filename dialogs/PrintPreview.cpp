@@ -353,7 +353,8 @@ void CDlgPrintPreview::ComputeLayout()
     plat::Size printableSize;
     if (!paging_.oneLabel || !document_) {
         plat::Rect printable;
-        CLabelsApp::GetPrinterPage(&paper_, &printable);
+        if (document_) CLabelsApp::GetLabelPrintPage(document_->LabelType(), &paper_, &printable);
+        else CLabelsApp::GetPrinterPage(&paper_, &printable);
         paperPrintable_ = plat::Size{printable.Width(), printable.Height()};
         printableSize = paperPrintable_;
     }

@@ -447,7 +447,7 @@ void CCurrPageMng::RenumberZOrder()
     }
 }
 
-void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip)
+void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip, const plat::Rect* within)
 {
     drawnSinceReflow_ = 0;
     // The clips of all frames in one pass from the top, keeping the union of the opaque frames
@@ -470,7 +470,7 @@ void CCurrPageMng::DrawFrames(plat::Dc& dc, bool clip)
         if (outline) plat::DeleteObject(outline);
     }
     for (int32 i = 0; i < count_; ++i)
-        if (list_[i]->RedrawState() != 0) list_[i]->Draw(dc, clip);
+        if (list_[i]->RedrawState() != 0 && (!within || Meets(InkBoundsOf(list_[i]), *within))) list_[i]->Draw(dc, clip);
     for (plat::HRgn r : drawClips_)
         if (r) plat::DeleteObject(r);
     drawClips_.clear();
@@ -790,6 +790,19 @@ plat::Rect CCurrPageMng::ScreenBoundsOf(const CFUndef* frame, int16 which)
 {
     plat::Rect r;
     frame->GetBounds(&r, which, true);
+    return r;
+}
+
+plat::Rect CCurrPageMng::InkBoundsOf(const CFUndef* frame)
+{
+    // The frame's rectangle and its corners as turned, with a pen's width all round.
+    plat::Rect r = ScreenBoundsOf(frame, 0);
+    FrameQuad q;
+    frame->GetCorners(&q, false, true);
+    for (const plat::Point& p : q.corner)
+        r = {std::min(r.left, p.x), std::min(r.top, p.y), std::max(r.right, p.x), std::max(r.bottom, p.y)};
+    const int32 pen = std::max<int32>(frame->DocToScreenValue(std::abs(int32(frame->Attributes().geometry.lineWidth))), 0) + 1;
+    r.Inflate(pen, pen);
     return r;
 }
 

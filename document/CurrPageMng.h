@@ -136,7 +136,10 @@ public:
     void ReflowTextFrames();
     void LoadTextStories();
     void RenumberZOrder();
-    void DrawFrames(plat::Dc& dc, bool clip);
+    // Draws the frames on display, bottom up; with `within` (view units) only those whose ink
+    // can reach into it (a cell being printed: a frame beside it sends it nothing, no text
+    // either, while one across its edge is drawn clipped by the context).
+    void DrawFrames(plat::Dc& dc, bool clip, const plat::Rect* within = nullptr);
     void DrawAllHandles(plat::Dc& dc);
     // A new region (view units) of the frame's outline minus every opaque frame above it on
     // display; null when the outline cannot be made. The caller deletes it.
@@ -218,6 +221,9 @@ private:
     static bool IsTextBox(const CFUndef* frame);
     static bool WrapsText(const CFUndef* box);
     static plat::Rect ScreenBoundsOf(const CFUndef* frame, int16 which);
+    // Where the frame's drawing can leave ink (view units): its turned rectangle's bounds and a
+    // pen's width.
+    static plat::Rect InkBoundsOf(const CFUndef* frame);
     void MarkModified();
     // Appends the frame unless listed; false for null or when canAdd refuses.
     bool AppendTo(CFUndef** list, int32* count, CFUndef* frame, bool (CCurrPageMng::*canAdd)());

@@ -362,7 +362,7 @@ void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resoluti
             // On paper, clipped to the cell: a white background over nothing drawn is left out.
             std::optional<CFUndef::PaperCellScope> paper;
             if (vector) paper.emplace();
-            currPage_->DrawFrames(dc, false);
+            currPage_->DrawFrames(dc, false, &r);
         });
     });
     if (view_) view_->PopDC();

@@ -367,32 +367,54 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
                     colour(state_.bkColor));
     const QColor ink = colour(state_.textColor);
     if (p->pen().style() != Qt::SolidLine || p->pen().color() != ink) p->setPen(ink);
+    // A page description keeps every glyph it is given, clipped or not, and a reader finds the
+    // text of them all: straight text on a vector device leaves out the characters whose cell
+    // lies wholly outside the clip.
+    const bool dropHidden = devicePainter && !turned && (clipped || state_.hasClip);
+    QRegion shown;
+    if (dropHidden) shown = !clipped ? state_.clip : state_.hasClip ? state_.clip.intersected(box) : box;
+    auto hidden = [&](int64 at, int32 advance) {
+        if (!dropHidden) return false;
+        // With room for a slanted or overhanging glyph's ink.
+        const int overhang = real->ascent / 2 + 1;
+        const QRect cell(int(std::floor(at0.x() + double(at))) - overhang, int(std::floor(at0.y())) - real->ascent - 1,
+                         std::max(advance, 0) + 2 * overhang, real->ascent + real->descent + 2);
+        return !shown.intersects(cell);
+    };
     if (real->raw.isValid()) {
         // One glyph per code point, placed at the running sum of the advances before it.
-        QList<quint32> glyphs = real->raw.glyphIndexesForString(s);
+        QList<quint32> all = real->raw.glyphIndexesForString(s);
+        QList<quint32> glyphs;
         QList<QPointF> positions;
-        positions.reserve(glyphs.size());
+        glyphs.reserve(all.size());
+        positions.reserve(all.size());
         int64 at = 0;
+        qsizetype g = 0;
         for (int32 i = 0; i < count; ++i) {
             const bool lowHalf = i > 0 && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
-            if (!lowHalf) positions.push_back(QPointF(double(at), 0));
+            if (!lowHalf) {
+                int32 advance = advances[size_t(i)];
+                if (i + 1 < count && s[i + 1].isLowSurrogate() && s[i].isHighSurrogate()) advance += advances[size_t(i + 1)];
+                if (g < all.size() && !hidden(at, advance)) {
+                    glyphs.push_back(all[g]);
+                    positions.push_back(QPointF(double(at), 0));
+                }
+                ++g;
+            }
             at += advances[size_t(i)];
         }
-        const qsizetype n = std::min(glyphs.size(), positions.size());
-        glyphs.resize(n);
-        positions.resize(n);
         QGlyphRun run;
         run.setRawFont(real->raw);
         run.setGlyphIndexes(glyphs);
         run.setPositions(positions);
         run.setUnderline(real->desc.underline != 0);
         run.setStrikeOut(real->desc.strikeOut != 0);
-        p->drawGlyphRun(at0, run);
+        if (!glyphs.isEmpty()) p->drawGlyphRun(at0, run);
     } else {
         p->setFont(real->font);
         int64 at = 0;
         for (int32 i = 0; i < count; ++i) {
-            p->drawText(at0 + QPointF(double(at), 0), s.mid(i, 1));
+            if (!hidden(at, advances[size_t(i)])) p->drawText(at0 + QPointF(double(at), 0), s.mid(i, 1));
             at += advances[size_t(i)];
         }
     }

@@ -75,6 +75,18 @@ void InstallKeyStateFilter()
     gFilterInstalled = true;
 }
 
+void AgreeKeyStatesWithKeyboard()
+{
+    // Only the modifiers can be asked of the window system; any other key noted down is taken as
+    // up (one still held down repeats, and its next press notes it again).
+    const bool gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+    const Qt::KeyboardModifiers held = gui ? QGuiApplication::queryKeyboardModifiers() : Qt::KeyboardModifiers();
+    KeyStates().Clear();
+    KeyStates().SetDown(kVkShift, held.testFlag(Qt::ShiftModifier));
+    KeyStates().SetDown(kVkControl, held.testFlag(Qt::ControlModifier));
+    KeyStates().SetDown(kVkMenu, held.testFlag(Qt::AltModifier));
+}
+
 bool IsAsyncKeyDown(int virtualKey)
 {
     InstallKeyStateFilter();

@@ -1,5 +1,7 @@
 #include "platform/ModalLoop.h"
 
+#include "platform/KeyState.h"
+
 #include <QApplication>
 
 namespace plat {
@@ -11,7 +13,10 @@ int gDepth = 0;
 
 ModalLoopScope::ModalLoopScope() { ++gDepth; }
 
-ModalLoopScope::~ModalLoopScope() { --gDepth; }
+ModalLoopScope::~ModalLoopScope()
+{
+    if (--gDepth == 0) AgreeKeyStatesWithKeyboard();
+}
 
 bool InModalLoop() { return gDepth > 0 || QApplication::activePopupWidget() != nullptr; }
 

@@ -3,7 +3,7 @@
 # Sourced by ./test and ./run; PML_PACKAGES may be extended before calling pml_install_deps.
 PML_PACKAGES=(
   cmake ninja-build g++ clang qt6-base-dev qt6-image-formats-plugins libgtest-dev libgmock-dev
-  libbenchmark-dev fonts-liberation2 fonts-dejavu-core libclang-rt-14-dev
+  libbenchmark-dev fonts-liberation2 fonts-dejavu-core fonts-urw-base35 libclang-rt-14-dev
   zbar-tools python3 python3-vobject python3-ldap python3-fonttools xvfb xauth texlive-base libcups2-dev poppler-utils
   libsqlite3-dev wamerican ghostscript xclip
   locales # the sources of the de_DE.UTF-8 locale that the decimal-comma tests build

@@ -109,6 +109,14 @@ void FwPlaceDialog(QWidget& dialog, bool centre)
     const QRect area = screen->availableGeometry();
     const QMargins frame = FrameMargins(dialog);
     const QSize room = area.size().shrunkBy(frame);
+    // Wide enough for its caption to read whole, as far as the screen has room.
+    const int caption = std::min(FwCaptionWidth(dialog), room.width());
+    if (dialog.width() < caption && dialog.maximumWidth() >= caption) {
+        const bool resized = dialog.testAttribute(Qt::WA_Resized);
+        dialog.setMinimumWidth(std::max(dialog.minimumWidth(), caption));
+        dialog.resize(caption, dialog.height());
+        dialog.setAttribute(Qt::WA_Resized, resized);
+    }
     if (dialog.width() > room.width() || dialog.height() > room.height()) {
         const bool resized = dialog.testAttribute(Qt::WA_Resized);
         dialog.resize(dialog.size().boundedTo(room).expandedTo(dialog.minimumSize()));

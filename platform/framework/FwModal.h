@@ -50,7 +50,8 @@ private:
 };
 
 // How every dialog comes onto the screen, once its content is built: it takes the size of that
-// content (unless it set a size of its own), is centred on its owner's window (on the screen
+// content (unless it set a size of its own), widened to its caption's width (FwCaptionWidth,
+// while the screen has room), is centred on its owner's window (on the screen
 // without one) when `centre` is set, and is moved, and shrunk as far as its minimum size allows
 // when it is larger, so that the whole window lies inside the available area of the owner's
 // screen. FwDialog places itself so at every show (centred unless it was moved explicitly);

@@ -440,6 +440,17 @@ QString PeopleFile(const QString& path, int count)
     return path;
 }
 
+// A window `width` pixels wide shows `caption` whole: the caption in the title font, with room
+// for a title bar's icon and buttons beside it.
+::testing::AssertionResult WideEnoughForCaption(const QString& caption, int width)
+{
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int needed = title.horizontalAdvance(caption) + 4 * title.height();
+    if (width >= needed) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window is " << width << " pixels wide, its caption \""
+                                         << caption.toStdString() << "\" needs " << needed;
+}
+
 // What a progress window shows as it comes onto the screen.
 class ProgressWatch : public QObject {
 public:
@@ -481,16 +492,41 @@ TEST_F(Journey, TheProgressWindowShowsItsCaptionAndTextsWhole)
         ProgressWatch watch;
         ImportDelimited(text);
         ASSERT_GE(watch.shown, 1) << "the import showed no progress window";
-        // The caption in the title font, with room for a title bar's icon and buttons beside it.
-        const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
         EXPECT_EQ(watch.caption, QStringLiteral("Database progress"));
-        EXPECT_GE(watch.frame.width(), title.horizontalAdvance(watch.caption) + 4 * title.height())
-            << "the window is " << watch.frame.width() << " pixels wide";
+        EXPECT_TRUE(WideEnoughForCaption(watch.caption, watch.frame.width()));
         // Its texts are in as it shows, each with room for all of it, and it is centred on the
         // program's window (so it does not grow after it was placed).
         EXPECT_EQ(watch.texts, (QStringList{QStringLiteral("people.dbl"), QStringLiteral("Importing..."), QStringLiteral("1")}));
         EXPECT_TRUE(watch.cut.isEmpty()) << "no room for " << watch.cut.join(QStringLiteral(", ")).toStdString();
         EXPECT_LE((watch.frame.center() - watch.ownerCentre).manhattanLength(), 4);
+    });
+}
+
+// The dialogs of the database window read their captions whole.
+TEST_F(Journey, DatabaseDialogsAreAsWideAsTheirCaptions)
+{
+    const struct {
+        QStringList menu;
+        const char* dialog;
+        const char* caption;
+    } cases[] = {
+        {{QStringLiteral("Search"), QStringLiteral("Sort...")}, "CDlgSortCriteria", "Sorting Criteria"},
+        {{QStringLiteral("Edit"), QStringLiteral("Create User Categories...")}, "CDlgUserCategories", "Name User Categories"},
+    };
+    ExpectStartingNewLabelCancelled();
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    RunProgram([&] {
+        NewDatabase(path);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.caption);
+            ExpectDialog(c.dialog, [&](QDialog& d) {
+                EXPECT_EQ(d.windowTitle(), QString::fromLatin1(c.caption));
+                EXPECT_TRUE(WideEnoughForCaption(d.windowTitle(), d.frameGeometry().width()));
+                EXPECT_TRUE(LiesInsideScreen(&d));
+                ClickControl(&d, FwDialog::IdCancel);
+            });
+            ChooseMenu(&Main(), c.menu);
+        }
     });
 }
 

@@ -251,6 +251,22 @@ void ExpectCaptionsHaveBuddies(QDialog& dialog)
     }
 }
 
+namespace {
+
+// A modal window gone: the window manager gives the keyboard to its owner, to the next modal
+// window, or to the main window.
+void GiveBackTheKeyboard(QWidget* owner)
+{
+    if (QGuiApplication::focusWindow()) return;
+    QWidget* next = owner ? owner : QApplication::activeModalWidget();
+    if (!next)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QMainWindow*>(w)) next = w;
+    if (next && next->windowHandle()) ActivateLikeAWindowManager(next->windowHandle());
+}
+
+} // namespace
+
 int ModalScript::RunDialog(QDialog& dialog)
 {
     const std::string name = dialog.metaObject()->className();
@@ -294,13 +310,7 @@ int ModalScript::RunDialog(QDialog& dialog)
     watchdog.start(watchdogMs);
     QPointer<QWidget> owner = dialog.parentWidget() ? dialog.parentWidget()->window() : nullptr;
     const int result = FwQtModalRunner().RunDialog(dialog);
-    if (!QGuiApplication::focusWindow()) {
-        QWidget* next = owner ? owner.data() : QApplication::activeModalWidget();
-        if (!next)
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (w->isVisible() && qobject_cast<QMainWindow*>(w)) next = w;
-        if (next && next->windowHandle()) ActivateLikeAWindowManager(next->windowHandle());
-    }
+    GiveBackTheKeyboard(owner);
     return result;
 }
 
@@ -353,6 +363,7 @@ int AlertScript::Show(const plat::AlertRequest& request)
         const Expected expected = script.front();
         script.pop_front();
         if (expected.holdOpenMs > 0) QTest::qWait(expected.holdOpenMs);
+        if (expected.whileOpen) ShowStandIn(plat::FromCp1252(request.caption), expected.whileOpen);
         return expected.answer;
     }
     ADD_FAILURE() << "a message box no step expects: \"" << request.text << "\""
@@ -367,10 +378,36 @@ bool FileChooserScript::Pick(const plat::FileDialogRequest& request, std::string
         ADD_FAILURE() << "a file chooser no step expects: \"" << request.title << "\"";
         return false;
     }
-    std::optional<QString> answer = script.front();
+    const Expected expected = script.front();
     script.pop_front();
-    if (!answer) return false;
-    return plat::UsableFileName(*answer, chosenPath);
+    if (expected.whileOpen) ShowStandIn(plat::FromCp1252(request.title), expected.whileOpen);
+    if (!expected.path) return false;
+    return plat::UsableFileName(*expected.path, chosenPath);
+}
+
+void ShowStandIn(const QString& title, const std::function<void()>& steps)
+{
+    QDialog standIn;
+    standIn.setWindowTitle(title);
+    standIn.setWindowModality(Qt::ApplicationModal);
+    standIn.resize(320, 120);
+    bool ran = false;
+    QTimer start;
+    start.setSingleShot(true);
+    int waits = 0;
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        if ((!standIn.isVisible() || QGuiApplication::focusWindow() != standIn.windowHandle()) && ++waits < 400) {
+            start.start(5);
+            return;
+        }
+        steps();
+        ran = true;
+        standIn.accept();
+    });
+    start.start(0);
+    standIn.exec();
+    GiveBackTheKeyboard(nullptr);
+    EXPECT_TRUE(ran) << "the steps under \"" << title.toStdString() << "\" did not run";
 }
 
 // ---- Input -------------------------------------------------------------------------------------
@@ -1005,7 +1042,17 @@ void Journey::ExpectAlertHeldOpen(int answer, const std::string& textPart, int h
     Edges().alerts.script.push_back({answer, textPart, holdOpenMs});
 }
 
-void Journey::ChooseFileNext(const QString& path) { Edges().files.script.push_back(path); }
+void Journey::ChooseFileNext(const QString& path) { Edges().files.script.push_back({path, {}}); }
+
+void Journey::ExpectAlertWhileOpen(int answer, const std::string& textPart, std::function<void()> whileOpen)
+{
+    Edges().alerts.script.push_back({answer, textPart, 0, std::move(whileOpen)});
+}
+
+void Journey::CancelFileChooserWhileOpen(std::function<void()> whileOpen)
+{
+    Edges().files.script.push_back({std::nullopt, std::move(whileOpen)});
+}
 
 DialogSteps Journey::ChooseLabelType(const QString& typeText)
 {

@@ -80,6 +80,7 @@ public:
         int answer;
         std::string textPart; // empty: any box
         int holdOpenMs = 0;   // how long the box stays up before it is answered
+        std::function<void()> whileOpen; // steps while the box is on the screen (ShowStandIn)
     };
     std::deque<Expected> script;
     std::vector<plat::AlertRequest> shown;
@@ -91,9 +92,19 @@ public:
 class FileChooserScript : public plat::FilePicker {
 public:
     bool Pick(const plat::FileDialogRequest& request, std::string& chosenPath) override;
-    std::deque<std::optional<QString>> script;
+    struct Expected {
+        std::optional<QString> path; // as the system gives it; none cancels
+        std::function<void()> whileOpen; // steps while the chooser is on the screen (ShowStandIn)
+    };
+    std::deque<Expected> script;
     std::vector<plat::FileDialogRequest> requests;
 };
+
+// A scripted box or chooser that a step works under: a window of its title stands on the screen
+// in its place, modal to the whole program as the real one is (key events sent to the program's
+// other windows meanwhile are dropped), and `steps` run from its event loop once it has the
+// keyboard; then it closes.
+void ShowStandIn(const QString& title, const std::function<void()>& steps);
 
 struct PlatformEdges {
     ModalScript modals;
@@ -237,6 +248,10 @@ protected:
     // under a box a person is reading), then is answered.
     void ExpectAlertHeldOpen(int answer, const std::string& textPart, int holdOpenMs);
     void ChooseFileNext(const QString& path);
+    // A message box (a file chooser) that stays on the screen while `whileOpen` runs, then is
+    // answered (cancelled).
+    void ExpectAlertWhileOpen(int answer, const std::string& textPart, std::function<void()> whileOpen);
+    void CancelFileChooserWhileOpen(std::function<void()> whileOpen);
 
     // ---- Steps a user takes ----
     // File > New > Label..., then in "Select a Label" the type whose list text holds

@@ -3,11 +3,14 @@
 #include "app/ChildFrame.h"
 #include "app/LabelBar.h"
 #include "app/LabelsView.h"
+#include "app/Ruler.h"
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
 #include "dialogs/DlgFindReplace.h"
 #include "dialogs/FontComboBox.h"
 #include "dialogs/LabelListDialog.h"
+#include "dialogs/LabelTypeDialog.h"
+#include "dialogs/PrintDialog.h"
 #include "dialogs/PrintPreview.h"
 #include "dialogs/SheetPreview.h"
 #include "document/CurrPageMng.h"
@@ -26,10 +29,13 @@
 #include <QListWidget>
 #include <QMdiArea>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+
+#include <map>
 
 namespace journey {
 namespace {
@@ -114,6 +120,255 @@ TEST_F(Journey, OneClickOnALabelTypeEnablesOkAndFillsThePreview)
         WaitForLabelWindow();
         ASSERT_TRUE(ActiveLabelDoc());
         EXPECT_EQ(std::string(ActiveLabelDoc()->LabelType().itemNumber).substr(0, 4), "2110");
+    });
+}
+
+// The sheet a preview draws, by its black outline (the shadow beside it left out): the outline's
+// first row from its left end to its right end, and its left column down to its bottom.
+QSize SheetOutline(const QImage& image)
+{
+    auto dark = [&](int x, int y) { return qGray(image.pixel(x, y)) < 64; };
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            if (!dark(x, y)) continue;
+            int right = x, bottom = y;
+            while (right + 1 < image.width() && dark(right + 1, y)) ++right;
+            while (bottom + 1 < image.height() && dark(x, bottom + 1)) ++bottom;
+            return QSize(right - x + 1, bottom - y + 1);
+        }
+    return {};
+}
+
+::testing::AssertionResult ShowsSheetOf(QWidget* preview, double ratio, const std::string& what)
+{
+    if (!preview || !preview->isVisible()) return ::testing::AssertionFailure() << what << ": no preview shows";
+    const QImage shown = ScreenImage(preview);
+    const QSize sheet = SheetOutline(shown);
+    if (sheet.height() > 40 && std::abs(double(sheet.width()) / sheet.height() - ratio) < 0.015)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ": the sheet is " << sheet.width() << " x " << sheet.height()
+                                         << ", not of the ratio " << ratio << "; see " << SaveArtifact(shown, what).toStdString();
+}
+
+// The label chooser, Print Preview, the First Label dialog and Label Setup show the paper the
+// print goes on: Letter for a Letter stock, A4 for an A4 one.
+TEST_F(Journey, ThePreviewsShowTheSheetThePrintGoesOn)
+{
+    const struct {
+        const char* stock;
+        double ratio;
+    } cases[] = {{"2110", 8.5 / 11.0}, {"A2110", 210.0 / 297.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stock);
+        const QString stock = QString::fromLatin1(c.stock);
+        ExpectStartingNewLabelCancelled();
+        RunProgram([&] {
+            ExpectDialog("CDlgLabelList2", [&](QDialog& d) {
+                ChooseInCombo(FwFindControl(&d, CDlgLabelList2::IdViewBy), QStringLiteral("All"));
+                auto* list = FwControl<QListWidget>(&d, CDlgLabelList2::IdList);
+                ASSERT_TRUE(list);
+                QListWidgetItem* item = nullptr;
+                for (int i = 0; i < list->count() && !item; ++i)
+                    if (list->item(i)->text().startsWith(stock)) item = list->item(i);
+                ASSERT_TRUE(item) << "no type " << c.stock << " in the list";
+                list->scrollToItem(item);
+                Settle();
+                Click(list->viewport(), list->visualItemRect(item).center());
+                EXPECT_TRUE(ShowsSheetOf(d.findChild<CPreviewWnd2*>(), c.ratio, "chooser"));
+                ClickControl(&d, FwDialog::IdOk);
+            });
+            ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("Label...")});
+            WaitForLabelWindow();
+            ExpectDialog("CDlgPrintPreview", [&](QDialog& d) {
+                EXPECT_TRUE(ShowsSheetOf(d.findChild<CPrintPreviewSample*>(), c.ratio, "print-preview"));
+                Key(Qt::Key_Escape);
+            });
+            ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Print Preview")});
+            ExpectDialog("CDlgPrint", [&](QDialog& d) {
+                ExpectDialog("CDlgFirstLabel", [&](QDialog& first) {
+                    EXPECT_TRUE(ShowsSheetOf(first.findChild<CPreviewWnd2*>(), c.ratio, "first-label"));
+                    ClickControl(&first, FwDialog::IdCancel);
+                });
+                ClickControl(&d, CDlgPrint::IdSkipCards);
+                ClickControl(&d, FwDialog::IdCancel);
+            });
+            ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Sheet of Active Labels...")});
+            ASSERT_TRUE(WaitUntil([] { return Edges().modals.dialogs.empty(); })) << "the print dialog did not come";
+            ExpectDialog("CDlgLabelType2", [&](QDialog& d) {
+                EXPECT_TRUE(ShowsSheetOf(static_cast<CDlgLabelType2&>(d).Preview(), c.ratio, "label-setup"));
+                ClickControl(&d, FwDialog::IdCancel);
+            });
+            Key(Qt::Key_L, Qt::ControlModifier);
+        });
+    }
+}
+
+// ---- The rulers ------------------------------------------------------------------------------------
+
+// The ink of a ruler's image: what differs from its face (the colour most of it has).
+std::vector<std::vector<bool>> RulerInk(const QImage& image)
+{
+    std::map<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ++counts[image.pixel(x, y)];
+    QRgb face = 0;
+    int most = 0;
+    for (const auto& [colour, n] : counts)
+        if (n > most) most = n, face = colour;
+    std::vector<std::vector<bool>> ink(size_t(image.width()), std::vector<bool>(size_t(image.height())));
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink[size_t(x)][size_t(y)] = image.pixel(x, y) != face;
+    return ink;
+}
+
+// A ruler's numbers as the screen shows them. Lines across the ruler's axis are counted from its
+// far side to the side its ticks rise from; the ticks are the last lines with ink (lines of the
+// ruler's frame, inked nearly all along, left out), the numbered ones the longest, and the
+// numbers stand beyond them.
+struct RulerNumbers {
+    std::vector<int> ticks;  // the numbered ticks' places along the axis
+    std::vector<int> widths; // the ink of each one's number across the axis (0: not measured)
+    std::string fault;       // numbers that touch, or run to the ruler's edge
+};
+
+RulerNumbers ReadRuler(const QImage& image, bool horizontal)
+{
+    RulerNumbers r;
+    const auto ink = RulerInk(image);
+    const int length = horizontal ? image.width() : image.height();
+    const int depth = horizontal ? image.height() : image.width();
+    auto at = [&](int a, int d) { return horizontal ? bool(ink[size_t(a)][size_t(d)]) : bool(ink[size_t(d)][size_t(a)]); };
+    std::vector<int> count(size_t(depth), 0);
+    for (int d = 0; d < depth; ++d)
+        for (int a = 0; a < length; ++a) count[size_t(d)] += at(a, d) ? 1 : 0;
+    auto frame = [&](int d) { return count[size_t(d)] * 10 > length * 9; };
+    int d = depth - 1;
+    while (d >= 0 && (frame(d) || count[size_t(d)] == 0)) --d;
+    while (d >= 0 && !frame(d) && count[size_t(d)] > 0) --d;
+    const int tickTop = d + 1;
+    int farSide = 0;
+    while (farSide < tickTop && frame(farSide)) ++farSide;
+    for (int a = 0; a < length; ++a)
+        if (tickTop < depth && at(a, tickTop) && (r.ticks.empty() || r.ticks.back() < a - 1)) r.ticks.push_back(a);
+    auto bandEmpty = [&](int a) {
+        for (int e = farSide; e < tickTop; ++e)
+            if (at(a, e)) return false;
+        return true;
+    };
+    for (size_t i = 1; i < r.ticks.size() && r.fault.empty(); ++i) {
+        bool gap = false;
+        for (int a = r.ticks[i - 1] + 1; a < r.ticks[i] && !gap; ++a) gap = bandEmpty(a);
+        if (!gap) r.fault = "the numbers at " + std::to_string(r.ticks[i - 1]) + " and " + std::to_string(r.ticks[i]) + " touch";
+    }
+    for (int a = 0; a < length && r.fault.empty(); ++a)
+        if (at(a, farSide)) r.fault = "a number runs to the ruler's edge at " + std::to_string(a);
+    // A number's ink: on the horizontal ruler centred on its tick, between the middles to the
+    // ticks beside it; on the vertical one above its tick, below the tick before it.
+    for (size_t i = 0; i < r.ticks.size(); ++i) {
+        int from = 0, to = 0;
+        if (horizontal && i > 0 && i + 1 < r.ticks.size()) {
+            from = (r.ticks[i - 1] + r.ticks[i]) / 2 + 1;
+            to = (r.ticks[i] + r.ticks[i + 1]) / 2;
+        } else if (!horizontal && i > 0) {
+            from = r.ticks[i - 1] + 1;
+            to = r.ticks[i];
+        }
+        int lo = length, hi = -1;
+        for (int a = from; a < to; ++a)
+            for (int e = farSide; e < tickTop; ++e)
+                if (at(a, e)) {
+                    const int across = horizontal ? a : e;
+                    lo = std::min(lo, across);
+                    hi = std::max(hi, across);
+                }
+        r.widths.push_back(hi >= lo ? hi - lo + 1 : 0);
+    }
+    return r;
+}
+
+// Where the ruler's zero lies along it (it may be out of sight): its origin, scrolled, on the
+// numbered tick there when that is shown.
+int RulerZero(const CRuler& ruler, const RulerNumbers& numbers)
+{
+    RulerSettings settings;
+    ruler.GetSettings(&settings);
+    const int origin = int(settings.zoom / 100.0 * settings.origin) - ruler.ScrollPosition() - ruler.AlignmentOffset();
+    for (int t : numbers.ticks)
+        if (std::abs(t - origin) <= 3) return t;
+    return origin;
+}
+
+// On a large label both rulers' numbers, four digits among them, read whole and apart at every
+// zoom the View Size menu has.
+TEST_F(Journey, TheRulersNumbersStandWholeAndApart)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        // A label of 540 x 648 points, one on a sheet.
+        ExpectDialog("CDlgLabelType2", [](QDialog& d) {
+            ChooseInCombo(FwFindControl(&d, CDlgLabelType2::IdUnits), QStringLiteral("Point"));
+            const struct {
+                int id;
+                const char* value;
+            } fields[] = {{CDlgLabelType2::IdWidth, "540"},       {CDlgLabelType2::IdHeight, "648"},
+                          {CDlgLabelType2::IdTopMargin, "72"},    {CDlgLabelType2::IdLeftMargin, "36"},
+                          {CDlgLabelType2::IdAcross, "1"},        {CDlgLabelType2::IdDown, "1"}};
+            for (const auto& f : fields) TypeInto(FwFindControl(&d, f.id), QString::fromLatin1(f.value));
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        Key(Qt::Key_L, Qt::ControlModifier);
+        ASSERT_EQ(ActiveLabelDoc()->GetLabelWidth(), 540);
+        CLabelsView* view = ActiveLabelView();
+        CChildFrame* frame = nullptr;
+        for (QWidget* w = view; w && !frame; w = w->parentWidget()) frame = qobject_cast<CChildFrame*>(w);
+        ASSERT_TRUE(frame && frame->LabelBar() && frame->LabelBar()->ScrollBar());
+        QScrollBar* scroll = frame->LabelBar()->ScrollBar();
+        auto check = [&](const std::string& name, bool fourDigitsShown) {
+            CRuler* across = view->HorizontalRuler();
+            CRuler* down = view->VerticalRuler();
+            const QImage acrossImage = ScreenImage(across), downImage = ScreenImage(down);
+            const RulerNumbers h = ReadRuler(acrossImage, true), v = ReadRuler(downImage, false);
+            EXPECT_GE(h.ticks.size(), 3u);
+            EXPECT_GE(v.ticks.size(), 3u);
+            EXPECT_EQ(h.fault, "") << "horizontal; see " << SaveArtifact(acrossImage, "horizontal-" + name).toStdString();
+            EXPECT_EQ(v.fault, "") << "vertical; see " << SaveArtifact(downImage, "vertical-" + name).toStdString();
+            // A number on the vertical ruler is as wide as the same number on the horizontal
+            // one: none has lost a digit beyond the ruler's edge.
+            const double pixelsPerPoint = ActiveLabelDoc()->DocToScreenReal(1.0);
+            auto value = [&](int place, int zero) { return int(std::lround(std::abs(place - zero) / pixelsPerPoint)); };
+            const int zeroAcross = RulerZero(*across, h), zeroDown = RulerZero(*down, v);
+            std::map<int, int> acrossWidths;
+            int fourDigits = 0;
+            for (size_t i = 0; i < h.ticks.size(); ++i)
+                if (h.widths[i] > 0) {
+                    acrossWidths[value(h.ticks[i], zeroAcross)] = h.widths[i];
+                    if (value(h.ticks[i], zeroAcross) >= 1000) ++fourDigits;
+                }
+            int compared = 0;
+            for (size_t i = 0; i < v.ticks.size(); ++i) {
+                const auto same = acrossWidths.find(value(v.ticks[i], zeroDown));
+                if (v.widths[i] == 0 || same == acrossWidths.end()) continue;
+                ++compared;
+                EXPECT_NEAR(v.widths[i], same->second, 1)
+                    << "the vertical ruler's " << same->first << " is " << v.widths[i] << " pixels wide, the horizontal one's "
+                    << same->second << "; see " << SaveArtifact(downImage, "vertical-" + name).toStdString() << " and "
+                    << SaveArtifact(acrossImage, "horizontal-" + name).toStdString();
+            }
+            EXPECT_GE(compared, 2) << "too few numbers are shown on both rulers";
+            if (fourDigitsShown) EXPECT_GE(fourDigits, 3) << "too few four-digit numbers are shown";
+        };
+        for (const char* zoom : {"25%", "50%", "Actual Size 100%", "200%"}) {
+            SCOPED_TRACE(zoom);
+            ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QString::fromLatin1(zoom)});
+            Settle();
+            const std::string name = std::string(zoom).substr(std::string(zoom).rfind(' ') + 1);
+            check(name, std::string(zoom) == "25%");
+            // Scrolled to the pasteboard's right end, a page at a time.
+            for (int i = 0; i < 40 && scroll->isVisible() && scroll->value() < scroll->maximum(); ++i)
+                Click(scroll, QPoint(scroll->width() - scroll->height() * 2, scroll->height() / 2));
+            check(name + "-right", std::string(zoom) == "Actual Size 100%");
+        }
     });
 }
 

@@ -2,6 +2,7 @@
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
+#include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "tests/acceptance/JourneyKit.h"
 
@@ -13,35 +14,53 @@
 namespace journey {
 namespace {
 
-TEST_F(Journey, LabelsMergedWithTheDatabasePrintOnePageForEveryThirtyRecords)
+// `count` people in a delimited file, in the columns the import offers: date, salutation, first
+// name, last name, title, company, street, city.
+void WritePeople(const QString& path, int count)
 {
-    // 45 people in a delimited file, in the columns the import offers: date, salutation, first
-    // name, last name, title, company, street, city.
-    const QString text = ScratchFile(QStringLiteral("people.txt"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QTextStream out(&f);
+    for (int i = 0; i < count; ++i)
+        out << "12/01/2026\t\tFirst" << i << "\tLast" << QString::number(100 + i) << "\t\t\t" << i << " Main Street\tTown" << i << "\r\n";
+}
+
+struct FieldPlace {
+    const char* field;
+    double x, y; // points from the label's top left corner
+};
+
+class MergedPrint : public Journey {
+protected:
+    // A new database of `count` people and a new label of the stock 2100, then `steps`.
+    void WithPeopleAndALabel(int count, const std::function<void()>& steps)
     {
-        QFile f(text);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        QTextStream out(&f);
-        for (int i = 0; i < 45; ++i)
-            out << "12/01/2026\t\tFirst" << i << "\tLast" << QString::number(100 + i) << "\t\t\t" << i << " Main Street\tTown" << i << "\r\n";
+        const QString text = ScratchFile(QStringLiteral("people.txt"));
+        WritePeople(text, count);
+        ExpectStartingNewLabelCancelled();
+        RunProgram([&] {
+            NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
+            ImportDelimited(text);
+            NewLabel(QStringLiteral("2100"));
+            steps();
+        });
     }
-    ExpectStartingNewLabelCancelled();
-    const QString db = ScratchFile(QStringLiteral("people.dbl"));
-    const QString pdf = ScratchFile(QStringLiteral("labels.pdf"));
-    RunProgram([&] {
-        NewDatabase(db);
-        ImportDelimited(text);
-        SaveArtifact(ScreenImage(&Main()), "db");
-        NewLabel(QStringLiteral("2100"));
+    // Each field chosen in the database bar's box and placed with a click.
+    void PlaceFields(std::initializer_list<FieldPlace> fields)
+    {
         CToolBarDB* bar = CMainFrameBars::Of(Main())->Database();
-        const struct {
-            const char* field;
-            double x, y;
-        } fields[] = {{"FirstName", 8, 6}, {"LastName", 80, 6}, {"Street", 8, 28}, {"City", 8, 50}};
-        for (const auto& f : fields) {
+        for (const FieldPlace& f : fields) {
             ChooseInCombo(bar->InsertFieldBox(), QString::fromLatin1(f.field));
             Click(ActiveLabelView(), LabelPoint(f.x, f.y));
         }
+    }
+};
+
+TEST_F(MergedPrint, LabelsMergedWithTheDatabasePrintOnePageForEveryThirtyRecords)
+{
+    const QString pdf = ScratchFile(QStringLiteral("labels.pdf"));
+    WithPeopleAndALabel(45, [&] {
+        PlaceFields({{"FirstName", 8, 6}, {"LastName", 80, 6}, {"Street", 8, 28}, {"City", 8, 50}});
         SaveArtifact(ScreenImage(&Main()), "label");
         PrintLabelsToPdf(pdf);
         EXPECT_EQ(PdfPageCount(pdf), 2);
@@ -58,6 +77,34 @@ TEST_F(Journey, LabelsMergedWithTheDatabasePrintOnePageForEveryThirtyRecords)
             EXPECT_TRUE(printed.indexOf(QStringLiteral("%1 Main Street").arg(i), at) >= 0 &&
                         printed.indexOf(QStringLiteral("Town%1").arg(i), at) >= 0)
                 << "record " << i << "'s street or city is missing";
+        }
+    });
+}
+
+// A field beside the label, on the pasteboard, prints nothing, not even text out of sight; one
+// across the label's right edge prints what lies inside its cell and nothing beyond.
+TEST_F(MergedPrint, FieldsBesideTheLabelPutNoTextInThePrint)
+{
+    const QString pdf = ScratchFile(QStringLiteral("labels.pdf"));
+    WithPeopleAndALabel(12, [&] {
+        CLabelsDoc* doc = ActiveLabelDoc();
+        ASSERT_TRUE(doc);
+        DoubleRect cell;
+        doc->GetWorkRects(&cell, nullptr);
+        const double width = (cell.right - cell.left) / doc->DocToScreenReal(1.0);
+        PlaceFields({{"FirstName", 8, 6}, {"City", width + 20, 6}, {"Street", width - 20, 28}});
+        ASSERT_EQ(doc->CurrPageMng()->FrameCountOnDisplay(), 3);
+        PrintLabelsToPdf(pdf);
+        const std::vector<PdfWord> words = PdfWords(pdf);
+        QStringList numbers, beyond;
+        for (const PdfWord& w : words) {
+            if (w.text.startsWith(QStringLiteral("Town")) || w.text == QStringLiteral("Street")) beyond << w.text;
+            if (w.text.toInt() > 0 || w.text == QStringLiteral("0")) numbers << w.text;
+        }
+        EXPECT_TRUE(beyond.isEmpty()) << "text out of sight in the print: " << beyond.join(u' ').toStdString();
+        for (int i = 0; i < 12; ++i) {
+            EXPECT_TRUE(PdfText(pdf).contains(QStringLiteral("First%1").arg(i))) << "record " << i << " is not printed";
+            EXPECT_TRUE(numbers.contains(QString::number(i))) << "record " << i << "'s street number is not printed";
         }
     });
 }

@@ -18,6 +18,8 @@
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWindow>
+#include <QtTest/QTest>
 
 #include <algorithm>
 
@@ -79,26 +81,44 @@ protected:
         return InkPixels(img, QRect(a.x(), a.y() - 2, b.x() - a.x(), 5)) / double(b.x() - a.x());
     }
     QString UndoItem() { return MenuItems(&Main(), {QStringLiteral("Edit")}).value(0); }
-    // File > Import Graphics... of a red square the picture browser finds in the home folder,
-    // placed in the rectangle dragged from `from` to `to` (view positions).
-    void ImportRedSquare(QPoint from, QPoint to)
+    // The picture browser's steps: `first`, then the red square it finds in the home folder,
+    // double-clicked.
+    static DialogSteps PickRedSquare(std::function<void()> first = {})
     {
         const QString picture = QDir::homePath() + QStringLiteral("/square.bmp");
         if (!QFile::exists(picture)) {
             QImage red(48, 48, QImage::Format_RGB32);
             red.fill(qRgb(255, 0, 0));
-            ASSERT_TRUE(red.save(picture));
+            EXPECT_TRUE(red.save(picture));
         }
-        ExpectDialog("CPictBrowserDlg", [](QDialog& d) {
+        return [first](QDialog& d) {
+            if (first) first();
             auto* browser = static_cast<CPictBrowserDlg*>(&d);
             CDirTreeCtrl& tree = browser->Tree();
             Click(tree.viewport(), tree.visualItemRect(tree.DesktopItem()).center());
             CPictWnd& grid = browser->PictureWindow();
             ASSERT_TRUE(WaitUntil([&] { return grid.Count() == 1; })) << "the browser does not list the picture";
             DoubleClick(grid.viewport(), QPoint(kThumbMarginX + kThumbWidth / 2, kThumbMarginY + kThumbHeight / 2));
-        });
+        };
+    }
+    // File > Import Graphics... of the red square, placed in the rectangle dragged from `from` to
+    // `to` (view positions).
+    void ImportRedSquare(QPoint from, QPoint to)
+    {
+        ExpectDialog("CPictBrowserDlg", PickRedSquare());
         ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Graphics...")});
         DragOnLabel(from, to);
+    }
+    // Keys let go while a modal window has just come up: the window system sends them to the
+    // window that had the keyboard, which the modal window blocks.
+    static void LetGoUnder(QWindow* blocked, std::initializer_list<Qt::Key> keys)
+    {
+        ASSERT_TRUE(blocked && QGuiApplication::focusWindow() != blocked) << "no modal window has the keyboard";
+        for (Qt::Key key : keys) QTest::keyRelease(blocked, key);
+    }
+    bool EditItemEnabled(const QString& item)
+    {
+        return MenuItems(&Main(), {QStringLiteral("Edit")}).contains(item);
     }
     // The squares of a frame's eight handles on the view.
     std::vector<QRect> HandleAreas(CFUndef* frame) const
@@ -249,6 +269,76 @@ TEST_F(ViewInput, APictureBesideTheLabelPrintsInNoCell)
         EXPECT_GT(InkPixels(a, a.rect()), 30 * 20) << "the cells do not show the oval";
         EXPECT_TRUE(SameImage(a, b, "printed-sheet"));
     });
+}
+
+// Ctrl+Shift+M, with the keys let go while the picture browser comes up, and the picture placed:
+// the Pointer is current, as it is after File > Import Graphics..., so Ctrl+A selects and Copy is
+// offered.
+TEST_F(ViewInput, ImportGraphicsByItsKeysLeavesThePointerCurrent)
+{
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
+        QWindow* window = QGuiApplication::focusWindow();
+        ASSERT_TRUE(window);
+        ExpectDialog("CPictBrowserDlg", PickRedSquare([window] {
+            LetGoUnder(window, {Qt::Key_M, Qt::Key_Shift, Qt::Key_Control});
+        }));
+        QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+        QTest::keyPress(window, Qt::Key_Shift, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyPress(window, Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+        Settle();
+        ASSERT_EQ(doc->CurrentToolNumber(), kToolPicture);
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(80, 60));
+        ASSERT_EQ(FramesOnPage(doc), 1);
+        EXPECT_EQ(doc->CurrentToolNumber(), kToolSelect) << "the Pointer is not current after the picture";
+        Click(view, LabelPoint(150, 60)); // nothing selected
+        EXPECT_FALSE(EditItemEnabled(QStringLiteral("Copy")));
+        Key(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_TRUE(EditItemEnabled(QStringLiteral("Copy"))) << "Ctrl+A selected nothing";
+    });
+}
+
+// Ctrl let go while a modal window is open is up afterwards, whichever window it was: a frame
+// drawn then leaves the Pointer current, as a frame drawn without Ctrl does.
+TEST_F(ViewInput, AModifierLetGoUnderAModalWindowIsUpAfterwards)
+{
+    const struct {
+        const char* name;
+        std::function<void(QWindow* window)> open;
+    } cases[] = {
+        {"the picture browser",
+         [this](QWindow* window) {
+             ExpectDialog("CPictBrowserDlg", [window](QDialog& d) {
+                 LetGoUnder(window, {Qt::Key_Control});
+                 ClickControl(&d, FwDialog::IdCancel);
+             });
+             ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Graphics...")});
+         }},
+        {"a message box",
+         [this](QWindow* window) {
+             ChooseTool(QStringLiteral("Rectangle"));
+             DragOnLabel(LabelPoint(20, 10), LabelPoint(60, 30)); // a change to save
+             ExpectAlertWhileOpen(plat::kAnswerCancel, "Save changes", [window] { LetGoUnder(window, {Qt::Key_Control}); });
+             ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Close")});
+         }},
+        {"a file chooser",
+         [this](QWindow* window) {
+             CancelFileChooserWhileOpen([window] { LetGoUnder(window, {Qt::Key_Control}); });
+             ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Open"), QStringLiteral("Label...")});
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OnNewLabel([&](CLabelsView*, CLabelsDoc* doc) {
+            QWindow* window = QGuiApplication::focusWindow();
+            ASSERT_TRUE(window);
+            QTest::keyPress(window, Qt::Key_Control, Qt::ControlModifier);
+            c.open(window);
+            ASSERT_TRUE(WaitUntil([] { return !QApplication::activeModalWidget(); })) << "the modal window stays open";
+            ChooseTool(QStringLiteral("Rectangle"));
+            DragOnLabel(LabelPoint(100, 10), LabelPoint(160, 50));
+            EXPECT_EQ(doc->CurrentToolNumber(), kToolSelect) << "Ctrl still counts as held: the Rectangle stays current";
+        });
+    }
 }
 
 // Tab and Shift+Tab type a tab in a text box: the character after it starts at the tab stop, on

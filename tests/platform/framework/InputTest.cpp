@@ -1,4 +1,5 @@
 #include "platform/KeyState.h"
+#include "platform/ModalLoop.h"
 #include "platform/PointerWait.h"
 #include "platform/VirtualKeys.h"
 #include "platform/framework/FwKeys.h"
@@ -7,6 +8,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -192,6 +194,27 @@ TEST(FwTrackSession, QtInputNotesTheKeysItKeepsFromTheWindows)
     }
     EXPECT_FALSE(plat::KeyStates().IsDown(plat::kVkControl));
     EXPECT_TRUE(plat::KeyStates().IsDown(plat::kVkShift));
+    plat::KeyStates().Clear();
+}
+
+// A key let go while a modal window is open may never reach the program; at the end of the
+// outermost modal loop the table takes the modifiers from the window system and every other key
+// as up. A nested loop's end changes nothing.
+TEST(KeyStates, TheEndOfAModalLoopBringsTheTableInLineWithTheKeyboard)
+{
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
+    plat::KeyStates().SetDown(plat::kVkControl, !held.testFlag(Qt::ControlModifier));
+    plat::KeyStates().SetDown('A', true);
+    {
+        plat::ModalLoopScope outer;
+        {
+            plat::ModalLoopScope inner;
+        }
+        EXPECT_TRUE(plat::KeyStates().IsDown('A')) << "a nested loop's end took the key up";
+    }
+    EXPECT_EQ(plat::KeyStates().IsDown(plat::kVkControl), held.testFlag(Qt::ControlModifier));
+    EXPECT_EQ(plat::KeyStates().IsDown(plat::kVkShift), held.testFlag(Qt::ShiftModifier));
+    EXPECT_FALSE(plat::KeyStates().IsDown('A'));
     plat::KeyStates().Clear();
 }
 
