@@ -15,6 +15,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -104,6 +105,22 @@ public:
     {
         // Locals, so that the stores below cannot be taken to change them.
         const uint32 clear = whereClear_, follows = follows_;
+        if (!follows && count >= 4 && count <= 16) {
+            // A plain fill of a bar's width (a barcode's bars are 4 to 16 pixels wide at the
+            // common sizes): four stores of four pixels a row, overlapping where it is narrower,
+            // so that going down the rows costs no test of the width.
+            const uint32 quad[4] = {clear, clear, clear, clear};
+            const qsizetype second = qsizetype(std::min(count - 4, 4)) * 4;
+            const qsizetype third = qsizetype(std::min(count - 4, 8)) * 4;
+            const qsizetype last = qsizetype(count - 4) * 4;
+            for (int32 y = 0; y < rows; ++y, first += stride) {
+                std::memcpy(first, quad, 16);
+                std::memcpy(first + second, quad, 16);
+                std::memcpy(first + third, quad, 16);
+                std::memcpy(first + last, quad, 16);
+            }
+            return;
+        }
         for (int32 y = 0; y < rows; ++y, first += stride) {
             auto* px = reinterpret_cast<uint32*>(first);
             if (follows) {
