@@ -201,14 +201,8 @@ int main(int argc, char** argv)
     const double removed = Median(g_removeTimes);
     std::printf("  of which inserted %.2f ms (%.2f times the rebuild), removed %.2f ms (%.2f times the rebuild)\n", inserted,
                 inserted / rebuild, removed, removed / rebuild);
-    // The repetitions take turns, so that a change in the machine's load falls on all of them.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
     pmlbench::TargetReporter reporter;
-    pmlbench::RunRepeated(count, args.data(), reporter);
+    pmlbench::RunInterleaved(argc, argv, reporter);
     if (reporter.failed) {
         std::printf("TARGET FAILED: a benchmark reported an error\n");
         return pmlbench::kExitFailed;
