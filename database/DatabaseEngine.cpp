@@ -1360,7 +1360,8 @@ int32 DatabaseEngine::MoveRelative(bool locateFirst, int32 count, bool load, boo
         currentNumber_ = oldNumber != -1 ? oldNumber + moved : ComputeRecordNumber(false);
     }
     if (load) {
-        if (onKey) PrefetchRecord(index_.NeighbourRecordOffset(count >= 0));
+        // The record two steps on: the next one was asked for at the step before.
+        if (onKey) PrefetchRecord(index_.NeighbourRecordOffset(count >= 0, 2));
         LoadThroughCache(currentOffset_, currentNumber_);
         KeepIfAsked(keep);
     }

@@ -440,14 +440,14 @@ int32 DbIndexFile::CurrentKey(DbIndexKey* out)
     return open_ && cursor_.onEntry && CurrentEntry(out) ? 1 : 0;
 }
 
-int32 DbIndexFile::NeighbourRecordOffset(bool forward)
+int32 DbIndexFile::NeighbourRecordOffset(bool forward, int32 steps)
 {
-    if (!open_) return -1;
+    if (!open_ || steps < 1) return -1;
     const int32 d = cursor_.depth;
     const Page* page = GetPage(cursor_.path[d].page, d);
     if (!page || !page->IsLeaf()) return -1;
     const int32 at = cursor_.path[d].position;
-    const int32 next = forward ? at + 1 : cursor_.onEntry ? at - 1 : at;
+    const int32 next = forward ? at + steps : (cursor_.onEntry ? at - 1 : at) - (steps - 1);
     return next >= 0 && next < page->Count() ? page->entries[size_t(next)].recordOffset : -1;
 }
 

@@ -88,9 +88,10 @@ public:
     // The key the cursor is on, copied out: 1; 0 when it stands before the first key, after the
     // last or between two.
     int32 CurrentKey(DbIndexKey* out);
-    // The record offset of the key that Next (forward) or Prev would give when it stands in the
-    // same leaf as the cursor, the cursor left where it is; -1 otherwise.
-    int32 NeighbourRecordOffset(bool forward);
+    // The record offset of the key that Next (forward) or Prev would give after `steps` - 1
+    // others when it stands in the same leaf as the cursor, the cursor left where it is; -1
+    // otherwise.
+    int32 NeighbourRecordOffset(bool forward, int32 steps = 1);
     // Inserts the key, which receives the next insertion number as its tie-break number: 1, with
     // the cursor on it; 0 refused (an equal key without duplicates) or failed.
     int32 Insert(DbIndexKey* key);

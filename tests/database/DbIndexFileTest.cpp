@@ -633,3 +633,32 @@ TEST_F(IndexFileTest, BuildingBottomUpGivesTheTreeOfInsertingOneByOne)
     }
     EXPECT_TRUE(alerts_.recorder.shown.empty());
 }
+
+// The neighbours a walk fetches ahead: one or two keys on either way, the record of the key
+// Next or Prev would reach there when it lies in the cursor's leaf, else -1.
+TEST_F(IndexFileTest, NeighboursAheadAreTheKeysTheWalkReaches)
+{
+    ASSERT_EQ(Create(), 1);
+    std::mt19937 rng(17);
+    std::vector<DbIndexKey> keys;
+    for (int32 i = 0; i < 800; ++i) keys.push_back(Key(RandomText(rng), 8000 + 37 * i));
+    ASSERT_EQ(index_.Build(keys), 1);
+    std::vector<int32> walk;
+    for (const auto& [text, record] : Walk()) walk.push_back(record);
+    int32 known = 0;
+    index_.First();
+    DbIndexKey k;
+    for (size_t i = 0; index_.Next(&k) == 1; ++i) {
+        for (int32 steps : {1, 2}) {
+            for (bool forward : {true, false}) {
+                const int64 at = int64(i) + (forward ? steps : -steps);
+                const int32 got = index_.NeighbourRecordOffset(forward, steps);
+                if (got == -1) continue;
+                ++known;
+                ASSERT_TRUE(at >= 0 && at < int64(walk.size())) << i;
+                EXPECT_EQ(got, walk[size_t(at)]) << "key " << i << ", " << steps << (forward ? " on" : " back");
+            }
+        }
+    }
+    EXPECT_GT(known, 3 * int32(walk.size()));
+}
