@@ -109,7 +109,8 @@ void MakePeople()
         p.fax = "(" + std::to_string(200 + rng() % 800) + ") 555-" + std::to_string(1000 + rng() % 8999);
         std::string handle = p.first + "." + (p.last.empty() ? std::string("office") : p.last);
         for (char& c : handle) c = char(std::tolower(uint8(c)));
-        p.www = "https://www." + handle.substr(handle.find('.') + 1) + "-" + std::to_string(rng() % 1000) + ".example.com/";
+        p.www = "https://www." + handle.substr(handle.find('.') + 1) + "-" + std::to_string(rng() % 1000) +
+                ".example.com/";
         p.email = handle + std::to_string(rng() % 100) + "@mail.example.com";
         g_people.push_back(p);
     }

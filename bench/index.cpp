@@ -121,8 +121,9 @@ void BM_StableSortOfTheKeys(benchmark::State& state)
 {
     for (auto _ : state) {
         std::vector<DbIndexKey> keys = g_keys;
-        std::stable_sort(keys.begin(), keys.end(),
-                         [](const DbIndexKey& a, const DbIndexKey& b) { return CompareIndexKeys(a, b, true, false) < 0; });
+        std::stable_sort(keys.begin(), keys.end(), [](const DbIndexKey& a, const DbIndexKey& b) {
+            return CompareIndexKeys(a, b, true, false) < 0;
+        });
         benchmark::DoNotOptimize(keys.data());
     }
 }
@@ -215,6 +216,7 @@ int main(int argc, char** argv)
             result = pmlbench::WorseOf(result, pmlbench::CheckFigure(name, figure->second, kTargetMilliseconds));
     }
     if (reporter.byName.count("BM_RebuildFromRecordOrder") || reporter.byName.count("BM_StableSortOfTheKeys"))
-        result = pmlbench::WorseOf(result, pmlbench::CheckRatio(reporter, "BM_RebuildFromRecordOrder", "BM_StableSortOfTheKeys", 1.5));
+        result = pmlbench::WorseOf(
+            result, pmlbench::CheckRatio(reporter, "BM_RebuildFromRecordOrder", "BM_StableSortOfTheKeys", 1.5));
     return result;
 }

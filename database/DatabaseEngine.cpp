@@ -322,7 +322,8 @@ void DatabaseEngine::PrefetchRecord(int32 offset) const
     const ReadBlock& block = readBlocks_[size_t(held)];
     const int32 inside = offset - block.start;
     // A record of every field of an address filled takes up to eight cache lines.
-    for (int32 at = inside; at < inside + 512 && at < block.length; at += 64) __builtin_prefetch(block.bytes.data() + at);
+    for (int32 at = inside; at < inside + 512 && at < block.length; at += 64)
+        __builtin_prefetch(block.bytes.data() + at);
 }
 
 int32 DatabaseEngine::ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done)

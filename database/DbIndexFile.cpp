@@ -1025,8 +1025,8 @@ void DbIndexFile::SortByText(std::vector<const DbIndexKey*>& keys) const
 
 int32 DbIndexFile::Build(std::vector<DbIndexKey>& keys)
 {
-    if (!open_ || !duplicates_ || height_ != 1 || root_.Count() != 0 || fileEnd_ != kHeaderBlockSize || firstFree_ != -1)
-        return 0;
+    const bool empty = height_ == 1 && root_.Count() == 0 && fileEnd_ == kHeaderBlockSize && firstFree_ == -1;
+    if (!open_ || !duplicates_ || !empty) return 0;
     const int32 firstNumber = nextInsertion_;
     for (DbIndexKey& k : keys) {
         k.tieBreak = nextInsertion_;

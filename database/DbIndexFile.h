@@ -97,10 +97,11 @@ public:
     int32 Insert(DbIndexKey* key);
     // Fills a new, empty index with the keys at once, bottom-up: the tree holds them as inserting
     // them one by one in the order given would (each receives the next insertion number, which is
-    // written into the key), its pages filled in index order, each full but the last two of a
-    // level, which share what is left. 1 with the cursor before the first key; 0 when the index
-    // is not open, not empty or allows no duplicates (the keys are then to be inserted one by
-    // one), or when its pages cannot be had (the index is then empty again).
+    // written into the key), its pages filled in index order, each as full as the next key
+    // allows, the last of a level under half full sharing with the one before it. 1 with the
+    // cursor before the first key; 0 when the index is not open, not empty or allows no
+    // duplicates (the keys are then to be inserted one by one), or when its pages cannot be had
+    // (the index is then empty again).
     int32 Build(std::vector<DbIndexKey>& keys);
     // Removes the entry with the key's text and record offset: 1, with the cursor where it was
     // (Next gives the key after it, Prev the key before it); 0 when it is absent or on failure.
