@@ -641,6 +641,8 @@ void CompareWithSqlite()
             g_db->engine.LoadRecordAt(offsets[size_t(i)], -1, false, true);
             g_db->engine.Current().SetFieldText(kFieldPhone1, phone);
             g_db->engine.SaveCurrentRecord(false, true);
+            // A record rewritten across a 4 KB boundary moves to the end of the file.
+            offsets[size_t(i)] = g_db->engine.CurrentOffset();
         }
     });
     lite.Exec("PRAGMA synchronous=OFF");
