@@ -146,6 +146,18 @@ inline void RunRepeated(int& argc, char** argv, TargetReporter& reporter)
     (void)argc;
 }
 
+// RunRepeated with the repetitions of every benchmark taking turns with the others', so that a
+// change in the machine's load falls on ours and its peer alike.
+inline void RunInterleaved(int argc, char** argv, TargetReporter& reporter)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.push_back(interleave);
+    int count = int(args.size());
+    args.push_back(nullptr);
+    RunRepeated(count, args.data(), reporter);
+}
+
 // Runs the registered benchmarks and checks the slowest figure against the target.
 inline int RunWithTarget(int& argc, char** argv, double targetMilliseconds, const char* what)
 {

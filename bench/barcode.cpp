@@ -211,15 +211,8 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    // The repetitions of ours and of the peer take turns, so that a change in the machine's
-    // load falls on both.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.push_back(interleave);
-    int count = int(args.size());
-    args.push_back(nullptr);
     pmlbench::TargetReporter reporter;
-    pmlbench::RunRepeated(count, args.data(), reporter);
+    pmlbench::RunInterleaved(argc, argv, reporter);
     if (reporter.failed) return pmlbench::kExitFailed;
     // A filtered run checks only what it ran.
     int result = pmlbench::kExitMet;

@@ -1,4 +1,5 @@
-// The database operations users wait on, on a database of 32,000 varied records: adding them as
+// The database operations users wait on, on a database of 32,000 varied records, every field of
+// a mailing list filled (a few hundred bytes a record), added in random order: adding them as
 // an import does (no record numbers), closing and reopening (the index rebuilt from the record
 // file), walking every record in index order, finding by last name, saving an edit that makes a
 // record grow (it moves to the end of the file), sorting by city and last name, a query over
@@ -43,10 +44,29 @@ namespace {
 
 constexpr int32 kRecords = 32000;
 
+// Every field of a mailing list filled, a few hundred bytes a record.
 struct Person {
-    std::string last, first, street, city, state, zip, phone;
+    std::string salutation, first, last, title, company, street, city, state, zip, country, phone, phone2, mobile,
+        fax, www, email;
     uint32 categories = 0;
 };
+// The fields as the engine and SQLite's table hold them, in the table's order.
+struct Column {
+    int32 field;
+    const char* name;
+    std::string Person::*text;
+};
+constexpr Column kColumns[] = {
+    {kFieldLastName, "last", &Person::last},       {kFieldFirstName, "first", &Person::first},
+    {kFieldSalutation, "salutation", &Person::salutation}, {kFieldTitle, "title", &Person::title},
+    {kFieldCompany, "company", &Person::company},  {kFieldStreet, "street", &Person::street},
+    {kFieldCity, "city", &Person::city},           {kFieldState, "state", &Person::state},
+    {kFieldZipCode, "zip", &Person::zip},          {kFieldCountry, "country", &Person::country},
+    {kFieldPhone1, "phone", &Person::phone},       {kFieldPhone2, "phone2", &Person::phone2},
+    {kFieldMobile, "mobile", &Person::mobile},     {kFieldFax, "fax", &Person::fax},
+    {kFieldWWW, "www", &Person::www},              {kFieldEMail, "email", &Person::email},
+};
+constexpr int kColumnCount = int(std::size(kColumns));
 std::vector<Person> g_people;
 std::string g_folder;
 
@@ -61,6 +81,11 @@ void MakePeople()
     static const char* const streets[] = {"Main St", "Oak Ave", "Elm Rd", "Pine Ln", "Maple Dr", "Cedar Ct"};
     static const char* const cities[] = {"Springfield", "Riverside", "Franklin", "Greenville", "Bristol", "Salem"};
     static const char* const states[] = {"IL", "CA", "TX", "NY", "OH", "WA"};
+    static const char* const salutations[] = {"Mr.", "Ms.", "Dr.", "Mx."};
+    static const char* const titles[] = {"Sales Manager", "Software Engineer", "Head of Purchasing",
+                                         "Office Administrator", "Director of Operations", "Accountant"};
+    static const char* const companies[] = {"& Sons Ltd.", "Trading Company", "Industries Inc.",
+                                            "Consulting Group", "Logistics LLC"};
     std::mt19937 rng(11);
     for (int32 i = 0; i < kRecords; ++i) {
         Person p;
@@ -74,6 +99,19 @@ void MakePeople()
         p.zip = std::to_string(10000 + rng() % 89999);
         p.phone = "555-" + std::to_string(1000 + rng() % 8999);
         p.categories = rng() % 16384;
+        p.salutation = salutations[rng() % 4];
+        p.title = titles[rng() % 6];
+        p.company = std::string(starts[rng() % 20]) + ends[rng() % 20] + " " + companies[rng() % 5];
+        p.street += ", Suite " + std::to_string(100 + rng() % 900);
+        p.country = "United States of America";
+        p.phone2 = "(" + std::to_string(200 + rng() % 800) + ") 555-" + std::to_string(1000 + rng() % 8999);
+        p.mobile = "(" + std::to_string(200 + rng() % 800) + ") 555-" + std::to_string(1000 + rng() % 8999);
+        p.fax = "(" + std::to_string(200 + rng() % 800) + ") 555-" + std::to_string(1000 + rng() % 8999);
+        std::string handle = p.first + "." + (p.last.empty() ? std::string("office") : p.last);
+        for (char& c : handle) c = char(std::tolower(uint8(c)));
+        p.www = "https://www." + handle.substr(handle.find('.') + 1) + "-" + std::to_string(rng() % 1000) +
+                ".example.com/";
+        p.email = handle + std::to_string(rng() % 100) + "@mail.example.com";
         g_people.push_back(p);
     }
 }
@@ -120,13 +158,7 @@ public:
     }
     static void Put(DbRecordBuffer& r, const Person& p)
     {
-        r.SetFieldText(kFieldLastName, p.last);
-        r.SetFieldText(kFieldFirstName, p.first);
-        r.SetFieldText(kFieldStreet, p.street);
-        r.SetFieldText(kFieldCity, p.city);
-        r.SetFieldText(kFieldState, p.state);
-        r.SetFieldText(kFieldZipCode, p.zip);
-        r.SetFieldText(kFieldPhone1, p.phone);
+        for (const Column& c : kColumns) r.SetFieldText(c.field, p.*c.text);
         if (p.categories) r.SetCategoryBits(p.categories);
         r.SetFlag(kRecordBlank, false);
     }
@@ -344,21 +376,28 @@ public:
     {
         Close();
         std::remove(path.c_str());
-        return Open() && Exec("CREATE TABLE people(id INTEGER PRIMARY KEY, last TEXT, first TEXT, street TEXT, "
-                              "city TEXT, state TEXT, zip TEXT, phone TEXT, categories INTEGER, notes TEXT)") &&
-               Exec("CREATE INDEX people_last ON people(last)");
+        std::string table = "CREATE TABLE people(id INTEGER PRIMARY KEY";
+        for (const Column& c : kColumns) table += std::string(", ") + c.name + " TEXT";
+        table += ", categories INTEGER, notes TEXT)";
+        return Open() && Exec(table.c_str()) && Exec("CREATE INDEX people_last ON people(last)");
     }
     // Every person in one transaction.
     bool Fill()
     {
-        sqlite3_stmt* insert = Prepare("INSERT INTO people(last, first, street, city, state, zip, phone, categories) "
-                                       "VALUES(?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+        std::string names, values;
+        for (int i = 0; i < kColumnCount; ++i) {
+            names += std::string(kColumns[i].name) + ", ";
+            values += "?" + std::to_string(i + 1) + ", ";
+        }
+        const std::string sql = "INSERT INTO people(" + names + "categories) VALUES(" + values + "?" +
+                                std::to_string(kColumnCount + 1) + ")";
+        sqlite3_stmt* insert = Prepare(sql.c_str());
         bool ok = insert && Exec("BEGIN");
         for (const Person& p : g_people) {
             if (!ok) break;
             int column = 1;
-            for (const std::string* text : {&p.last, &p.first, &p.street, &p.city, &p.state, &p.zip, &p.phone})
-                sqlite3_bind_text(insert, column++, text->data(), int(text->size()), SQLITE_STATIC);
+            for (const Column& c : kColumns)
+                sqlite3_bind_text(insert, column++, (p.*c.text).data(), int((p.*c.text).size()), SQLITE_STATIC);
             sqlite3_bind_int64(insert, column, p.categories);
             ok = sqlite3_step(insert) == SQLITE_DONE;
             sqlite3_reset(insert);
@@ -488,8 +527,10 @@ void CompareWithSqlite()
     const double engineWalk = Median(5, nullptr, [&] {
         engineBytes = 0;
         std::string text;
-        static constexpr int32 fields[] = {kFieldLastName, kFieldFirstName, kFieldStreet, kFieldCity, kFieldState,
-                                           kFieldZipCode,  kFieldPhone1,    kFieldCategories, kFieldNotes};
+        std::vector<int32> fields;
+        for (const Column& c : kColumns) fields.push_back(c.field);
+        fields.push_back(kFieldCategories);
+        fields.push_back(kFieldNotes);
         for (int32 offset = g_db->engine.GotoFirstRecord(false); offset != -1;
              offset = g_db->engine.MoveRelative(false, 1, true, false)) {
             engineBytes += std::to_string(offset).size();
@@ -501,10 +542,11 @@ void CompareWithSqlite()
     });
     const double sqliteWalk = Median(5, nullptr, [&] {
         sqliteBytes = 0;
-        sqlite3_stmt* walk = lite.Prepare("SELECT id, last, first, street, city, state, zip, phone, categories, notes "
-                                          "FROM people ORDER BY last");
+        std::string select = "SELECT id";
+        for (const Column& c : kColumns) select += std::string(", ") + c.name;
+        sqlite3_stmt* walk = lite.Prepare((select + ", categories, notes FROM people ORDER BY last").c_str());
         while (sqlite3_step(walk) == SQLITE_ROW) {
-            for (int column = 0; column < 10; ++column) {
+            for (int column = 0; column < kColumnCount + 3; ++column) {
                 const unsigned char* text = sqlite3_column_text(walk, column);
                 if (text) sqliteBytes += size_t(sqlite3_column_bytes(walk, column));
             }
@@ -599,6 +641,8 @@ void CompareWithSqlite()
             g_db->engine.LoadRecordAt(offsets[size_t(i)], -1, false, true);
             g_db->engine.Current().SetFieldText(kFieldPhone1, phone);
             g_db->engine.SaveCurrentRecord(false, true);
+            // A record rewritten across a 4 KB boundary moves to the end of the file.
+            offsets[size_t(i)] = g_db->engine.CurrentOffset();
         }
     });
     lite.Exec("PRAGMA synchronous=OFF");

@@ -62,16 +62,32 @@ std::unique_ptr<CDBDocument> NewDatabase(const std::string& path)
     return made ? std::move(doc) : nullptr;
 }
 
-// The field texts of record i of the benchmarks' databases: "Last" numbers spread over the file,
-// ten cities.
+// The field texts of record i of the benchmarks' databases, every field of a mailing list
+// filled (a few hundred bytes): "Last" numbers spread over the file, ten cities.
 std::vector<std::pair<int32, std::string>> RecordFields(int32 i)
 {
     static const char* const kCities[] = {"Springfield", "Riverton", "Lakeside", "Fairview", "Georgetown",
                                           "Ashland", "Milton", "Clinton", "Salem", "Madison"};
-    return {{kFieldLastName, "Last" + std::to_string((i * 7919) % kRecords)},
-            {kFieldFirstName, "First" + std::to_string(i)},
+    static const char* const kTitles[] = {"Sales Manager", "Software Engineer", "Head of Purchasing", "Accountant"};
+    const std::string last = "Last" + std::to_string((i * 7919) % kRecords);
+    const std::string first = "First" + std::to_string(i);
+    const std::string phone = std::to_string(200 + i % 800) + ") 555-" + std::to_string(1000 + (i * 13) % 9000);
+    return {{kFieldLastName, last},
+            {kFieldFirstName, first},
             {kFieldCity, kCities[(i * 31) % 10]},
-            {kFieldStreet, std::to_string(i) + " Main Street"}};
+            {kFieldStreet, std::to_string(i) + " Main Street, Suite " + std::to_string(100 + i % 900)},
+            {kFieldSalutation, i % 2 ? "Ms." : "Mr."},
+            {kFieldTitle, kTitles[i % 4]},
+            {kFieldCompany, last + " Trading Company"},
+            {kFieldState, "IL"},
+            {kFieldZipCode, std::to_string(10000 + (i * 37) % 89999)},
+            {kFieldCountry, "United States of America"},
+            {kFieldPhone1, "(" + phone},
+            {kFieldPhone2, "(" + std::to_string(300 + i % 600) + ") 555-0100"},
+            {kFieldMobile, "(" + std::to_string(400 + i % 500) + ") 555-0199"},
+            {kFieldFax, "(" + phone + "9"},
+            {kFieldWWW, "https://www." + last + ".example.com/"},
+            {kFieldEMail, first + "." + last + "@mail.example.com"}};
 }
 
 // Field texts of records, by field id.

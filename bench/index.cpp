@@ -3,7 +3,8 @@
 // index file and walked in order in under 300 ms, and all of them removed again in under 300 ms.
 // Beside them, the keys inserted one by one in record order and then removed one by one are timed
 // against the sorted rebuild of the same keys (as the engine fills a new index), and the ratio
-// printed: the work of single edits should stay near the rebuild's.
+// printed: the work of single edits should stay near the rebuild's. The rebuild from keys in
+// record order, built bottom-up, is timed against a stable sort of the same keys.
 #include "bench/BenchTarget.h"
 #include "database/DbIndexFile.h"
 #include "platform/Alerts.h"
@@ -95,6 +96,39 @@ void BM_RemoveAll(benchmark::State& state)
 }
 BENCHMARK(BM_RemoveAll)->Unit(benchmark::kMillisecond);
 
+// The rebuild of an index as the engine does it: the keys in record order, built into a new
+// index bottom-up, against a std::stable_sort of the same keys (equal texts keep record order)
+// in the same run. Target: the rebuild at most 1.5 times the sort.
+void BM_RebuildFromRecordOrder(benchmark::State& state)
+{
+    PathSpec spec;
+    MakePathSpec(g_path.c_str(), &spec);
+    for (auto _ : state) {
+        std::vector<DbIndexKey> keys = g_keys;
+        DbIndexFile index;
+        index.Create(&spec, true);
+        if (index.Build(keys) != 1) {
+            state.SkipWithError("the index was not built");
+            break;
+        }
+        index.SetDeleteOnClose(true);
+        index.Close();
+    }
+}
+BENCHMARK(BM_RebuildFromRecordOrder)->Unit(benchmark::kMillisecond);
+
+void BM_StableSortOfTheKeys(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::vector<DbIndexKey> keys = g_keys;
+        std::stable_sort(keys.begin(), keys.end(), [](const DbIndexKey& a, const DbIndexKey& b) {
+            return CompareIndexKeys(a, b, true, false) < 0;
+        });
+        benchmark::DoNotOptimize(keys.data());
+    }
+}
+BENCHMARK(BM_StableSortOfTheKeys)->Unit(benchmark::kMillisecond);
+
 double Since(std::chrono::steady_clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
@@ -168,5 +202,21 @@ int main(int argc, char** argv)
     const double removed = Median(g_removeTimes);
     std::printf("  of which inserted %.2f ms (%.2f times the rebuild), removed %.2f ms (%.2f times the rebuild)\n", inserted,
                 inserted / rebuild, removed, removed / rebuild);
-    return pmlbench::RunWithTarget(argc, argv, kTargetMilliseconds, "the slowest index run");
+    pmlbench::TargetReporter reporter;
+    pmlbench::RunInterleaved(argc, argv, reporter);
+    if (reporter.failed) {
+        std::printf("TARGET FAILED: a benchmark reported an error\n");
+        return pmlbench::kExitFailed;
+    }
+    // A filtered run checks only what it ran.
+    int result = pmlbench::kExitMet;
+    for (const char* name : {"BM_FillAndWalk", "BM_RemoveAll"}) {
+        const auto figure = reporter.byName.find(name);
+        if (figure != reporter.byName.end())
+            result = pmlbench::WorseOf(result, pmlbench::CheckFigure(name, figure->second, kTargetMilliseconds));
+    }
+    if (reporter.byName.count("BM_RebuildFromRecordOrder") || reporter.byName.count("BM_StableSortOfTheKeys"))
+        result = pmlbench::WorseOf(
+            result, pmlbench::CheckRatio(reporter, "BM_RebuildFromRecordOrder", "BM_StableSortOfTheKeys", 1.5));
+    return result;
 }

@@ -321,10 +321,9 @@ void DatabaseEngine::PrefetchRecord(int32 offset) const
     if (held < 0) return;
     const ReadBlock& block = readBlocks_[size_t(held)];
     const int32 inside = offset - block.start;
-    // Most records take two cache lines.
-    for (int32 at : {inside, inside + 64}) {
-        if (at < block.length) __builtin_prefetch(block.bytes.data() + at);
-    }
+    // A record of every field of an address filled takes up to eight cache lines.
+    for (int32 at = inside; at < inside + 512 && at < block.length; at += 64)
+        __builtin_prefetch(block.bytes.data() + at);
 }
 
 int32 DatabaseEngine::ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done)
@@ -1362,7 +1361,8 @@ int32 DatabaseEngine::MoveRelative(bool locateFirst, int32 count, bool load, boo
         currentNumber_ = oldNumber != -1 ? oldNumber + moved : ComputeRecordNumber(false);
     }
     if (load) {
-        if (onKey) PrefetchRecord(index_.NeighbourRecordOffset(count >= 0));
+        // The record two steps on: the next one was asked for at the step before.
+        if (onKey) PrefetchRecord(index_.NeighbourRecordOffset(count >= 0, 2));
         LoadThroughCache(currentOffset_, currentNumber_);
         KeepIfAsked(keep);
     }

@@ -408,7 +408,9 @@ private:
     // The read cache of the record file: blocks of the file as last read or written through the
     // engine, the least recently used one given up for a new one. Every write of the engine
     // passes through it, so it never holds bytes the file lacks. A record read from a held block
-    // costs no system call and is copied once, from the block into the buffer.
+    // costs no system call and is copied once, from the block into the buffer. 256 blocks hold
+    // 16 MB, a file of 32,000 records of 500 bytes, so that walking the index, whose order is not
+    // the file's, keeps finding its records in the blocks it read before.
     struct ReadBlock {
         int32 start = -1;
         int32 length = 0;
@@ -416,7 +418,7 @@ private:
         std::vector<uint8> bytes;
     };
     static constexpr int32 kReadBlockSize = 64 * 1024;
-    static constexpr int32 kReadBlockCount = 64;
+    static constexpr int32 kReadBlockCount = 256;
     // Gives a block up (its place in blockOf_ too).
     void DropBlock(ReadBlock& block);
     std::vector<ReadBlock> readBlocks_;

@@ -178,12 +178,12 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
     }
     if (scanned) FinishInterruptedMove(moving, lastOffset, keys);
 
-    // The keys go in in index order, so that the tree fills page by page. Each still receives the
-    // next insertion number; equal texts keep the order of the file, as when inserted while
-    // scanning.
+    // The tree is built bottom-up from the keys in file order: each receives the next insertion
+    // number, so that equal texts keep the order of the file, as when inserted while scanning.
+    // A bulk-mail index gives its keys their levels in index order first.
     const bool descending = descending_ != 0;
-    SortPendingKeys(keys, descending, false);
     if (bulkMailMode_ != kBulkMailNone && indexed) {
+        SortPendingKeys(keys, descending, false);
         const bool standard = bulkMailMode_ == kBulkMailStandard;
         if (int32(keys.size()) < (standard ? kPresortMinimumStandard : kPresortMinimumFirstClass)) {
             hiddenCount_ += int32(keys.size());
@@ -196,16 +196,17 @@ bool DatabaseEngine::RebuildIndex(const int32* categoryView, const DbFileHeader*
             SortPendingKeys(keys, descending, descending);
         }
     }
-    for (const PendingKey& pending : keys) {
-        if (!indexed) break;
-        key_ = DbIndexKey{};
-        key_.SetText(pending.text);
-        key_.recordOffset = pending.offset;
-        if (index_.Insert(&key_) != 1) {
-            IndexFailure("[2]");
-            break;
+    if (indexed) {
+        std::vector<DbIndexKey> built(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            built[i].SetText(keys[i].text);
+            built[i].recordOffset = keys[i].offset;
         }
-        ++liveCount_;
+        if (index_.Build(built) == 1) {
+            liveCount_ = int32(built.size());
+        } else {
+            IndexFailure("[2]");
+        }
     }
     // Keys that could not be inserted leave their records out of the index, not out of the count.
     hiddenCount_ += int32(keys.size()) - liveCount_;

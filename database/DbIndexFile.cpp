@@ -440,14 +440,14 @@ int32 DbIndexFile::CurrentKey(DbIndexKey* out)
     return open_ && cursor_.onEntry && CurrentEntry(out) ? 1 : 0;
 }
 
-int32 DbIndexFile::NeighbourRecordOffset(bool forward)
+int32 DbIndexFile::NeighbourRecordOffset(bool forward, int32 steps)
 {
-    if (!open_) return -1;
+    if (!open_ || steps < 1) return -1;
     const int32 d = cursor_.depth;
     const Page* page = GetPage(cursor_.path[d].page, d);
     if (!page || !page->IsLeaf()) return -1;
     const int32 at = cursor_.path[d].position;
-    const int32 next = forward ? at + 1 : cursor_.onEntry ? at - 1 : at;
+    const int32 next = forward ? at + steps : (cursor_.onEntry ? at - 1 : at) - (steps - 1);
     return next >= 0 && next < page->Count() ? page->entries[size_t(next)].recordOffset : -1;
 }
 
@@ -956,6 +956,147 @@ int32 DbIndexFile::Insert(DbIndexKey* key)
         }
     }
     return SearchDown(*key, false) == 1 ? 1 : 0;
+}
+
+namespace {
+
+// Where the pages of a level built bottom-up start, in its entries in index order: each page
+// as full as the next entry allows, that entry going up to the level above between it and the
+// next page; the last page, when under half full, shares the entries of the last two pages and
+// the one between them with the page before it.
+std::vector<size_t> PageStarts(const std::vector<const DbIndexKey*>& entries)
+{
+    std::vector<size_t> starts{0};
+    int32 used = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const int32 size = entries[i]->EntrySize();
+        if (used + size <= DbIndexFile::kPageCapacity) {
+            used += size;
+            continue;
+        }
+        starts.push_back(i + 1);
+        used = 0;
+    }
+    if (starts.size() < 2) return starts;
+    int32 last = 0;
+    for (size_t i = starts.back(); i < entries.size(); ++i) last += entries[i]->EntrySize();
+    if (last >= DbIndexFile::kHalfCapacity) return starts;
+    const size_t from = starts[starts.size() - 2];
+    int32 total = 0;
+    for (size_t i = from; i < entries.size(); ++i) total += entries[i]->EntrySize();
+    // The entry that covers the middle byte goes up; both pages keep at least one entry.
+    size_t middle = from;
+    for (int32 before = 0; middle + 2 < entries.size() && before + entries[middle]->EntrySize() <= total / 2; ++middle)
+        before += entries[middle]->EntrySize();
+    starts.back() = middle + 1;
+    return starts;
+}
+
+} // namespace
+
+void DbIndexFile::SortByText(std::vector<const DbIndexKey*>& keys) const
+{
+    // The first sixteen bytes of each text, zero-padded, as two numbers that order as the bytes
+    // do, sorted beside the key: only keys that share them are compared in full.
+    struct Sorted {
+        uint64_t high, low;
+        const DbIndexKey* key;
+    };
+    std::vector<Sorted> sorted(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const std::string_view text = keys[i]->Text();
+        uint8 bytes[16] = {};
+        std::memcpy(bytes, text.data(), std::min<size_t>(text.size(), 16));
+        uint64_t high = 0, low = 0;
+        for (int b = 0; b < 8; ++b) {
+            high = high << 8 | bytes[b];
+            low = low << 8 | bytes[b + 8];
+        }
+        sorted[i] = {high, low, keys[i]};
+    }
+    const bool descending = descending_;
+    std::sort(sorted.begin(), sorted.end(), [this, descending](const Sorted& a, const Sorted& b) {
+        if (a.high != b.high) return descending ? a.high > b.high : a.high < b.high;
+        if (a.low != b.low) return descending ? a.low > b.low : a.low < b.low;
+        return Compare(*a.key, *b.key, false) < 0;
+    });
+    for (size_t i = 0; i < keys.size(); ++i) keys[i] = sorted[i].key;
+}
+
+int32 DbIndexFile::Build(std::vector<DbIndexKey>& keys)
+{
+    const bool empty = height_ == 1 && root_.Count() == 0 && fileEnd_ == kHeaderBlockSize && firstFree_ == -1;
+    if (!open_ || !duplicates_ || !empty) return 0;
+    const int32 firstNumber = nextInsertion_;
+    for (DbIndexKey& k : keys) {
+        k.tieBreak = nextInsertion_;
+        nextInsertion_ = int32(uint32(nextInsertion_) + 1u);
+        k.childPage = kIndexNoChild;
+    }
+    // One level at a time from the leaves up: its entries in index order, and the children left
+    // of the first and right of each (with the keys their subtrees hold).
+    std::vector<const DbIndexKey*> entries(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i) entries[i] = &keys[i];
+    const auto less = [this](const DbIndexKey* a, const DbIndexKey* b) { return Compare(*a, *b, false) < 0; };
+    if (!std::is_sorted(entries.begin(), entries.end(), less)) SortByText(entries);
+    std::vector<int32> children(entries.size() + 1, kIndexNoChild);
+    std::vector<int64> counts(entries.size() + 1, 0);
+    std::vector<DbIndexKey> separators;
+    auto fill = [&](Page& page, size_t from, size_t to) {
+        page.leftChild = children[from];
+        page.entries.reserve(to - from);
+        int64 n = int64(to - from) + counts[from];
+        for (size_t i = from; i < to; ++i) {
+            page.entries.push_back(*entries[i]);
+            page.entries.back().childPage = children[i + 1];
+            n += counts[i + 1];
+        }
+        page.Recount();
+        page.dirty = true;
+        page.subtree = int32(std::min<int64>(n, INT32_MAX));
+    };
+    int32 height = 1;
+    for (std::vector<size_t> starts = PageStarts(entries); starts.size() > 1; starts = PageStarts(entries), ++height) {
+        std::vector<DbIndexKey> up;
+        std::vector<int32> pages;
+        std::vector<int64> below;
+        for (size_t g = 0; g < starts.size(); ++g) {
+            int32 offset = 0;
+            if (height >= kMaxHeight || AllocatePage(&offset) != 0) {
+                pages_.clear();
+                fileEnd_ = kHeaderBlockSize;
+                nextInsertion_ = firstNumber;
+                return 0;
+            }
+            Page page;
+            fill(page, starts[g], g + 1 < starts.size() ? starts[g + 1] - 1 : entries.size());
+            page.self = offset;
+            if (g > 0) {
+                up.push_back(*entries[starts[g] - 1]);
+                up.back().childPage = offset;
+            }
+            pages.push_back(offset);
+            below.push_back(page.subtree);
+            pages_.emplace(offset, std::move(page));
+        }
+        separators.swap(up);
+        entries.resize(separators.size());
+        for (size_t i = 0; i < separators.size(); ++i) entries[i] = &separators[i];
+        children.assign(pages.begin(), pages.end());
+        counts.swap(below);
+    }
+    root_ = Page{};
+    fill(root_, 0, entries.size());
+    height_ = height;
+    lastPage_ = nullptr;
+    locator_.clear();
+    recent_.clear();
+    forgotten_.clear();
+    locator_.reserve(keys.size());
+    for (const DbIndexKey& k : keys) locator_.emplace_back(k.recordOffset, k.tieBreak);
+    std::sort(locator_.begin(), locator_.end());
+    locatorComplete_ = true;
+    return First();
 }
 
 int32 DbIndexFile::Remove(const DbIndexKey& key)

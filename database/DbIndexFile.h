@@ -88,12 +88,21 @@ public:
     // The key the cursor is on, copied out: 1; 0 when it stands before the first key, after the
     // last or between two.
     int32 CurrentKey(DbIndexKey* out);
-    // The record offset of the key that Next (forward) or Prev would give when it stands in the
-    // same leaf as the cursor, the cursor left where it is; -1 otherwise.
-    int32 NeighbourRecordOffset(bool forward);
+    // The record offset of the key that Next (forward) or Prev would give after `steps` - 1
+    // others when it stands in the same leaf as the cursor, the cursor left where it is; -1
+    // otherwise.
+    int32 NeighbourRecordOffset(bool forward, int32 steps = 1);
     // Inserts the key, which receives the next insertion number as its tie-break number: 1, with
     // the cursor on it; 0 refused (an equal key without duplicates) or failed.
     int32 Insert(DbIndexKey* key);
+    // Fills a new, empty index with the keys at once, bottom-up: the tree holds them as inserting
+    // them one by one in the order given would (each receives the next insertion number, which is
+    // written into the key), its pages filled in index order, each as full as the next key
+    // allows, the last of a level under half full sharing with the one before it. 1 with the
+    // cursor before the first key; 0 when the index is not open, not empty or allows no
+    // duplicates (the keys are then to be inserted one by one), or when its pages cannot be had
+    // (the index is then empty again).
+    int32 Build(std::vector<DbIndexKey>& keys);
     // Removes the entry with the key's text and record offset: 1, with the cursor where it was
     // (Next gives the key after it, Prev the key before it); 0 when it is absent or on failure.
     int32 Remove(const DbIndexKey& key);
@@ -176,6 +185,8 @@ private:
     // The keys in the subtree of a page at a depth; -1 when a page cannot be had.
     int32 SubtreeCount(Page* page, int32 depth);
 
+    // Puts the keys in index order.
+    void SortByText(std::vector<const DbIndexKey*>& keys) const;
     int Compare(const DbIndexKey& a, const DbIndexKey& b, bool textOnly) const
     {
         return CompareIndexKeys(a, b, textOnly, descending_);

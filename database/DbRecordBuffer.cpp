@@ -318,6 +318,27 @@ MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, boo
     if (extraOut) *extraOut = 0;
     if (!IsValidPosition(position)) return nullptr;
 
+    if (Descriptor(position).kind == kFieldKindMemo) {
+        int32 kind = 0;
+        int32 extra = 0;
+        MemoryHandle h = ReadMemo(position, &kind, &extra);
+        if (kindOut) *kindOut = kind;
+        if (extraOut) *extraOut = extra;
+        if (!h) return nullptr;
+        if (flatten && kind != kMemoKindPicture) FlattenBreaks(reinterpret_cast<char*>(HandleBytes(h)), GetHandleSize(h));
+        if (lengthOut) *lengthOut = GetHandleSize(h);
+        return h;
+    }
+    const std::string value = StoredValue(position, flatten);
+    if (value.empty()) return nullptr;
+    MemoryHandle h = NewHandleFromBytes(value.data(), value.size());
+    if (!h) return nullptr;
+    if (lengthOut) *lengthOut = int32(value.size());
+    return h;
+}
+
+std::string DbRecordBuffer::StoredValue(int32 position, bool flatten) const
+{
     std::string value;
     switch (Descriptor(position).kind) {
     case kFieldKindCategories: {
@@ -330,29 +351,20 @@ MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, boo
         GetFieldText(position, value);
         if (!value.empty() && dateOrder_ != kDateOrderStored) FormatStoredDate(value, dateOrder_);
         break;
-    case kFieldKindMemo: {
-        int32 kind = 0;
-        int32 extra = 0;
-        MemoryHandle h = ReadMemo(position, &kind, &extra);
-        if (kindOut) *kindOut = kind;
-        if (extraOut) *extraOut = extra;
-        if (!h) return nullptr;
-        if (flatten && kind != kMemoKindPicture) FlattenBreaks(reinterpret_cast<char*>(HandleBytes(h)), GetHandleSize(h));
-        if (lengthOut) *lengthOut = GetHandleSize(h);
-        return h;
-    }
     default: GetFieldText(position, value); break;
     }
-    if (value.empty()) return nullptr;
     if (flatten) FlattenBreaks(value.data(), int32(value.size()));
-    MemoryHandle h = NewHandleFromBytes(value.data(), value.size());
-    if (!h) return nullptr;
-    if (lengthOut) *lengthOut = int32(value.size());
-    return h;
+    return value;
 }
 
 std::string DbRecordBuffer::GetFieldValueBytes(int32 position, bool flatten, int32* kindOut, int32* extraOut)
 {
+    // A value outside the memo file is made where it lies, without a handle.
+    if (IsValidPosition(position) && Descriptor(position).kind != kFieldKindMemo) {
+        if (kindOut) *kindOut = 0;
+        if (extraOut) *extraOut = 0;
+        return StoredValue(position, flatten);
+    }
     int32 length = 0;
     MemoryHandle h = GetFieldValue(position, &length, flatten, kindOut, extraOut);
     std::string bytes;

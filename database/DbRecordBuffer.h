@@ -179,6 +179,8 @@ public:
     void SetKeepReplacedBlocks(bool on) { keepReplacedBlocks_ = on; }
 
 private:
+    // A value that is not a memo's, as GetFieldValue gives it.
+    std::string StoredValue(int32 position, bool flatten) const;
     // The stored length of a field as far as the image really holds it.
     int32 StoredLength(int32 position) const;
     // The same for a field whose text starts at start (GetFieldOffset).

@@ -8,6 +8,7 @@
 #include "platform/SlotText.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 namespace {
@@ -403,10 +404,14 @@ VCardEntry::VCardEntry(std::string_view cardText) : VCardEntry()
 
 int32 VCardEntry::SlotOf(int32 fieldId)
 {
-    for (int32 i = 0; i < kVCardSlotCount; ++i) {
-        if (kSlotIds[i] == fieldId) return i;
-    }
-    return -1;
+    // The slot of each field id, -1 none; the first slot of an id when several hold it.
+    static constexpr auto kSlotOfId = [] {
+        std::array<int8, kDbFieldCount + 1> table{};
+        table.fill(-1);
+        for (int32 i = kVCardSlotCount - 1; i >= 0; --i) table[size_t(kSlotIds[i])] = int8(i);
+        return table;
+    }();
+    return fieldId >= 0 && size_t(fieldId) < kSlotOfId.size() ? kSlotOfId[size_t(fieldId)] : -1;
 }
 
 void VCardEntry::SetFieldNames(const char (*names)[kFieldNameSize])

@@ -815,7 +815,9 @@ void Dc::PaintPixels(const QRegion& area, const Paint& paint)
         VectorFill(path, paint);
         return;
     }
-    const QRegion vis = area.intersected(Visible());
+    // An area on the surface and unclipped is all visible, as it is.
+    const bool onSurface = !state_.hasClip && SurfaceRect().ToQRect().contains(area.boundingRect());
+    const QRegion vis = onSurface ? area : area.intersected(Visible());
     // The surface is detached once and its rows written in place: a solid paint mixes each row
     // of a rectangle as one span, a tile pixel by pixel.
     uchar* const bits = img->bits();

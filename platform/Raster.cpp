@@ -164,7 +164,8 @@ bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegio
         }
         if (!r.isEmpty()) rects.push_back(r);
     }
-    std::sort(rects.begin(), rects.end(), [](const QRect& a, const QRect& b) { return a.left() < b.left(); });
+    const auto leftFirst = [](const QRect& a, const QRect& b) { return a.left() < b.left(); };
+    if (!std::is_sorted(rects.begin(), rects.end(), leftFirst)) std::sort(rects.begin(), rects.end(), leftFirst);
     std::vector<QRect> band;
     band.reserve(rects.size());
     for (const QRect& r : rects) {

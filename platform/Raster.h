@@ -15,6 +15,7 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -104,6 +105,21 @@ public:
     {
         // Locals, so that the stores below cannot be taken to change them.
         const uint32 clear = whereClear_, follows = follows_;
+        if (!follows && count >= 4 && count <= 16) {
+            // A plain fill of a bar's width (a barcode's bars are 4 to 16 pixels wide at the
+            // common sizes): one store of four pixels for every four a row, the last one
+            // overlapping where the width is not a multiple of four, so that going down the rows
+            // costs no test of the width.
+            const uint32 quad[4] = {clear, clear, clear, clear};
+            const qsizetype last = qsizetype(count - 4) * 4;
+            switch ((count + 3) / 4) {
+            case 1: FillRows<1>(first, stride, rows, quad, last); break;
+            case 2: FillRows<2>(first, stride, rows, quad, last); break;
+            case 3: FillRows<3>(first, stride, rows, quad, last); break;
+            default: FillRows<4>(first, stride, rows, quad, last); break;
+            }
+            return;
+        }
         for (int32 y = 0; y < rows; ++y, first += stride) {
             auto* px = reinterpret_cast<uint32*>(first);
             if (follows) {
@@ -121,6 +137,17 @@ public:
     }
 
 private:
+    // `rows` rows of `Stores` stores of the four pixels, at 0, 16, 32 bytes... and the last at
+    // `last` bytes.
+    template <int Stores>
+    static void FillRows(uchar* first, qsizetype stride, int32 rows, const uint32 (&quad)[4], qsizetype last)
+    {
+        for (int32 y = 0; y < rows; ++y, first += stride) {
+            for (int k = 0; k + 1 < Stores; ++k) std::memcpy(first + 16 * k, quad, 16);
+            std::memcpy(first + last, quad, 16);
+        }
+    }
+
     uint32 whereClear_; // the result where the destination bit is 0, alpha set
     uint32 follows_;    // the bits that differ where it is 1
 };

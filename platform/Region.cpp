@@ -36,6 +36,7 @@ HRgn CreatePolyPolygonRgn(const Point* points, const int32* counts, int32 polygo
     // Upright boxes side by side (a barcode's bars) take their pixels without polygons.
     if (polygons > 1) {
         std::vector<raster::Box> boxes;
+        boxes.reserve(size_t(polygons));
         int64 from = 0;
         bool upright = true;
         for (int32 i = 0; i < polygons && upright; ++i) {

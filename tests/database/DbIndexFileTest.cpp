@@ -13,6 +13,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -531,3 +532,133 @@ TEST_F(IndexFileTest, FileErrorsShowTheIndexBox)
 }
 
 } // namespace
+
+// ---- Building bottom-up ----
+
+struct BuildCase {
+    const char* name;
+    int32 keys;
+    bool descending;
+    bool sorted; // the keys handed over already in index order
+};
+
+// Bottom-up building gives the tree inserting the same keys one by one gives (texts, records and
+// numbers in the same order), sound at every size from an empty tree to several levels, and
+// the tree then takes inserts and removals, and is read back after closing, like any other.
+TEST_F(IndexFileTest, BuildingBottomUpGivesTheTreeOfInsertingOneByOne)
+{
+    const BuildCase cases[] = {
+        {"empty", 0, false, false},           {"one key", 1, false, false},
+        {"one page", 40, false, false},       {"two pages", 90, true, false},
+        {"three levels", 6000, false, false}, {"three levels, descending", 6000, true, false},
+        {"sorted", 3000, false, true},        {"sorted, descending", 3000, true, true},
+    };
+    for (const BuildCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::mt19937 rng(uint32(c.keys) + (c.descending ? 1u : 0u));
+        std::vector<DbIndexKey> keys;
+        for (int32 i = 0; i < c.keys; ++i) keys.push_back(Key(RandomText(rng), 8000 + 37 * i));
+        if (c.sorted) {
+            std::stable_sort(keys.begin(), keys.end(), [&](const DbIndexKey& a, const DbIndexKey& b) {
+                return CompareIndexKeys(a, b, true, c.descending) < 0;
+            });
+        }
+        const std::vector<DbIndexKey> given = keys;
+
+        DbIndexFile inserted;
+        PathSpec other{};
+        ASSERT_EQ(MakePathSpec(dir_.FileStd("Inserted.ibl").c_str(), &other), 0);
+        inserted.SetDescending(c.descending);
+        inserted.SetDeleteOnClose(true);
+        ASSERT_EQ(inserted.Create(&other, true), 1);
+        for (DbIndexKey k : given) ASSERT_EQ(inserted.Insert(&k), 1);
+
+        ASSERT_EQ(Create(c.descending), 1);
+        ASSERT_EQ(index_.Build(keys), 1);
+        ASSERT_EQ(keys.size(), given.size());
+        ExpectSound();
+        if (c.keys >= 6000) EXPECT_GE(index_.Height(), 3);
+        EXPECT_EQ(index_.NextInsertionNumber(), inserted.NextInsertionNumber());
+
+        // Both trees walked with the numbers of their keys.
+        auto walk = [](DbIndexFile& index) {
+            std::vector<std::tuple<std::string, int32, int32>> out;
+            index.First();
+            DbIndexKey k;
+            while (index.Next(&k) == 1) out.emplace_back(std::string(k.Text()), k.recordOffset, k.tieBreak);
+            return out;
+        };
+        ASSERT_EQ(walk(index_), walk(inserted));
+        // Each key found by text and record offset, counted in place.
+        for (size_t i = 0; i < keys.size(); i += 7) {
+            DbIndexKey k = Key(std::string(keys[i].Text()), keys[i].recordOffset, -3);
+            ASSERT_EQ(index_.Find(&k), 1);
+            EXPECT_EQ(k.tieBreak, keys[i].tieBreak);
+            DbIndexKey same = k;
+            ASSERT_EQ(inserted.Find(&same), 1);
+            EXPECT_EQ(index_.KeysBefore(), inserted.KeysBefore());
+        }
+
+        // The same edits on both.
+        for (int step = 0; step < 600; ++step) {
+            if (rng() % 2 == 0 || keys.empty()) {
+                DbIndexKey k = Key(RandomText(rng), 900000 + step);
+                DbIndexKey same = k;
+                ASSERT_EQ(index_.Insert(&k), 1);
+                ASSERT_EQ(inserted.Insert(&same), 1);
+                keys.push_back(k);
+            } else {
+                const size_t pick = rng() % keys.size();
+                ASSERT_EQ(index_.Remove(keys[pick]), 1);
+                ASSERT_EQ(inserted.Remove(keys[pick]), 1);
+                keys[pick] = keys.back();
+                keys.pop_back();
+            }
+        }
+        ExpectSound();
+        const auto expected = walk(inserted);
+        ASSERT_EQ(walk(index_), expected);
+        ASSERT_EQ(index_.Close(), 1);
+        index_.SetDescending(c.descending);
+        ASSERT_EQ(index_.Open(&spec_, true), 1);
+        ExpectSound();
+        EXPECT_EQ(walk(index_), expected);
+
+        // Only an empty index is built.
+        std::vector<DbIndexKey> more{Key("late", 1)};
+        EXPECT_EQ(index_.Build(more), 0);
+        index_.SetDeleteOnClose(true);
+        index_.Close();
+        inserted.Close();
+    }
+    EXPECT_TRUE(alerts_.recorder.shown.empty());
+}
+
+// The neighbours a walk fetches ahead: one or two keys on either way, the record of the key
+// Next or Prev would reach there when it lies in the cursor's leaf, else -1.
+TEST_F(IndexFileTest, NeighboursAheadAreTheKeysTheWalkReaches)
+{
+    ASSERT_EQ(Create(), 1);
+    std::mt19937 rng(17);
+    std::vector<DbIndexKey> keys;
+    for (int32 i = 0; i < 800; ++i) keys.push_back(Key(RandomText(rng), 8000 + 37 * i));
+    ASSERT_EQ(index_.Build(keys), 1);
+    std::vector<int32> walk;
+    for (const auto& [text, record] : Walk()) walk.push_back(record);
+    int32 known = 0;
+    index_.First();
+    DbIndexKey k;
+    for (size_t i = 0; index_.Next(&k) == 1; ++i) {
+        for (int32 steps : {1, 2}) {
+            for (bool forward : {true, false}) {
+                const int64 at = int64(i) + (forward ? steps : -steps);
+                const int32 got = index_.NeighbourRecordOffset(forward, steps);
+                if (got == -1) continue;
+                ++known;
+                ASSERT_TRUE(at >= 0 && at < int64(walk.size())) << i;
+                EXPECT_EQ(got, walk[size_t(at)]) << "key " << i << ", " << steps << (forward ? " on" : " back");
+            }
+        }
+    }
+    EXPECT_GT(known, 3 * int32(walk.size()));
+}

@@ -20,12 +20,18 @@ std::string Text(const DbRecordBuffer& r, int32 position)
     return s;
 }
 
-// The value of a field as a string; "<null>" for no handle. Frees the handle.
+// The value of a field as a string; "<null>" for no handle. Frees the handle. The bytes
+// GetFieldValueBytes gives, made without a handle, are the same (none for no handle).
 std::string Value(DbRecordBuffer& r, int32 position, bool flatten = false)
 {
     int32 length = -1;
     MemoryHandle h = r.GetFieldValue(position, &length, flatten, nullptr, nullptr);
-    if (!h) return "<null>";
+    const std::string bytes = r.GetFieldValueBytes(position, flatten, nullptr, nullptr);
+    if (!h) {
+        EXPECT_EQ(bytes, "");
+        return "<null>";
+    }
+    EXPECT_EQ(bytes, std::string(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length)));
     EXPECT_EQ(GetHandleSize(h), length);
     std::string s(reinterpret_cast<const char*>(HandleBytes(h)), size_t(length));
     DisposeHandle(&h);

@@ -1,5 +1,6 @@
 // The shortcuts of the polygon fill for a rectangle and for rectangles side by side must give
 // exactly the pixels of the general scan.
+#include "platform/GdiTypes.h"
 #include "platform/Raster.h"
 
 #include <gtest/gtest.h>
@@ -137,4 +138,35 @@ TEST(PolygonFill, BoxesSideBySideMatchTheGeneralScan)
     bool tooBig = false;
     EXPECT_TRUE(raster::FillPolygons(boxes, 2, {}, &tooBig).isEmpty());
     EXPECT_TRUE(tooBig);
+}
+
+// Runs of every width from 1 to 40 pixels and 1 to 3 rows, mixed into a surface of varied
+// pixels by every mode with a few pen colours: each pixel of a run is what Mix2 gives, and the
+// pixels either side of it and below it keep theirs.
+TEST(PolygonFill, SpanMixGivesMix2OnEveryPixelOfEveryWidth)
+{
+    constexpr int32 kStride = 48;
+    const uint32 pens[] = {0x000000u, 0xFFFFFFu, 0x12A5C3u};
+    for (int32 mode = R2_BLACK; mode <= R2_WHITE; ++mode) {
+        for (uint32 pen : pens) {
+            const raster::SpanMix mix(mode, pen);
+            for (int32 count = 1; count <= 40; ++count) {
+                for (int32 rows = 1; rows <= 3; ++rows) {
+                    std::vector<uint32> surface(size_t(kStride) * 5);
+                    for (size_t i = 0; i < surface.size(); ++i) surface[i] = 0xFF000000u | uint32(i * 0x9E3779B1u >> 8);
+                    const std::vector<uint32> before = surface;
+                    mix.Apply(reinterpret_cast<uchar*>(surface.data() + kStride + 3), kStride * 4, count, rows);
+                    for (int32 y = 0; y < 5; ++y) {
+                        for (int32 x = 0; x < kStride; ++x) {
+                            const size_t i = size_t(y) * kStride + size_t(x);
+                            const bool inside = y >= 1 && y <= rows && x >= 3 && x < 3 + count;
+                            const uint32 want = inside ? 0xFF000000u | raster::Mix2(mode, pen, before[i] & 0x00FFFFFFu) : before[i];
+                            ASSERT_EQ(surface[i], want) << "mode " << mode << " pen " << pen << " width " << count
+                                                        << " rows " << rows << " at " << x << "," << y;
+                        }
+                    }
+                }
+            }
+        }
+    }
 }
