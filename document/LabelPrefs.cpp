@@ -198,9 +198,13 @@ int32 EnsureLabelDefaultsFile()
         if (OpenFileFromSpec(&spec, 0, &h) == 0) {
             uint8 head[4] = {};
             int32 length = 0;
-            const bool ok = ReadFileExact(h, head, 4) == 0 && GetFileLength(h, &length) == 0;
+            const int32 readRc = ReadFileExact(h, head, 4);
+            const bool ok = readRc == 0 && GetFileLength(h, &length) == 0;
             CloseFileHandle(h);
             if (ok && plat::ByteReader(head, 4).I32LE() == kPrefVersion && length == kLabelPrefFileSize) return 0;
+            // A read that failed tells nothing about the file: it is kept and the error returned.
+            // Only a file read and found short or of another version is made anew.
+            if (readRc != 0 && readRc != plat::kErrHandleEof) return readRc;
         }
         RemoveFile(&spec);
     }
