@@ -24,6 +24,9 @@ struct FaultSweepWriter {
     std::function<bool()> write;
     // What the stored file holds now, in a form two states compare in.
     std::function<std::string()> stored;
+    // A writer whose failure keeps what was written (an export): a failed run may also leave
+    // the beginning of the new file.
+    bool keepsWhatWasWritten = false;
 };
 
 // Sweeps the writer; the number of file operations its clean run makes (0 when it could not
@@ -61,7 +64,8 @@ inline int32 SweepFileFaults(const FaultSweepWriter& writer)
         EXPECT_TRUE(fired) << "the run made fewer operations than the clean one";
         SCOPED_TRACE(std::string("the failing operation is a ") + kind);
         const std::string now = writer.stored();
-        EXPECT_TRUE(now == before || now == after) << "the stored file is neither the old one nor the new one ("
+        const bool written = writer.keepsWhatWasWritten && after.compare(0, now.size(), now) == 0;
+        EXPECT_TRUE(now == before || now == after || written) << "the stored file is neither the old one nor the new one ("
                                                   << now.size() << " bytes, old " << before.size() << ", new "
                                                   << after.size() << ")";
         EXPECT_TRUE(!succeeded || alerted || now == after) << "the failure went unreported";
