@@ -167,7 +167,9 @@ void GetProgramPathSpec(PathSpec* spec)
     }
     ClearPathSpec(spec);
     std::string folder;
-    if (plat::PathFromQString(plat::ProgramFolder(), folder)) MakePathSpec((folder + "PellmoraLabels").c_str(), spec);
+    // A folder too long to hold leaves the PathSpec cleared, as one that Windows-1252 cannot name.
+    if (plat::PathFromQString(plat::ProgramFolder(), folder))
+        (void)MakePathSpec((folder + "PellmoraLabels").c_str(), spec);
 }
 
 void MakeLabelPrefPath(PathSpec* spec) { MakePrefPath(spec, kLabelPrefName); }
@@ -324,7 +326,7 @@ void StoreDocViewState(const DocViewState& state)
     FileHandle h = kInvalidFileHandle;
     if (!FileExists(&spec, false)) {
         if (CreateFileFromSpec(&spec, 2, &h) != 0) return;
-        WriteFileAt(h, 0, record, kDocViewStateSize);
+        (void)WriteFileAt(h, 0, record, kDocViewStateSize); // a view state that is not stored is no loss
         CloseFileHandle(h);
         return;
     }
@@ -349,7 +351,8 @@ void StoreDocViewState(const DocViewState& state)
             break;
         }
     }
-    WriteFileAt(h, at, record, kDocViewStateSize);
+    // A record written whole or not at all (one write); one that is not stored is no loss.
+    (void)WriteFileAt(h, at, record, kDocViewStateSize);
     CloseFileHandle(h);
 }
 
