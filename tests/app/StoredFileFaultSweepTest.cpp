@@ -21,6 +21,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -118,6 +119,7 @@ struct CatalogueWriter {
         ASSERT_EQ(store->Add(label), 0);
     }
     bool Write() { return store->Save() == 0; }
+    std::string Stored() const { return FileText(path); }
 };
 
 // The database preferences written with another export separator.
@@ -229,15 +231,13 @@ struct DatabaseWriter {
     }
 };
 
-// The table of writers: each one's name, what it writes and what its stored file holds.
 template <typename Writer>
-pmltest::FaultSweepWriter Sweep(const char* name, Writer& w, std::function<std::string()> stored)
+pmltest::FaultSweepWriter Sweep(const char* name, Writer& w)
 {
-    return {name, [&w] { w.Prepare(); }, [&w] { return w.Write(); }, std::move(stored)};
+    return {name, [&w] { w.Prepare(); }, [&w] { return w.Write(); }, [&w] { return w.Stored(); }};
 }
 
-class StoredFileFaults : public ::testing::Test {
-protected:
+struct StoredFileFaults : ::testing::TestWithParam<int> {
     static void SetUpTestSuite() { EnumerateInstalledFonts(); }
     void TearDown() override
     {
@@ -252,20 +252,27 @@ protected:
     DatabaseWriter database;
 };
 
+// The table of writers, one test each.
+const struct {
+    const char* name;
+    pmltest::FaultSweepWriter (*writer)(StoredFileFaults&);
+} kWriters[] = {
+    {"LabelFile", [](StoredFileFaults& t) { return Sweep("label file", t.labelFile); }},
+    {"LabelCatalogue", [](StoredFileFaults& t) { return Sweep("label catalogue", t.catalogue); }},
+    {"DatabasePreferences", [](StoredFileFaults& t) { return Sweep("database preferences", t.databasePreferences); }},
+    {"LabelDefaults", [](StoredFileFaults& t) { return Sweep("label defaults", t.labelDefaults); }},
+    {"SwapFile", [](StoredFileFaults& t) { return Sweep("swap file", t.swapFile); }},
+    {"DatabaseRecord", [](StoredFileFaults& t) { return Sweep("database record", t.database); }},
+};
+
 } // namespace
 
-TEST_F(StoredFileFaults, EveryFailingOperationLeavesAWholeFileAndIsReported)
+TEST_P(StoredFileFaults, EveryFailingOperationLeavesAWholeFileAndIsReported)
 {
-    const pmltest::FaultSweepWriter writers[] = {
-        Sweep("label file", labelFile, [this] { return labelFile.Stored(); }),
-        Sweep("label catalogue", catalogue, [this] { return FileText(catalogue.path); }),
-        Sweep("database preferences", databasePreferences, [this] { return databasePreferences.Stored(); }),
-        Sweep("label defaults", labelDefaults, [this] { return labelDefaults.Stored(); }),
-        Sweep("swap file", swapFile, [this] { return swapFile.Stored(); }),
-        Sweep("database record", database, [this] { return database.Stored(); }),
-    };
-    for (const pmltest::FaultSweepWriter& writer : writers) {
-        const int32 count = pmltest::SweepFileFaults(writer);
-        std::printf("%s: %d file operations\n", writer.name, count);
-    }
+    const pmltest::FaultSweepWriter writer = kWriters[GetParam()].writer(*this);
+    const int32 count = pmltest::SweepFileFaults(writer);
+    std::printf("%s: %d file operations\n", writer.name, count);
 }
+
+INSTANTIATE_TEST_SUITE_P(Writers, StoredFileFaults, ::testing::Range(0, int(std::size(kWriters))),
+                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kWriters[info.param].name); });
