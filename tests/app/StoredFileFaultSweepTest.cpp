@@ -275,4 +275,6 @@ TEST_P(StoredFileFaults, EveryFailingOperationLeavesAWholeFileAndIsReported)
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, StoredFileFaults, ::testing::Range(0, int(std::size(kWriters))),
-                         [](const ::testing::TestParamInfo<int>& info) { return std::string(kWriters[info.param].name); });
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kWriters[info.param].name);
+                         });
