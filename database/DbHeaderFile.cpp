@@ -107,17 +107,17 @@ int32 ReadHeader(FileHandle file, DbFileHeader& image, bool create, bool report)
         return -1;
     }
     int32 position = 0;
-    GetFilePos(file, &position);
+    (void)GetFilePos(file, &position); // on error 0, where the position is then put back
     int32 rc = SetFilePos(file, kFromStart, 0);
     if (rc == 0) rc = image.Read(file);
-    SetFilePos(file, kFromStart, position);
+    (void)SetFilePos(file, kFromStart, position); // the read's result is what is answered
     return rc == 0 ? kDbHeaderAreaSize : -1;
 }
 
 int32 WriteHeader(FileHandle file, const DbFileHeader& image, bool restorePosition)
 {
     int32 position = 0;
-    GetFilePos(file, &position);
+    (void)GetFilePos(file, &position); // on error 0, where the position is then put back
     // The whole head, the header and its filler, goes in one write, as a record does: a process
     // killed inside it leaves each page of the head as it was before or after.
     std::vector<uint8> head(size_t(kDbHeaderAreaSize), kDbHeaderFiller);
@@ -125,7 +125,7 @@ int32 WriteHeader(FileHandle file, const DbFileHeader& image, bool restorePositi
     int32 reached = -1;
     if (SetFilePos(file, kFromStart, 0) == 0 && WriteFileExact(file, head.data(), kDbHeaderAreaSize) == 0)
         reached = kDbHeaderAreaSize;
-    if (restorePosition) SetFilePos(file, kFromStart, position);
+    if (restorePosition) (void)SetFilePos(file, kFromStart, position); // the write's result is answered
     return reached;
 }
 

@@ -80,7 +80,7 @@ int32 CLDIF::AttachFile(FileHandle file)
     version_ = 0;
     lineStart_ = 0;
     const int32 rc = input_.Attach(file);
-    if (rc == 0) SetFilePos(file, kFromStart, 0);
+    if (rc == 0) return SetFilePos(file, kFromStart, 0);
     return rc;
 }
 

@@ -363,7 +363,8 @@ int32 H_CFileMemo::WriteNewBlock(const void* data, int32 size, int32 kind, int32
     if (rc == plat::kErrNone && place == Place::GrowLast && end < fileSize_) rc = SetFileLength(handle_, end);
     if (rc != plat::kErrNone) {
         // Put back what stood there: the file's old end and the free block's header.
-        if (place == Place::AtEnd || place == Place::GrowLast) SetFileLength(handle_, fileSize_);
+        // Undoing after a failure: what this one answers is the failure itself.
+        if (place == Place::AtEnd || place == Place::GrowLast) (void)SetFileLength(handle_, fileSize_);
         if (place != Place::AtEnd) WriteFreeHeader(taken.offset, taken.size);
         return 0;
     }
@@ -536,7 +537,7 @@ int32 H_CFileMemo::CommitCompact()
     const std::string old = std::string(target) + ".old";
     if (rc == plat::kErrNone) rc = RenameDatabaseFile(target, old);
     if (rc == plat::kErrNone && (rc = RenameDatabaseFile(pendingPath_, target)) != plat::kErrNone)
-        RenameDatabaseFile(old, target);
+        (void)RenameDatabaseFile(old, target); // putting the old file back; the failed rename's error is answered
     if (rc != plat::kErrNone) {
         AbandonCompact();
         return rc;

@@ -15,19 +15,19 @@
 using RecordWriteFunction = std::function<int32(FileHandle file, int32 offset, const void* data, int32 size)>;
 // Writes the bytes at the offset, the file's position left where it is: 0 or the Windows error
 // (plat::WriteAt unless replaced).
-int32 WriteRecordFileAt(FileHandle file, int32 offset, const void* data, int32 size);
+[[nodiscard]] int32 WriteRecordFileAt(FileHandle file, int32 offset, const void* data, int32 size);
 // Replaces the writer (an empty function restores plat::WriteAt); returns the previous one.
 RecordWriteFunction SetRecordWriteFunction(RecordWriteFunction write);
 
 using RenameFunction = std::function<int32(std::string_view from, std::string_view to)>;
 // Renames a database file over another (compaction, recovery): 0 or the error (plat::RenamePath
 // unless replaced).
-int32 RenameDatabaseFile(std::string_view from, std::string_view to);
+[[nodiscard]] int32 RenameDatabaseFile(std::string_view from, std::string_view to);
 // Replaces the renamer (an empty function restores plat::RenamePath); returns the previous one.
 RenameFunction SetRenameFunction(RenameFunction rename);
 
 // Writes an image in memory order at the offset in file order: 0 or the error.
-int32 WriteRecordImage(FileHandle file, int32 offset, const uint8* image, int32 size);
+[[nodiscard]] int32 WriteRecordImage(FileHandle file, int32 offset, const uint8* image, int32 size);
 
 // A window on a file's bytes, read in pieces of at least the piece size.
 class FileWindow {

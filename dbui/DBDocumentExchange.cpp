@@ -214,7 +214,7 @@ int32 CDBDocument::ImportText()
     std::vector<int32> ids = OrderIds(header_.importOrder);
     CDlgDBImport dialog(DialogParent());
     PathSpec spec;
-    MakePathSpec(path.c_str(), &spec);
+    (void)MakePathSpec(path.c_str(), &spec); // a path that does not fit only leaves the shown name empty
     dialog.SetData(std::string(plat::SlotText(spec.name)) + std::string(plat::SlotText(spec.extension)),
                    names.fileName, ids.data(), int32(ids.size()), delimiter);
     if (dialog.DoModal() != FwDialog::IdOk) {

@@ -293,7 +293,7 @@ void CDBDocument::MergeDatabase()
     CloseFileHandle(file);
     if (read < 0 || CheckHeader(other, true) != 0) return;
     PathSpec spec;
-    MakePathSpec(path.c_str(), &spec);
+    (void)MakePathSpec(path.c_str(), &spec); // a path that does not fit stays empty and the open refuses it
     auto merged = std::make_unique<DatabaseEngine>();
     if (merged->Open(&spec, kDefaultAccessValue, kIndexLeaveAlone) != 0) {
         ShowDbMessage("", kMsgCannotMerge);
@@ -312,7 +312,7 @@ void CDBDocument::MergeDatabase()
         DbProgressSpec spec{mergedNames.fileName, plat::ResString(kTextMerging), 0, 100, 1};
         DbProgress progress(spec);
         int32 size = 0;
-        GetFileLength(merged->RecordFile(), &size);
+        (void)GetFileLength(merged->RecordFile(), &size); // the file was just read; 0 would merge nothing
         int32 offset = kFirstRecordOffset;
         DbRecordBuffer& source = merged->Current();
         bool stop = false;

@@ -23,8 +23,10 @@ constexpr int32 kImportLineLength = 1023;
 
 int32 WriteCatalogueHead(H_CFile& file, int32 count)
 {
-    file.WriteInt(int32(kCatalogueSignature)).WriteInt(kCatalogueVersion).WriteInt(count);
-    return file.LastError();
+    // Each write is checked on its own: the file object keeps the result of its last call only.
+    for (const int32 value : {int32(kCatalogueSignature), kCatalogueVersion, count})
+        if (const int32 rc = file.WriteInt(value).LastError(); rc != 0) return rc;
+    return 0;
 }
 
 } // namespace

@@ -324,7 +324,7 @@ std::string CDirTreeCtrl::GetItemPath(QTreeWidgetItem* item) const
     case kKindDesktop: path = item->data(0, kRootRole).toByteArray().toStdString(); break;
     default: {
         std::string name;
-        plat::PathFromQString(item->text(0), name);
+        (void)plat::PathFromQString(item->text(0), name); // the tree lists only names Windows-1252 holds
         path = WithSlash(GetItemPath(item->parent())) + name + "/";
         break;
     }

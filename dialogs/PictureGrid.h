@@ -6,24 +6,15 @@
 // Grid coordinates are the picture window's scrolled coordinates: y grows down from the top of
 // the whole grid, and the window shows the band from the scroll position down. Rectangles have
 // the drawing layer's rule (right and bottom outside).
+#include "dialogs/PictureFormats.h"
 #include "platform/Rect.h"
 #include "platform/Types.h"
 
 #include <string_view>
 
-// One row of the browser's format table. The names are never used by the browser; the
-// pattern's extension is what a file name is matched against.
-struct PictureFormat {
-    const char* name;
-    const char* pattern;
-};
-inline constexpr int32 kPictureFormatCount = 22;
-// Only the first rows are shown; the last two (WinFax, WordPerfect) are listed but not offered.
-inline constexpr int32 kShownPictureFormatCount = 20;
-extern const PictureFormat kPictureFormats[kPictureFormatCount];
 
 // True when the last four characters of the name, lower-cased, are the extension of one of the
-// shown formats (".bmp", ".jpg", ...). "photo.JPG" is a picture; "photo.jpeg" is not.
+// shown formats of kPictureFormats (".bmp", ".jpg", ...). "photo.JPG" is a picture; "photo.jpeg" is not.
 bool IsPictureFileName(std::string_view name);
 
 // Thumbnail grid geometry, in pixels.

@@ -1,5 +1,6 @@
 #include "dialogs/PictureOpenDialog.h"
 
+#include "dialogs/PictureFormats.h"
 #include "dialogs/PicturePreview.h"
 #include "platform/Cp1252.h"
 #include "platform/FileDialog.h"
@@ -20,30 +21,6 @@
 #include <QVBoxLayout>
 
 #include <cstring>
-
-const PictureFilterEntry kPictureFilters[kPictureFilterCount] = {
-    {"All Files", "*.*"},
-    {"Bitmap", "*.bmp"},
-    {"LEAD", "*.cmp"},
-    {"CALS", "*.cal"},
-    {"GEM IMAGE", "*.img"},
-    {"GIF", "*.gif"},
-    {"IBM IOCA", "*.ica"},
-    // Every pattern with its dot: without them any name ending in "jff" or "jft" would be listed.
-    {"JPEG", "*.jpg;*.jff;*.jft"},
-    {"Macintosh PICTURE", "*.pct"},
-    {"MacPaint", "*.mac"},
-    {"Microsoft Paint", "*.msp"},
-    {"Photo CD", "*.pcd"},
-    {"PCX", "*.pcx"},
-    {"PostScript Raster", "*.eps"},
-    {"SUN Ruster", "*.ras"},
-    {"TGA", "*.tga"},
-    {"TIF", "*.tif"},
-    {"Windows Metafile", "*.wmf;*.emf"},
-    {"WinFax", "*.fxs"},
-    {"WordPerfect", "*.wpg"},
-};
 
 const PictureFilterEntry kShortFilters[kShortFilterCount] = {
     {"All Files", "*.*"},
@@ -172,20 +149,32 @@ private:
     std::string shownPath_;
 };
 
+void AppendFilter(std::string& text, std::string_view name, std::string_view patterns)
+{
+    text.append(name).append(" (").append(patterns).append(")");
+    text.push_back('\0');
+    text.append(patterns);
+    text.push_back('\0');
+}
+
 } // namespace
 
 std::string BuildPictureFilterText(bool pictureFormats)
 {
-    const PictureFilterEntry* entries = pictureFormats ? kPictureFilters : kShortFilters;
-    const int count = pictureFormats ? kPictureFilterCount : kShortFilterCount;
     std::string text;
-    for (int i = 0; i < count; ++i) {
-        const std::string_view name = plat::SlotText(entries[i].name);
-        const std::string_view patterns = plat::SlotText(entries[i].patterns);
-        text.append(name).append(" (").append(patterns).append(")");
-        text.push_back('\0');
-        text.append(patterns);
-        text.push_back('\0');
+    if (!pictureFormats) {
+        for (const PictureFilterEntry& entry : kShortFilters)
+            AppendFilter(text, plat::SlotText(entry.name), plat::SlotText(entry.patterns));
+    } else {
+        // "All Files", then one entry per format of the table, its rows' patterns joined.
+        AppendFilter(text, "All Files", "*.*");
+        for (int32 i = 0; i < kPictureFormatCount;) {
+            const std::string_view name = kPictureFormats[i].name;
+            std::string patterns = kPictureFormats[i].pattern;
+            for (++i; i < kPictureFormatCount && name == kPictureFormats[i].name; ++i)
+                patterns.append(";").append(kPictureFormats[i].pattern);
+            AppendFilter(text, name, patterns);
+        }
     }
     text.push_back('\0');
     return text;

@@ -33,12 +33,11 @@ struct PictureFilterEntry {
     char name[64];
     char patterns[64];
 };
-inline constexpr int kPictureFilterCount = 20;
 inline constexpr int kShortFilterCount = 2;
-extern const PictureFilterEntry kPictureFilters[kPictureFilterCount];
 extern const PictureFilterEntry kShortFilters[kShortFilterCount];
 
-// The filter text of a list: per entry the name, " (", the patterns, ")", a zero byte, the patterns
+// The filter text of a list: "All Files" and one entry per format of kPictureFormats (its
+// patterns joined by ';'), or the short list. Per entry the name, " (", the patterns, ")", a zero byte, the patterns
 // and a zero byte; one more zero byte ends it.
 std::string BuildPictureFilterText(bool pictureFormats);
 // The filter text as the dialog's name filters; every pattern also matches its upper-case form.

@@ -167,7 +167,9 @@ void GetProgramPathSpec(PathSpec* spec)
     }
     ClearPathSpec(spec);
     std::string folder;
-    if (plat::PathFromQString(plat::ProgramFolder(), folder)) MakePathSpec((folder + "PellmoraLabels").c_str(), spec);
+    // A folder too long to hold leaves the PathSpec cleared, as one that Windows-1252 cannot name.
+    if (plat::PathFromQString(plat::ProgramFolder(), folder))
+        (void)MakePathSpec((folder + "PellmoraLabels").c_str(), spec);
 }
 
 void MakeLabelPrefPath(PathSpec* spec) { MakePrefPath(spec, kLabelPrefName); }
@@ -198,9 +200,13 @@ int32 EnsureLabelDefaultsFile()
         if (OpenFileFromSpec(&spec, 0, &h) == 0) {
             uint8 head[4] = {};
             int32 length = 0;
-            const bool ok = ReadFileExact(h, head, 4) == 0 && GetFileLength(h, &length) == 0;
+            const int32 readRc = ReadFileExact(h, head, 4);
+            const bool ok = readRc == 0 && GetFileLength(h, &length) == 0;
             CloseFileHandle(h);
             if (ok && plat::ByteReader(head, 4).I32LE() == kPrefVersion && length == kLabelPrefFileSize) return 0;
+            // A read that failed tells nothing about the file: it is kept and the error returned.
+            // Only a file read and found short or of another version is made anew.
+            if (readRc != 0 && readRc != plat::kErrHandleEof) return readRc;
         }
         RemoveFile(&spec);
     }
@@ -320,7 +326,7 @@ void StoreDocViewState(const DocViewState& state)
     FileHandle h = kInvalidFileHandle;
     if (!FileExists(&spec, false)) {
         if (CreateFileFromSpec(&spec, 2, &h) != 0) return;
-        WriteFileAt(h, 0, record, kDocViewStateSize);
+        (void)WriteFileAt(h, 0, record, kDocViewStateSize); // a view state that is not stored is no loss
         CloseFileHandle(h);
         return;
     }
@@ -345,7 +351,8 @@ void StoreDocViewState(const DocViewState& state)
             break;
         }
     }
-    WriteFileAt(h, at, record, kDocViewStateSize);
+    // A record written whole or not at all (one write); one that is not stored is no loss.
+    (void)WriteFileAt(h, at, record, kDocViewStateSize);
     CloseFileHandle(h);
 }
 

@@ -148,7 +148,7 @@ int32 TLabel_2::Read(H_CFile& file)
         const int32 wanted = std::min(length, kLabelStockDataSize);
         int32 got = 0;
         if (wanted > 0) {
-            file.Read(data, wanted);
+            (void)file.Read(data, wanted); // its error is looked at below, through LastError
             got = int32(file.LastRead());
         }
         plat::ByteReader reader(data, size_t(got));

@@ -205,7 +205,7 @@ bool CLabelsDoc::OnSaveDocument(const std::string& path)
         ShowPageAfterSave(page);
         return fail();
     }
-    plat::SyncFolderOf(target);
+    (void)plat::SyncFolderOf(target); // the file is in place: the save has succeeded either way
     // What a save that crashed left beside the file goes with this one.
     plat::RemoveStaleFilesBeside(target);
     CloseFileHandle(held);

@@ -80,7 +80,7 @@ inline CTFileMng& ScratchSwap()
         QuietAlerts();
         auto* s = new CTFileMng;
         PathSpec folder;
-        MakePathSpec("/tmp/", &folder);
+        Check(MakePathSpec("/tmp/", &folder) == 0);
         Check(s->CreateSwapFile(&folder) == 0);
         return s;
     }();

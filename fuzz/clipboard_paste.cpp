@@ -68,7 +68,7 @@ struct Window {
         doc->RemoveTool(kToolText);
         doc->InstallTool(kToolText, new StandInTextTool(doc));
         PathSpec folder;
-        MakePathSpec(pmlfuzz::ScratchProgramFolder().c_str(), &folder);
+        Check(MakePathSpec(pmlfuzz::ScratchProgramFolder().c_str(), &folder) == 0);
         Check(swap.CreateSwapFile(&folder) == 0);
         clipboard = std::make_unique<CClipboard>(&swap, nullptr);
         SetTheClipboard(clipboard.get());

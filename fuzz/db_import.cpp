@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             auto doc = NewDatabase(picker, base + ".dbl");
             Check(doc != nullptr);
             PathSpec spec;
-            MakePathSpec(input.c_str(), &spec);
+            Check(MakePathSpec(input.c_str(), &spec) == 0);
             FileHandle file = kInvalidFileHandle;
             Check(OpenFileFromSpec(&spec, 0, &file) == 0);
             if (kind == 0) {

@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FileHandle h = kInvalidFileHandle;
     pmlfuzz::Check(OpenFileFromSpec(&spec, plat::kAccessRead, &h) == 0);
     int32 length = 0;
-    GetFileLength(h, &length);
+    pmlfuzz::Check(GetFileLength(h, &length) == 0);
     pmlfuzz::Check(length >= kDbHeaderAreaSize && length <= int32(file.size()));
     RecordScanner scanner(h, kDbHeaderAreaSize, length);
     DbRecordBuffer r;

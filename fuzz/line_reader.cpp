@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (size_t calls = 0; calls <= size + 1; ++calls) {
             const int32 n = ReadFileLine(fd, buffer.get(), bufferSize);
             int32 now = 0;
-            GetFilePos(fd, &now);
+            Check(GetFilePos(fd, &now) == 0);
             if (n == 0) break;
             Check(n < bufferSize && int32(std::strlen(buffer.get())) <= n && now > position);
             position = now;

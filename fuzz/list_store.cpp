@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CListMng list(20, &swap);
         for (size_t calls = 0; calls <= size / 20 + 1; ++calls) {
             int32 start = 0;
-            GetFilePos(fd, &start);
+            Check(GetFilePos(fd, &start) == 0);
             const int32 before = list.Count();
             uint16 id = 0;
             if (list.ReadEntry(fd, &id) != 0) {

@@ -1,6 +1,7 @@
 #include "platform/FileIo.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FileFaults.h"
 #include "platform/WinErrors.h"
 
 #include <QList>
@@ -220,6 +221,7 @@ int32 TransferAll(FileHandle handle, int32 n, int32& done, bool reading, Move mo
 {
     done = 0;
     if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
+    if (const int32 rc = InjectedFileFault(reading ? FileOperation::Read : FileOperation::Write)) return rc;
     while (done < n) {
         const ssize_t moved = move(done);
         if (moved < 0) {

@@ -32,21 +32,23 @@ enum class FileCreation {
 
 // Opens a regular file (or a character device such as /dev/full). Folders, pipes and sockets are
 // refused with kErrAccessDenied. The handle is kInvalidFileHandle on failure.
-int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle& handle);
+[[nodiscard]] int32 OpenFile(std::string_view path, uint8 access, FileCreation how, FileHandle& handle);
 // Opens an existing regular file for reading under a shared lock: other readers that open it so
 // are let in, an unshared open is not, and this open fails with kErrSharingViolation while an
 // unshared one holds the file.
-int32 OpenFileShared(std::string_view path, FileHandle& handle);
+[[nodiscard]] int32 OpenFileShared(std::string_view path, FileHandle& handle);
 // Turns the lock of an open file into a shared one, so that readers may open it too; 0 or the
 // error.
-int32 ShareFileLock(FileHandle handle);
-// Closes a handle; kInvalidFileHandle and 0 are ignored.
+[[nodiscard]] int32 ShareFileLock(FileHandle handle);
+// Closes a handle; kInvalidFileHandle and 0 are ignored. Unlike the other calls here its result
+// may be dropped (as DeletePath's may): most closes and deletes clean up after a failure or a
+// read, where it adds nothing. A writer syncs the file first and checks that.
 int32 CloseFile(FileHandle handle);
 
 // Read and write at the current position and move it. `done` is the number of bytes moved, also
 // when an error ends the transfer part-way. A read returns 0 with done < n at the end of the file.
-int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done);
-int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done);
+[[nodiscard]] int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done);
+[[nodiscard]] int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done);
 
 // Test hook: while one lives, the file that `path` names (at the hook's making) cannot grow, as
 // on a full disk: a write or a length change that would make it larger fails with
@@ -65,15 +67,15 @@ private:
 
 // Read and write at an offset, leaving the position where it is: one system call for a whole
 // transfer as a rule. `done` and the results as for ReadFile and WriteFile.
-int32 ReadAt(FileHandle handle, int64 offset, void* buffer, int32 n, int32& done);
-int32 WriteAt(FileHandle handle, int64 offset, const void* buffer, int32 n, int32& done);
+[[nodiscard]] int32 ReadAt(FileHandle handle, int64 offset, void* buffer, int32 n, int32& done);
+[[nodiscard]] int32 WriteAt(FileHandle handle, int64 offset, const void* buffer, int32 n, int32& done);
 
 enum class SeekFrom { Start, Current, End };
 // Moves the position; a position before the start gives kErrNegativeSeek.
-int32 SeekFile(FileHandle handle, int64 offset, SeekFrom from, int64* newPosition = nullptr);
-int32 FileSize(FileHandle handle, int64& size);
+[[nodiscard]] int32 SeekFile(FileHandle handle, int64 offset, SeekFrom from, int64* newPosition = nullptr);
+[[nodiscard]] int32 FileSize(FileHandle handle, int64& size);
 // Sets the file's size (shortening or extending with zeros); the position is not moved.
-int32 TruncateFile(FileHandle handle, int64 length);
+[[nodiscard]] int32 TruncateFile(FileHandle handle, int64 length);
 
 struct PathStatus {
     bool isDirectory = false;
@@ -85,30 +87,30 @@ struct PathStatus {
 };
 // 0 and the status when a file or folder of that name exists (a dangling symbolic link counts
 // as a file), else the Windows error.
-int32 StatPath(std::string_view path, PathStatus& status);
+[[nodiscard]] int32 StatPath(std::string_view path, PathStatus& status);
 int32 DeletePath(std::string_view path);
 
 // Creates a new file with a unique name made of the prefix and six characters in the folder
 // ("" is the current folder; a missing trailing '/' is added), opened for reading and writing and
 // locked like every other file. `path` receives the file's path.
-int32 CreateUniqueFile(std::string_view folder, std::string_view prefix, FileHandle& handle,
+[[nodiscard]] int32 CreateUniqueFile(std::string_view folder, std::string_view prefix, FileHandle& handle,
                        std::string& path);
 
 // Total free bytes (all free blocks) of the file system holding the path; the nearest existing
 // folder above a missing path answers. False when the system cannot tell.
-bool FreeDiskBytes(std::string_view path, double& bytes);
+[[nodiscard]] bool FreeDiskBytes(std::string_view path, double& bytes);
 
 // The system's error number as a Windows code; the path (UTF-8), when given, separates "file
 // not found" from "path not found".
-int32 ErrorFromErrno(int error, const char* nativePath = nullptr);
+[[nodiscard]] int32 ErrorFromErrno(int error, const char* nativePath = nullptr);
 
 // Windows-1252 path text <-> the system's form.
-std::string ToNativePath(std::string_view path);
-QString PathToQString(std::string_view path);
+[[nodiscard]] std::string ToNativePath(std::string_view path);
+[[nodiscard]] QString PathToQString(std::string_view path);
 // False when the name holds characters that Windows-1252 cannot hold.
-bool PathFromQString(const QString& name, std::string& path);
+[[nodiscard]] bool PathFromQString(const QString& name, std::string& path);
 
 // The whole of a readable regular file of at most maxBytes; false otherwise.
-bool ReadWholeFile(std::string_view path, int64 maxBytes, QByteArray& bytes);
+[[nodiscard]] bool ReadWholeFile(std::string_view path, int64 maxBytes, QByteArray& bytes);
 
 } // namespace plat

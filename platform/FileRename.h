@@ -9,9 +9,9 @@
 namespace plat {
 
 // Writes the file's data through to the disk; 0 or the Windows error.
-int32 SyncFile(FileHandle handle);
+[[nodiscard]] int32 SyncFile(FileHandle handle);
 // Gives a file a new name in one step, replacing a file of that name (both Windows-1252 paths on
 // one file system); 0 or the Windows error.
-int32 RenamePath(std::string_view from, std::string_view to);
+[[nodiscard]] int32 RenamePath(std::string_view from, std::string_view to);
 
 } // namespace plat

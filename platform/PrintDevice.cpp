@@ -272,7 +272,7 @@ int32 PdfPrintDevice::PrepareJob(const std::string& docName, std::string& jobFil
 int32 PdfPrintDevice::Deliver(const std::string& file)
 {
     if (const int32 rc = RenamePath(file, resolvedTarget_)) return rc;
-    SyncFolderOf(resolvedTarget_);
+    (void)SyncFolderOf(resolvedTarget_); // the file is in place: the job is delivered either way
     return 0;
 }
 

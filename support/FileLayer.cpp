@@ -261,7 +261,7 @@ int32 SetFilePos(FileHandle handle, int16 mode, int32 offset)
     rc = plat::SeekFile(handle, offset, from, &position);
     if (rc == plat::kErrNone && position > INT32_MAX) {
         // Positions are 32-bit here: stay where the file was.
-        plat::SeekFile(handle, old, plat::SeekFrom::Start);
+        (void)plat::SeekFile(handle, old, plat::SeekFrom::Start); // the move's own error is answered
         return plat::kErrFileTooLarge;
     }
     return rc;
@@ -294,7 +294,7 @@ int32 SetFileLength(FileHandle handle, int32 length)
     if (rc != plat::kErrNone) return rc;
     // A file that cannot be ended there is a failure too, not only a failing move.
     rc = plat::TruncateFile(handle, length);
-    SetFilePos(handle, kFromStart, std::min(old, length));
+    (void)SetFilePos(handle, kFromStart, std::min(old, length)); // the truncation's result is answered
     return rc;
 }
 
@@ -334,7 +334,7 @@ int32 ReadFileLine(FileHandle handle, char* buffer, int32 size)
     buffer[0] = '\0';
     if (size == 1) return 0;
     LineScan scan;
-    ScanFileLine(handle, buffer, size - 1, false, &scan);
+    (void)ScanFileLine(handle, buffer, size - 1, false, &scan); // a failed read ends the line where it failed
     if (scan.read == 0) return 0;
     int32 stored = scan.read;
     int32 consumed = scan.read;
@@ -343,7 +343,8 @@ int32 ReadFileLine(FileHandle handle, char* buffer, int32 size)
         consumed = stored;
         if (stored < scan.read && (buffer[stored] == '\r' || buffer[stored] == '\n')) ++consumed;
     }
-    if (consumed < scan.read) SetFilePos(handle, kFromCurrent, consumed - scan.read);
+    // Back over bytes just read: a move that fails leaves the position after them.
+    if (consumed < scan.read) (void)SetFilePos(handle, kFromCurrent, consumed - scan.read);
     buffer[stored] = '\0';
     return stored;
 }

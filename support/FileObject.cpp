@@ -37,7 +37,7 @@ void H_CFile::SetPathSpec(const PathSpec* spec)
     }
     if (spec != &mPathSpec) std::memcpy(&mPathSpec, spec, sizeof mPathSpec);
     // A path too long to hold stays empty here; opening it fails with 206.
-    MakeFullPath(&mPathSpec, mFullPath);
+    (void)MakeFullPath(&mPathSpec, mFullPath);
 }
 
 int32 H_CFile::OpenWith(uint8 access, int32 (*opener)(const PathSpec*, uint8, FileHandle*))
@@ -112,7 +112,7 @@ int32 H_CFile::ReadLine(char* buffer, int32 length)
     int32 rc = ScanFileLine(mHandle, buffer, limit, true, &scan);
     if (rc == 0 && scan.read == 0) rc = plat::kErrHandleEof;
     if (rc != 0) {
-        if (scan.read > 0) SetFilePos(mHandle, kFromCurrent, -scan.read);
+        if (scan.read > 0) (void)SetFilePos(mHandle, kFromCurrent, -scan.read); // the read's error is answered
         buffer[0] = '\0';
         mLastRead = 0;
         return Finish(rc);
@@ -132,7 +132,8 @@ int32 H_CFile::ReadLine(char* buffer, int32 length)
             stored = end;
         }
     }
-    if (consumed < scan.read) SetFilePos(mHandle, kFromCurrent, consumed - scan.read);
+    // Back over bytes just read: a move that fails leaves the position after them.
+    if (consumed < scan.read) (void)SetFilePos(mHandle, kFromCurrent, consumed - scan.read);
     buffer[stored] = '\0';
     mLastRead = uint32(consumed);
     mTotalRead += uint32(consumed);

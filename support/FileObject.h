@@ -51,14 +51,14 @@ public:
     void Attach(FileHandle handle);
 
     // Reads up to n bytes; 38 when nothing came although n was above 0.
-    int32 Read(void* buffer, int32 n);
+    [[nodiscard]] int32 Read(void* buffer, int32 n);
     // Reads one line of at most |length| characters into a buffer of |length| + 1 bytes. LF,
     // CR LF or a lone CR ends a line. A positive length drops the line end; a negative one keeps
     // it as one LF. The position is left just after the line end; 38 at the end of the file.
     int32 ReadLine(char* buffer, int32 length);
     // Writes n bytes; 39 on a short write. A negative n changes nothing (not even the counters
     // or the last error) and gives 87.
-    int32 Write(const void* buffer, int32 n);
+    [[nodiscard]] int32 Write(const void* buffer, int32 n);
     // Modes 1 from the start, 2 from the end, any other from the current position.
     int32 Seek(int32 offset, int16 mode);
     // The position, 0 on error (the error becomes the last error or is thrown).

@@ -70,14 +70,14 @@ int32 CTFileMng::GetLength()
 {
     int32 length = 0;
     if (mHandle == kInvalidFileHandle) return 0;
-    GetFileLength(mHandle, &length);
+    (void)GetFileLength(mHandle, &length); // 0 on error, as without a file
     return length;
 }
 
 double CTFileMng::FreeBytes()
 {
     char path[kFullPathBufferSize];
-    MakeFullPath(&mSpec, path);
+    (void)MakeFullPath(&mSpec, path); // a path too long is empty, and the probe answers 0 free
     return mFreeSpace(path);
 }
 

@@ -42,9 +42,9 @@ public:
     // The current position; -1 without a file or on error.
     int32 GetPosition();
     // n bytes at the offset: 1 without a file or for offset -1, else 0 or the error (38 short).
-    int32 ReadAt(int32 offset, int32 n, void* buffer);
+    [[nodiscard]] int32 ReadAt(int32 offset, int32 n, void* buffer);
     // 1 without a file or for offset -1, else 0 or the error (39 short).
-    int32 WriteAt(int32 offset, int32 n, const void* buffer);
+    [[nodiscard]] int32 WriteAt(int32 offset, int32 n, const void* buffer);
 
     // The offset of n bytes of swap space, or -1 for a negative n or when there is no room (the
     // disk-full alert is shown once until an allocation at the end of the file succeeds again).
@@ -59,7 +59,7 @@ public:
     void MergeFreeExtents();
     // Allocates room for the handle's bytes and writes them there: the offset, or -1. The size
     // is the handle's size (0 for a null handle).
-    int32 WriteHandle(MemoryHandle h, int32* size);
+    [[nodiscard]] int32 WriteHandle(MemoryHandle h, int32* size);
     // 1 truncates the file, 2 empties the free list, 3 both; 1 without a file, else the
     // truncation's result.
     int32 Reset(int16 mode);

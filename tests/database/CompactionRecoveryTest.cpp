@@ -43,10 +43,10 @@ Scan ScanFile(const std::string& path)
     Scan scan;
     FileHandle file = kInvalidFileHandle;
     PathSpec spec;
-    MakePathSpec(path.c_str(), &spec);
+    EXPECT_EQ(MakePathSpec(path.c_str(), &spec), 0);
     EXPECT_EQ(OpenFileFromSpec(&spec, plat::kAccessRead, &file), 0);
     int32 size = 0;
-    GetFileLength(file, &size);
+    EXPECT_EQ(GetFileLength(file, &size), 0);
     RecordScanner scanner(file, kFirstRecordOffset, size);
     for (;;) {
         DbRecordBuffer r;

@@ -29,7 +29,7 @@ std::vector<uint8> Encoded(const DbFileHeader& h)
 int32 Pos(FileHandle h)
 {
     int32 p = -1;
-    GetFilePos(h, &p);
+    EXPECT_EQ(GetFilePos(h, &p), 0);
     return p;
 }
 
@@ -67,10 +67,10 @@ TEST_F(DbHeaderFile, ReadBackAndPositions)
     DbFileHeader h = NewHeader();
     h.recordCount = 1234;
     std::strcpy(h.categoryNames[2], "Club");
-    SetFilePos(f, kFromStart, 8050);
+    EXPECT_EQ(SetFilePos(f, kFromStart, 8050), 0);
     EXPECT_EQ(WriteHeader(f, h, false), 8000);
     EXPECT_EQ(Pos(f), 8000);
-    SetFilePos(f, kFromStart, 8050);
+    EXPECT_EQ(SetFilePos(f, kFromStart, 8050), 0);
     EXPECT_EQ(WriteHeader(f, h, true), 8000);
     EXPECT_EQ(Pos(f), 8050);
     EXPECT_EQ(Get("db.dbl")[8000], '\xEE'); // the records are not touched

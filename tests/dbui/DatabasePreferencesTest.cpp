@@ -12,7 +12,7 @@ std::string PrefPath()
     PathSpec spec;
     MakeDatabasePrefPath(&spec);
     char buffer[kFullPathBufferSize];
-    MakeFullPath(&spec, buffer);
+    EXPECT_EQ(MakeFullPath(&spec, buffer), 0);
     return buffer;
 }
 

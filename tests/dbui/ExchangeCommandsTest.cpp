@@ -169,7 +169,7 @@ TEST_F(ExchangeCommandsTest, TheImportDialogFollowsTheLineShownAndKeepsSkips)
     WriteText("rows.txt", "a,b\r\nA,B,C,D,E\r\n");
     FileHandle file = kInvalidFileHandle;
     PathSpec spec;
-    MakePathSpec(Path("rows.txt").c_str(), &spec);
+    EXPECT_EQ(MakePathSpec(Path("rows.txt").c_str(), &spec), 0);
     ASSERT_EQ(OpenFileFromSpec(&spec, 0, &file), 0);
     ASSERT_TRUE(OpenDelimitedReader(file, 10000, 24));
     CDlgDBImport dialog;

@@ -17,7 +17,7 @@ namespace {
 struct OpenFile {
     explicit OpenFile(const std::string& path, plat::FileCreation how = plat::FileCreation::OpenAlways)
     {
-        plat::OpenFile(path, plat::kAccessReadWrite, how, handle);
+        EXPECT_EQ(plat::OpenFile(path, plat::kAccessReadWrite, how, handle), 0);
     }
     ~OpenFile() { plat::CloseFile(handle); }
     FileHandle handle = kInvalidFileHandle;

@@ -53,7 +53,7 @@ std::vector<uint8> Block(int32 count, const std::vector<std::pair<int32, FontRec
 struct OpenFile {
     explicit OpenFile(const std::string& path)
     {
-        plat::OpenFile(path, plat::kAccessReadWrite, plat::FileCreation::OpenAlways, handle);
+        EXPECT_EQ(plat::OpenFile(path, plat::kAccessReadWrite, plat::FileCreation::OpenAlways, handle), 0);
     }
     ~OpenFile() { plat::CloseFile(handle); }
     FileHandle handle = kInvalidFileHandle;

@@ -36,7 +36,7 @@ public:
     {
         CloseFile(handle_);
         Bytes b = pmltest::ReadAll(QString::fromStdString(path_));
-        OpenFile(path_, kAccessReadWrite, FileCreation::OpenExisting, handle_);
+        EXPECT_EQ(OpenFile(path_, kAccessReadWrite, FileCreation::OpenExisting, handle_), 0);
         return b;
     }
 

@@ -145,7 +145,7 @@ std::optional<std::pair<int, int>> InkColumns(const QImage& img, const QRect& r)
 bool LetterThirtyUp(TLabel_2* out, const pmltest::TempDir& dir)
 {
     PathSpec spec;
-    MakePathSpec(dir.FileStd("PMLabels.dat").c_str(), &spec);
+    EXPECT_EQ(MakePathSpec(dir.FileStd("PMLabels.dat").c_str(), &spec), 0);
     CDBLabel2 store;
     if (store.CreateFile(&spec) != 0 || store.WriteBuiltIn() != 0 || store.Load() != 0) return false;
     for (int32 i = 0; i < store.Count(); ++i) {

@@ -265,7 +265,7 @@ struct BezierFixture : ::testing::Test {
         image.fill(kGround);
         doc.showGuides = 0;
         std::string path;
-        plat::CreateUniqueFile(dir.PathStd(), "bez", file, path);
+        EXPECT_EQ(plat::CreateUniqueFile(dir.PathStd(), "bez", file, path), 0);
     }
     ~BezierFixture() override
     {
@@ -283,16 +283,16 @@ struct BezierFixture : ::testing::Test {
     std::vector<uint8> Bytes()
     {
         int32 length = 0;
-        GetFileLength(file, &length);
+        EXPECT_EQ(GetFileLength(file, &length), 0);
         std::vector<uint8> out(static_cast<size_t>(length));
-        if (length > 0) ReadFileAt(file, 0, out.data(), length);
+        if (length > 0) EXPECT_EQ(ReadFileAt(file, 0, out.data(), length), 0);
         return out;
     }
     void Put(const std::vector<uint8>& bytes)
     {
-        SetFileLength(file, 0);
-        WriteFileAt(file, 0, bytes.data(), int32(bytes.size()));
-        SetFilePos(file, kFromStart, 0);
+        EXPECT_EQ(SetFileLength(file, 0), 0);
+        EXPECT_EQ(WriteFileAt(file, 0, bytes.data(), int32(bytes.size())), 0);
+        EXPECT_EQ(SetFilePos(file, kFromStart, 0), 0);
     }
     // The record of a frame at (x, y) holding the curve.
     std::vector<uint8> RecordOf(const std::vector<BezierSegment>& segments, int32 x, int32 y)
@@ -303,7 +303,7 @@ struct BezierFixture : ::testing::Test {
         f.Attributes().geometry.y = y;
         f.Attributes().geometry.width = 10;
         f.Attributes().geometry.height = 10;
-        SetFileLength(file, 0);
+        EXPECT_EQ(SetFileLength(file, 0), 0);
         EXPECT_EQ(f.WriteRecord(file, 0), 0);
         std::vector<uint8> bytes = Bytes();
         EXPECT_EQ(int32(bytes.size()), f.RecordSize());
@@ -320,16 +320,16 @@ TEST_F(BezierFixture, RecordRoundTripsByteForByte)
     Put(record);
     ASSERT_EQ(back.ReadRecord(file, 0, 12), 0);
     EXPECT_EQ(CurveSegmentCount(back.Curve()), 2);
-    SetFileLength(file, 0);
+    EXPECT_EQ(SetFileLength(file, 0), 0);
     ASSERT_EQ(back.WriteRecord(file, 0), 0);
     EXPECT_EQ(Bytes(), record);
 
     // No curve: a length of 0 and nothing more.
     CFBezier bare;
-    SetFileLength(file, 0);
+    EXPECT_EQ(SetFileLength(file, 0), 0);
     ASSERT_EQ(bare.WriteRecord(file, 0), 0);
     EXPECT_EQ(Bytes().size(), 398u);
-    SetFilePos(file, kFromStart, 0);
+    EXPECT_EQ(SetFilePos(file, kFromStart, 0), 0);
     CFBezier bareBack;
     EXPECT_EQ(bareBack.ReadRecord(file, 0, 12), 0);
     EXPECT_EQ(bareBack.Curve(), nullptr);

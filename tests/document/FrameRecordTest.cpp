@@ -25,21 +25,21 @@ protected:
     std::vector<uint8> Bytes()
     {
         int32 length = 0;
-        GetFileLength(file_, &length);
+        EXPECT_EQ(GetFileLength(file_, &length), 0);
         std::vector<uint8> out(static_cast<size_t>(length));
-        if (length > 0) ReadFileAt(file_, 0, out.data(), length);
+        if (length > 0) EXPECT_EQ(ReadFileAt(file_, 0, out.data(), length), 0);
         return out;
     }
     void Put(const std::vector<uint8>& bytes)
     {
-        SetFileLength(file_, 0);
-        WriteFileAt(file_, 0, bytes.data(), int32(bytes.size()));
-        SetFilePos(file_, kFromStart, 0);
+        EXPECT_EQ(SetFileLength(file_, 0), 0);
+        EXPECT_EQ(WriteFileAt(file_, 0, bytes.data(), int32(bytes.size())), 0);
+        EXPECT_EQ(SetFilePos(file_, kFromStart, 0), 0);
     }
     int32 Position()
     {
         int32 p = 0;
-        GetFilePos(file_, &p);
+        EXPECT_EQ(GetFilePos(file_, &p), 0);
         return p;
     }
 
@@ -210,7 +210,7 @@ TEST_F(FrameRecordTest, RelativePairForTheClipboard)
     EXPECT_EQ(int32(plat::LoadU32LE(&b[0])), 30);
     EXPECT_EQ(int32(plat::LoadU32LE(&b[4])), 20);
 
-    SetFilePos(file_, kFromStart, 0);
+    EXPECT_EQ(SetFilePos(file_, kFromStart, 0), 0);
     CFUndef g;
     g.Placement().frameId = 7;
     ASSERT_EQ(g.ReadRecordRelative(file_, {10, 10}), 0);

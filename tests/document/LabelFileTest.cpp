@@ -695,7 +695,7 @@ TEST_F(LabelFiles, PermissionBitsLinksAndLocks)
 
     // The same name: the document holds the new file, locked.
     PathSpec spec;
-    MakePathSpec(real.c_str(), &spec);
+    EXPECT_EQ(MakePathSpec(real.c_str(), &spec), 0);
     FileHandle other = kInvalidFileHandle;
     EXPECT_EQ(OpenFileFromSpec(&spec, 0, &other), 32);
     EXPECT_NE(doc->LabelFile(), kInvalidFileHandle);
@@ -704,7 +704,7 @@ TEST_F(LabelFiles, PermissionBitsLinksAndLocks)
     EXPECT_EQ(OpenFileFromSpec(&spec, 0, &other), 0);
     CloseFileHandle(other);
     PathSpec copySpec;
-    MakePathSpec(Path("copy.lbl").c_str(), &copySpec);
+    EXPECT_EQ(MakePathSpec(Path("copy.lbl").c_str(), &copySpec), 0);
     EXPECT_EQ(OpenFileFromSpec(&copySpec, 0, &other), 32);
 
     // A file another document holds is neither opened nor replaced.
@@ -921,7 +921,7 @@ TEST_F(LabelFiles, ViewStateIsStoredAtCloseOnlyAfterTheFirstUpdate)
     }
     PathSpec prefs;
     MakeDocPrefPath(&prefs);
-    FileExists(&prefs, true);
+    (void)FileExists(&prefs, true); // only to delete the stored view states
 
     auto early = std::make_unique<CLabelsDoc>();
     early->autoDelete = false;
@@ -950,7 +950,7 @@ TEST_F(LabelFiles, ViewStateIsStoredAtCloseOnlyAfterTheFirstUpdate)
     EXPECT_EQ(again->CurrPageMng()->Zoom().denominator, 1);
     EXPECT_FALSE(again->IsModified());
     again.reset();
-    FileExists(&prefs, true);
+    (void)FileExists(&prefs, true); // only to delete the stored view states
 }
 
 // A save that crashed leaves its new file beside the label file; the next save of that file

@@ -150,7 +150,7 @@ struct PictFixture : ::testing::Test {
     PathSpec Spec(const std::string& name) const
     {
         PathSpec spec;
-        MakePathSpec(files.FileStd(name).c_str(), &spec);
+        EXPECT_EQ(MakePathSpec(files.FileStd(name).c_str(), &spec), 0);
         return spec;
     }
     PathSpec WritePng(const std::string& name, int w, int h)
@@ -208,7 +208,7 @@ TEST(PictureBlocks, RoundTripByteForByte)
     b.angle = 45;
     b.embed = 0;
     b.type = kPictureKindEmf;
-    MakePathSpec("/pictures/logo.emf", &b.path);
+    EXPECT_EQ(MakePathSpec("/pictures/logo.emf", &b.path), 0);
     b.hasFile = 1;
     b.loadTime = {0, 0, 99, 49};
     b.drawInCellMode = 0;
@@ -379,10 +379,10 @@ TEST_F(PictFixture, DocumentRecordWithAndWithoutEmbed)
         f->Block().hasFile = 1;
         FileHandle file = docs.Open("doc", {});
         const uint8 junk[7] = {1, 2, 3, 4, 5, 6, 7};
-        WriteFileExact(file, junk, 7); // the record does not start at 0
+        EXPECT_EQ(WriteFileExact(file, junk, 7), 0); // the record does not start at 0
         ASSERT_EQ(f->WriteRecord(file, -1), 0);
         int32 end = 0;
-        GetFilePos(file, &end);
+        EXPECT_EQ(GetFilePos(file, &end), 0);
         const int32 base = f->RecordSize() - kPictBlockSize - kPictCacheBlockSize;
         EXPECT_EQ(end > 7 + f->RecordSize(), embed);
 
@@ -429,7 +429,7 @@ TEST_F(PictFixture, LinkedPictureIsDrawnFromItsFileAfterReading)
         FileHandle file = docs.Open("linked", {});
         ASSERT_EQ(f->WriteRecord(file, 0), 0);
         int32 end = 0;
-        GetFilePos(file, &end);
+        EXPECT_EQ(GetFilePos(file, &end), 0);
         EXPECT_EQ(end, f->RecordSize()) << "only the path is stored";
 
         auto g = NewFrame();
@@ -915,7 +915,7 @@ TEST_F(PictFixture, PastedRecordKeepsItsPicture)
 
         FileHandle file = docs.Open("clip", {});
         ASSERT_EQ(f->WriteRecordRelative(file, {20, 20}), 0);
-        SetFilePos(file, kFromStart, 0);
+        EXPECT_EQ(SetFilePos(file, kFromStart, 0), 0);
         CLabelsDoc other;
         ASSERT_EQ(other.SwapFile()->CreateSwapFile(docs.Folder()), 0);
         CFPict pasted;

@@ -25,7 +25,7 @@ public:
     // The folder, as a swap file's place.
     const PathSpec* Folder()
     {
-        MakePathSpec((dir_.PathStd() + "/").c_str(), &folder_);
+        EXPECT_EQ(MakePathSpec((dir_.PathStd() + "/").c_str(), &folder_), 0);
         return &folder_;
     }
 
@@ -35,7 +35,7 @@ public:
         const std::string name = stem + std::to_string(opened_.size());
         if (!content.empty()) pmltest::WriteAll(dir_.File(QString::fromStdString(name)), content);
         PathSpec spec;
-        MakePathSpec(dir_.FileStd(name).c_str(), &spec);
+        EXPECT_EQ(MakePathSpec(dir_.FileStd(name).c_str(), &spec), 0);
         FileHandle h = kInvalidFileHandle;
         EXPECT_EQ(content.empty() ? CreateFileFromSpec(&spec, 2, &h) : OpenFileFromSpec(&spec, 2, &h), 0);
         opened_.push_back(h);

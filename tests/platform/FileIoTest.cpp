@@ -1,5 +1,7 @@
 #include "platform/FileIo.h"
 
+#include "platform/FileFaults.h"
+#include "platform/FileRename.h"
 #include "platform/WinErrors.h"
 #include "tests/common/TestUtil.h"
 
@@ -7,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <iterator>
+#include <vector>
 #include <sys/stat.h>
 
 using namespace plat;
@@ -161,4 +165,63 @@ TEST(FileIo, TransfersAtAnOffsetLeaveThePositionAlone)
     EXPECT_EQ(WriteAt(h, 0, "z", 1, done), kErrAccessDenied);
     CloseFile(h);
     EXPECT_EQ(ReadAt(h, 0, all, 1, done), kErrInvalidHandle);
+}
+
+// ---------------------------------------------------------------- the fault switch
+
+TEST(FileFaults, TheChosenOperationFailsHavingMovedNothingAndTheOthersGoOn)
+{
+    pmltest::TempDir dir;
+    const std::string path = dir.PathStd() + "/data.bin";
+    const std::string moved = dir.PathStd() + "/moved.bin";
+    // One operation of each kind and of each way of moving bytes, in this order.
+    struct Step {
+        FileOperation kind;
+        int32 error;
+    } const steps[] = {
+        {FileOperation::Write, kErrWriteFault}, {FileOperation::Write, kErrWriteFault},
+        {FileOperation::Read, kErrReadFault},   {FileOperation::Read, kErrReadFault},
+        {FileOperation::Sync, kErrWriteFault},  {FileOperation::Rename, kErrAccessDenied},
+    };
+    const int32 count = int32(std::size(steps));
+    for (int32 failAt = 0; failAt <= count + 1; ++failAt) {
+        SCOPED_TRACE(failAt);
+        ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), {'a', 'b', 'c', 'd'}));
+        QFile::remove(QString::fromStdString(moved));
+        FileHandle h = kInvalidFileHandle;
+        ASSERT_EQ(OpenFile(path, kAccessReadWrite, FileCreation::OpenExisting, h), kErrNone);
+        char bytes[4] = {};
+        int32 done = -1;
+        int32 results[std::size(steps)];
+        {
+            ScopedFileFaults faults(failAt);
+            results[0] = WriteFile(h, "xy", 2, done);
+            EXPECT_EQ(done, failAt == 1 ? 0 : 2);
+            results[1] = WriteAt(h, 2, "zw", 2, done);
+            results[2] = ReadAt(h, 0, bytes, 4, done);
+            EXPECT_EQ(done, failAt == 3 ? 0 : 4);
+            results[3] = ReadFile(h, bytes, 1, done);
+            results[4] = SyncFile(h);
+            CloseFile(h);
+            results[5] = RenamePath(path, moved);
+            EXPECT_EQ(faults.Count(), count);
+            EXPECT_EQ(faults.Count(FileOperation::Write), 2);
+            EXPECT_EQ(faults.Count(FileOperation::Read), 2);
+            EXPECT_EQ(faults.Count(FileOperation::Sync), 1);
+            EXPECT_EQ(faults.Count(FileOperation::Rename), 1);
+            EXPECT_EQ(faults.Fired(), failAt >= 1 && failAt <= count);
+        }
+        for (int32 i = 0; i < count; ++i)
+            EXPECT_EQ(results[i], i + 1 == failAt ? steps[i].error : kErrNone) << "operation " << i + 1;
+        const std::string stored = QFile::exists(QString::fromStdString(moved)) ? moved : path;
+        EXPECT_EQ(stored == moved, failAt != 6);
+        std::vector<unsigned char> expected = {'x', 'y', 'z', 'w'};
+        if (failAt == 1) expected[0] = 'a', expected[1] = 'b';
+        if (failAt == 2) expected[2] = 'c', expected[3] = 'd';
+        EXPECT_EQ(pmltest::ReadAll(QString::fromStdString(stored)), expected);
+        // Off again: nothing is counted or failed.
+        ASSERT_EQ(OpenFile(stored, kAccessRead, FileCreation::OpenExisting, h), kErrNone);
+        EXPECT_EQ(ReadFile(h, bytes, 4, done), kErrNone);
+        CloseFile(h);
+    }
 }

@@ -60,7 +60,7 @@ TEST(FileChooser, OpenOffersDataFilesAndAllFiles)
     ScopedPicker scoped;
     auto& picker = scoped.picker;
     PathSpec spec;
-    MakePathSpec("/home/u/labels/list.txt", &spec);
+    EXPECT_EQ(MakePathSpec("/home/u/labels/list.txt", &spec), 0);
     const PathSpec before = spec;
     EXPECT_FALSE(ChooseFileToOpen(&spec, "choose labels file")); // cancelled
     EXPECT_TRUE(EqualPathSpecs(&spec, &before));
@@ -80,7 +80,7 @@ TEST(FileChooser, OpenOffersDataFilesAndAllFiles)
 
     // The next open dialog starts at the file chosen last; without an extension only all files.
     PathSpec bare;
-    MakePathSpec("/x/noext", &bare);
+    EXPECT_EQ(MakePathSpec("/x/noext", &bare), 0);
     EXPECT_FALSE(ChooseFile(true, &bare, "t"));
     EXPECT_EQ(picker.requests.back().fileName, "/data/other/names.csv");
     EXPECT_EQ(picker.requests.back().filter, "All Files (*.*)|*.*||");
@@ -92,7 +92,7 @@ TEST(FileChooser, SaveStartsWithTheNameAndRefusesLongPaths)
     ScopedPicker scoped;
     auto& picker = scoped.picker;
     PathSpec spec;
-    MakePathSpec("/docs/Letter.lbl", &spec);
+    EXPECT_EQ(MakePathSpec("/docs/Letter.lbl", &spec), 0);
     EXPECT_FALSE(ChooseFile(false, &spec, "Save As"));
     EXPECT_FALSE(picker.requests.back().open);
     EXPECT_EQ(picker.requests.back().fileName, "Letter");

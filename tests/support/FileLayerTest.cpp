@@ -102,10 +102,10 @@ TEST(PathSpecs, LongPathsAreRefusedNeverCut)
 TEST(PathSpecs, ComparisonIsExact)
 {
     PathSpec a, b;
-    MakePathSpec("/x/Name.lbl", &a);
-    MakePathSpec("/x/name.lbl", &b);
+    EXPECT_EQ(MakePathSpec("/x/Name.lbl", &a), 0);
+    EXPECT_EQ(MakePathSpec("/x/name.lbl", &b), 0);
     EXPECT_FALSE(EqualPathSpecs(&a, &b));
-    MakePathSpec("/x/Name.lbl", &b);
+    EXPECT_EQ(MakePathSpec("/x/Name.lbl", &b), 0);
     EXPECT_TRUE(EqualPathSpecs(&a, &b));
     ClearPathSpec(&b);
     EXPECT_STREQ(b.directory, "");
@@ -180,20 +180,20 @@ TEST_F(FileLayer, ShortReadsAndWritesHaveOneCodeEach)
     FileHandle h = Open("four.dat");
     char buffer[16] = {};
     EXPECT_EQ(ReadFileExact(h, buffer, 10), plat::kErrHandleEof);
-    SetFilePos(h, kFromStart, 0);
+    EXPECT_EQ(SetFilePos(h, kFromStart, 0), 0);
     int32 count = 10;
     EXPECT_EQ(ReadFileCount(h, &count, buffer), 0); // a short counted read is no error
     EXPECT_EQ(count, 4);
     count = 10;
     EXPECT_EQ(ReadFileCount(h, &count, buffer), 0);
     EXPECT_EQ(count, 0);
-    SetFilePos(h, kFromStart, 0);
+    EXPECT_EQ(SetFilePos(h, kFromStart, 0), 0);
     EXPECT_EQ(ReadFileExact(h, buffer, 4), 0);
     EXPECT_EQ(std::string(buffer, 4), "abcd");
     CloseFileHandle(h);
 
     PathSpec full;
-    MakePathSpec("/dev/full", &full);
+    EXPECT_EQ(MakePathSpec("/dev/full", &full), 0);
     ASSERT_EQ(OpenFileFromSpec(&full, 1, &h), 0);
     EXPECT_EQ(WriteFileExact(h, "xyz", 3), plat::kErrHandleDiskFull);
     count = 3;
@@ -224,10 +224,10 @@ TEST_F(FileLayer, PositionsAndLength)
         EXPECT_EQ(Pos(h), s.position) << s.mode << " " << s.offset;
     }
 
-    SetFilePos(h, kFromStart, 8);
+    EXPECT_EQ(SetFilePos(h, kFromStart, 8), 0);
     EXPECT_EQ(SetFileLength(h, 5), 0); // shorter than the position: the position follows
     EXPECT_EQ(Pos(h), 5);
-    SetFilePos(h, kFromStart, 2);
+    EXPECT_EQ(SetFilePos(h, kFromStart, 2), 0);
     EXPECT_EQ(SetFileLength(h, 12), 0); // longer: the position stays
     EXPECT_EQ(Pos(h), 2);
     int32 length = 0;
@@ -303,11 +303,11 @@ TEST_F(FileLayer, CopyFileDataFromAnyPosition)
     FileHandle dst = kInvalidFileHandle;
     ASSERT_EQ(CreateFileFromSpec(&dstSpec, 2, &dst), 0);
 
-    SetFilePos(src, kFromStart, 1234);
+    EXPECT_EQ(SetFilePos(src, kFromStart, 1234), 0);
     EXPECT_EQ(CopyFileData(src, -1, dst, 1), 0); // the whole source, from its start
-    SetFilePos(src, kFromStart, 4990);
+    EXPECT_EQ(SetFilePos(src, kFromStart, 4990), 0);
     EXPECT_EQ(CopyFileData(src, 10, dst, 4), 0); // from the position
-    SetFilePos(src, kFromStart, 4995);
+    EXPECT_EQ(SetFilePos(src, kFromStart, 4995), 0);
     EXPECT_EQ(CopyFileData(src, 10, dst, 4), 1); // the source ran out: what came is copied
     CloseFileHandle(dst);
     EXPECT_EQ(Get("dst.dat"), data + data.substr(4990, 10) + data.substr(4995));
@@ -321,7 +321,7 @@ TEST_F(FileLayer, CopyFileDataFromAnyPosition)
     EXPECT_EQ(CopyFileData(src, -1, dst, 2), 1);
     SetAllocationFailureCountdown(-1);
     int32 length = -1;
-    GetFileLength(dst, &length);
+    EXPECT_EQ(GetFileLength(dst, &length), 0);
     EXPECT_EQ(length, 0);
     CloseFileHandle(dst);
     CloseFileHandle(src);

@@ -66,7 +66,7 @@ TEST_F(FileObject, IntegersAndDoublesAreLittleEndian)
 TEST_F(FileObject, ShortWritesGive39)
 {
     PathSpec full;
-    MakePathSpec("/dev/full", &full);
+    EXPECT_EQ(MakePathSpec("/dev/full", &full), 0);
     H_CFile file(&full);
     ASSERT_EQ(file.Open(1), 0);
     EXPECT_EQ(file.Write("abc", 3), plat::kErrHandleDiskFull);
@@ -109,7 +109,7 @@ TEST_F(FileObject, ThrowFlagTurnsErrorsIntoExceptions)
     loud.SetPathSpec(&made);
     EXPECT_NO_THROW(loud.Create(2));
     char c;
-    EXPECT_THROW(loud.Read(&c, 1), H_CFileException);
+    EXPECT_THROW((void)loud.Read(&c, 1), H_CFileException);
     EXPECT_EQ(loud.LastError(), plat::kErrHandleEof);
     loud.SetThrowOnError(false);
     EXPECT_EQ(loud.Read(&c, 1), plat::kErrHandleEof);
@@ -153,7 +153,7 @@ TEST_F(FileObject, AttachedHandlesStayTheirOwners)
         H_CFile file(&ownSpec);
         ASSERT_EQ(file.Open(0), 0);
         char c;
-        file.Read(&c, 1);
+        EXPECT_EQ(file.Read(&c, 1), 0);
         file.Attach(owner); // closes its own file first
         H_CFile other(&ownSpec);
         EXPECT_EQ(other.Open(0), 0);

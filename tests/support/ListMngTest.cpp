@@ -49,7 +49,7 @@ protected:
     void SetUp() override
     {
         PathSpec folder;
-        MakePathSpec((dir.PathStd() + "/").c_str(), &folder);
+        EXPECT_EQ(MakePathSpec((dir.PathStd() + "/").c_str(), &folder), 0);
         ASSERT_EQ(swap.CreateSwapFile(&folder), 0);
     }
 
@@ -59,7 +59,7 @@ protected:
         const std::string name = stem + std::to_string(opened.size());
         if (!content.empty()) pmltest::WriteAll(dir.File(QString::fromStdString(name)), content);
         PathSpec spec;
-        MakePathSpec(dir.FileStd(name).c_str(), &spec);
+        EXPECT_EQ(MakePathSpec(dir.FileStd(name).c_str(), &spec), 0);
         FileHandle h = kInvalidFileHandle;
         EXPECT_EQ(content.empty() ? CreateFileFromSpec(&spec, 2, &h) : OpenFileFromSpec(&spec, 2, &h), 0);
         opened.push_back(h);
@@ -327,7 +327,7 @@ TEST_F(ListMng, EntriesInDocumentFormRoundTrip)
     EXPECT_EQ(Bytes(file.begin() + 27, file.end()), Pattern(33, 5));
 
     FileHandle g = Document("entries.bin", file);
-    SetFilePos(g, kFromStart, 7);
+    EXPECT_EQ(SetFilePos(g, kFromStart, 7), 0);
     uint16 readId = 0;
     ASSERT_EQ(list.ReadEntry(g, &readId), 0);
     EXPECT_NE(readId, id);
@@ -446,7 +446,7 @@ TEST_F(ListMng, TableWrittenAndReadBack)
     const Bytes saved = pmltest::ReadAll(dir.File(name));
     CTFileMng other;
     PathSpec folder;
-    MakePathSpec((dir.PathStd() + "/").c_str(), &folder);
+    EXPECT_EQ(MakePathSpec((dir.PathStd() + "/").c_str(), &folder), 0);
     ASSERT_EQ(other.CreateSwapFile(&folder), 0);
     ASSERT_EQ(other.WriteAt(0, int32(saved.size()), saved.data()), 0);
     CListMng reopened(20, &other);
@@ -579,9 +579,9 @@ TEST_F(ListMng, RandomOperationsMatchASimpleModel)
                 // Through a document and back: the copy is a new entry at the end.
                 const uint16 id = order[size_t(pick(int(order.size())))];
                 int32 position = 0;
-                GetFilePos(doc, &position);
+                EXPECT_EQ(GetFilePos(doc, &position), 0);
                 ASSERT_EQ(list.WriteEntry(doc, id), 0);
-                SetFilePos(doc, kFromStart, position);
+                EXPECT_EQ(SetFilePos(doc, kFromStart, position), 0);
                 uint16 copy = 0;
                 ASSERT_EQ(list.ReadEntry(doc, &copy), 0);
                 order.push_back(copy);

@@ -36,7 +36,7 @@ void SetFreeList(CTFileMng& swap, const Extents& list)
 PathSpec FolderSpec(const std::string& folder)
 {
     PathSpec spec;
-    MakePathSpec((folder + "/").c_str(), &spec);
+    EXPECT_EQ(MakePathSpec((folder + "/").c_str(), &spec), 0);
     return spec;
 }
 

@@ -235,7 +235,7 @@ TEST_F(EditingTest, CopySelectionToTheClipboardsEngine)
 {
     CTFileMng clipSwap;
     PathSpec folder;
-    MakePathSpec((clipDir.PathStd() + "/").c_str(), &folder);
+    EXPECT_EQ(MakePathSpec((clipDir.PathStd() + "/").c_str(), &folder), 0);
     ASSERT_EQ(clipSwap.CreateSwapFile(&folder), 0);
     MemoryHandle clipTable = NewHandle(0);
     {

@@ -258,7 +258,7 @@ TEST_F(StoryTest, AStoryWrittenIntoADocumentReadsBackByteForByte)
     ASSERT_EQ(int32(saved.size()), 37 + records + 60);
     CTFileMng otherSwap;
     PathSpec folder;
-    MakePathSpec((dir.PathStd() + "/").c_str(), &folder);
+    EXPECT_EQ(MakePathSpec((dir.PathStd() + "/").c_str(), &folder), 0);
     ASSERT_EQ(otherSwap.CreateSwapFile(&folder), 0);
     ASSERT_EQ(otherSwap.WriteAt(0, int32(saved.size()), saved.data()), 0);
     MemoryHandle otherTable = NewHandle(0);

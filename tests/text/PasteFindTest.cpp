@@ -19,7 +19,7 @@ protected:
     {
         KeyEditTest::SetUp();
         PathSpec folder;
-        MakePathSpec((clipDir.PathStd() + "/").c_str(), &folder);
+        EXPECT_EQ(MakePathSpec((clipDir.PathStd() + "/").c_str(), &folder), 0);
         ASSERT_EQ(clipSwap.CreateSwapFile(&folder), 0);
         clipTable = NewHandle(0);
         clip = std::make_unique<CLTxtMng>(&clipSwap);

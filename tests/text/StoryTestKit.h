@@ -93,7 +93,7 @@ protected:
     void SetUp() override
     {
         PathSpec folder;
-        MakePathSpec((dir.PathStd() + "/").c_str(), &folder);
+        EXPECT_EQ(MakePathSpec((dir.PathStd() + "/").c_str(), &folder), 0);
         ASSERT_EQ(swap.CreateSwapFile(&folder), 0);
         table = NewHandle(0);
         engine.AttachStory(table);
@@ -167,7 +167,7 @@ protected:
         const std::string name = stem + std::to_string(opened.size());
         if (!content.empty()) WriteAll(dir.File(QString::fromStdString(name)), content);
         PathSpec spec;
-        MakePathSpec(dir.FileStd(name).c_str(), &spec);
+        EXPECT_EQ(MakePathSpec(dir.FileStd(name).c_str(), &spec), 0);
         FileHandle h = kInvalidFileHandle;
         EXPECT_EQ(content.empty() ? CreateFileFromSpec(&spec, 2, &h) : OpenFileFromSpec(&spec, 2, &h), 0);
         opened.push_back(h);

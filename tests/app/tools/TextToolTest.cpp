@@ -392,7 +392,7 @@ public:
     FakeClipboard()
     {
         PathSpec folder;
-        MakePathSpec((dir.path().toStdString() + "/").c_str(), &folder);
+        EXPECT_EQ(MakePathSpec((dir.path().toStdString() + "/").c_str(), &folder), 0);
         swap.CreateSwapFile(&folder);
         table = NewHandle(0);
         store = std::make_unique<CLTxtMng>(&swap);

@@ -205,7 +205,7 @@ TEST_F(BarcodeFrameTest, RecordsAreTheTextFrameRecordAndTheirSpecsByteForByte)
 
         // A record cut short inside its spec is refused.
         RecordFile cut;
-        WriteFileAt(cut.file, 0, written.data(), row.size - 1);
+        EXPECT_EQ(WriteFileAt(cut.file, 0, written.data(), row.size - 1), 0);
         std::unique_ptr<CFUndef> shortRead = row.make();
         EXPECT_NE(shortRead->ReadRecord(cut.file, 0, kFrameRecordLayout), 0);
     }
@@ -218,7 +218,7 @@ TEST_F(BarcodeFrameTest, ClipboardPairCarriesNoStory)
     RecordFile file;
     ASSERT_EQ(bar->WriteRecordRelative(file.file, {10, 10}), 0);
     EXPECT_EQ(int32(file.Bytes().size()), bar->RecordSize());
-    SetFilePos(file.file, kFromStart, 0);
+    EXPECT_EQ(SetFilePos(file.file, kFromStart, 0), 0);
     CFBarCode pasted;
     pasted.SetDocument(doc.get());
     ASSERT_EQ(pasted.ReadRecordRelative(file.file, {0, 0}), 0);

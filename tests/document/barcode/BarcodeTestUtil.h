@@ -124,9 +124,9 @@ public:
     std::vector<uint8> Bytes(int32 from = 0) const
     {
         int32 length = 0;
-        GetFileLength(file, &length);
+        EXPECT_EQ(GetFileLength(file, &length), 0);
         std::vector<uint8> out(size_t(std::max(length - from, 0)));
-        if (!out.empty()) ReadFileAt(file, from, out.data(), int32(out.size()));
+        if (!out.empty()) EXPECT_EQ(ReadFileAt(file, from, out.data(), int32(out.size())), 0);
         return out;
     }
     FileHandle file = kInvalidFileHandle;

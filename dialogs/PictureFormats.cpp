@@ -1,0 +1,26 @@
+#include "dialogs/PictureFormats.h"
+
+const PictureFormat kPictureFormats[kPictureFormatCount] = {
+    {"Bitmap", "*.bmp"},
+    {"LEAD", "*.cmp"},
+    {"CALS", "*.cal"},
+    {"GEM IMAGE", "*.img"},
+    {"GIF", "*.gif"},
+    {"IBM IOCA", "*.ica"},
+    {"JPEG", "*.jpg"},
+    {"JPEG", "*.jff"},
+    {"JPEG", "*.jft"},
+    {"Macintosh PICTURE", "*.pct"},
+    {"MacPaint", "*.mac"},
+    {"Microsoft Paint", "*.msp"},
+    {"Photo CD", "*.pcd"},
+    {"PCX", "*.pcx"},
+    {"PostScript Raster", "*.eps"},
+    {"SUN Ruster", "*.ras"},
+    {"TGA", "*.tga"},
+    {"TIF", "*.tif"},
+    {"Windows Metafile", "*.wmf"},
+    {"Windows Metafile", "*.emf"},
+    {"WinFax", "*.fxs"},
+    {"WordPerfect", "*.wpg"},
+};
