@@ -109,7 +109,7 @@ TEST(RulerScale, TicksLengthsAndNumbersByUnitAndZoom)
             EXPECT_EQ(at->second.first, e.length);
             EXPECT_EQ(at->second.second, e.number < 0 ? 0 : Digits(e.number));
         }
-        if (c.count == 0) EXPECT_TRUE(recorded.empty());
+        if (c.count == 0) { EXPECT_TRUE(recorded.empty()); }
     }
 }
 

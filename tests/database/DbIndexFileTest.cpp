@@ -577,7 +577,7 @@ TEST_F(IndexFileTest, BuildingBottomUpGivesTheTreeOfInsertingOneByOne)
         ASSERT_EQ(index_.Build(keys), 1);
         ASSERT_EQ(keys.size(), given.size());
         ExpectSound();
-        if (c.keys >= 6000) EXPECT_GE(index_.Height(), 3);
+        if (c.keys >= 6000) { EXPECT_GE(index_.Height(), 3); }
         EXPECT_EQ(index_.NextInsertionNumber(), inserted.NextInsertionNumber());
 
         // Both trees walked with the numbers of their keys.

@@ -285,7 +285,7 @@ struct BezierFixture : ::testing::Test {
         int32 length = 0;
         EXPECT_EQ(GetFileLength(file, &length), 0);
         std::vector<uint8> out(static_cast<size_t>(length));
-        if (length > 0) EXPECT_EQ(ReadFileAt(file, 0, out.data(), length), 0);
+        if (length > 0) { EXPECT_EQ(ReadFileAt(file, 0, out.data(), length), 0); }
         return out;
     }
     void Put(const std::vector<uint8>& bytes)

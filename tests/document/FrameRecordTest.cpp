@@ -27,7 +27,7 @@ protected:
         int32 length = 0;
         EXPECT_EQ(GetFileLength(file_, &length), 0);
         std::vector<uint8> out(static_cast<size_t>(length));
-        if (length > 0) EXPECT_EQ(ReadFileAt(file_, 0, out.data(), length), 0);
+        if (length > 0) { EXPECT_EQ(ReadFileAt(file_, 0, out.data(), length), 0); }
         return out;
     }
     void Put(const std::vector<uint8>& bytes)

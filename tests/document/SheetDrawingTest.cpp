@@ -269,7 +269,7 @@ TEST_F(SheetDrawing, AWhiteBackgroundOverNothingPrintsNoFill)
             f->Recompute(true);
             return f;
         };
-        if (c.blackBelow) ASSERT_NE(MakeFrame(4, 15), nullptr) << c.name;
+        if (c.blackBelow) { ASSERT_NE(MakeFrame(4, 15), nullptr) << c.name; }
         ASSERT_NE(MakeFrame(c.whiteX, 0), nullptr) << c.name;
         plat::RecordingDevice device(700, 900, true, 72);
         {

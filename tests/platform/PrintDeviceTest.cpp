@@ -315,7 +315,7 @@ TEST(PdfPrinter, AbortLeavesNoFileAndAnOlderFileUntouched)
     for (bool older : {false, true}) {
         SCOPED_TRACE(older);
         const std::string target = dir.FileStd(older ? "old.pdf" : "new.pdf");
-        if (older) ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(target), {'o', 'l', 'd'}));
+        if (older) { ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(target), {'o', 'l', 'd'})); }
         Dc dc(CreatePrintDevice(LetterPdf(target)));
         ASSERT_GT(dc.StartDoc("Aborted"), 0);
         ASSERT_GT(dc.StartPage(), 0);

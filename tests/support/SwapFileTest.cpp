@@ -55,7 +55,7 @@ struct SizedSwap {
         PathSpec folder = FolderSpec(dir.PathStd());
         EXPECT_EQ(swap.CreateSwapFile(&folder), 0);
         const std::vector<uint8> bytes(size_t(n), 0x11);
-        if (n > 0) EXPECT_EQ(swap.WriteAt(0, n, bytes.data()), 0);
+        if (n > 0) { EXPECT_EQ(swap.WriteAt(0, n, bytes.data()), 0); }
     }
     pmltest::TempDir dir;
     CTFileMng swap;

@@ -76,8 +76,8 @@ TEST(TextKeyEventTest, FromTheFrameworksKeyRecord)
             EXPECT_EQ(e.character, -5); // untouched
             continue;
         }
-        if (c.character != 0) EXPECT_EQ(e.character, c.character);
-        if (c.character != 0) EXPECT_EQ(e.virtualKey, c.vk);
+        if (c.character != 0) { EXPECT_EQ(e.character, c.character); }
+        if (c.character != 0) { EXPECT_EQ(e.virtualKey, c.vk); }
         EXPECT_EQ(e.shift, c.shift);
         EXPECT_EQ(ClassifyTextKey(e), c.kind);
     }

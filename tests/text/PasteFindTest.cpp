@@ -40,7 +40,7 @@ protected:
     {
         for (const std::string& p : paragraphs) {
             ASSERT_NE(clip->AppendEntry(false), 0);
-            if (!p.empty()) ASSERT_TRUE(clip->InsertText(0, reinterpret_cast<const uint8*>(p.data()), int32(p.size())));
+            if (!p.empty()) { ASSERT_TRUE(clip->InsertText(0, reinterpret_cast<const uint8*>(p.data()), int32(p.size()))); }
         }
     }
 

@@ -126,7 +126,7 @@ public:
         int32 length = 0;
         EXPECT_EQ(GetFileLength(file, &length), 0);
         std::vector<uint8> out(size_t(std::max(length - from, 0)));
-        if (!out.empty()) EXPECT_EQ(ReadFileAt(file, from, out.data(), int32(out.size())), 0);
+        if (!out.empty()) { EXPECT_EQ(ReadFileAt(file, from, out.data(), int32(out.size())), 0); }
         return out;
     }
     FileHandle file = kInvalidFileHandle;
