@@ -207,7 +207,7 @@ TEST_F(Journey, TheFindBoxSeeksWhileTypingAndItsChoicesOpenTheirDialogs)
                 ASSERT_TRUE(shown && shown->isVisible());
                 Click(shown);
                 Key(Qt::Key_Escape);
-                EXPECT_TRUE(WaitUntil([&] { return !FindOneDialog && !SearchAllFieldsDialog; }));
+                EXPECT_TRUE(WaitUntil([&] { return !FindOneDialog && !SearchAllFieldsDialog; })) << "Esc did not close the search dialog";
             }
             EXPECT_TRUE(Edges().modals.dialogs.empty()) << "the choice ran no dialog";
             EXPECT_EQ(list->ItemCount(), c.listed);

@@ -9,6 +9,7 @@
 #include "document/LabelsDoc.h"
 #include "platform/Cp1252.h"
 #include "platform/ProgramFolder.h"
+#include "platform/framework/FwApp.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwMenu.h"
@@ -45,6 +46,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -153,7 +155,7 @@ void Play(QWidget* widget, const std::vector<MouseStep>& steps, int intervalMs =
     });
     timer.start();
     SendStep(window, steps[0]);
-    EXPECT_TRUE(WaitUntil([&] { return next >= steps.size() || !window; }, 10000)) << "the mouse steps did not finish";
+    EXPECT_TRUE(WaitUntil([&] { return next >= steps.size() || !window; })) << "the mouse steps did not finish";
     timer.stop();
     HoldModifiers(held, false);
     Settle();
@@ -278,6 +280,7 @@ int ModalScript::RunDialog(QDialog& dialog)
             start.start(5);
             return;
         }
+        if (waits >= 400) std::fprintf(stderr, "journey: %s ran its steps without the keyboard\n", name.c_str());
         ExpectCaptionsHaveBuddies(*guard);
         steps(*guard);
         done = true;
@@ -406,6 +409,15 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
     return ok;
 }
 
+void SettleIdle()
+{
+    Settle();
+    FwApp* app = FwApp::Get();
+    if (!app) return;
+    app->RequestIdle();
+    EXPECT_TRUE(WaitUntil([&] { return !app->IdlePending(); })) << "the program's idle-time updates did not run";
+}
+
 void Click(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
     ASSERT_TRUE(widget);
@@ -477,7 +489,7 @@ void DragLettingGoOfModifier(QWidget* widget, QPoint from, QPoint to, Qt::Keyboa
     });
     timer.start();
     SendStep(window, {MouseStep::Press, a, Qt::LeftButton, modifier});
-    EXPECT_TRUE(WaitUntil([&] { return sent > steps || !window; }, 10000)) << "the mouse steps did not finish";
+    EXPECT_TRUE(WaitUntil([&] { return sent > steps || !window; })) << "the mouse steps did not finish";
     timer.stop();
     Settle();
 }
@@ -550,14 +562,29 @@ void ChooseInCombo(QWidget* comboWidget, const QString& text)
         option.editable = true;
         opener = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo).center();
     }
-    Click(combo, opener);
+    // The press opens the list. Where the release lands on the list depends on how long after
+    // the press it comes (a late one chooses the entry under it), so the pointer goes to the
+    // entry before it is let go: a release taken as a choice chooses the entry, one taken as the
+    // end of the opening click leaves the list open for a click on the entry.
     QAbstractItemView* list = combo->view();
+    int chosen = 0;
+    QObject counting; // the count ends with this step, however it ends
+    QObject::connect(combo, &QComboBox::activated, &counting, [&](int i) { chosen += i == index ? 1 : 0; });
+    QPointer<QWindow> window = WindowOf(combo);
+    SendStep(window, {MouseStep::Press, InWindow(combo, opener)});
     ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); })) << "the combo box's list did not open";
     const QModelIndex mi = combo->model()->index(index, combo->modelColumn());
     list->scrollTo(mi);
     Settle();
-    Click(list->viewport(), list->visualRect(mi).center());
-    WaitUntil([&] { return !list->isVisible(); });
+    QWidget* viewport = list->viewport();
+    const QPoint entry = list->visualRect(mi).center();
+    QPointer<QWindow> popup = WindowOf(viewport);
+    ASSERT_TRUE(popup) << "the combo box's list has no window";
+    Play(viewport, {{MouseStep::Move, InWindow(viewport, entry)}, {MouseStep::Release, InWindow(viewport, entry)}});
+    if (list->isVisible()) Click(viewport, entry);
+    EXPECT_TRUE(WaitUntil([&] { return !list->isVisible(); })) << "the combo box's list did not close on a click on \""
+                                                               << text.toStdString() << "\"";
+    EXPECT_EQ(chosen, 1) << "the combo box did not take \"" << text.toStdString() << "\" once";
 }
 
 namespace {
@@ -724,6 +751,8 @@ void ForceFullRepaint(QWidget* window, bool fromDocument)
                                                     const std::vector<QRect>& ignored)
 {
     if (!widget) return ::testing::AssertionFailure() << what << ": no widget";
+    // What the program shows once it has waited for the person, its bars brought up to date.
+    SettleIdle();
     const QImage shown = ScreenImage(widget);
     // What the retained surfaces hold, copied out again: a difference is drawn but not shown.
     ForceFullRepaint(widget, false);
@@ -745,13 +774,18 @@ int InkPixels(const QImage& image, const QRect& rect, QRgb background)
     return n;
 }
 
-QString SaveArtifact(const QImage& image, const std::string& name)
+QString ArtifactFolder()
 {
 #ifdef PML_BINARY_DIR
-    const QString folder = QStringLiteral(PML_BINARY_DIR "/acceptance-artifacts/") + QString::fromStdString(TestName());
+    return QStringLiteral(PML_BINARY_DIR "/acceptance-artifacts/") + QString::fromStdString(TestName());
 #else
-    const QString folder = QDir::tempPath() + QStringLiteral("/acceptance-artifacts/") + QString::fromStdString(TestName());
+    return QDir::tempPath() + QStringLiteral("/acceptance-artifacts/") + QString::fromStdString(TestName());
 #endif
+}
+
+QString SaveArtifact(const QImage& image, const std::string& name)
+{
+    const QString folder = ArtifactFolder();
     QDir().mkpath(folder);
     QString file = QString::fromStdString(name);
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
@@ -856,6 +890,8 @@ std::vector<PdfWord> PdfWords(const QString& path)
 
 void Journey::SetUp()
 {
+    // The images of an earlier run of this journey are not this run's.
+    QDir(ArtifactFolder()).removeRecursively();
     PlatformEdges& e = Edges();
     e.modals.dialogs.clear();
     e.modals.popupChoices.clear();
@@ -890,6 +926,8 @@ void Journey::TearDown()
     EXPECT_TRUE(e.alerts.script.empty()) << e.alerts.script.size() << " expected message boxes never came, the first holding \""
                                          << e.alerts.script.front().textPart << "\"";
     EXPECT_TRUE(e.files.script.empty()) << e.files.script.size() << " expected file choosers never came";
+    // Images are kept for a journey that failed only.
+    if (!HasFailure()) QDir(ArtifactFolder()).removeRecursively();
 }
 
 int Journey::RunProgram(const std::function<void()>& steps, const QStringList& arguments)
@@ -919,7 +957,7 @@ int Journey::RunProgram(const std::function<void()>& steps, const QStringList& a
         if (startsWithChooser_) {
             EXPECT_TRUE(WaitUntil([&] {
                 return std::count(shownWindows_.begin(), shownWindows_.end(), "CDlgLabelList2") > 0 && !QApplication::activeModalWidget();
-            }, 10000)) << "the splash window did not run New Label";
+            })) << "the splash window did not run New Label";
             startsWithChooser_ = false;
         }
         steps();
@@ -1007,7 +1045,7 @@ void Journey::ExpectStartingNewLabelCancelled()
 
 void Journey::WaitForLabelWindow()
 {
-    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelView() != nullptr; }, 10000)) << "no label window";
+    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelView() != nullptr; })) << "no label window";
 }
 
 void Journey::NewLabel(const QString& typeText)

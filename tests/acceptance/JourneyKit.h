@@ -114,8 +114,14 @@ inline constexpr double kTimerScale = 0.01;
 
 // Runs the event loop until nothing is pending (posted events, zero timers, repaints).
 void Settle();
-// Runs the event loop until `done` holds; false after `timeoutMs`.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop until `done` holds; false after `timeoutMs`. The timeout only bounds a
+// journey that has already failed: it is long enough for a sanitizer build on a machine loaded
+// to twice its cores, and each caller says what it waited for when it ran out.
+inline constexpr int kWaitMs = 60000;
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs);
+// Settles, then waits until the program's idle-time work (the bars' and panes' updates) has run
+// on the state of now, as it does whenever the program waits for a person.
+void SettleIdle();
 
 // A click: the press now, the release a moment later from the event loop.
 void Click(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifiers = {},
@@ -178,8 +184,10 @@ void ForceFullRepaint(QWidget* window, bool fromDocument);
                                      const std::vector<QRect>& ignored = {});
 // Pixels of `image` inside `rect` that are not `background`.
 int InkPixels(const QImage& image, const QRect& rect, QRgb background = 0xFFFFFFFF);
-// Keeps an image of a failed check (the test's artefact folder) and gives its path.
+// Keeps an image of a check (the test's artefact folder) and gives its path. The folder is
+// emptied when the test starts and removed when it passes, so what stays is one failed run's.
 QString SaveArtifact(const QImage& image, const std::string& name);
+QString ArtifactFolder();
 // The whole window, its frame included, lies inside the available area of its screen. The kit
 // checks every dialog so once it is on the screen (its showing done).
 ::testing::AssertionResult LiesInsideScreen(const QWidget* window);

@@ -85,7 +85,7 @@ protected:
     {
         EXPECT_TRUE(WaitUntil([&] {
             return std::count(ShownWindows().begin(), ShownWindows().end(), "CDlgLabelList2") > 0 && !QApplication::activeModalWidget();
-        }, 20000)) << "no label chooser at the start";
+        })) << "no label chooser at the start";
     }
 
     // "Select a Label" showing every label type: how many it lists; Esc.
@@ -246,7 +246,7 @@ TEST_F(SavingJourney, PrintingToPdfWithNoFileNamedGoesBesideTheLabelOnItsSheet)
                 CLabelsDoc* before = ActiveLabelDoc();
                 ExpectDialog("CDlgLabelList2", ChooseAmongAllLabelTypes(QString::fromLatin1(s.stock)));
                 ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("Label...")});
-                ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() && ActiveLabelDoc() != before; }));
+                ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() && ActiveLabelDoc() != before; })) << "no new label window";
             }
             first = false;
             DrawRectangle(10, 10, 60, 40);

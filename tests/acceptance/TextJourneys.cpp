@@ -375,7 +375,7 @@ TEST_F(TextJourney, TypingGoesOnAtTheCaretAfterASave)
         Type(QStringLiteral("xy"));
         ChooseFileNext(file);
         Key(Qt::Key_S, Qt::ControlModifier);
-        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(file); }));
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(file); })) << "Ctrl+S wrote no file";
         Type(QStringLiteral("zw"));
         box = EditedBox(doc);
         ASSERT_TRUE(box);
