@@ -7,6 +7,10 @@
 #include "dialogs/LabelListDialog.h"
 #include "dialogs/PrintDialog.h"
 #include "document/LabelsDoc.h"
+#include "text/LTxtMng.h"
+#include "support/MemoryHandle.h"
+#include "document/StoryTable.h"
+#include "document/FText.h"
 #include "platform/Cp1252.h"
 #include "platform/ProgramFolder.h"
 #include "platform/framework/FwApp.h"
@@ -805,6 +809,20 @@ QString SaveArtifact(const QImage& image, const std::string& name)
                                          << "\" lies at (" << frame.x() << ", " << frame.y() << ", " << frame.width()
                                          << " x " << frame.height() << "), outside the available area (" << area.x() << ", "
                                          << area.y() << ", " << area.width() << " x " << area.height() << ")";
+}
+
+// ---- The document -----------------------------------------------------------------------------
+
+std::string StoryText(CLabelsDoc* doc, const CFText* box)
+{
+    CGTxtMng* stories = doc->Stories();
+    CLTxtMng* engine = stories->TextEngine();
+    if (stories->LoadById(uint16(box->Placement().storyId), 0) != 0) return "(no story)";
+    MemoryHandle text = nullptr;
+    engine->GetPlainText(&text);
+    std::string out = text ? std::string(reinterpret_cast<const char*>(HandleBytes(text)), size_t(GetHandleSize(text))) : "";
+    DisposeHandle(&text);
+    return out;
 }
 
 // ---- Files -------------------------------------------------------------------------------------

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+class CFText;
 class CLabelsDoc;
 class CLabelsView;
 class CMainFrame;
@@ -191,6 +192,11 @@ QString ArtifactFolder();
 // The whole window, its frame included, lies inside the available area of its screen. The kit
 // checks every dialog so once it is on the screen (its showing done).
 ::testing::AssertionResult LiesInsideScreen(const QWidget* window);
+
+// ---- The document -----------------------------------------------------------------------------
+
+// The story of a text box as plain text (paragraph marks as '\r').
+std::string StoryText(CLabelsDoc* doc, const CFText* box);
 
 // ---- Files -------------------------------------------------------------------------------------
 
