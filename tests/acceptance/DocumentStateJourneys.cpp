@@ -1,8 +1,11 @@
 // The document behind the screen: a label holding a frame of each kind the tools and the Place
 // commands make, shaded, widened and turned, is saved, the program ended, and the label opened in
-// a later run holds the same frames with the same attributes and shows the same picture.
+// a later run holds the same frames with the same attributes and shows the same picture; Undo and
+// Redo after a move, a resize, a nudge and an Object Info dialog's OK bring back the document
+// and the screen each left.
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
+#include "dialogs/ObjectInfoDialogs.h"
 #include "document/CurrPageMng.h"
 #include "document/FText.h"
 #include "document/FUndef.h"
@@ -15,6 +18,7 @@
 #include <QImage>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,6 +170,73 @@ TEST_F(Journey, EveryFrameKindComesBackFromItsFileWithItsAttributes)
         }
         EXPECT_TRUE(SameImage(shown, framesShown(), "opened-again", ignored));
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "opened-again"));
+    });
+}
+
+class UndoJourney : public Journey {
+protected:
+    // The Edit menu's first item.
+    std::string UndoItem() { return MenuItems(&Main(), {QStringLiteral("Edit")}).value(0).toStdString(); }
+    struct State {
+        std::vector<std::string> frames;
+        QImage screen;
+    };
+    State Now() { return {DescribedFrames(ActiveLabelDoc()), ScreenImage(ActiveLabelView())}; }
+    // The document and the screen are as they were in `expected`, and the screen is up to date.
+    ::testing::AssertionResult Same(const State& expected, const std::string& what)
+    {
+        const State now = Now();
+        if (now.frames != expected.frames)
+            return ::testing::AssertionFailure() << what << ": the document holds\n  "
+                                                 << (now.frames.empty() ? "no frame" : now.frames[0]) << "\nnot\n  "
+                                                 << (expected.frames.empty() ? "no frame" : expected.frames[0]);
+        if (auto r = SameImage(expected.screen, now.screen, what); !r) return r;
+        return ScreenMatchesFullRepaint(ActiveLabelView(), what);
+    }
+};
+
+TEST_F(UndoJourney, UndoAndRedoBringBackTheDocumentAndTheScreenOfEachStep)
+{
+    // Each step starts from the rectangle (20, 10)-(100, 40), selected.
+    const struct {
+        const char* what;
+        const char* undoName;
+        std::function<void()> step;
+    } cases[] = {
+        {"move", "Move Frame", [&] { DragOnLabel(LabelPoint(40, 10), LabelPoint(40, 20)); }}, // an edge, no handle
+        {"resize", "Resize Frame", [&] { DragOnLabel(LabelPoint(100, 40), LabelPoint(120, 52)); }},
+        {"nudge", "Move Frame", [&] { Key(Qt::Key_Right); }},
+        {"object info", "Change Frame",
+         [&] {
+             ExpectDialog("CDlgGraficsItem", [](QDialog& d) {
+                 TypeInto(FwFindControl(&d, ObjectInfoIds::Width), QStringLiteral("2"));
+                 ClickControl(&d, FwDialog::IdOk);
+             });
+             ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Object Info...")});
+         }},
+    };
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
+        ChooseTool(QStringLiteral("Pointer"));
+        Click(ActiveLabelView(), LabelPoint(60, 10));
+        const State start = Now();
+        for (const auto& c : cases) {
+            c.step();
+            const State done = Now();
+            EXPECT_NE(done.frames, start.frames) << c.what << ": the step changed nothing";
+            EXPECT_EQ(UndoItem(), std::string("Undo ") + c.undoName) << c.what;
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_TRUE(Same(start, std::string(c.what) + "-undone"));
+            EXPECT_EQ(UndoItem(), std::string("Redo ") + c.undoName) << c.what;
+            ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Redo ") + QString::fromLatin1(c.undoName)});
+            EXPECT_TRUE(Same(done, std::string(c.what) + "-redone"));
+            // Back to the start for the next step.
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            ASSERT_TRUE(Same(start, std::string(c.what) + "-undone-again"));
+        }
     });
 }
 
