@@ -7,6 +7,7 @@ PML_PACKAGES=(
   zbar-tools python3 python3-vobject python3-ldap python3-fonttools xvfb xauth texlive-base libcups2-dev poppler-utils
   libsqlite3-dev wamerican ghostscript xclip
   libzint-dev # the barcode benchmark's peer only; the program does not link it
+  stress-ng # the load the acceptance journeys are run under (tools/acceptance-under-load.sh)
 )
 
 pml_install_deps() {

@@ -2,7 +2,8 @@
 // commands make, shaded, widened and turned, is saved, the program ended, and the label opened in
 // a later run holds the same frames with the same attributes and shows the same picture; Undo and
 // Redo after a move, a resize, a nudge and an Object Info dialog's OK bring back the document
-// and the screen each left.
+// and the screen each left; a turned, shaded group pasted here and into another label keeps every
+// attribute.
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "dialogs/ObjectInfoDialogs.h"
@@ -17,6 +18,7 @@
 #include <QDialog>
 #include <QImage>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -36,23 +38,30 @@ std::string Hex(const std::vector<uint8>& bytes)
     return out;
 }
 
-// A frame as the document holds it: its kind, its geometry and colours in words, the stored bytes
-// of its attribute and placement records and of its outline text, and a text box's story. Left
-// out of the placement: the handles' state (the selection's), and what the writer numbers afresh
-// (the page id, the stacking indexes: the order is the list's) or the last page shift left.
-std::string Described(CLabelsDoc* doc, CFUndef* frame)
+// What a frame looks like wherever it stands: its kind, size, turn, pen and colours.
+std::string Look(const CFUndef* frame)
 {
     const FrameAttributes& a = frame->Attributes();
     const FrameGeometry& g = a.geometry;
     char words[256];
     std::snprintf(words, sizeof words,
-                  "kind %d at %d,%d size %dx%d angle %.2f length %.2f pen %d style %d sides %d; line %d/%d%%/%d fill "
-                  "%d/%d%%/%d",
-                  frame->GetKind(), g.x, g.y, g.width, g.height, double(g.angle), double(g.length), g.lineWidth,
-                  g.lineStyle, g.sides, a.lineColor, a.lineShade, a.linePattern, a.fillColor, a.fillShade,
-                  a.fillPattern);
+                  "kind %d size %dx%d angle %.2f length %.2f pen %d style %d sides %d; line %d/%d%%/%d fill %d/%d%%/%d "
+                  "background %d",
+                  frame->GetKind(), g.width, g.height, double(g.angle), double(g.length), g.lineWidth, g.lineStyle,
+                  g.sides, a.lineColor, a.lineShade, a.linePattern, a.fillColor, a.fillShade, a.fillPattern,
+                  a.backgroundColor);
+    return words;
+}
+
+// A frame as the document holds it: how it looks and where it stands, the stored bytes of its
+// attribute and placement records and of its outline text, and a text box's story. Left out of
+// the placement: the handles' state (the selection's), and what the writer numbers afresh (the
+// page id, the stacking indexes: the order is the list's) or the last page shift left.
+std::string Described(CLabelsDoc* doc, CFUndef* frame)
+{
+    const FrameGeometry& g = frame->Attributes().geometry;
     plat::ByteWriter attributes, placement, outline;
-    EncodeFrameAttributes(a, attributes);
+    EncodeFrameAttributes(frame->Attributes(), attributes);
     FramePlacementBlock p = frame->Placement();
     p.handlesShown = 0;
     p.pageId = 0;
@@ -60,19 +69,34 @@ std::string Described(CLabelsDoc* doc, CFUndef* frame)
     p.pageOffsetX = p.pageOffsetY = 0;
     EncodeFramePlacement(p, placement);
     EncodeOutlineText(frame->OutlineText(), outline);
-    std::string out = std::string(words) + "; attributes " + Hex(attributes.Buffer()) + "; placement " +
-                      Hex(placement.Buffer()) + "; outline " + Hex(outline.Buffer());
+    std::string out = Look(frame) + " at " + std::to_string(g.x) + "," + std::to_string(g.y) + "; attributes " +
+                      Hex(attributes.Buffer()) + "; placement " + Hex(placement.Buffer()) + "; outline " +
+                      Hex(outline.Buffer());
     if (auto* box = dynamic_cast<CFText*>(frame)) out += "; story \"" + StoryText(doc, box) + "\"";
     return out;
 }
 
-// Every frame of the page shown, groups and their members, in the document's order.
-std::vector<std::string> DescribedFrames(CLabelsDoc* doc)
+// Every frame of the page shown, groups and their members, in the document's order, each as
+// `describe` gives it.
+template <class Describe> std::vector<std::string> EveryFrame(CLabelsDoc* doc, Describe describe)
 {
     std::vector<std::string> out;
     CCurrPageMng* page = doc->CurrPageMng();
-    for (int32 i = 0; i < page->FrameCountOnDisplay(); ++i) out.push_back(Described(doc, page->FrameAt(i)));
-    for (int32 i = 0; i < page->GroupFrameCount(); ++i) out.push_back("group " + Described(doc, page->GroupFrameAt(i)));
+    for (int32 i = 0; i < page->FrameCountOnDisplay(); ++i) out.push_back(describe(page->FrameAt(i)));
+    for (int32 i = 0; i < page->GroupFrameCount(); ++i) out.push_back("group " + describe(page->GroupFrameAt(i)));
+    return out;
+}
+
+std::vector<std::string> DescribedFrames(CLabelsDoc* doc)
+{
+    return EveryFrame(doc, [doc](CFUndef* f) { return Described(doc, f); });
+}
+
+// How the frames look, in a fixed order whatever the document's.
+std::vector<std::string> Looks(CLabelsDoc* doc)
+{
+    std::vector<std::string> out = EveryFrame(doc, [](CFUndef* f) { return Look(f); });
+    std::sort(out.begin(), out.end());
     return out;
 }
 
@@ -237,6 +261,48 @@ TEST_F(UndoJourney, UndoAndRedoBringBackTheDocumentAndTheScreenOfEachStep)
             Key(Qt::Key_Z, Qt::ControlModifier);
             ASSERT_TRUE(Same(start, std::string(c.what) + "-undone-again"));
         }
+    });
+}
+
+// A group of a rectangle and an ellipse, shaded, widened and turned, copied and pasted into its
+// own label and into a second one: each pasted frame looks as its original does.
+TEST_F(Journey, APastedTurnedShadedGroupKeepsEveryAttribute)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsDoc* doc = ActiveLabelDoc();
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(60, 30));
+        ChooseTool(QStringLiteral("Ellipse"));
+        DragOnLabel(LabelPoint(70, 10), LabelPoint(110, 30));
+        ChooseTool(QStringLiteral("Pointer"));
+        DragOnLabel(LabelPoint(15, 5), LabelPoint(115, 35));
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Group")});
+        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Fill Shade"), QStringLiteral("30%")});
+        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Shade"), QStringLiteral("60%")});
+        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Line Width"), QStringLiteral("4 pt")});
+        ChooseTool(QStringLiteral("Rotate"));
+        DragOnLabel(LabelPoint(120, 40), LabelPoint(130, 36));
+        ChooseTool(QStringLiteral("Pointer"));
+        DragOnLabel(LabelPoint(5, 0), LabelPoint(135, 55));
+        const std::vector<std::string> original = Looks(doc);
+        ASSERT_EQ(original.size(), 3u) << "no group of two";
+        ASSERT_TRUE(std::none_of(original.begin(), original.end(), [](const std::string& s) {
+            return s.find("angle 0.00") != std::string::npos;
+        })) << "the group was not turned";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "selected-turned-group"));
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        std::vector<std::string> twice = original;
+        twice.insert(twice.end(), original.begin(), original.end());
+        std::sort(twice.begin(), twice.end());
+        EXPECT_EQ(Looks(doc), twice) << "pasted into its own label";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "pasted-here"));
+        NewLabel(QStringLiteral("2110"));
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(Looks(ActiveLabelDoc()), original) << "pasted into a second label";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "pasted-there"));
     });
 }
 

@@ -42,6 +42,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QThread>
@@ -231,6 +232,9 @@ void InstallPlatformEdges(const QString& scratch)
     plat::SetFilePicker(&gEdges->files);
     plat::SetUrlOpener(&gEdges->urls);
     FwSetTimerScale(kTimerScale);
+    // The desktop's setting of a caret that does not blink: a text field's caret is on the
+    // screen the same each time the screen is read, however long apart the readings are.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
 
 void RemovePlatformEdges()

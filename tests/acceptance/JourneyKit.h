@@ -51,6 +51,10 @@ class QWidget;
 
 namespace journey {
 
+// How long the kit waits for a state before the journey fails. It only bounds a journey that has
+// already gone wrong: long enough for a sanitizer build on a machine loaded to twice its cores.
+inline constexpr int kWaitMs = 60000;
+
 // ---- The platform's edges ----------------------------------------------------------------------
 
 // Steps on a shown dialog that end it (set a control, click OK). They run from the dialog's own
@@ -69,7 +73,7 @@ public:
     std::deque<Expected> dialogs;
     std::deque<QString> popupChoices; // the text of the item to click; empty: close the popup
     std::vector<std::string> shown;   // class names of the dialogs run, in order
-    int watchdogMs = 30000;
+    int watchdogMs = 2 * kWaitMs; // ends a dialog left waiting for a person, however loaded the machine
 };
 
 // Message boxes: answered in order from the script; each expected box may name a part of its
@@ -115,10 +119,8 @@ inline constexpr double kTimerScale = 0.01;
 
 // Runs the event loop until nothing is pending (posted events, zero timers, repaints).
 void Settle();
-// Runs the event loop until `done` holds; false after `timeoutMs`. The timeout only bounds a
-// journey that has already failed: it is long enough for a sanitizer build on a machine loaded
-// to twice its cores, and each caller says what it waited for when it ran out.
-inline constexpr int kWaitMs = 60000;
+// Runs the event loop until `done` holds; false after `timeoutMs` (kWaitMs). Each caller says
+// what it waited for when it ran out.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs);
 // Settles, then waits until the program's idle-time work (the bars' and panes' updates) has run
 // on the state of now, as it does whenever the program waits for a person.
