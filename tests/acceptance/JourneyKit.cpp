@@ -280,15 +280,21 @@ int ModalScript::RunDialog(QDialog& dialog)
     bool done = false;
     QTimer start;
     start.setSingleShot(true);
-    int waits = 0;
+    QElapsedTimer since;
+    since.start();
+    QRect placed;
     QObject::connect(&start, &QTimer::timeout, [&] {
         if (!guard) return;
-        // A person acts once the dialog is on the screen and has the keyboard.
-        if ((!guard->isVisible() || QGuiApplication::focusWindow() != guard->windowHandle()) && ++waits < 400) {
+        // A person acts once the dialog is on the screen, has the keyboard and stands still (a
+        // dialog that places itself after it shows would move its controls from under a click).
+        const bool ready = guard->isVisible() && QGuiApplication::focusWindow() == guard->windowHandle() &&
+                           guard->frameGeometry() == placed;
+        placed = guard->frameGeometry();
+        if (!ready && since.elapsed() < kWaitMs) {
             start.start(5);
             return;
         }
-        if (waits >= 400) std::fprintf(stderr, "journey: %s ran its steps without the keyboard\n", name.c_str());
+        if (!ready) ADD_FAILURE() << "dialog " << name << " was not on the screen with the keyboard " << kWaitMs << " ms after it opened";
         ExpectCaptionsHaveBuddies(*guard);
         steps(*guard);
         done = true;
@@ -969,8 +975,10 @@ int Journey::RunProgram(const std::function<void()>& steps, const QStringList& a
     begin.setSingleShot(true);
     QObject::connect(&begin, &QTimer::timeout, [&] {
         // The steps begin in the program's own event loop, once start-up is over (an event
-        // processed during start-up, or a dialog's loop, is not that yet).
-        if (QThread::currentThread()->loopLevel() != 1) {
+        // processed during start-up, or a dialog's loop, is not that yet: a dialog run before the
+        // program's loop began runs at the same level, so the main window must be there and no
+        // dialog up).
+        if (QThread::currentThread()->loopLevel() != 1 || !app_->MainFrame() || QApplication::activeModalWidget()) {
             begin.start(10);
             return;
         }

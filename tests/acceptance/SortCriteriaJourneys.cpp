@@ -1,12 +1,9 @@
 // Sort Criteria: the database's order by two and three fields and by a field descending, as the
 // list shows it and as the database keeps it when it is opened in a later run of the program.
-#include "app/MainFrame.h"
-#include "dbui/DBDocument.h"
 #include "dbui/DlgSortCriteria.h"
-#include "dbui/ListBrowser.h"
-#include "dbui/ViewBrowser.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/PeopleSteps.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -18,11 +15,6 @@
 namespace journey {
 namespace {
 
-struct Person {
-    const char* first;
-    const char* last;
-    const char* city;
-};
 // Five people whose order by one field leaves ties that a second or third field settles; none
 // of the sorts below gives the order they are typed in. The list shows their last names.
 constexpr Person kPeople[] = {{"Dan", "Dunn", "Ashland"},
@@ -31,37 +23,12 @@ constexpr Person kPeople[] = {{"Dan", "Dunn", "Ashland"},
                               {"Ann", "Cole", "Riverton"},
                               {"Ann", "Byrd", "Ashland"}};
 
-CDBDocument* ActiveDatabase(CMainFrame& main) { return dynamic_cast<CDBDocument*>(main.ActiveDocument()); }
-
-// The people typed into the form of a new database: Shift+Enter stores each and starts the next,
-// Enter stores the last.
-void TypePeople(CMainFrame& main)
+// The last names of the list's rows, as it draws them, top to bottom, in one line.
+std::string ListedOrder(CMainFrame& main)
 {
-    const size_t n = std::size(kPeople);
-    for (size_t i = 0; i < n; ++i) {
-        for (const auto& [caption, text] : {std::pair{"FirstName", kPeople[i].first}, std::pair{"LastName", kPeople[i].last},
-                                            std::pair{"City", kPeople[i].city}}) {
-            QWidget* field = FieldByCaption(&main, QString::fromLatin1(caption));
-            ASSERT_TRUE(field) << caption;
-            Click(field);
-            Type(QString::fromLatin1(text));
-        }
-        Key(Qt::Key_Return, i + 1 < n ? Qt::ShiftModifier : Qt::NoModifier);
-    }
-}
-
-// The last names of the list's rows, as it draws them, in order.
-std::string ListedLastNames(CMainFrame& main)
-{
-    CDBDocument* doc = ActiveDatabase(main);
-    CListBrowser* list = doc && doc->ListView() ? doc->ListView()->List() : nullptr;
     std::string names;
-    if (!list) return "(no list)";
-    for (int32 i = 0; i < list->ItemCount(); ++i) {
-        const std::string row = list->RowText(i);
-        for (const Person& p : kPeople)
-            if (row == p.last) names += std::string(names.empty() ? "" : " ") + p.last;
-    }
+    for (const std::string& name : ListedLastNames(main, {std::begin(kPeople), std::end(kPeople)}))
+        names += (names.empty() ? "" : " ") + name;
     return names;
 }
 
@@ -98,7 +65,7 @@ TEST_F(SortJourney, SortCriteriaOrderTheRecordsByEveryKeyAndTheDatabaseKeepsTheO
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
         NewDatabase(path);
-        TypePeople(Main());
+        TypePeople(Main(), {std::begin(kPeople), std::end(kPeople)});
         for (const SortCase& c : kSorts) {
             // The three fields and the direction chosen with the mouse, OK.
             SortCriteria([&c](QDialog& d) {
@@ -106,7 +73,7 @@ TEST_F(SortJourney, SortCriteriaOrderTheRecordsByEveryKeyAndTheDatabaseKeepsTheO
                 ClickButtonMark(&d, c.descending ? CDlgSortCriteria::IdDescending : CDlgSortCriteria::IdAscending);
                 ClickControl(&d, FwDialog::IdOk);
             });
-            EXPECT_EQ(ListedLastNames(Main()), c.order) << c.what;
+            EXPECT_EQ(ListedOrder(Main()), c.order) << c.what;
             EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), c.what));
         }
         // The dialog opens on the order the database has.
@@ -122,7 +89,7 @@ TEST_F(SortJourney, SortCriteriaOrderTheRecordsByEveryKeyAndTheDatabaseKeepsTheO
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
         OpenDatabase(path);
-        EXPECT_EQ(ListedLastNames(Main()), std::end(kSorts)[-1].order) << "after the database was opened again";
+        EXPECT_EQ(ListedOrder(Main()), std::end(kSorts)[-1].order) << "after the database was opened again";
     });
 }
 
