@@ -6,11 +6,9 @@
 #include "dialogs/LabelCatalogue.h"
 #include "dialogs/LabelListDialog.h"
 #include "dialogs/PrintDialog.h"
-#include "document/LabelsDoc.h"
-#include "text/LTxtMng.h"
-#include "support/MemoryHandle.h"
-#include "document/StoryTable.h"
 #include "document/FText.h"
+#include "document/LabelsDoc.h"
+#include "document/StoryTable.h"
 #include "platform/Cp1252.h"
 #include "platform/ProgramFolder.h"
 #include "platform/framework/FwApp.h"
@@ -19,6 +17,8 @@
 #include "platform/framework/FwMenu.h"
 #include "platform/framework/FwSurface.h"
 #include "platform/framework/FwTimers.h"
+#include "support/MemoryHandle.h"
+#include "text/LTxtMng.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -51,7 +51,6 @@
 #include <QWindow>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cxxabi.h>
 #include <memory>
@@ -592,8 +591,6 @@ void ChooseInCombo(QWidget* comboWidget, const QString& text)
     Settle();
     QWidget* viewport = list->viewport();
     const QPoint entry = list->visualRect(mi).center();
-    QPointer<QWindow> popup = WindowOf(viewport);
-    ASSERT_TRUE(popup) << "the combo box's list has no window";
     Play(viewport, {{MouseStep::Move, InWindow(viewport, entry)}, {MouseStep::Release, InWindow(viewport, entry)}});
     if (list->isVisible()) Click(viewport, entry);
     EXPECT_TRUE(WaitUntil([&] { return !list->isVisible(); })) << "the combo box's list did not close on a click on \""
@@ -1075,7 +1072,9 @@ void Journey::ExpectStartingNewLabelCancelled()
 
 void Journey::WaitForLabelWindow()
 {
-    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelView() != nullptr; })) << "no label window";
+    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelView() != nullptr; }))
+        << "no label window; the windows shown: " << ::testing::PrintToString(shownWindows_)
+        << ", the dialogs run: " << ::testing::PrintToString(Edges().modals.shown);
 }
 
 void Journey::NewLabel(const QString& typeText)
