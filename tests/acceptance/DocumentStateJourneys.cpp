@@ -17,6 +17,7 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QPointF>
 
 #include <algorithm>
 #include <cstdio>
@@ -121,7 +122,23 @@ const Making kMade[] = {
     {kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
 };
 
-TEST_F(Journey, EveryFrameKindComesBackFromItsFileWithItsAttributes)
+class DocumentJourney : public Journey {
+protected:
+    // The selection's fill shade, shade and line width chosen from the Graphics menu, then the
+    // selection turned with the Rotate tool dragged from `from` to `to` (label points); the
+    // Pointer tool after.
+    void ShadeWidenAndTurn(const char* fillShade, const char* shade, const char* width, QPointF from, QPointF to)
+    {
+        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Fill Shade"), QString::fromLatin1(fillShade)});
+        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Shade"), QString::fromLatin1(shade)});
+        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Line Width"), QString::fromLatin1(width)});
+        ChooseTool(QStringLiteral("Rotate"));
+        DragOnLabel(LabelPoint(from.x(), from.y()), LabelPoint(to.x(), to.y()));
+        ChooseTool(QStringLiteral("Pointer"));
+    }
+};
+
+TEST_F(DocumentJourney, EveryFrameKindComesBackFromItsFileWithItsAttributes)
 {
     const QString file = ScratchFile(QStringLiteral("kinds.lbl"));
     std::vector<std::string> saved;
@@ -154,12 +171,7 @@ TEST_F(Journey, EveryFrameKindComesBackFromItsFileWithItsAttributes)
         ASSERT_EQ(doc->CurrPageMng()->GroupFrameCount(), 1) << "no group";
         // Everything shaded, its lines widened, then turned about a point below the frames.
         ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Select All")});
-        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Fill Shade"), QStringLiteral("50%")});
-        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Shade"), QStringLiteral("70%")});
-        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Line Width"), QStringLiteral("2 pt")});
-        ChooseTool(QStringLiteral("Rotate"));
-        DragOnLabel(LabelPoint(150, 60), LabelPoint(160, 58));
-        ChooseTool(QStringLiteral("Pointer"));
+        ShadeWidenAndTurn("50%", "70%", "2 pt", {150, 60}, {160, 58});
         Click(view, LabelPoint(265, 68)); // nothing there: the selection ends
         saved = DescribedFrames(doc);
         // One more than made: the group and its two members.
@@ -266,7 +278,7 @@ TEST_F(UndoJourney, UndoAndRedoBringBackTheDocumentAndTheScreenOfEachStep)
 
 // A group of a rectangle and an ellipse, shaded, widened and turned, copied and pasted into its
 // own label and into a second one: each pasted frame looks as its original does.
-TEST_F(Journey, APastedTurnedShadedGroupKeepsEveryAttribute)
+TEST_F(DocumentJourney, APastedTurnedShadedGroupKeepsEveryAttribute)
 {
     ExpectStartingNewLabel(QStringLiteral("2110"));
     RunProgram([&] {
@@ -279,12 +291,7 @@ TEST_F(Journey, APastedTurnedShadedGroupKeepsEveryAttribute)
         ChooseTool(QStringLiteral("Pointer"));
         DragOnLabel(LabelPoint(15, 5), LabelPoint(115, 35));
         ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Group")});
-        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Fill Shade"), QStringLiteral("30%")});
-        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Shade"), QStringLiteral("60%")});
-        ChooseMenu(&Main(), {QStringLiteral("Graphics"), QStringLiteral("Line Width"), QStringLiteral("4 pt")});
-        ChooseTool(QStringLiteral("Rotate"));
-        DragOnLabel(LabelPoint(120, 40), LabelPoint(130, 36));
-        ChooseTool(QStringLiteral("Pointer"));
+        ShadeWidenAndTurn("30%", "60%", "4 pt", {120, 40}, {130, 36});
         DragOnLabel(LabelPoint(5, 0), LabelPoint(135, 55));
         const std::vector<std::string> original = Looks(doc);
         ASSERT_EQ(original.size(), 3u) << "no group of two";
