@@ -284,10 +284,11 @@ int ModalScript::RunDialog(QDialog& dialog)
     QRect placed;
     QObject::connect(&start, &QTimer::timeout, [&] {
         if (!guard) return;
-        // A person acts once the dialog is on the screen, has the keyboard and stands still (a
-        // dialog that places itself after it shows would move its controls from under a click).
+        // A person acts once the dialog is on the screen, has the keyboard, stands still (a
+        // dialog that places itself after it shows would move its controls from under a click)
+        // and no menu is left open (a popup takes the first press to close itself).
         const bool ready = guard->isVisible() && QGuiApplication::focusWindow() == guard->windowHandle() &&
-                           guard->frameGeometry() == placed;
+                           guard->frameGeometry() == placed && !QApplication::activePopupWidget();
         placed = guard->frameGeometry();
         if (!ready && since.elapsed() < kWaitMs) {
             start.start(5);
