@@ -730,7 +730,6 @@ void CClipboard::PasteFrames(CLabelsDoc& document)
     for (auto& [entry, frame] : pasted)
         if (entry.kind != kFrameKindGroup && !tool->IsSelected(frame)) tool->SelectFrameOrGroup(frame, false);
     tool->RedrawPage();
-    tool->ShowSelection(false);
 }
 
 void CClipboard::PastePicture(CLabelsDoc& document, int32 format)

@@ -133,7 +133,13 @@ CSplashWnd::CSplashWnd(QWidget* parent, QImage picture)
     version_ = ProgramVersionText();
 
     CentreOverParent();
-    timer_ = FwSetThreadTimer(uint32(std::max(0, State().delay)), [](uint32) { CloseSplash(); });
+    // A tick that comes while start-up still runs (the main window not shown yet, on a slow
+    // machine) leaves the window up for the next one: New Label after it needs the main window.
+    timer_ = FwSetThreadTimer(uint32(std::max(0, State().delay)), [](uint32) {
+        CLabelsApp* app = CLabelsApp::Get();
+        if (app && (!app->MainWnd() || !app->MainWnd()->isVisible())) return;
+        CloseSplash();
+    });
 
     const QRect client = ClientRect();
     link_ = new CHyperLink(this);

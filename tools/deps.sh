@@ -8,6 +8,7 @@ PML_PACKAGES=(
   libsqlite3-dev wamerican ghostscript xclip
   locales # the sources of the de_DE.UTF-8 locale that the decimal-comma tests build
   libzint-dev # the barcode benchmark's peer only; the program does not link it
+  stress-ng # the load the acceptance journeys are run under (tools/acceptance-under-load.sh)
 )
 
 pml_install_deps() {

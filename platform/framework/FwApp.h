@@ -54,6 +54,7 @@ public:
     // Idle-time work; the default updates the main frame's bars.
     virtual void OnIdle();
     void RequestIdle() { idlePending_ = true; }
+    bool IdlePending() const { return idlePending_; }
 
     virtual FwDocument* OpenDocumentFile(const std::string& path);
     // Runs the parsed shell command; false ends the program.

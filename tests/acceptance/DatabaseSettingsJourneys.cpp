@@ -253,7 +253,8 @@ TEST_F(Journey, ConfirmedSettingsOutliveTheProgramBeingKilled)
     if (const char* database = std::getenv(kChildDatabase)) {
         const std::vector<Change> changes = ChangesOf(uint32(std::strtoul(std::getenv(kChildSeed), nullptr, 10)), kChangesPerChild);
         RunProgram([&] {
-            ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<CDBDocument*>(ActiveDocument()) != nullptr; }, 20000));
+            ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<CDBDocument*>(ActiveDocument()) != nullptr; }))
+            << "the database given on the command line did not open";
             std::printf("kill-test returned 0\n");
             std::fflush(stdout);
             for (size_t i = 0; i < changes.size(); ++i) {
@@ -372,7 +373,8 @@ TEST_F(Journey, ConfirmedSettingsOutliveTheProgramBeingKilled)
     Settings expected = InFile(initial);
     for (int n = 0; n < c.returned; ++n) Apply(ChangesOf(c.seed, kChangesPerChild)[size_t(n)], expected);
     RunProgram([&] {
-        ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<CDBDocument*>(ActiveDocument()) != nullptr; }, 20000));
+        ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<CDBDocument*>(ActiveDocument()) != nullptr; }))
+            << "the database given on the command line did not open";
         auto* doc = dynamic_cast<CDBDocument*>(ActiveDocument());
         for (int i = 0; i < kDbCategoryCount; ++i) {
             CTWButton* box = doc->Controls().categoryButtons[i];

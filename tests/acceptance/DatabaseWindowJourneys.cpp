@@ -16,6 +16,7 @@
 #include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/PeopleSteps.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -32,51 +33,11 @@
 namespace journey {
 namespace {
 
-struct Person {
-    const char* first;
-    const char* last;
-    const char* city;
-};
 // Three people whose last names and cities sort differently.
 constexpr Person kPeople[] = {{"Carl", "Cobb", "Springfield"}, {"Ann", "Abel", "Riverton"}, {"Bea", "Baker", "Ashland"}};
 
-CDBDocument* ActiveDatabase(CMainFrame& main) { return dynamic_cast<CDBDocument*>(main.ActiveDocument()); }
-
-CListBrowser* RecordList(CMainFrame& main)
-{
-    CDBDocument* doc = ActiveDatabase(main);
-    return doc && doc->ListView() ? doc->ListView()->List() : nullptr;
-}
-
-// The people typed into the form of a new database: the first fills the record its first display
-// made, Shift+Enter stores each and starts the next, Enter stores the last.
-void TypePeople(CMainFrame& main, const std::vector<Person>& people)
-{
-    for (size_t i = 0; i < people.size(); ++i) {
-        for (const auto& [caption, text] : {std::pair{"FirstName", people[i].first}, std::pair{"LastName", people[i].last},
-                                            std::pair{"City", people[i].city}}) {
-            QWidget* field = FieldByCaption(&main, QString::fromLatin1(caption));
-            ASSERT_TRUE(field) << caption;
-            Click(field);
-            Type(QString::fromLatin1(text));
-        }
-        Key(Qt::Key_Return, i + 1 < people.size() ? Qt::ShiftModifier : Qt::NoModifier);
-    }
-}
-
 // The last names of the list's rows, as it draws them, in order.
-std::vector<std::string> ListedLastNames(CMainFrame& main)
-{
-    std::vector<std::string> names;
-    CListBrowser* list = RecordList(main);
-    if (!list) return names;
-    for (int32 i = 0; i < list->ItemCount(); ++i) {
-        const std::string row = list->RowText(i);
-        for (const Person& p : kPeople)
-            if (row.find(p.last) != std::string::npos) names.push_back(p.last);
-    }
-    return names;
-}
+std::vector<std::string> ListedLastNames(CMainFrame& main) { return journey::ListedLastNames(main, {std::begin(kPeople), std::end(kPeople)}); }
 
 std::string CounterText(CMainFrame& main, int controlId)
 {
@@ -207,7 +168,7 @@ TEST_F(Journey, TheFindBoxSeeksWhileTypingAndItsChoicesOpenTheirDialogs)
                 ASSERT_TRUE(shown && shown->isVisible());
                 Click(shown);
                 Key(Qt::Key_Escape);
-                EXPECT_TRUE(WaitUntil([&] { return !FindOneDialog && !SearchAllFieldsDialog; }));
+                EXPECT_TRUE(WaitUntil([&] { return !FindOneDialog && !SearchAllFieldsDialog; })) << "Esc did not close the search dialog";
             }
             EXPECT_TRUE(Edges().modals.dialogs.empty()) << "the choice ran no dialog";
             EXPECT_EQ(list->ItemCount(), c.listed);

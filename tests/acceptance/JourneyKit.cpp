@@ -6,14 +6,19 @@
 #include "dialogs/LabelCatalogue.h"
 #include "dialogs/LabelListDialog.h"
 #include "dialogs/PrintDialog.h"
+#include "document/FText.h"
 #include "document/LabelsDoc.h"
+#include "document/StoryTable.h"
 #include "platform/Cp1252.h"
 #include "platform/ProgramFolder.h"
+#include "platform/framework/FwApp.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwMenu.h"
 #include "platform/framework/FwSurface.h"
 #include "platform/framework/FwTimers.h"
+#include "support/MemoryHandle.h"
+#include "text/LTxtMng.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -37,6 +42,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QStyleHints>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QThread>
@@ -153,7 +159,7 @@ void Play(QWidget* widget, const std::vector<MouseStep>& steps, int intervalMs =
     });
     timer.start();
     SendStep(window, steps[0]);
-    EXPECT_TRUE(WaitUntil([&] { return next >= steps.size() || !window; }, 10000)) << "the mouse steps did not finish";
+    EXPECT_TRUE(WaitUntil([&] { return next >= steps.size() || !window; })) << "the mouse steps did not finish";
     timer.stop();
     HoldModifiers(held, false);
     Settle();
@@ -225,6 +231,9 @@ void InstallPlatformEdges(const QString& scratch)
     plat::SetFilePicker(&gEdges->files);
     plat::SetUrlOpener(&gEdges->urls);
     FwSetTimerScale(kTimerScale);
+    // The desktop's setting of a caret that does not blink: a text field's caret is on the
+    // screen the same each time the screen is read, however long apart the readings are.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
 }
 
 void RemovePlatformEdges()
@@ -286,14 +295,22 @@ int ModalScript::RunDialog(QDialog& dialog)
     bool done = false;
     QTimer start;
     start.setSingleShot(true);
-    int waits = 0;
+    QElapsedTimer since;
+    since.start();
+    QRect placed;
     QObject::connect(&start, &QTimer::timeout, [&] {
         if (!guard) return;
-        // A person acts once the dialog is on the screen and has the keyboard.
-        if ((!guard->isVisible() || QGuiApplication::focusWindow() != guard->windowHandle()) && ++waits < 400) {
+        // A person acts once the dialog is on the screen, has the keyboard, stands still (a
+        // dialog that places itself after it shows would move its controls from under a click)
+        // and no menu is left open (a popup takes the first press to close itself).
+        const bool ready = guard->isVisible() && QGuiApplication::focusWindow() == guard->windowHandle() &&
+                           guard->frameGeometry() == placed && !QApplication::activePopupWidget();
+        placed = guard->frameGeometry();
+        if (!ready && since.elapsed() < kWaitMs) {
             start.start(5);
             return;
         }
+        if (!ready) ADD_FAILURE() << "dialog " << name << " was not on the screen with the keyboard " << kWaitMs << " ms after it opened";
         ExpectCaptionsHaveBuddies(*guard);
         steps(*guard);
         done = true;
@@ -442,6 +459,15 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
     return ok;
 }
 
+void SettleIdle()
+{
+    Settle();
+    FwApp* app = FwApp::Get();
+    if (!app) return;
+    app->RequestIdle();
+    EXPECT_TRUE(WaitUntil([&] { return !app->IdlePending(); })) << "the program's idle-time updates did not run";
+}
+
 void Click(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers, Qt::MouseButton button)
 {
     ASSERT_TRUE(widget);
@@ -513,7 +539,7 @@ void DragLettingGoOfModifier(QWidget* widget, QPoint from, QPoint to, Qt::Keyboa
     });
     timer.start();
     SendStep(window, {MouseStep::Press, a, Qt::LeftButton, modifier});
-    EXPECT_TRUE(WaitUntil([&] { return sent > steps || !window; }, 10000)) << "the mouse steps did not finish";
+    EXPECT_TRUE(WaitUntil([&] { return sent > steps || !window; })) << "the mouse steps did not finish";
     timer.stop();
     Settle();
 }
@@ -586,14 +612,27 @@ void ChooseInCombo(QWidget* comboWidget, const QString& text)
         option.editable = true;
         opener = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo).center();
     }
-    Click(combo, opener);
+    // The press opens the list. Where the release lands on the list depends on how long after
+    // the press it comes (a late one chooses the entry under it), so the pointer goes to the
+    // entry before it is let go: a release taken as a choice chooses the entry, one taken as the
+    // end of the opening click leaves the list open for a click on the entry.
     QAbstractItemView* list = combo->view();
+    int chosen = 0;
+    QObject counting; // the count ends with this step, however it ends
+    QObject::connect(combo, &QComboBox::activated, &counting, [&](int i) { chosen += i == index ? 1 : 0; });
+    QPointer<QWindow> window = WindowOf(combo);
+    SendStep(window, {MouseStep::Press, InWindow(combo, opener)});
     ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); })) << "the combo box's list did not open";
     const QModelIndex mi = combo->model()->index(index, combo->modelColumn());
     list->scrollTo(mi);
     Settle();
-    Click(list->viewport(), list->visualRect(mi).center());
-    WaitUntil([&] { return !list->isVisible(); });
+    QWidget* viewport = list->viewport();
+    const QPoint entry = list->visualRect(mi).center();
+    Play(viewport, {{MouseStep::Move, InWindow(viewport, entry)}, {MouseStep::Release, InWindow(viewport, entry)}});
+    if (list->isVisible()) Click(viewport, entry);
+    EXPECT_TRUE(WaitUntil([&] { return !list->isVisible(); })) << "the combo box's list did not close on a click on \""
+                                                               << text.toStdString() << "\"";
+    EXPECT_EQ(chosen, 1) << "the combo box did not take \"" << text.toStdString() << "\" once";
 }
 
 namespace {
@@ -760,6 +799,8 @@ void ForceFullRepaint(QWidget* window, bool fromDocument)
                                                     const std::vector<QRect>& ignored)
 {
     if (!widget) return ::testing::AssertionFailure() << what << ": no widget";
+    // What the program shows once it has waited for the person, its bars brought up to date.
+    SettleIdle();
     const QImage shown = ScreenImage(widget);
     // What the retained surfaces hold, copied out again: a difference is drawn but not shown.
     ForceFullRepaint(widget, false);
@@ -781,13 +822,18 @@ int InkPixels(const QImage& image, const QRect& rect, QRgb background)
     return n;
 }
 
-QString SaveArtifact(const QImage& image, const std::string& name)
+QString ArtifactFolder()
 {
 #ifdef PML_BINARY_DIR
-    const QString folder = QStringLiteral(PML_BINARY_DIR "/acceptance-artifacts/") + QString::fromStdString(TestName());
+    return QStringLiteral(PML_BINARY_DIR "/acceptance-artifacts/") + QString::fromStdString(TestName());
 #else
-    const QString folder = QDir::tempPath() + QStringLiteral("/acceptance-artifacts/") + QString::fromStdString(TestName());
+    return QDir::tempPath() + QStringLiteral("/acceptance-artifacts/") + QString::fromStdString(TestName());
 #endif
+}
+
+QString SaveArtifact(const QImage& image, const std::string& name)
+{
+    const QString folder = ArtifactFolder();
     QDir().mkpath(folder);
     QString file = QString::fromStdString(name);
     file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9_.-]")), QStringLiteral("_"));
@@ -807,6 +853,20 @@ QString SaveArtifact(const QImage& image, const std::string& name)
                                          << "\" lies at (" << frame.x() << ", " << frame.y() << ", " << frame.width()
                                          << " x " << frame.height() << "), outside the available area (" << area.x() << ", "
                                          << area.y() << ", " << area.width() << " x " << area.height() << ")";
+}
+
+// ---- The document -----------------------------------------------------------------------------
+
+std::string StoryText(CLabelsDoc* doc, const CFText* box)
+{
+    CGTxtMng* stories = doc->Stories();
+    CLTxtMng* engine = stories->TextEngine();
+    if (stories->LoadById(uint16(box->Placement().storyId), 0) != 0) return "(no story)";
+    MemoryHandle text = nullptr;
+    engine->GetPlainText(&text);
+    std::string out = text ? std::string(reinterpret_cast<const char*>(HandleBytes(text)), size_t(GetHandleSize(text))) : "";
+    DisposeHandle(&text);
+    return out;
 }
 
 // ---- Files -------------------------------------------------------------------------------------
@@ -892,6 +952,8 @@ std::vector<PdfWord> PdfWords(const QString& path)
 
 void Journey::SetUp()
 {
+    // The images of an earlier run of this journey are not this run's.
+    QDir(ArtifactFolder()).removeRecursively();
     PlatformEdges& e = Edges();
     e.modals.dialogs.clear();
     e.modals.popupChoices.clear();
@@ -926,6 +988,8 @@ void Journey::TearDown()
     EXPECT_TRUE(e.alerts.script.empty()) << e.alerts.script.size() << " expected message boxes never came, the first holding \""
                                          << e.alerts.script.front().textPart << "\"";
     EXPECT_TRUE(e.files.script.empty()) << e.files.script.size() << " expected file choosers never came";
+    // Images are kept for a journey that failed only.
+    if (!HasFailure()) QDir(ArtifactFolder()).removeRecursively();
 }
 
 int Journey::RunProgram(const std::function<void()>& steps, const QStringList& arguments)
@@ -945,8 +1009,10 @@ int Journey::RunProgram(const std::function<void()>& steps, const QStringList& a
     begin.setSingleShot(true);
     QObject::connect(&begin, &QTimer::timeout, [&] {
         // The steps begin in the program's own event loop, once start-up is over (an event
-        // processed during start-up, or a dialog's loop, is not that yet).
-        if (QThread::currentThread()->loopLevel() != 1) {
+        // processed during start-up, or a dialog's loop, is not that yet: a dialog run before the
+        // program's loop began runs at the same level, so the main window must be there and no
+        // dialog up).
+        if (QThread::currentThread()->loopLevel() != 1 || !app_->MainFrame() || QApplication::activeModalWidget()) {
             begin.start(10);
             return;
         }
@@ -955,7 +1021,7 @@ int Journey::RunProgram(const std::function<void()>& steps, const QStringList& a
         if (startsWithChooser_) {
             EXPECT_TRUE(WaitUntil([&] {
                 return std::count(shownWindows_.begin(), shownWindows_.end(), "CDlgLabelList2") > 0 && !QApplication::activeModalWidget();
-            }, 10000)) << "the splash window did not run New Label";
+            })) << "the splash window did not run New Label";
             startsWithChooser_ = false;
         }
         steps();
@@ -1085,7 +1151,9 @@ void Journey::ExpectStartingNewLabelCancelled()
 
 void Journey::WaitForLabelWindow()
 {
-    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelView() != nullptr; }, 10000)) << "no label window";
+    ASSERT_TRUE(WaitUntil([&] { return ActiveLabelView() != nullptr; }))
+        << "no label window; the windows shown: " << ::testing::PrintToString(shownWindows_)
+        << ", the dialogs run: " << ::testing::PrintToString(Edges().modals.shown);
 }
 
 void Journey::NewLabel(const QString& typeText)

@@ -38,6 +38,7 @@
 #include <string>
 #include <vector>
 
+class CFText;
 class CLabelsDoc;
 class CLabelsView;
 class CMainFrame;
@@ -49,6 +50,10 @@ class QMenu;
 class QWidget;
 
 namespace journey {
+
+// How long the kit waits for a state before the journey fails. It only bounds a journey that has
+// already gone wrong: long enough for a sanitizer build on a machine loaded to twice its cores.
+inline constexpr int kWaitMs = 60000;
 
 // ---- The platform's edges ----------------------------------------------------------------------
 
@@ -68,7 +73,7 @@ public:
     std::deque<Expected> dialogs;
     std::deque<QString> popupChoices; // the text of the item to click; empty: close the popup
     std::vector<std::string> shown;   // class names of the dialogs run, in order
-    int watchdogMs = 30000;
+    int watchdogMs = 2 * kWaitMs; // ends a dialog left waiting for a person, however loaded the machine
 };
 
 // Message boxes: answered in order from the script; each expected box may name a part of its
@@ -126,8 +131,12 @@ inline constexpr double kTimerScale = 0.01;
 
 // Runs the event loop until nothing is pending (posted events, zero timers, repaints).
 void Settle();
-// Runs the event loop until `done` holds; false after `timeoutMs`.
-bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// Runs the event loop until `done` holds; false after `timeoutMs` (kWaitMs). Each caller says
+// what it waited for when it ran out.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs);
+// Settles, then waits until the program's idle-time work (the bars' and panes' updates) has run
+// on the state of now, as it does whenever the program waits for a person.
+void SettleIdle();
 
 // A click: the press now, the release a moment later from the event loop.
 void Click(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifiers = {},
@@ -190,11 +199,18 @@ void ForceFullRepaint(QWidget* window, bool fromDocument);
                                      const std::vector<QRect>& ignored = {});
 // Pixels of `image` inside `rect` that are not `background`.
 int InkPixels(const QImage& image, const QRect& rect, QRgb background = 0xFFFFFFFF);
-// Keeps an image of a failed check (the test's artefact folder) and gives its path.
+// Keeps an image of a check (the test's artefact folder) and gives its path. The folder is
+// emptied when the test starts and removed when it passes, so what stays is one failed run's.
 QString SaveArtifact(const QImage& image, const std::string& name);
+QString ArtifactFolder();
 // The whole window, its frame included, lies inside the available area of its screen. The kit
 // checks every dialog so once it is on the screen (its showing done).
 ::testing::AssertionResult LiesInsideScreen(const QWidget* window);
+
+// ---- The document -----------------------------------------------------------------------------
+
+// The story of a text box as plain text (paragraph marks as '\r').
+std::string StoryText(CLabelsDoc* doc, const CFText* box);
 
 // ---- Files -------------------------------------------------------------------------------------
 

@@ -430,7 +430,7 @@ TEST_F(Journey, TheClipboardKeysWorkWhereverTheFocusWasLeft)
         ChooseTool(QStringLiteral("Pointer"));
         copyAndPaste("a click on the tool palette");
 
-        ExpectDialog("", [](QDialog&) { Key(Qt::Key_Escape); });
+        ExpectDialog("CDlgTextPreferences", [](QDialog&) { Key(Qt::Key_Escape); });
         Key(Qt::Key_Y, Qt::ControlModifier); // Preferences
         copyAndPaste("a dialog");
 
@@ -576,7 +576,7 @@ TEST_F(Journey, PrintPreviewMaximizedShowsTheSheetAtTheWindowsHeight)
         WaitForLabelWindow();
         ExpectDialog("CDlgPrintPreview", [](QDialog& d) {
             d.showMaximized(); // the window's maximize button
-            ASSERT_TRUE(WaitUntil([&] { return d.isMaximized(); }));
+            ASSERT_TRUE(WaitUntil([&] { return d.isMaximized(); })) << "the preview did not maximize";
             auto* sample = d.findChild<CPrintPreviewSample*>();
             ASSERT_TRUE(sample);
             // The sheet's black outline: its first and last rows in the drawing window.
@@ -643,7 +643,7 @@ TEST_F(Journey, ABarcodeInFrontOfATextBoxStillShowsAfterReplaceAll)
         DragOnLabel(LabelPoint(10, 5), LabelPoint(200, 65));
         Type(QStringLiteral("Hello Hello Hello"));
         ChooseTool(QStringLiteral("Pointer"));
-        ExpectDialog("", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
+        ExpectDialog("CDlgBarcodeInfo", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
         ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Place Barcode...")});
         Click(view, LabelPoint(40, 30));
         ASSERT_EQ(FramesShown(ActiveLabelDoc()), 2) << "no barcode placed";

@@ -48,6 +48,15 @@ ino_t FileInode(const QString& path)
 
 class SavingJourney : public Journey {
 protected:
+    void TearDown() override
+    {
+        FwSetTimerScale(kTimerScale);
+        Journey::TearDown();
+    }
+    // A journey that checks what happens within parts of an autosave period runs its clock ten
+    // times slower than the others, so that on a machine loaded to twice its cores a stalled
+    // event loop still does not carry one part into the next.
+    static void SlowClock() { FwSetTimerScale(10 * kTimerScale); }
     // Edit > Preferences...: "Auto Save" every `minutes`, OK.
     void TurnOnAutosave(int minutes)
     {
@@ -85,7 +94,7 @@ protected:
     {
         EXPECT_TRUE(WaitUntil([&] {
             return std::count(ShownWindows().begin(), ShownWindows().end(), "CDlgLabelList2") > 0 && !QApplication::activeModalWidget();
-        }, 20000)) << "no label chooser at the start";
+        })) << "no label chooser at the start";
     }
 
     // "Select a Label" showing every label type: how many it lists; Esc.
@@ -143,6 +152,7 @@ TEST_F(SavingJourney, AutosaveWaitsWhileTheSaveQuestionIsUp)
 // the frame, and the autosave that waited runs once the dialog has closed.
 TEST_F(SavingJourney, AutosaveWaitsWhileADialogIsUpAndRunsOnceAfterIt)
 {
+    SlowClock();
     ExpectStartingNewLabel(QStringLiteral("2110"));
     const QString file = ScratchFile(QStringLiteral("info.lbl"));
     RunProgram([&] {
@@ -246,7 +256,7 @@ TEST_F(SavingJourney, PrintingToPdfWithNoFileNamedGoesBesideTheLabelOnItsSheet)
                 CLabelsDoc* before = ActiveLabelDoc();
                 ExpectDialog("CDlgLabelList2", ChooseAmongAllLabelTypes(QString::fromLatin1(s.stock)));
                 ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("New"), QStringLiteral("Label...")});
-                ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() && ActiveLabelDoc() != before; }));
+                ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() && ActiveLabelDoc() != before; })) << "no new label window";
             }
             first = false;
             DrawRectangle(10, 10, 60, 40);

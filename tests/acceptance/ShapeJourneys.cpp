@@ -17,14 +17,18 @@ TEST_F(Journey, ShapesDrawnMovedResizedRotatedAndUndone)
         int step = 0;
         auto shot = [&](const char* name, const std::vector<QRect>& ignored = {}) {
             const QImage img = ScreenImage(view);
-            SaveArtifact(img, std::to_string(++step) + "-" + name);
-            EXPECT_TRUE(ScreenMatchesFullRepaint(view, name, ignored));
+            EXPECT_TRUE(ScreenMatchesFullRepaint(view, std::to_string(++step) + "-" + name, ignored));
             return img;
         };
         // Ink in a thin band along a horizontal edge from x0 to x1 at y (label points).
         auto edgeInk = [&](const QImage& img, double x0, double x1, double y) {
             const QPoint a = LabelPoint(x0, y), b = LabelPoint(x1, y);
             return InkPixels(img, QRect(a.x(), a.y() - 2, b.x() - a.x(), 5)) / double(b.x() - a.x());
+        };
+        // The same along a vertical edge from y0 to y1 at x.
+        auto sideInk = [&](const QImage& img, double x, double y0, double y1) {
+            const QPoint a = LabelPoint(x, y0), b = LabelPoint(x, y1);
+            return InkPixels(img, QRect(a.x() - 2, a.y(), 5, b.y() - a.y())) / double(b.y() - a.y());
         };
         ChooseTool(QStringLiteral("Rectangle"));
         DragOnLabel(LabelPoint(20, 10), LabelPoint(100, 40));
@@ -52,7 +56,15 @@ TEST_F(Journey, ShapesDrawnMovedResizedRotatedAndUndone)
         ChooseTool(QStringLiteral("Rotate"));
         DragOnLabel(LabelPoint(100, 40), LabelPoint(100, 50));
         const QImage rotated = shot("rotated");
-        EXPECT_FALSE(SameImage(beforeRotation, rotated, "rotation-shows"));
+        // A drag straight down from the corner (100, 40) turns the rectangle a quarter turn
+        // clockwise about that corner: 30 wide from x 100 and 80 high up to y 40. Its new right
+        // side and bottom show (the part of it above the label lies outside the view); its old
+        // top and left side are gone.
+        auto see = [&] { return "; see " + SaveArtifact(rotated, "rotated").toStdString(); };
+        EXPECT_GT(sideInk(rotated, 130, 5, 35), 0.8) << "the turned right side is not on the screen" << see();
+        EXPECT_GT(edgeInk(rotated, 105, 125, 40), 0.8) << "the turned bottom is not on the screen" << see();
+        EXPECT_EQ(edgeInk(rotated, 30, 90, 10), 0.0) << "the old top is still on the screen" << see();
+        EXPECT_EQ(sideInk(rotated, 20, 15, 35), 0.0) << "the old left side is still on the screen" << see();
         // One step of undo: each Undo takes back the rotation or does it again.
         Key(Qt::Key_Z, Qt::ControlModifier);
         EXPECT_TRUE(SameImage(beforeRotation, shot("undo1"), "undo1-is-before"));

@@ -78,19 +78,6 @@ std::vector<QRect> HandlesAndCaret(CLabelsDoc* doc, CLabelsView* view)
     return out;
 }
 
-// The story of a box as plain text (paragraph marks as '\r').
-std::string StoryText(CLabelsDoc* doc, const CFText* box)
-{
-    CGTxtMng* stories = doc->Stories();
-    CLTxtMng* engine = stories->TextEngine();
-    if (stories->LoadById(uint16(box->Placement().storyId), 0) != 0) return "(no story)";
-    MemoryHandle text = nullptr;
-    engine->GetPlainText(&text);
-    std::string out = text ? std::string(reinterpret_cast<const char*>(HandleBytes(text)), size_t(GetHandleSize(text))) : "";
-    DisposeHandle(&text);
-    return out;
-}
-
 // The runs of a paragraph of a box's story.
 std::vector<AttributeRun> RunsOf(CLabelsDoc* doc, const CFText* box, int32 paragraph)
 {
@@ -375,7 +362,7 @@ TEST_F(TextJourney, TypingGoesOnAtTheCaretAfterASave)
         Type(QStringLiteral("xy"));
         ChooseFileNext(file);
         Key(Qt::Key_S, Qt::ControlModifier);
-        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(file); }));
+        ASSERT_TRUE(WaitUntil([&] { return QFile::exists(file); })) << "Ctrl+S wrote no file";
         Type(QStringLiteral("zw"));
         box = EditedBox(doc);
         ASSERT_TRUE(box);

@@ -72,7 +72,7 @@ protected:
             ran = true;
         });
         ClickHeld(ActiveLabelView(), at, holdMs);
-        EXPECT_TRUE(WaitUntil([&] { return ran; }, 10000)) << "the steps after the click did not run";
+        EXPECT_TRUE(WaitUntil([&] { return ran; })) << "the steps after the click did not run";
     }
     // Ink in a thin band along the horizontal line from x0 to x1 at y (label points), as a share.
     double EdgeInk(const QImage& img, double x0, double x1, double y) const

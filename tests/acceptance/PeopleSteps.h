@@ -1,0 +1,60 @@
+#pragma once
+// People typed into a database's form, and the database window they go to: steps the database
+// journeys share.
+#include "app/MainFrame.h"
+#include "dbui/DBDocument.h"
+#include "dbui/ListBrowser.h"
+#include "dbui/ViewBrowser.h"
+#include "tests/acceptance/JourneyKit.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace journey {
+
+struct Person {
+    const char* first;
+    const char* last;
+    const char* city;
+};
+
+inline CDBDocument* ActiveDatabase(CMainFrame& main) { return dynamic_cast<CDBDocument*>(main.ActiveDocument()); }
+
+inline CListBrowser* RecordList(CMainFrame& main)
+{
+    CDBDocument* doc = ActiveDatabase(main);
+    return doc && doc->ListView() ? doc->ListView()->List() : nullptr;
+}
+
+// The people typed into the form of a new database: the first fills the record its first display
+// made, Shift+Enter stores each and starts the next, Enter stores the last.
+inline void TypePeople(CMainFrame& main, const std::vector<Person>& people)
+{
+    for (size_t i = 0; i < people.size(); ++i) {
+        for (const auto& [caption, text] : {std::pair{"FirstName", people[i].first}, std::pair{"LastName", people[i].last},
+                                            std::pair{"City", people[i].city}}) {
+            QWidget* field = FieldByCaption(&main, QString::fromLatin1(caption));
+            ASSERT_TRUE(field) << caption;
+            Click(field);
+            Type(QString::fromLatin1(text));
+        }
+        Key(Qt::Key_Return, i + 1 < people.size() ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
+// The last names of the list's rows, as it draws them, in order (of rows showing one of `people`).
+inline std::vector<std::string> ListedLastNames(CMainFrame& main, const std::vector<Person>& people)
+{
+    std::vector<std::string> names;
+    CListBrowser* list = RecordList(main);
+    if (!list) return names;
+    for (int32 i = 0; i < list->ItemCount(); ++i) {
+        const std::string row = list->RowText(i);
+        for (const Person& p : people)
+            if (row.find(p.last) != std::string::npos) names.push_back(p.last);
+    }
+    return names;
+}
+
+} // namespace journey
