@@ -189,6 +189,8 @@ void CMemoText::NotifyChange()
     if (FilteredEditOwner* owner = Owner()) owner->OnMemoChanged(controlId_);
 }
 
+std::string CMemoText::StoredPaste(const std::string& text) const { return ToStored(ToDisplay(text)); }
+
 void CMemoText::ReplaceSelection(const std::string& text) { insertPlainText(ToDisplay(text)); }
 
 void CMemoText::SetWindowText(const std::string& text) { setPlainText(ToDisplay(text)); }

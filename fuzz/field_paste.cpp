@@ -4,9 +4,10 @@
 // units, lone surrogates included); the second byte the field's maximum length and what the edit
 // already holds and selects.
 //
-// Checked: a paste never makes a text longer than the edit's maximum; the edits that do not
-// reformat end with their text as it was, or with the selection replaced by exactly the pasted
-// text in Windows-1252 when every character has one and passes the edit's rules.
+// Checked: a paste never makes a text longer than the edit's maximum (the memo's line ends
+// counted as stored); the edits that do not reformat end with their text as it was, or with the
+// selection replaced by exactly the pasted text in Windows-1252 (as the edit stores it) when
+// every character has one and it passes the edit's rules.
 #include "dbui/EditRules.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/MemoText.h"
@@ -100,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 2: core = line = edits.state; break;
     case 3: core = line = edits.zip; break;
     case 4: core = line = edits.picture; exact = true; break;
-    default: core = edits.memo; break;
+    default: core = edits.memo; exact = true; break;
     }
     if (line) {
         core->SetMaxLength(maxLength);
@@ -117,10 +118,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Check(after.text.size() <= size_t(std::max<int32>(core->MaxLength(), int32(start.text.size()))));
     if (exact) {
+        const std::string stored = core->StoredPaste(bytes);
         const std::string replaced =
-            start.text.substr(0, size_t(start.selStart)) + bytes + start.text.substr(size_t(start.selEnd));
+            start.text.substr(0, size_t(start.selStart)) + stored + start.text.substr(size_t(start.selEnd));
         const bool allowed = representable && !bytes.empty() &&
-                             PasteAllowed(start, core->MaxLength(), bytes, [core](uint8 ch, int32 pos) {
+                             PasteAllowed(start, core->MaxLength(), stored, [core](uint8 ch, int32 pos) {
                                  return core->IsCharAllowed(ch, pos);
                              });
         Check(after.text == (allowed ? replaced : start.text));

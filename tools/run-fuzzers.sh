@@ -3,13 +3,15 @@
 # seconds on its seed corpus (fuzz/corpus/<name>), several at a time, with leak detection on;
 # fails when any target crashes or leaks.
 #
-# Each target's -max_len comes from fuzz/max-len.txt: above the largest limit its reader checks.
+# Each target's -max_len comes from fuzz/max-len.txt: above the largest limit its reader checks;
+# the seeds at and past those limits stay in the corpus (-keep_seed) to be mutated further.
 # Leaks inside the system libraries' own caches are suppressed by fuzz/lsan.supp.
 #
 # PML_FUZZ_JOBS sets how many run at once (half the cores unless set), PML_FUZZ_WORK the folder
 # the corpora grow in (<build>/fuzz-work unless set), PML_FUZZ_ARGS adds libFuzzer options.
-# <work>/summary.txt lists per target its -max_len, the largest input in its corpus afterwards
-# and the run's length.
+# <work>/summary.txt lists per target its -max_len, the largest input the fuzzer kept in its
+# corpus (from its log), the largest file in the corpus folder afterwards (seeds included) and
+# the run's length.
 set -uo pipefail
 build=$(cd "$1" && pwd)
 seconds=${2:-20}
@@ -36,9 +38,10 @@ max_len_of() {
 
 finish() {
   local name=$1 rc=$2
-  local largest
-  largest=$(find "$work/$name" -type f -printf '%s\n' | sort -n | tail -1)
-  echo "$name max_len=${lens[$name]:-default} largest=${largest:-0} seconds=$seconds rc=$rc" >>"$summary"
+  local kept folder
+  kept=$(grep -o 'L: [0-9]*/[0-9]*' "$work/$name.log" | sed 's|.*/||' | sort -n | tail -1)
+  folder=$(find "$work/$name" -type f -printf '%s\n' | sort -n | tail -1)
+  echo "$name max_len=${lens[$name]:-default} kept=${kept:-0} folder=${folder:-0} seconds=$seconds rc=$rc" >>"$summary"
   if [ "$rc" -ne 0 ]; then
     echo "FUZZ FAILURE: $name"; tail -40 "$work/$name.log"; fail=1
   fi
@@ -57,8 +60,8 @@ for t in $targets; do
   lens[$name]=$(max_len_of "$name")
   len_arg=(); [ -n "${lens[$name]}" ] && len_arg=(-max_len="${lens[$name]}")
   # shellcheck disable=SC2086
-  ( cd "$work" && "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 "${len_arg[@]}" \
-      -print_final_stats=1 ${PML_FUZZ_ARGS:-} "$corpus" >"$work/$name.log" 2>&1 ) &
+  ( cd "$work" && "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -keep_seed=1 \
+      "${len_arg[@]}" -print_final_stats=1 ${PML_FUZZ_ARGS:-} "$corpus" >"$work/$name.log" 2>&1 ) &
   pids+=($!); names+=("$name")
   if [ ${#pids[@]} -ge "$parallel" ]; then
     wait "${pids[0]}"; finish "${names[0]}" $?
