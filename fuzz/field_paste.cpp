@@ -11,10 +11,10 @@
 #include "dbui/EditRules.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/MemoText.h"
+#include "fuzz/FuzzGuiApp.h"
 #include "fuzz/FuzzScratch.h"
 #include "platform/Cp1252.h"
 
-#include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
 
@@ -36,16 +36,9 @@ struct Edits {
 
 Edits& TheEdits()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_field_paste";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        pmlfuzz::QuietAlerts();
-        pmlfuzz::QuietBeeps();
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
+    pmlfuzz::QuietAlerts();
+    pmlfuzz::QuietBeeps();
+    pmlfuzz::EnsureWidgetApp("fuzz_field_paste");
     static Edits* edits = new Edits;
     return *edits;
 }
