@@ -7,27 +7,18 @@
 namespace pmlfuzz {
 
 // Made once per fuzz run, on the offscreen platform.
-inline void EnsureGuiApp(const char* name)
+template <class App> inline void EnsureApp(const char* name)
 {
     static int argc = 1;
     static char* argv[] = {const_cast<char*>(name), nullptr};
-    static QGuiApplication* app = [] {
+    static App* app = [] {
         qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
+        return new App(argc, argv);
     }();
     (void)app;
 }
 
-// The same with widgets; made once per fuzz run.
-inline void EnsureWidgetApp(const char* name)
-{
-    static int argc = 1;
-    static char* argv[] = {const_cast<char*>(name), nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
-}
+inline void EnsureGuiApp(const char* name) { EnsureApp<QGuiApplication>(name); }
+inline void EnsureWidgetApp(const char* name) { EnsureApp<QApplication>(name); }
 
 } // namespace pmlfuzz
