@@ -5,7 +5,7 @@
 // already holds and selects.
 //
 // Checked: a paste never makes a text longer than the edit's maximum (the memo's line ends
-// counted as stored); the edits that do not reformat end with their text as it was, or with the
+// counted as stored; the date and ZIP code's separators may follow); the edits that do not reformat end with their text as it was, or with the
 // selection replaced by exactly the pasted text in Windows-1252 (as the edit stores it) when
 // every character has one and it passes the edit's rules.
 #include "dbui/EditRules.h"
@@ -109,7 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     core->PasteFromClipboard(false);
     const EditText after = core->State();
 
-    Check(after.text.size() <= size_t(std::max<int32>(core->MaxLength(), int32(start.text.size()))));
+    // The date and ZIP code edits reformat after a change, adding up to two separators.
+    const int32 reformat = exact || line == edits.state ? 0 : 2;
+    Check(after.text.size() <= size_t(std::max<int32>(core->MaxLength(), int32(start.text.size())) + reformat));
     if (exact) {
         const std::string stored = core->StoredPaste(bytes);
         const std::string replaced =

@@ -1,11 +1,14 @@
 // Picture files of any content, as Import Graphics, the picture preview and browser and the
 // record pictures read them: the format is told from the first bytes, the file information is
-// read and the picture loaded into a bitmap, from memory and from a file.
+// read and the picture loaded into a bitmap, from memory and from a file; then the file goes
+// through Import Graphics' kind and preview and the browser's thumbnail (fuzz/FuzzPictureFile.h).
 //
 // Checked: the file and the memory give the same answers; only a raster format the kit names
-// loads, and only when its information reads; a loaded bitmap is sound (fuzz/FuzzKitBitmap.h).
+// loads, and only when its information reads; a loaded bitmap is sound (fuzz/FuzzKitBitmap.h);
+// Import Graphics takes the file for the kit exactly when its information reads as a raster.
 #include "fuzz/FuzzGuiApp.h"
 #include "fuzz/FuzzKitBitmap.h"
+#include "fuzz/FuzzPictureFile.h"
 #include "fuzz/FuzzScratch.h"
 
 using namespace plat;
@@ -43,5 +46,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(KitLoadFile(path, fromFile) == loaded);
     if (loaded) Check(fromFile.width == bitmap.width && fromFile.height == bitmap.height &&
                       fromFile.bitsPerPixel == bitmap.bitsPerPixel);
+
+    const bool raster = known && format != kKitFormatWmf && format != kKitFormatEmf && format != kKitFormatEps &&
+                        format != kKitFormatDosEps;
+    Check((pmlfuzz::ImportPictureFile(path).result == 1) == raster);
     return 0;
 }

@@ -1,12 +1,14 @@
 // Metafile picture files of any content, as picture frames and Import Graphics open them: the
-// input's first byte picks the name (".WMF" or ".EMF"), the rest is the file. The file is
+// input's first byte picks the name (".wmf" or ".emf"), the rest is the file. The file is
 // loaded, its bits copied to a handle and made a metafile again, and it is rendered at its
-// natural size fitted to a small maximum.
+// natural size fitted to a small maximum; then it goes through Import Graphics' kind and
+// preview and the browser's thumbnail (fuzz/FuzzPictureFile.h).
 //
 // Checked: a Windows metafile loads only when its header is valid and the length it gives lies
 // within the file (or past it by exactly the placeable header); the header handed back is the
 // file's; whatever loads copies and plays, and no drawing object outlives the work.
 #include "fuzz/FuzzGuiApp.h"
+#include "fuzz/FuzzPictureFile.h"
 #include "fuzz/FuzzScratch.h"
 #include "platform/ByteCodec.h"
 #include "platform/Dc.h"
@@ -40,7 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const bool wmf = (data[0] & 1) == 0;
     const uint8* file = data + 1;
     const size_t fileSize = size - 1;
-    const std::string& path = pmlfuzz::ScratchFile(wmf ? "picture.wmf" : "picture.emf");
+    // The scratch file is named once per run: the enhanced metafile goes beside it.
+    const std::string& scratch = pmlfuzz::ScratchFile("picture.wmf");
+    const std::string path = wmf ? scratch : scratch.substr(0, scratch.size() - 4) + ".emf";
     pmlfuzz::WriteScratch(path, file, fileSize);
     const int32 live = LiveGdiObjectCount();
 
@@ -65,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(GetEnhMetaFileHeader(emf, header));
         MemoryHandle bits = NewHandle(0);
         Check(CopyMetafileToHandle(emf, bits) == 0);
-        Check(uint32(GetHandleSize(bits)) == header.bytes);
+        Check(uint32(GetHandleSize(bits)) == GetEnhMetaFileBits(emf, 0, nullptr));
+        if (!wmf) Check(size_t(GetHandleSize(bits)) <= fileSize);
         HEnhMetaFile again;
         Check(CreateMetafileFromHandle(&again, bits) == 0);
         DeleteEnhMetaFile(again);
@@ -82,6 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Check(rendered == 0 || (rendered == 1 && IsPictureEmpty(picture)));
         DisposePicture(&picture);
     }
+    pmlfuzz::ImportPictureFile(path);
     Check(LiveGdiObjectCount() == live);
+    if (!wmf) unlink(path.c_str());
     return 0;
 }
