@@ -5,9 +5,10 @@
 // already holds and selects.
 //
 // Checked: a paste never makes a text longer than the edit's maximum (the memo's line ends
-// counted as stored; the date and ZIP code's separators may follow); the edits that do not reformat end with their text as it was, or with the
-// selection replaced by exactly the pasted text in Windows-1252 (as the edit stores it) when
-// every character has one and it passes the edit's rules.
+// counted as stored; the date and ZIP code's separators may follow); the edits that do not
+// reformat end with their text as it was, or with the selection replaced by exactly the pasted
+// text in Windows-1252 (as the edit stores it) when every character has one and it passes the
+// edit's rules.
 #include "dbui/EditRules.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/MemoText.h"
@@ -17,8 +18,6 @@
 
 #include <QClipboard>
 #include <QMimeData>
-
-#include <memory>
 
 using pmlfuzz::Check;
 
