@@ -120,6 +120,26 @@ TEST(MemoTextTest, PastedLineEndsCountAsStored)
     clipboard->clear();
 }
 
+// A no-break space (0xA0) stays one: stored and read back, pasted, and in the Notes dialog.
+TEST(MemoTextTest, NoBreakSpacesAreKept)
+{
+    Form form;
+    CMemoText memo(&form);
+    memo.SetText(HandleOf("a\xA0" "b\r\nc"), 0, false);
+    uint32 kind = 0;
+    EXPECT_EQ(HandleText(memo.GetText(&kind)), "a\xA0" "b\r\nc");
+
+    QGuiApplication::clipboard()->setText(QString(QChar(0x00A0)));
+    memo.SetTexts("d", nullptr, false, false);
+    memo.PasteFromClipboard(false);
+    EXPECT_EQ(memo.Text(), "d\xA0");
+    QGuiApplication::clipboard()->clear();
+
+    CMemoEdit edit;
+    edit.SetText("x\xA0y");
+    EXPECT_EQ(edit.Text(), "x\xA0y");
+}
+
 TEST(MemoTextTest, TextFileDrop)
 {
     pmltest::TempDir dir;
