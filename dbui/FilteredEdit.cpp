@@ -91,8 +91,9 @@ void FilteredEditCore::PasteText(const std::string& text)
 {
     if (text.empty()) return;
     const EditText e = State();
-    if (!PasteAllowed(e, maxLength_, text, [this](uint8 ch, int32 pos) { return IsCharAllowed(ch, pos); })) return;
-    ReplaceSelection(text);
+    const std::string stored = StoredPaste(text);
+    if (!PasteAllowed(e, maxLength_, stored, [this](uint8 ch, int32 pos) { return IsCharAllowed(ch, pos); })) return;
+    ReplaceSelection(stored);
 }
 
 void FilteredEditCore::PasteFromClipboard(bool selection)

@@ -76,7 +76,10 @@ public:
     virtual void NotifyChange();
 
     // A paste of this text: all of it, or nothing when it is too long or a character is refused.
+    // The rules measure the text as the edit will hold it (StoredPaste).
     void PasteText(const std::string& text);
+    // Pasted text (Windows-1252) as the edit holds it: as it is here.
+    virtual std::string StoredPaste(const std::string& text) const { return text; }
 
     // Validates as leaving does, with the validate-on-leave flag clear while it runs.
     bool ValidateGuarded();

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QTextBlock>
+#include <QTextDocument>
 #include <QUrl>
 
 #include <algorithm>
@@ -36,6 +37,18 @@ QString ToDisplay(std::string_view stored)
         }
     }
     return plat::FromCp1252(lines);
+}
+
+// The edit's text with one '\n' per line end, as toPlainText gives it but with no-break spaces
+// kept (toPlainText makes them spaces, which would change a stored 0xA0).
+QString ShownText(const QPlainTextEdit& edit)
+{
+    QString text = edit.document()->toRawText();
+    for (QChar& c : text) {
+        const char16_t u = c.unicode();
+        if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator || u == 0xFDD0 || u == 0xFDD1) c = u'\n';
+    }
+    return text;
 }
 
 // The screen's text stored with CR LF line ends.
@@ -171,7 +184,7 @@ void CMemoText::DropFile(const std::string& path)
 EditText CMemoText::State() const
 {
     EditText e;
-    const QString shown = toPlainText();
+    const QString shown = ShownText(*this);
     e.text = ToStored(shown);
     const QTextCursor cursor = textCursor();
     e.selStart = StoredPos(shown, cursor.selectionStart());
@@ -190,13 +203,15 @@ void CMemoText::NotifyChange()
     if (FilteredEditOwner* owner = Owner()) owner->OnMemoChanged(controlId_);
 }
 
+std::string CMemoText::StoredPaste(const std::string& text) const { return ToStored(ToDisplay(text)); }
+
 void CMemoText::ReplaceSelection(const std::string& text) { insertPlainText(ToDisplay(text)); }
 
 void CMemoText::SetWindowText(const std::string& text) { setPlainText(ToDisplay(text)); }
 
 void CMemoText::SetSelection(int32 start, int32 end)
 {
-    const QString shown = toPlainText();
+    const QString shown = ShownText(*this);
     QTextCursor cursor = textCursor();
     cursor.setPosition(ShownPos(shown, start));
     cursor.setPosition(ShownPos(shown, end), QTextCursor::KeepAnchor);
@@ -234,7 +249,7 @@ CMemoEdit::CMemoEdit(QWidget* parent) : QPlainTextEdit(parent)
     });
 }
 
-std::string CMemoEdit::Text() const { return ToStored(toPlainText()); }
+std::string CMemoEdit::Text() const { return ToStored(ShownText(*this)); }
 
 void CMemoEdit::SetText(const std::string& text)
 {

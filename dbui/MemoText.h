@@ -42,6 +42,8 @@ public:
 
     EditText State() const override;
     bool IsCharAllowed(uint8, int32) override { return true; }
+    // Every line end (CR LF, or a lone CR or LF as other programs paste them) as CR LF, as stored.
+    std::string StoredPaste(const std::string& text) const override;
     void OnTextChanged() override;
     void NotifyChange() override;
 

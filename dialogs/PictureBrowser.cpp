@@ -94,8 +94,8 @@ bool LoadMetafileThumbnail(const std::string& path, plat::Size area, PictureThum
     plat::EmfHeader header;
     bool ok = plat::GetEnhMetaFileHeader(emf, header);
     if (ok) {
-        const int32 w = plat::TruncToInt32(double(header.frame.right - header.frame.left) * 72 / 2540);
-        const int32 h = plat::TruncToInt32(double(header.frame.bottom - header.frame.top) * 72 / 2540);
+        const int32 w = plat::TruncToInt32(double(int64(header.frame.right) - header.frame.left) * 72 / 2540);
+        const int32 h = plat::TruncToInt32(double(int64(header.frame.bottom) - header.frame.top) * 72 / 2540);
         out.placement = FitPictureInArea(w, h, {0, 0, area.cx, area.cy});
         ok = !out.placement.IsEmpty();
     }

@@ -16,6 +16,7 @@
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
+#include "fuzz/FuzzGuiApp.h"
 #include "fuzz/FuzzScratch.h"
 #include "platform/framework/FwDocTemplate.h"
 #include "platform/framework/FwMdiFrame.h"
@@ -78,15 +79,8 @@ struct Window {
 
 Window& TheWindow()
 {
-    static int argc = 1;
-    static char name[] = "fuzz_clipboard_paste";
-    static char* argv[] = {name, nullptr};
-    static QApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        pmlfuzz::ScratchProgramFolder();
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
+    pmlfuzz::ScratchProgramFolder();
+    pmlfuzz::EnsureWidgetApp("fuzz_clipboard_paste");
     static Window* window = new Window;
     return *window;
 }

@@ -57,40 +57,6 @@ constexpr Alias kAliases[] = {
     {"Calibri", "Carlito"},                 {"Cambria", "Caladea"},
 };
 
-// The family nibble from the OS/2 table: PANOSE first, then the family class; fixed-pitch
-// faces are modern.
-uint8 FamilyOf(const QByteArray& os2, bool fixedPitch)
-{
-    if (fixedPitch) return FF_MODERN;
-    ByteReader r(os2.constData(), size_t(os2.size()));
-    if (!r.Seek(30)) return FF_DONTCARE;
-    const uint8 familyClass = r.U8(); // high byte of sFamilyClass
-    r.Skip(1);
-    const uint8 panoseFamily = r.U8();
-    const uint8 serifStyle = r.U8();
-    r.Skip(1);
-    const uint8 proportion = r.U8();
-    if (!r.Ok()) return FF_DONTCARE;
-    switch (panoseFamily) {
-    case 2: // Latin text
-        if (proportion == 9) return FF_MODERN;
-        if (serifStyle >= 2 && serifStyle <= 10) return FF_ROMAN;
-        if (serifStyle >= 11 && serifStyle <= 15) return FF_SWISS;
-        break;
-    case 3: return FF_SCRIPT;
-    case 4:
-    case 5: return FF_DECORATIVE;
-    default: break;
-    }
-    switch (familyClass) {
-    case 1: case 2: case 3: case 4: case 5: case 7: return FF_ROMAN;
-    case 8: return FF_SWISS;
-    case 9: case 12: return FF_DECORATIVE;
-    case 10: return FF_SCRIPT;
-    default: return FF_DONTCARE;
-    }
-}
-
 struct FaceInfo {
     FaceDetails details;
     bool scalable = false;
@@ -177,6 +143,38 @@ std::string RecordName(const QString& family)
 }
 
 } // namespace
+
+uint8 FamilyOf(const QByteArray& os2, bool fixedPitch)
+{
+    if (fixedPitch) return FF_MODERN;
+    ByteReader r(os2.constData(), size_t(os2.size()));
+    if (!r.Seek(30)) return FF_DONTCARE;
+    const uint8 familyClass = r.U8(); // high byte of sFamilyClass
+    r.Skip(1);
+    const uint8 panoseFamily = r.U8();
+    const uint8 serifStyle = r.U8();
+    r.Skip(1);
+    const uint8 proportion = r.U8();
+    if (!r.Ok()) return FF_DONTCARE;
+    switch (panoseFamily) {
+    case 2: // Latin text
+        if (proportion == 9) return FF_MODERN;
+        if (serifStyle >= 2 && serifStyle <= 10) return FF_ROMAN;
+        if (serifStyle >= 11 && serifStyle <= 15) return FF_SWISS;
+        break;
+    case 3: return FF_SCRIPT;
+    case 4:
+    case 5: return FF_DECORATIVE;
+    default: break;
+    }
+    switch (familyClass) {
+    case 1: case 2: case 3: case 4: case 5: case 7: return FF_ROMAN;
+    case 8: return FF_SWISS;
+    case 9: case 12: return FF_DECORATIVE;
+    case 10: return FF_SCRIPT;
+    default: return FF_DONTCARE;
+    }
+}
 
 std::vector<uint8> CharSetsOf(const QString& family)
 {

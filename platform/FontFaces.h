@@ -70,6 +70,10 @@ struct RealizedFace {
 };
 RealizedFace RealizedFaceOf(const QString& family, uint8 requestedCharSet);
 
+// The family nibble (FF_*) from a face's OS/2 table bytes: PANOSE first, then the family class;
+// fixed-pitch faces are modern, and a table too short to tell gives FF_DONTCARE.
+uint8 FamilyOf(const QByteArray& os2, bool fixedPitch);
+
 // The character sets of a face by its Qt family name, Western first (Western alone when the
 // face names no writing system that maps to one).
 std::vector<uint8> CharSetsOf(const QString& family);

@@ -1,13 +1,13 @@
-// The Notes memo windows: stored text in and out, typing, and the text-file drop.
+// The Notes memo windows: stored text in and out, typing, pasting, and the text-file drop.
 #include "dbui/MemoText.h"
 #include "platform/Alerts.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QFile>
-#include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTextCursor>
@@ -97,6 +97,48 @@ TEST(MemoTextTest, ArrowsMoveInsideWhileTheFormTakesTheOtherKeys)
     }
     EXPECT_EQ(form.keys, (std::vector<int32>{34})) << "only Page Down reaches the form";
     EXPECT_EQ(memo.State().selStart, 3) << "Down, End and Up moved the caret to the end of the first line";
+}
+
+// A paste is measured as the memo will hold it: a line end from another program, a lone LF or
+// CR, counts two, as stored.
+TEST(MemoTextTest, PastedLineEndsCountAsStored)
+{
+    Form form;
+    CMemoText memo(&form);
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("\n"));
+    memo.SetTexts(std::string(31998, 'x').c_str(), nullptr, false, false);
+    memo.PasteFromClipboard(false);
+    EXPECT_EQ(memo.Text(), std::string(31998, 'x') + "\r\n");
+    memo.SetTexts(std::string(31999, 'x').c_str(), nullptr, false, false);
+    memo.PasteFromClipboard(false);
+    EXPECT_EQ(memo.Text(), std::string(31999, 'x')) << "a line end that would pass 32,000 refuses the paste";
+
+    clipboard->setText(QStringLiteral("a\rb\r\nc"));
+    memo.SetTexts("", nullptr, false, false);
+    memo.PasteFromClipboard(false);
+    EXPECT_EQ(memo.Text(), "a\r\nb\r\nc");
+    clipboard->clear();
+}
+
+// A no-break space (0xA0) stays one: stored and read back, pasted, and in the Notes dialog.
+TEST(MemoTextTest, NoBreakSpacesAreKept)
+{
+    Form form;
+    CMemoText memo(&form);
+    memo.SetText(HandleOf("a\xA0" "b\r\nc"), 0, false);
+    uint32 kind = 0;
+    EXPECT_EQ(HandleText(memo.GetText(&kind)), "a\xA0" "b\r\nc");
+
+    QGuiApplication::clipboard()->setText(QString(QChar(0x00A0)));
+    memo.SetTexts("d", nullptr, false, false);
+    memo.PasteFromClipboard(false);
+    EXPECT_EQ(memo.Text(), "d\xA0");
+    QGuiApplication::clipboard()->clear();
+
+    CMemoEdit edit;
+    edit.SetText("x\xA0y");
+    EXPECT_EQ(edit.Text(), "x\xA0y");
 }
 
 TEST(MemoTextTest, TextFileDrop)

@@ -1,6 +1,7 @@
 #include "dialogs/PictureBrowser.h"
 
 #include "platform/Alerts.h"
+#include "platform/ByteCodec.h"
 #include "platform/ColorRef.h"
 #include "platform/Dc.h"
 #include "platform/framework/FwModal.h"
@@ -295,6 +296,22 @@ TEST(PictureThumbnails, MetafilesKeepTheirProportions)
     const std::string fake = dir.FileStd("fake.emf");
     pmltest::WriteAll(QString::fromStdString(fake), {1, 2, 3, 4});
     EXPECT_FALSE(LoadPictureThumbnail(fake, {112, 88}).bitmap.allocated);
+}
+
+// A frame whose sides lie further apart than 32 bits hold is measured without overflow: so wide
+// a picture shows as a thin strip across the area.
+TEST(PictureThumbnails, AFrameWiderThan32BitsHoldIsMeasuredWithoutOverflow)
+{
+    pmltest::TempDir dir;
+    std::vector<unsigned char> bytes = pmltest::ReadAll(pmltest::DataFile("metafiles/shapes.emf"));
+    ASSERT_GE(bytes.size(), 40u);
+    plat::StoreU32LE(bytes.data() + 24, 0x80000000u); // the frame's left edge
+    const std::string path = dir.FileStd("wide.emf");
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), bytes));
+    const PictureThumbnail thumb = LoadPictureThumbnail(path, {112, 88});
+    ASSERT_TRUE(thumb.bitmap.allocated);
+    EXPECT_EQ(thumb.placement.Width(), 112);
+    EXPECT_LE(thumb.placement.Height(), 2);
 }
 
 TEST(PictureThumbnails, JpegDecodesAtTheAreaSize)

@@ -4,9 +4,12 @@
 #include "platform/ByteCodec.h"
 #include "platform/Dc.h"
 #include "platform/Dib.h"
+#include "platform/FileIo.h"
+#include "tests/common/TestUtil.h"
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QGuiApplication>
 #include <gtest/gtest.h>
 
@@ -149,6 +152,28 @@ TEST(ImagingKit, DrawingContextOnABitmap)
     EXPECT_EQ(nothing.Get(), nullptr);
     KitInitBitmap(none, 5, 5, 3);
     EXPECT_FALSE(KitAllocateBitmap(none));
+}
+
+// Picture files are read whole up to 256 MiB: a longer one (sparse here, so nothing is written)
+// is refused before anything is read, though its first bytes are a picture.
+TEST(ImagingKit, FilesPastTheSizeLimitAreNotRead)
+{
+    pmltest::TempDir dir;
+    const std::string path = dir.PathStd() + "/long.png";
+    QImage image(3, 2, QImage::Format_RGB32);
+    image.fill(0xFF336699u);
+    ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+    KitFileInfo info;
+    ASSERT_TRUE(KitReadFileInfo(path, info));
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.resize(kKitMaxFileBytes));
+    QByteArray bytes;
+    EXPECT_FALSE(ReadWholeFile(path, kKitMaxFileBytes - 1, bytes)) << "one byte past the limit it is given";
+    ASSERT_TRUE(file.resize(kKitMaxFileBytes + 1));
+    EXPECT_FALSE(KitReadFileInfo(path, info));
+    KitBitmap bitmap;
+    EXPECT_FALSE(KitLoadFile(path, bitmap));
+    EXPECT_FALSE(bitmap.allocated);
 }
 
 TEST(ImagingKit, ClipboardPictures)
