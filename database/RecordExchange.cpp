@@ -42,9 +42,7 @@ public:
     std::string ReadMemo(DbRecordBuffer& record, int32 fieldId) override
     {
         std::string bytes;
-        MemoryHandle h = record.ReadMemo(fieldId, nullptr, nullptr);
-        if (h) bytes.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h)));
-        DisposeHandle(&h);
+        (void)record.ReadMemoBytes(fieldId, bytes, nullptr); // a block that cannot be read gives nothing
         return bytes;
     }
     bool WriteMemo(DbRecordBuffer& record, int32 fieldId, std::string_view bytes, int32 kind, uint32 type) override
@@ -60,12 +58,18 @@ ExchangeMemo& MemoOf(ExchangeMemo* memo)
 }
 
 // A field's value: stored text (dates in the record's order, Categories as 14 '0'/'1'), the
-// Notes text without a terminator, the Image bytes.
-std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten)
+// Notes text without a terminator, the Image bytes. Without an ExchangeMemo a memo block comes
+// from the record's memo file, and the error of its read goes into *error (else left as it is).
+std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, int32* error)
 {
     std::string value;
     if (IsMemoField(id)) {
-        value = MemoOf(memo).ReadMemo(record, id);
+        if (memo) {
+            value = memo->ReadMemo(record, id);
+        } else if (const int32 rc = record.ReadMemoBytes(id, value, nullptr); rc != 0) {
+            *error = rc;
+            return value;
+        }
         if (id == kFieldNotes) {
             while (!value.empty() && value.back() == '\0') value.pop_back();
             if (flatten) {
@@ -137,12 +141,15 @@ bool IsEnhancedMetafile(std::string_view bytes)
 
 // ---- vCard -------------------------------------------------------------------------------------
 
-void FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
+int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
 {
     const DateOrderScope stored(record, kDateOrderStored);
     entry.SetCategoryNames(header.categoryNames);
     entry.SetFieldNames(header.fieldNames);
-    for (int32 id = 1; id <= kDbFieldCount; ++id) entry.SetField(id, FieldValue(record, id, memo, false));
+    int32 error = 0;
+    for (int32 id = 1; id <= kDbFieldCount && error == 0; ++id)
+        entry.SetField(id, FieldValue(record, id, memo, false, &error));
+    return error;
 }
 
 bool StoreVCardCard(const VCardReader& reader, DbRecordBuffer& record, const DbFileHeader& header,
@@ -188,12 +195,14 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header)
 
 // ---- LDIF --------------------------------------------------------------------------------------
 
-void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
+int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
 {
     const DateOrderScope stored(record, kDateOrderStored);
     ldif.ClearAttributes();
+    int32 error = 0;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        const std::string value = FieldValue(record, id, memo, false);
+        const std::string value = FieldValue(record, id, memo, false, &error);
+        if (error != 0) return error;
         if (value.empty()) continue;
         std::string fieldName;
         GetFieldName(id, fieldName, false);
@@ -207,6 +216,7 @@ void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& head
         }
         ldif.AddAttribute(true);
     }
+    return 0;
 }
 
 bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo)
@@ -294,8 +304,8 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
 
 // ---- Delimited text ----------------------------------------------------------------------------
 
-void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
-                           int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo)
+int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
+                            int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo)
 {
     const DateOrderScope order(record, dateOrder);
     const bool quoted = delimiterIndex == kDelimiterQuotedComma;
@@ -304,7 +314,9 @@ void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32
     for (int32 i = 0; ids && i < count; ++i) {
         const int32 id = ids[i];
         if (id <= 0 || id > kDbFieldCount || id == kFieldImage) continue;
-        const std::string value = FieldValue(record, id, memo, true);
+        int32 error = 0;
+        const std::string value = FieldValue(record, id, memo, true, &error);
+        if (error != 0) return error;
         if (quoted) {
             out += first ? "\"" : ",\"";
             for (char c : value) {
@@ -319,6 +331,7 @@ void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32
         first = false;
     }
     out += "\r\n";
+    return 0;
 }
 
 bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 dateOrder, ExchangeMemo* memo)
