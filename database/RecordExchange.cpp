@@ -36,6 +36,14 @@ private:
 
 bool IsMemoField(int32 id) { return id == kFieldNotes || id == kFieldImage; }
 
+// Line breaks and tabs as blanks, as the delimited text has them.
+void FlattenBreaks(char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\r' || text[i] == '\n' || text[i] == '\t') text[i] = ' ';
+    }
+}
+
 // The record's own memo file.
 class RecordMemo : public ExchangeMemo {
 public:
@@ -72,15 +80,21 @@ std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, boo
         }
         if (id == kFieldNotes) {
             while (!value.empty() && value.back() == '\0') value.pop_back();
-            if (flatten) {
-                for (char& c : value) {
-                    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-                }
-            }
+            if (flatten) FlattenBreaks(value.data(), value.size());
         }
         return value;
     }
     return record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
+}
+
+// A field's value as FieldValue makes it, but a plain text field's is its text where it lies in
+// the record, never flattened (made is left alone then).
+std::string_view ValueOf(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, int32* error,
+                         std::string& made)
+{
+    if (record.Descriptor(id).kind == kFieldKindText) return record.FieldText(id);
+    made = FieldValue(record, id, memo, flatten, error);
+    return made;
 }
 
 void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
@@ -147,8 +161,9 @@ int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHead
     entry.SetCategoryNames(header.categoryNames);
     entry.SetFieldNames(header.fieldNames);
     int32 error = 0;
+    std::string made;
     for (int32 id = 1; id <= kDbFieldCount && error == 0; ++id)
-        entry.SetField(id, FieldValue(record, id, memo, false, &error));
+        entry.SetField(id, ValueOf(record, id, memo, false, &error, made));
     return error;
 }
 
@@ -200,15 +215,16 @@ int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& hea
     const DateOrderScope stored(record, kDateOrderStored);
     ldif.ClearAttributes();
     int32 error = 0;
+    std::string made;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        const std::string value = FieldValue(record, id, memo, false, &error);
+        const std::string_view value = ValueOf(record, id, memo, false, &error, made);
         if (error != 0) return error;
         if (value.empty()) continue;
         std::string fieldName;
         GetFieldName(id, fieldName, false);
         int32 kind = kLdifText;
         const std::string attribute = ldif.MapFieldName(fieldName, false, &kind);
-        ldif.SetAttribute(attribute, id == kFieldImage ? value : RecordTextToUtf8(value), kind);
+        ldif.SetAttribute(attribute, id == kFieldImage ? std::string(value) : RecordTextToUtf8(value), kind);
         if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
             ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
         if (id == kFieldCategories) {
@@ -314,20 +330,25 @@ int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int3
     for (int32 i = 0; ids && i < count; ++i) {
         const int32 id = ids[i];
         if (id <= 0 || id > kDbFieldCount || id == kFieldImage) continue;
+        // Plain text comes from the record's bytes and is flattened in the output.
+        std::string made;
         int32 error = 0;
-        const std::string value = FieldValue(record, id, memo, true, &error);
+        const std::string_view value = ValueOf(record, id, memo, true, &error, made);
         if (error != 0) return error;
+        const bool plain = record.Descriptor(id).kind == kFieldKindText;
+        if (quoted) out += first ? "\"" : ",\"";
+        else if (!first) out += separator;
+        const size_t start = out.size();
         if (quoted) {
-            out += first ? "\"" : ",\"";
             for (char c : value) {
                 if (c == '"') out += '"';
                 out += c;
             }
-            out += '"';
         } else {
-            if (!first) out += separator;
             out += value;
         }
+        if (plain) FlattenBreaks(out.data() + start, out.size() - start);
+        if (quoted) out += '"';
         first = false;
     }
     out += "\r\n";
