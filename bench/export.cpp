@@ -23,7 +23,6 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -215,8 +214,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not write the rows\n");
             return 1;
         }
-        // Repetitions taking turns, five unless told otherwise.
-        if (!std::getenv("PML_BENCH_REPETITIONS")) setenv("PML_BENCH_REPETITIONS", "5", 1);
+        // Repetitions taking turns.
         pmlbench::TargetReporter reporter;
         pmlbench::RunInterleaved(argc, argv, reporter);
         if (reporter.failed) {
