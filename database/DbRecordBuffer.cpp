@@ -455,17 +455,38 @@ MemoryHandle DbRecordBuffer::ReadMemo(int32 position, int32* kindOut, int32* ext
     int32 extra = 0;
     MemoryHandle h = memoFile_->ReadBlockHandle(offset, &kind, &extra);
     if (!h) return nullptr;
+    if (!KeepsMemoKind(position, kind, kindOut)) {
+        DisposeHandle(&h);
+        return nullptr;
+    }
+    if (extraOut) *extraOut = extra;
+    return h;
+}
+
+int32 DbRecordBuffer::ReadMemoBytes(int32 position, std::string& bytes, int32* kindOut)
+{
+    bytes.clear();
+    if (kindOut) *kindOut = 0;
+    const int32 offset = GetMemoOffset(position);
+    if (offset == 0 || !memoFile_) return plat::kErrNone;
+    int32 kind = 0;
+    const int32 rc = memoFile_->ReadBlockBytes(offset, bytes, &kind, nullptr);
+    if (rc != plat::kErrNone || bytes.empty()) return rc;
+    if (!KeepsMemoKind(position, kind, kindOut)) bytes.clear();
+    return plat::kErrNone;
+}
+
+bool DbRecordBuffer::KeepsMemoKind(int32 position, int32 kind, int32* kindOut)
+{
     const int32 expected = position == kFieldImage ? kMemoKindPicture : kMemoKindText;
     if (kind != expected) {
         // Not this field's block: the field lets go of it.
-        DisposeHandle(&h);
         SetMemoOffset(position, 0);
         if (kindOut) *kindOut = kMemoWrongKind;
-        return nullptr;
+        return false;
     }
     if (kindOut) *kindOut = kind;
-    if (extraOut) *extraOut = extra;
-    return h;
+    return true;
 }
 
 bool DbRecordBuffer::WriteMemo(int32 position, MemoryHandle data, int32 kind, int32 extra)

@@ -113,6 +113,9 @@ public:
     // A block of another kind than the field's is dropped: the field is set to 0 and kind out is
     // kMemoWrongKind.
     MemoryHandle ReadMemo(int32 position, int32* kindOut, int32* extraOut);
+    // The same block's data into bytes (emptied first), the wrong kind dropped alike: 0, also when
+    // there is no block; or the error of a read, which leaves bytes empty.
+    int32 ReadMemoBytes(int32 position, std::string& bytes, int32* kindOut);
     // Stores the data in the memo file and its offset in the field: the referenced block is
     // rewritten (in place when the size is unchanged), else a new block is written. Null or empty
     // data frees the referenced block and stores 0. False when nothing could be written (no memo
@@ -179,6 +182,8 @@ public:
     void SetKeepReplacedBlocks(bool on) { keepReplacedBlocks_ = on; }
 
 private:
+    // Whether a block of the kind is the field's; one that is not is let go (the field set to 0).
+    bool KeepsMemoKind(int32 position, int32 kind, int32* kindOut);
     // A value that is not a memo's, as GetFieldValue gives it.
     std::string StoredValue(int32 position, bool flatten) const;
     // The stored length of a field as far as the image really holds it.

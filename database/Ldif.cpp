@@ -176,11 +176,19 @@ bool CLDIF::ReadHeader()
     }
 }
 
-int32 CLDIF::WriteHeader()
+void CLDIF::AppendHeader(std::string& out)
 {
     SetAttribute("version", "1", kLdifText);
     FormatLine();
-    return WriteLine();
+    out += line_;
+    out += "\r\n";
+}
+
+int32 CLDIF::WriteHeader()
+{
+    std::string text;
+    AppendHeader(text);
+    return WriteText(text);
 }
 
 int32 CLDIF::ReadRecord()
@@ -279,16 +287,21 @@ int32 CLDIF::WriteText(std::string_view text)
 
 int32 CLDIF::WriteLine() { return WriteText(line_ + "\r\n"); }
 
-int32 CLDIF::WriteRecord()
+void CLDIF::AppendRecord(std::string& out)
 {
     PrepareRecord();
-    std::string text;
     for (const LdifAttribute& a : entry_) {
         current_ = a;
         FormatLine();
-        text += line_;
-        text += "\r\n";
+        out += line_;
+        out += "\r\n";
     }
+}
+
+int32 CLDIF::WriteRecord()
+{
+    std::string text;
+    AppendRecord(text);
     return WriteText(text);
 }
 

@@ -44,8 +44,9 @@ public:
     // first, moves back to its start and returns false; another read error returns false where the
     // file stands.
     bool ReadHeader();
-    // Writes "version: 1"; the write result.
+    // Writes "version: 1"; the write result. AppendHeader puts the same line at the end of out.
     int32 WriteHeader();
+    void AppendHeader(std::string& out);
     // Reads the next entry: lines before its "dn" line are skipped, the entry runs up to the next
     // "dn" line (the file is set back to that line) or the end of the file. Returns 0 after an
     // entry (also one that ends at the end of the file), 38 when the file ended before another
@@ -54,8 +55,10 @@ public:
     // Completes the entry before writing: cn becomes the full name (cn, a blank, sn), a "dn"
     // attribute goes first, an empty attribute last (the empty line that ends the entry).
     void PrepareRecord();
-    // PrepareRecord, then the entry's lines; 0 or the error of the write.
+    // PrepareRecord, then the entry's lines; 0 or the error of the write. AppendRecord puts the
+    // same lines at the end of out.
     int32 WriteRecord();
+    void AppendRecord(std::string& out);
 
     // From a field's internal name to its attribute (toDatabase false) or back; also gives the
     // attribute's kind. A name not in the table comes back unchanged and the kind is not set.

@@ -320,6 +320,26 @@ MemoryHandle H_CFileMemo::ReadBlockHandle(int32 offset, int32* kind, int32* extr
     return h;
 }
 
+int32 H_CFileMemo::ReadBlockBytes(int32 offset, std::string& bytes, int32* kind, int32* extra)
+{
+    bytes.clear();
+    if (kind) *kind = 0;
+    if (extra) *extra = 0;
+    if (offset == 0) return plat::kErrNone;
+    BlockHeader h;
+    const int32 rc = ReadHeader(offset, &h);
+    if (rc == plat::kErrHandleEof) return plat::kErrNone; // past the end: no block, as ReadBlock has it
+    if (rc != plat::kErrNone) return rc;
+    if (!IsSound(offset, h)) return plat::kErrNone;
+    if (kind) *kind = h.kind;
+    if (extra) *extra = h.extra;
+    if (h.size <= 0) return plat::kErrNone;
+    bytes.resize(size_t(h.size));
+    const int32 read = ReadFileAt(handle_, offset + kMemoBlockHeaderSize, bytes.data(), h.size);
+    if (read != plat::kErrNone) bytes.clear();
+    return read;
+}
+
 // ---- Writing ----
 
 int32 H_CFileMemo::WriteNewBlock(const void* data, int32 size, int32 kind, int32 extra)

@@ -69,6 +69,10 @@ public:
     int32 ReadBlock(int32 offset, void* destination, int32* kind, int32* extra);
     // The block's data in a new handle; null when there is none or it cannot be read.
     MemoryHandle ReadBlockHandle(int32 offset, int32* kind, int32* extra);
+    // The block's data into bytes (emptied first): 0, also for offset 0 and for a header with a
+    // wrong magic or a size reaching past the end of the file (bytes stay empty, as ReadBlock
+    // gives 0 for them); or the error of a read of the header or the data.
+    int32 ReadBlockBytes(int32 offset, std::string& bytes, int32* kind, int32* extra);
 
     // A new block with the data: its offset, or 0 (closed, read-only, no data or a failed write).
     int32 WriteNewBlock(const void* data, int32 size, int32 kind, int32 extra);

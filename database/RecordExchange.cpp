@@ -36,15 +36,21 @@ private:
 
 bool IsMemoField(int32 id) { return id == kFieldNotes || id == kFieldImage; }
 
+// Line breaks and tabs as blanks, as the delimited text has them.
+void FlattenBreaks(char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\r' || text[i] == '\n' || text[i] == '\t') text[i] = ' ';
+    }
+}
+
 // The record's own memo file.
 class RecordMemo : public ExchangeMemo {
 public:
     std::string ReadMemo(DbRecordBuffer& record, int32 fieldId) override
     {
         std::string bytes;
-        MemoryHandle h = record.ReadMemo(fieldId, nullptr, nullptr);
-        if (h) bytes.assign(reinterpret_cast<const char*>(HandleBytes(h)), size_t(GetHandleSize(h)));
-        DisposeHandle(&h);
+        (void)record.ReadMemoBytes(fieldId, bytes, nullptr); // a block that cannot be read gives nothing
         return bytes;
     }
     bool WriteMemo(DbRecordBuffer& record, int32 fieldId, std::string_view bytes, int32 kind, uint32 type) override
@@ -60,23 +66,35 @@ ExchangeMemo& MemoOf(ExchangeMemo* memo)
 }
 
 // A field's value: stored text (dates in the record's order, Categories as 14 '0'/'1'), the
-// Notes text without a terminator, the Image bytes.
-std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten)
+// Notes text without a terminator, the Image bytes. Without an ExchangeMemo a memo block comes
+// from the record's memo file, and the error of its read goes into *error (else left as it is).
+std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, int32* error)
 {
     std::string value;
     if (IsMemoField(id)) {
-        value = MemoOf(memo).ReadMemo(record, id);
+        if (memo) {
+            value = memo->ReadMemo(record, id);
+        } else if (const int32 rc = record.ReadMemoBytes(id, value, nullptr); rc != 0) {
+            *error = rc;
+            return value;
+        }
         if (id == kFieldNotes) {
             while (!value.empty() && value.back() == '\0') value.pop_back();
-            if (flatten) {
-                for (char& c : value) {
-                    if (c == '\r' || c == '\n' || c == '\t') c = ' ';
-                }
-            }
+            if (flatten) FlattenBreaks(value.data(), value.size());
         }
         return value;
     }
     return record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
+}
+
+// A field's value as FieldValue makes it, but a plain text field's is its text where it lies in
+// the record, never flattened (made is left alone then).
+std::string_view ValueOf(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, int32* error,
+                         std::string& made)
+{
+    if (record.Descriptor(id).kind == kFieldKindText) return record.FieldText(id);
+    made = FieldValue(record, id, memo, flatten, error);
+    return made;
 }
 
 void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
@@ -137,12 +155,16 @@ bool IsEnhancedMetafile(std::string_view bytes)
 
 // ---- vCard -------------------------------------------------------------------------------------
 
-void FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
+int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
 {
     const DateOrderScope stored(record, kDateOrderStored);
     entry.SetCategoryNames(header.categoryNames);
     entry.SetFieldNames(header.fieldNames);
-    for (int32 id = 1; id <= kDbFieldCount; ++id) entry.SetField(id, FieldValue(record, id, memo, false));
+    int32 error = 0;
+    std::string made;
+    for (int32 id = 1; id <= kDbFieldCount && error == 0; ++id)
+        entry.SetField(id, ValueOf(record, id, memo, false, &error, made));
+    return error;
 }
 
 bool StoreVCardCard(const VCardReader& reader, DbRecordBuffer& record, const DbFileHeader& header,
@@ -188,18 +210,21 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header)
 
 // ---- LDIF --------------------------------------------------------------------------------------
 
-void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
+int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
 {
     const DateOrderScope stored(record, kDateOrderStored);
     ldif.ClearAttributes();
+    int32 error = 0;
+    std::string made;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        const std::string value = FieldValue(record, id, memo, false);
+        const std::string_view value = ValueOf(record, id, memo, false, &error, made);
+        if (error != 0) return error;
         if (value.empty()) continue;
         std::string fieldName;
         GetFieldName(id, fieldName, false);
         int32 kind = kLdifText;
         const std::string attribute = ldif.MapFieldName(fieldName, false, &kind);
-        ldif.SetAttribute(attribute, id == kFieldImage ? value : RecordTextToUtf8(value), kind);
+        ldif.SetAttribute(attribute, id == kFieldImage ? std::string(value) : RecordTextToUtf8(value), kind);
         if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
             ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
         if (id == kFieldCategories) {
@@ -207,6 +232,7 @@ void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& head
         }
         ldif.AddAttribute(true);
     }
+    return 0;
 }
 
 bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo)
@@ -294,8 +320,8 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
 
 // ---- Delimited text ----------------------------------------------------------------------------
 
-void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
-                           int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo)
+int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
+                            int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo)
 {
     const DateOrderScope order(record, dateOrder);
     const bool quoted = delimiterIndex == kDelimiterQuotedComma;
@@ -304,21 +330,29 @@ void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32
     for (int32 i = 0; ids && i < count; ++i) {
         const int32 id = ids[i];
         if (id <= 0 || id > kDbFieldCount || id == kFieldImage) continue;
-        const std::string value = FieldValue(record, id, memo, true);
+        // Plain text comes from the record's bytes and is flattened in the output.
+        std::string made;
+        int32 error = 0;
+        const std::string_view value = ValueOf(record, id, memo, true, &error, made);
+        if (error != 0) return error;
+        const bool plain = record.Descriptor(id).kind == kFieldKindText;
+        if (quoted) out += first ? "\"" : ",\"";
+        else if (!first) out += separator;
+        const size_t start = out.size();
         if (quoted) {
-            out += first ? "\"" : ",\"";
             for (char c : value) {
                 if (c == '"') out += '"';
                 out += c;
             }
-            out += '"';
         } else {
-            if (!first) out += separator;
             out += value;
         }
+        if (plain) FlattenBreaks(out.data() + start, out.size() - start);
+        if (quoted) out += '"';
         first = false;
     }
     out += "\r\n";
+    return 0;
 }
 
 bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 dateOrder, ExchangeMemo* memo)

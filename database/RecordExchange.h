@@ -4,9 +4,10 @@
 // record; the record image is the engine's current one.
 //
 // Notes and Image live in the database's memo file. The functions reach them through an
-// ExchangeMemo; without one, through the record's own memo file (DbRecordBuffer::ReadMemo and
+// ExchangeMemo; without one, through the record's own memo file (DbRecordBuffer::ReadMemoBytes and
 // SetFieldValue), so a record without a memo file exports no Notes or Image and fails to import
-// them.
+// them. The three exports (FillVCardEntry, FillLdifEntry, AppendDelimitedRecord) answer 0, or the
+// error of a read of the record's own Notes or Image block; the record is then not to be written.
 #include "database/DbFileHeader.h"
 #include "database/DbRecordBuffer.h"
 #include "database/MemoFile.h"
@@ -39,7 +40,7 @@ public:
 // category names that match the header's; false when a memo block could not be written or there
 // is no card. ReadVCardNames takes the user-field and category names the cards carry into the
 // header (names no card carries keep their text).
-void FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
+int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
 bool StoreVCardCard(const VCardReader& reader, DbRecordBuffer& record, const DbFileHeader& header,
                     ExchangeMemo* memo);
 void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
@@ -50,7 +51,7 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
 // names it carries go into the field catalogue and the header. False when the entry sets no field
 // (no attributes, or only a dn: line: the record is left clear and is not to be added) or a memo
 // block could not be written. NUL bytes in text values are dropped, in vCard cards as well.
-void FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
+int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
 bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo);
 
 // Delimited text. AppendDelimitedRecord writes the fields of the order whose id is positive, line
@@ -58,8 +59,8 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
 // index 5 each field is in double quotes and a quote inside is doubled. The line ends with CR LF.
 // StoreDelimitedLine clears the record and fills it from the reader's current line: columns[id - 1]
 // is the 1-based column that fills field id (0 none); dates are read in the date order.
-void AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
-                           int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo);
+int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
+                            int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo);
 bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 dateOrder, ExchangeMemo* memo);
 
 // True for the bytes of an enhanced metafile (what the metafile layer accepts: a whole header

@@ -448,6 +448,11 @@ std::string VCardEntry::GetFieldValue(int32 fieldId) const
 void VCardEntry::WriteCard(std::string& out) const
 {
     out.clear();
+    AppendCard(out);
+}
+
+void VCardEntry::AppendCard(std::string& out) const
+{
     auto value = [&](int32 id) -> const std::string& { return slots_[SlotOf(id)].value; };
     auto base64 = [&](int32 id) { return slots_[SlotOf(id)].encoding == kVCardBase64; };
     // A single text value: escaped UTF-8, or Base64 of the UTF-8 when it holds control bytes.

@@ -57,8 +57,9 @@ public:
     void SetField(int32 fieldId, std::string_view value);
     // The encoding the value will be written with.
     int32 GetFieldEncoding(int32 fieldId) const;
-    // The card text, every line ended by CR LF.
+    // The card text, every line ended by CR LF: out holds it, or (AppendCard) it ends with it.
     void WriteCard(std::string& out) const;
+    void AppendCard(std::string& out) const;
     // The field's value as stored text (Image: the picture bytes; Categories: 14 characters '0'/'1'
     // when the card carries this program's category bits); empty for ids without a slot.
     std::string GetFieldValue(int32 fieldId) const;

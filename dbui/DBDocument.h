@@ -372,9 +372,11 @@ private:
     // false to stop; Esc stops after any record. The records done.
     int32 ForEachListRecord(const std::string& name, uint32 text, int32 threshold,
                             const std::function<bool(DbRecordBuffer&)>& each);
-    // The save dialog of an export, then each record's text written to the file.
-    void ExportList(int32 titleMessage, const char* extension,
-                    const std::function<const std::string&(DbRecordBuffer&)>& text);
+    // The save dialog of an export, then the head and each record's text written to the file.
+    // The format appends a record's text to the bytes to write and answers 0, or an error that
+    // ends the run (dbcmd::OutputFile::Append alerts it).
+    void ExportList(int32 titleMessage, const char* extension, std::string_view head,
+                    const std::function<int32(DbRecordBuffer&, std::string&)>& format);
     // An import appended records: the record current before it (at that offset, -1 none) is
     // current again, the list grows, the counters and (vCard, LDIF) the names follow.
     void ImportFinished(int32 added, bool names, int32 currentOffset);

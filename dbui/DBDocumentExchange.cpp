@@ -384,61 +384,47 @@ void CDBDocument::ExportText()
     WriteChangedHeader();
     SetDelimiterByIndex(delimiter);
 
-    std::string line;
-    ExportList(kMsgSaveExport, "txt", [&](DbRecordBuffer& record) -> const std::string& {
-        line.clear();
-        AppendDelimitedRecord(line, record, ids.data(), int32(ids.size()), delimiter, header_.verificationMode, nullptr);
-        return line;
+    ExportList(kMsgSaveExport, "txt", {}, [&](DbRecordBuffer& record, std::string& out) {
+        return AppendDelimitedRecord(out, record, ids.data(), int32(ids.size()), delimiter, header_.verificationMode,
+                                     nullptr);
     });
 }
 
-void CDBDocument::ExportList(int32 titleMessage, const char* extension,
-                             const std::function<const std::string&(DbRecordBuffer&)>& text)
+void CDBDocument::ExportList(int32 titleMessage, const char* extension, std::string_view head,
+                             const std::function<int32(DbRecordBuffer&, std::string&)>& format)
 {
     FileHandle handle = kInvalidFileHandle;
     std::string name;
     if (!CreateExportFile(*engine_, titleMessage, extension, &handle, &name)) return;
     dbcmd::OutputFile out(handle);
+    if (!out.Write(head)) return;
     PrepareListRun();
-    ForEachListRecord(name, kTextExporting, 100, [&](DbRecordBuffer& record) { return out.Write(text(record)); });
+    ForEachListRecord(name, kTextExporting, 100, [&](DbRecordBuffer& record) {
+        return out.Append([&](std::string& pending) { return format(record, pending); });
+    });
     out.Close();
 }
 
 void CDBDocument::ExportVCard()
 {
     if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
-    std::string card;
-    ExportList(kMsgSaveVCardExport, "vcf", [&](DbRecordBuffer& record) -> const std::string& {
+    ExportList(kMsgSaveVCardExport, "vcf", {}, [&](DbRecordBuffer& record, std::string& out) {
         VCardEntry entry;
-        FillVCardEntry(entry, record, header_, nullptr);
-        card.clear();
-        entry.WriteCard(card);
-        return card;
+        const int32 rc = FillVCardEntry(entry, record, header_, nullptr);
+        if (rc == 0) entry.AppendCard(out);
+        return rc;
     });
 }
 
 void CDBDocument::ExportLdif()
 {
     if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
-    FileHandle handle = kInvalidFileHandle;
-    std::string name;
-    if (!CreateExportFile(*engine_, kMsgSaveLdifExport, "ldif", &handle, &name)) return;
     CLDIF ldif;
-    int32 rc = ldif.AttachFile(handle);
-    if (rc == 0) rc = ldif.WriteHeader();
-    if (rc != 0) {
-        ShowIoErrorAlert(rc);
-        CloseFileHandle(handle);
-        return;
-    }
-    PrepareListRun();
-    ForEachListRecord(name, kTextExporting, 100, [&](DbRecordBuffer& record) {
-        ldif.ClearAttributes();
-        FillLdifEntry(ldif, record, header_, nullptr);
-        const int32 written = ldif.WriteRecord();
-        if (written != 0) ShowIoErrorAlert(written);
-        return written == 0;
+    std::string head;
+    ldif.AppendHeader(head);
+    ExportList(kMsgSaveLdifExport, "ldif", head, [&](DbRecordBuffer& record, std::string& out) {
+        const int32 rc = FillLdifEntry(ldif, record, header_, nullptr);
+        if (rc == 0) ldif.AppendRecord(out);
+        return rc;
     });
-    rc = CloseFileHandle(handle);
-    if (rc != 0) ShowIoErrorAlert(rc);
 }

@@ -88,6 +88,18 @@ bool OutputFile::Write(std::string_view bytes)
     return pending_.size() < kOutputPiece || Flush();
 }
 
+bool OutputFile::Append(const std::function<int32(std::string&)>& format)
+{
+    if (error_ != 0) return false;
+    const size_t before = pending_.size();
+    if (const int32 rc = format(pending_); rc != 0) {
+        pending_.resize(before);
+        ShowIoErrorAlert(rc);
+        return false;
+    }
+    return pending_.size() < kOutputPiece || Flush();
+}
+
 bool OutputFile::Flush()
 {
     if (error_ != 0) return false;

@@ -5,6 +5,7 @@
 #include "database/DatabaseEngine.h"
 #include "support/FileLayer.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
     OutputFile& operator=(const OutputFile&) = delete;
     // False once a write failed.
     bool Write(std::string_view bytes);
+    // Formats at the end of the bytes still to write, which are written once they make a piece.
+    // A format answering an error takes back what it put there and shows the I/O alert; the
+    // bytes before stay to be written. False then, or once a write failed.
+    bool Append(const std::function<int32(std::string&)>& format);
     bool Flush();
     // Flushes and closes; false when anything failed.
     bool Close();

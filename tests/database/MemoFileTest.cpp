@@ -1,6 +1,7 @@
 #include "database/MemoFile.h"
 
 #include "platform/ByteCodec.h"
+#include "platform/FileFaults.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -266,6 +267,39 @@ TEST_F(MemoFileTest, FirstBlockAndItsHeader)
     for (int32 offset : {0, 8, 17, 42, -16}) EXPECT_EQ(memo_.ReadBlock(offset, nullptr, &kind, &extra), 0) << offset;
     EXPECT_EQ(Write(""), 0);
     EXPECT_EQ(memo_.WriteNewBlock(nullptr, 5, 2, 0), 0);
+}
+
+// ReadBlockBytes gives what ReadBlockHandle gives, and tells a failed read from no block.
+TEST_F(MemoFileTest, BlockBytesAreTheHandlesBytesAndAFailedReadIsAnError)
+{
+    ASSERT_EQ(memo_.Create(&spec_), 0);
+    ASSERT_EQ(Write("0123456789", kMemoKindText, 44), 16);
+    ASSERT_EQ(Write("picture", kMemoKindPicture, 7), 42);
+    struct Case {
+        int32 offset;
+        int32 failAt; // 0 none, 1 the header's read, 2 the data's
+        int32 error;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {16, 0, 0, "0123456789"}, {42, 0, 0, "picture"},
+        {0, 0, 0, ""},            {8, 0, 0, ""},        {17, 0, 0, ""}, {65, 0, 0, ""}, {-16, 0, 0, ""},
+        {16, 1, plat::kErrReadFault, ""}, {16, 2, plat::kErrReadFault, ""}, {42, 2, plat::kErrReadFault, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string expected = c.failAt == 0 ? Read(c.offset) : std::string();
+        std::string bytes = "stale";
+        int32 kind = -1;
+        int32 rc = -1;
+        {
+            plat::ScopedFileFaults faults(c.failAt);
+            rc = memo_.ReadBlockBytes(c.offset, bytes, &kind, nullptr);
+            EXPECT_EQ(faults.Fired(), c.failAt != 0) << c.offset;
+        }
+        EXPECT_EQ(rc, c.error) << c.offset << " " << c.failAt;
+        EXPECT_EQ(bytes, c.bytes) << c.offset << " " << c.failAt;
+        if (c.failAt == 0) EXPECT_EQ(expected, c.bytes.empty() ? "<none>" : c.bytes) << c.offset;
+    }
 }
 
 TEST_F(MemoFileTest, FreeBlocksOfSeventeenToThirtyOneBytesMoreAreLeftAlone)

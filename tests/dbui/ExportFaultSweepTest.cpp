@@ -48,10 +48,8 @@ protected:
 
 } // namespace
 
-// Off until the memo read is mended: every failing write is reported and leaves the beginning of
-// the export (text 3 operations, vCard 3, LDIF 7), but a failing read of a record's Notes (the
-// first two operations of each) goes unreported, and the record is exported without its Notes.
-TEST_F(ExportFaults, DISABLED_EveryFailingOperationIsReportedAndKeepsTheBeginningOfTheExport)
+// A failing read of a record's Notes ends the export with the I/O alert, before that record.
+TEST_F(ExportFaults, EveryFailingOperationIsReportedAndKeepsTheBeginningOfTheExport)
 {
     const pmltest::FaultSweepWriter writers[] = {
         Export("text export", kCmdExportText, "out.txt"),
