@@ -1101,7 +1101,7 @@ void Journey::ExpectDialog(const std::string& className, DialogSteps steps)
     Edges().modals.dialogs.push_back({className, std::move(steps)});
 }
 
-void Journey::ExpectAlert(int answer, const std::string& textPart) { Edges().alerts.script.push_back({answer, textPart}); }
+void Journey::ExpectAlert(int answer, const std::string& textPart) { Edges().alerts.script.push_back({answer, textPart, 0, {}}); }
 
 void Journey::ExpectAlertHeldOpen(int answer, const std::string& textPart, int holdOpenMs)
 {

@@ -356,7 +356,7 @@ TEST_F(Journey, TheRulersNumbersStandWholeAndApart)
                     << SaveArtifact(acrossImage, "horizontal-" + name).toStdString();
             }
             EXPECT_GE(compared, 2) << "too few numbers are shown on both rulers";
-            if (fourDigitsShown) EXPECT_GE(fourDigits, 3) << "too few four-digit numbers are shown";
+            if (fourDigitsShown) { EXPECT_GE(fourDigits, 3) << "too few four-digit numbers are shown"; }
         };
         for (const char* zoom : {"25%", "50%", "Actual Size 100%", "200%"}) {
             SCOPED_TRACE(zoom);

@@ -154,7 +154,7 @@ protected:
             if (p > 0) EXPECT_NE(engine.AppendEntry(false), 0);
             else EXPECT_EQ(engine.LoadParagraph(0), 0);
             const std::string& t = paragraphs[p];
-            if (!t.empty()) EXPECT_TRUE(engine.InsertText(0, reinterpret_cast<const uint8*>(t.data()), int32(t.size())));
+            if (!t.empty()) { EXPECT_TRUE(engine.InsertText(0, reinterpret_cast<const uint8*>(t.data()), int32(t.size()))); }
         }
         return box;
     }
@@ -491,7 +491,7 @@ PictureState StateOf(CLabelsDoc* d, CLabelsView* v, CFPict* f)
         PictureHandle p = f->ScreenPicture();
         const int32 size = GetPictureStoredSize(p);
         s.screen.resize(size_t(std::max(size, 0)));
-        if (size > 0) EXPECT_EQ(StorePictureInBuffer(p, s.screen.data(), size, 0), 0);
+        if (size > 0) { EXPECT_EQ(StorePictureInBuffer(p, s.screen.data(), size, 0), 0); }
     }
     if (f->Cache().fullStored) {
         s.full.resize(size_t(f->Cache().fullSize));
@@ -568,7 +568,7 @@ TEST_F(ClipboardTest, ACopiedPictureOutlivesItsOriginalsSpaceBeingReused)
         const PictCacheBlock old = original->Cache();
         GivePicture(original, metafile, 0x0000C000);
         EXPECT_EQ(original->Cache().screenOffset, old.screenOffset) << "the space is reused";
-        if (metafile) EXPECT_EQ(original->Cache().fullOffset, old.fullOffset);
+        if (metafile) { EXPECT_EQ(original->Cache().fullOffset, old.fullOffset); }
         tool->ClearSelection(true);
         tool->SelectFrameOrGroup(original, false);
         const int32 before = pages->FrameCountOnDisplay();

@@ -221,7 +221,7 @@ TEST(MemoTextTest, TheNotesDialogEditHoldsItsLimitAndNeverCutsALongerNote)
         edit.paste();
         EXPECT_EQ(edit.Text().size(), c.after);
         ASSERT_EQ(alerts.recorder.shown.size(), c.told ? 1u : 0u);
-        if (c.told) EXPECT_NE(alerts.recorder.Last().text.find(kMemoCutText), std::string::npos);
+        if (c.told) { EXPECT_NE(alerts.recorder.Last().text.find(kMemoCutText), std::string::npos); }
         if (c.after < size_t(kMemoMaxChars)) continue;
         // Full: a typed character beeps and goes nowhere, a deleted one goes.
         beeps.recorder.beeps.clear();

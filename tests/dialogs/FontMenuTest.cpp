@@ -73,7 +73,7 @@ TEST(FontListGeometry, TheCurrentFaceLandsOnThePointersRow)
     for (const Case& c : cases) {
         const int32 first = fontlist::FirstFace(c.count, c.rows, c.scrolling, c.current, c.pointerRow);
         EXPECT_EQ(first, c.first) << c.count << " " << c.current;
-        if (c.current == 500) EXPECT_EQ(first + c.pointerRow - 1, c.current);
+        if (c.current == 500) { EXPECT_EQ(first + c.pointerRow - 1, c.current); }
     }
 }
 

@@ -115,7 +115,7 @@ TEST(PrintSettings, ReservedBytesComeBackByteForByte)
     print.settings.SetTilingSwitch(0);
     EXPECT_DOUBLE_EQ(print.settings.TileOverlap(), 12.5);
     for (size_t i = 0; i < 48; ++i)
-        if (i < 16 || i >= 26) EXPECT_EQ(print.settings.bytes[i], block[i]) << i;
+        if (i < 16 || i >= 26) { EXPECT_EQ(print.settings.bytes[i], block[i]) << i; }
 }
 
 TEST(PrintSettings, AStoredOverlapIsBroughtIntoItsRange)
@@ -135,7 +135,7 @@ TEST(PrintSettings, AStoredOverlapIsBroughtIntoItsRange)
         ASSERT_EQ(print.ReadSettings(in.Handle(), 0), 0);
         EXPECT_EQ(print.settings.TileOverlap(), c.read);
         for (size_t i = 0; i < block.size(); ++i)
-            if (i < 16 || i >= 24) EXPECT_EQ(print.settings.bytes[i], block[i]) << i;
+            if (i < 16 || i >= 24) { EXPECT_EQ(print.settings.bytes[i], block[i]) << i; }
     }
 }
 

@@ -84,7 +84,7 @@ protected:
             if (p > 0) EXPECT_NE(Engine().AppendEntry(false), 0);
             else EXPECT_EQ(Engine().LoadParagraph(0), 0);
             const std::string& t = paragraphs[p];
-            if (!t.empty()) EXPECT_TRUE(Engine().InsertText(0, reinterpret_cast<const uint8*>(t.data()), int32(t.size())));
+            if (!t.empty()) { EXPECT_TRUE(Engine().InsertText(0, reinterpret_cast<const uint8*>(t.data()), int32(t.size()))); }
         }
         doc->Frames()->ReflowBox(box->Placement().frameId, false);
         box->MarkChanged(true, false);
