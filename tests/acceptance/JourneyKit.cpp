@@ -1105,7 +1105,7 @@ void Journey::ExpectAlert(int answer, const std::string& textPart) { Edges().ale
 
 void Journey::ExpectAlertHeldOpen(int answer, const std::string& textPart, int holdOpenMs)
 {
-    Edges().alerts.script.push_back({answer, textPart, holdOpenMs});
+    Edges().alerts.script.push_back({answer, textPart, holdOpenMs, {}});
 }
 
 void Journey::ChooseFileNext(const QString& path) { Edges().files.script.push_back({path, {}}); }
