@@ -7,6 +7,8 @@
 #include "dbui/ViewBrowser.h"
 #include "tests/acceptance/JourneyKit.h"
 
+#include <QString>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -27,20 +29,33 @@ inline CListBrowser* RecordList(CMainFrame& main)
     return doc && doc->ListView() ? doc->ListView()->List() : nullptr;
 }
 
-// The people typed into the form of a new database: the first fills the record its first display
+// A field of the form by its caption and the text typed into it.
+using FieldText = std::pair<QString, QString>;
+
+// Records typed into the form of a new database: the first fills the record its first display
 // made, Shift+Enter stores each and starts the next, Enter stores the last.
+inline void TypeRecords(CMainFrame& main, const std::vector<std::vector<FieldText>>& records)
+{
+    for (size_t i = 0; i < records.size(); ++i) {
+        for (const auto& [caption, text] : records[i]) {
+            QWidget* field = FieldByCaption(&main, caption);
+            ASSERT_TRUE(field) << caption.toStdString();
+            Click(field);
+            Type(text);
+        }
+        Key(Qt::Key_Return, i + 1 < records.size() ? Qt::ShiftModifier : Qt::NoModifier);
+    }
+}
+
+// The people typed into the form of a new database.
 inline void TypePeople(CMainFrame& main, const std::vector<Person>& people)
 {
-    for (size_t i = 0; i < people.size(); ++i) {
-        for (const auto& [caption, text] : {std::pair{"FirstName", people[i].first}, std::pair{"LastName", people[i].last},
-                                            std::pair{"City", people[i].city}}) {
-            QWidget* field = FieldByCaption(&main, QString::fromLatin1(caption));
-            ASSERT_TRUE(field) << caption;
-            Click(field);
-            Type(QString::fromLatin1(text));
-        }
-        Key(Qt::Key_Return, i + 1 < people.size() ? Qt::ShiftModifier : Qt::NoModifier);
-    }
+    std::vector<std::vector<FieldText>> records;
+    for (const Person& p : people)
+        records.push_back({{QStringLiteral("FirstName"), QString::fromLatin1(p.first)},
+                           {QStringLiteral("LastName"), QString::fromLatin1(p.last)},
+                           {QStringLiteral("City"), QString::fromLatin1(p.city)}});
+    TypeRecords(main, records);
 }
 
 // The last names of the list's rows, as it draws them, in order (of rows showing one of `people`).
