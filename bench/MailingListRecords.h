@@ -5,6 +5,7 @@
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
 #include "platform/FileDialog.h"
+#include "platform/framework/FwModal.h"
 
 #include <memory>
 #include <string>
@@ -25,6 +26,19 @@ inline std::unique_ptr<CDBDocument> NewDatabase(const std::string& path)
     const bool made = doc->OnNewDocument();
     plat::SetFilePicker(old);
     return made ? std::move(doc) : nullptr;
+}
+
+// One export of the database through its command into the file at target, the chooser and the
+// export dialog answered as a user answers them.
+inline void ExportThroughCommand(CDBDocument& doc, uint32 command, const std::string& target)
+{
+    plat::RecordingFilePicker picker;
+    plat::FilePicker* old = plat::SetFilePicker(&picker);
+    picker.Answer(target);
+    FwScopedModalScript script;
+    script.runner.AnswerDialog(FwDialog::IdOk);
+    doc.RouteCommand(command);
+    plat::SetFilePicker(old);
 }
 
 // The field texts of record i of the benchmarks' databases, every field of a mailing list

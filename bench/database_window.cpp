@@ -504,15 +504,7 @@ void Export(benchmark::State& state, uint32 command, const char* extension)
     doc->SetListViewReady();
     doc->FirstDisplay();
     const std::string target = g_path + ".export." + extension;
-    for (auto _ : state) {
-        plat::RecordingFilePicker picker;
-        plat::FilePicker* old = plat::SetFilePicker(&picker);
-        picker.Answer(target);
-        FwScopedModalScript script;
-        script.runner.AnswerDialog(FwDialog::IdOk);
-        doc->RouteCommand(command);
-        plat::SetFilePicker(old);
-    }
+    for (auto _ : state) pmlbench::ExportThroughCommand(*doc, command, target);
     if (QFile(QString::fromStdString(target)).size() < kRecords * 20) state.SkipWithError("the export is short");
     doc.reset();
     SetDbUiServices(previous);

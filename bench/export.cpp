@@ -62,16 +62,7 @@ std::string ReadWhole(const std::string& path)
 }
 
 // One export through the command, the dialogs answered.
-void RunExport(const Format& f)
-{
-    plat::RecordingFilePicker picker;
-    plat::FilePicker* old = plat::SetFilePicker(&picker);
-    picker.Answer(OursPath(f));
-    FwScopedModalScript script;
-    script.runner.AnswerDialog(FwDialog::IdOk);
-    g_doc->RouteCommand(f.command);
-    plat::SetFilePicker(old);
-}
+void RunExport(const Format& f) { pmlbench::ExportThroughCommand(*g_doc, f.command, OursPath(f)); }
 
 // The rows for the peer, in the list's order: a head of what the formats take from the header
 // (the text export's field list and separator, the LDIF attributes, the names of named user
