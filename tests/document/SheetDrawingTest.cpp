@@ -5,14 +5,15 @@
 #include "app/LabelsView.h"
 #include "database/OpenDatabaseList.h"
 #include "dialogs/LogFontArray.h"
-#include "document/FField.h"
 #include "document/CurrPageMng.h"
+#include "document/FField.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
 #include "platform/DcDevice.h"
 #include "tests/database/EngineTestUtil.h"
 #include "tests/document/CurrentRecordKit.h"
+#include "tests/document/SheetDocument.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -362,16 +363,8 @@ namespace {
 // label on, and nowhere before it.
 TEST(SheetPrinting, TheFrameLandsInTheCellsFromTheFirstLabel)
 {
-    auto doc = std::make_unique<CLabelsDoc>();
-    ASSERT_TRUE(doc->OnNewDocument());
-    TLabel_2 label = doc->LabelType();
-    label.width = 2;
-    label.height = 1;
-    label.across = 3;
-    label.down = 10;
-    doc->ApplyLabelType(label);
-    doc->ComputePasteboard(false);
-    doc->InitialUpdate();
+    auto doc = NewSheetDocument(2, 1, 3, 10);
+    ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Settings().across, 3);
     const plat::Rect cell = doc->Settings().cellRect[0];
     CFUndef* f = doc->CreateFrame(kFrameKindUndef);
@@ -422,19 +415,15 @@ TEST(SheetPrinting, EachCellPrintsTheRecordListedForIt)
     constexpr int32 kRecords = 8;
     for (int32 i = 1; i <= kRecords; ++i) ASSERT_GE(db.Add(std::string(size_t(i), 'A').c_str()), 0);
     FakeDatabaseDocument link(&db.engine);
+    // The process-wide database state forgets the link before it goes, however the test ends.
+    struct Forget {
+        ~Forget() { recordtest::ResetDatabaseState(); }
+    } forget;
     ASSERT_EQ(RegisterOpenDatabase(&link), 0);
     ASSERT_TRUE(SelectOpenDatabase(1));
 
-    auto doc = std::make_unique<CLabelsDoc>();
-    ASSERT_TRUE(doc->OnNewDocument());
-    TLabel_2 label = doc->LabelType();
-    label.width = 2;
-    label.height = 1;
-    label.across = 3;
-    label.down = 4;
-    doc->ApplyLabelType(label);
-    doc->ComputePasteboard(false);
-    doc->InitialUpdate();
+    auto doc = NewSheetDocument(2, 1, 3, 4);
+    ASSERT_TRUE(doc);
     doc->FontTable()->AddDefaultFont();
     const plat::Rect first = doc->Settings().cellRect[0];
     auto* f = AsFieldFrame(doc->CreateFrame(kFrameKindField));
@@ -474,7 +463,6 @@ TEST(SheetPrinting, EachCellPrintsTheRecordListedForIt)
         }
         EXPECT_EQ(printed, c.printed);
     }
-    recordtest::ResetDatabaseState();
 }
 
 } // namespace
