@@ -6,6 +6,7 @@
 #include "support/SystemServices.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
@@ -78,8 +79,13 @@ CDlgPrintProgress::~CDlgPrintProgress()
     if (g_current == this) g_current = nullptr;
     guard_.reset();
     ShowArrowCursor();
+    const bool hadKeyboard = isActiveWindow();
     if (owner_ && ownerWasEnabled_) owner_->setEnabled(true);
     hide();
+    // The owner takes the keyboard back, so that the next command can be typed: a window system
+    // without a window manager (or one that does not give the focus to the window a closing one
+    // belonged to) would leave no window with it.
+    if (owner_ && owner_->isVisible() && (hadKeyboard || !QGuiApplication::focusWindow())) owner_->activateWindow();
 }
 
 CDlgPrintProgress* CDlgPrintProgress::Current() { return g_current; }

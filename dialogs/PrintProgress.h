@@ -5,7 +5,8 @@
 // From construction to destruction an input guard keeps every other window's input out (the
 // owner is also disabled), and thread timers and idle work wait, so nothing else of the
 // program (an autosave, a command) runs inside the job. Cancel, Esc and Ctrl+'.' only set the
-// cancelled flag; the loop notices it at its next look.
+// cancelled flag; the loop notices it at its next look. When the window goes, its owner takes
+// the keyboard back.
 //
 // Steps are counted in 64 bits (pages x copies x 2 can pass 2^31 on the largest runs); the bar
 // shows them scaled to its own range.

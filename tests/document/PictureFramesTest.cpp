@@ -21,6 +21,7 @@
 #include "support/TFileMng.h"
 #include "tests/common/TestUtil.h"
 #include "tests/document/ScratchDocuments.h"
+#include "tests/document/SheetDocument.h"
 
 #include <QImage>
 #include <QStandardPaths>
@@ -1144,16 +1145,8 @@ TEST_F(PictFixture, PrintJobDecodesEachPictureOnce)
 // ready once for the job.
 TEST(PictureSheetPrinting, EveryCellShowsThePictureDecodedOnce)
 {
-    auto doc = std::make_unique<CLabelsDoc>();
-    ASSERT_TRUE(doc->OnNewDocument());
-    TLabel_2 label = doc->LabelType();
-    label.width = 2;
-    label.height = 1;
-    label.across = 3;
-    label.down = 10;
-    doc->ApplyLabelType(label);
-    doc->ComputePasteboard(false);
-    doc->InitialUpdate();
+    auto doc = NewSheetDocument(2, 1, 3, 10);
+    ASSERT_TRUE(doc);
     const plat::Rect cell = doc->Settings().cellRect[0];
     auto* f = static_cast<CFPict*>(doc->CreateFrame(kFrameKindPicture));
     ASSERT_NE(f, nullptr);

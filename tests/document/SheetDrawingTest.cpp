@@ -3,16 +3,23 @@
 #include "document/SheetDrawing.h"
 
 #include "app/LabelsView.h"
+#include "database/OpenDatabaseList.h"
+#include "dialogs/LogFontArray.h"
 #include "document/CurrPageMng.h"
+#include "document/FField.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
 #include "platform/DcDevice.h"
+#include "tests/database/EngineTestUtil.h"
+#include "tests/document/CurrentRecordKit.h"
+#include "tests/document/SheetDocument.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -356,16 +363,8 @@ namespace {
 // label on, and nowhere before it.
 TEST(SheetPrinting, TheFrameLandsInTheCellsFromTheFirstLabel)
 {
-    auto doc = std::make_unique<CLabelsDoc>();
-    ASSERT_TRUE(doc->OnNewDocument());
-    TLabel_2 label = doc->LabelType();
-    label.width = 2;
-    label.height = 1;
-    label.across = 3;
-    label.down = 10;
-    doc->ApplyLabelType(label);
-    doc->ComputePasteboard(false);
-    doc->InitialUpdate();
+    auto doc = NewSheetDocument(2, 1, 3, 10);
+    ASSERT_TRUE(doc);
     ASSERT_EQ(doc->Settings().across, 3);
     const plat::Rect cell = doc->Settings().cellRect[0];
     CFUndef* f = doc->CreateFrame(kFrameKindUndef);
@@ -397,6 +396,73 @@ TEST(SheetPrinting, TheFrameLandsInTheCellsFromTheFirstLabel)
     doc->PrintLabelSheet(dc, 72, 72, 1, 1, 0, 1, plat::Point{0, 0}, 5);
     EXPECT_TRUE(RedIn(1, 1));
     EXPECT_FALSE(RedIn(2, 1));
+}
+
+} // namespace
+
+namespace {
+
+using recordtest::FakeDatabaseDocument;
+
+// A sheet merged with the current database: each cell the sheet code lists prints the record
+// listed for it, from whichever first label. The records' last names are A, AA, AAA, ..., so a
+// text drawn in a cell tells its record by its length.
+TEST(SheetPrinting, EachCellPrintsTheRecordListedForIt)
+{
+    recordtest::ResetDatabaseState();
+    dbtest::TestDatabase db;
+    db.Create();
+    constexpr int32 kRecords = 8;
+    for (int32 i = 1; i <= kRecords; ++i) ASSERT_GE(db.Add(std::string(size_t(i), 'A').c_str()), 0);
+    FakeDatabaseDocument link(&db.engine);
+    // The process-wide database state forgets the link before it goes, however the test ends.
+    struct Forget {
+        ~Forget() { recordtest::ResetDatabaseState(); }
+    } forget;
+    ASSERT_EQ(RegisterOpenDatabase(&link), 0);
+    ASSERT_TRUE(SelectOpenDatabase(1));
+
+    auto doc = NewSheetDocument(2, 1, 3, 4);
+    ASSERT_TRUE(doc);
+    doc->FontTable()->AddDefaultFont();
+    const plat::Rect first = doc->Settings().cellRect[0];
+    auto* f = AsFieldFrame(doc->CreateFrame(kFrameKindField));
+    ASSERT_NE(f, nullptr);
+    f->Attributes().geometry.x = first.left + 4;
+    f->Attributes().geometry.y = first.top + 4;
+    f->Attributes().fontId = int16(doc->FontTable()->Fonts().rbegin()->first);
+    f->SetFieldId(kFieldLastName);
+    f->Recompute(true);
+
+    struct Case {
+        int32 column, row;   // the first label, 1-based; 0: the first cell
+        int32 from, to;      // label numbers
+        const char* printed; // cell by cell from the top left: the record there, or . for none
+    };
+    const Case cases[] = {
+        {0, 0, 1, 8, "12345678...."},
+        {2, 1, 1, 8, ".12345678..."},
+        {2, 2, 1, 8, "....12345678"},
+        {3, 3, 1, 8, "........1234"},
+        {1, 4, 3, 5, ".........345"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "first label " << c.column << "," << c.row);
+        plat::RecordingDevice device(400, 400, true, 72);
+        {
+            plat::Dc printer(&device);
+            doc->PrintLabelSheet(printer, 72, 72, 1, 1, 0, c.from, plat::Point{c.column, c.row}, c.to);
+        }
+        std::string printed(12, '.');
+        for (const std::string& note : device.Notes()) {
+            int32 x = 0, y = 0, count = 0;
+            if (std::sscanf(note.c_str(), "TextOut %d %d %d", &x, &y, &count) != 3) continue;
+            for (int32 cell = 0; cell < 12; ++cell)
+                if (doc->GetCellRectAt(cell % 3, cell / 3).Contains(plat::Point{x, y}))
+                    printed[size_t(cell)] = count <= 9 ? char('0' + count) : '?';
+        }
+        EXPECT_EQ(printed, c.printed);
+    }
 }
 
 } // namespace

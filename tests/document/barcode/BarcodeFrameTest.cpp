@@ -16,6 +16,7 @@
 #include "platform/VirtualKeys.h"
 #include "support/FileLayer.h"
 #include "tests/common/TestUtil.h"
+#include "tests/document/SheetDocument.h"
 #include "tests/document/barcode/BarcodeTestUtil.h"
 
 #include <QImage>
@@ -526,16 +527,8 @@ TEST_F(BarcodeFrameTest, CounterAsCode128CountsFromCellToCell)
 // A sheet printed at 300 dpi: each label's counter scans as the next number.
 TEST(BarcodeFramePrinting, EachPrintedLabelScansAsTheNextNumber)
 {
-    auto doc = std::make_unique<CLabelsDoc>();
-    ASSERT_TRUE(doc->OnNewDocument());
-    TLabel_2 label = doc->LabelType();
-    label.width = 3;
-    label.height = 2;
-    label.across = 1;
-    label.down = 3;
-    doc->ApplyLabelType(label);
-    doc->ComputePasteboard(false);
-    doc->InitialUpdate();
+    auto doc = NewSheetDocument(3, 2, 1, 3);
+    ASSERT_TRUE(doc);
     const plat::Rect cell = doc->Settings().cellRect[0];
     auto* f = static_cast<CFCounter*>(doc->CreateFrame(kFrameKindCounter));
     ASSERT_NE(f, nullptr);
