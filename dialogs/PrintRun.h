@@ -11,7 +11,7 @@
 // system's error of a failed page.
 //
 // Lengths are in points (72 per inch); label and record numbers are 1-based.
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 #include "platform/Rect.h"
 
 #include <string>

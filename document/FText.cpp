@@ -1,7 +1,7 @@
 #include "document/FText.h"
 
 #include "app/LabelsView.h"
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "document/CurrPageMng.h"
 #include "document/FrameTextHost.h"
 #include "document/Frames.h"

@@ -5,7 +5,7 @@
 #include "document/FUndef.h"
 
 #include "app/LabelsView.h"
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "platform/Region.h"

@@ -4,7 +4,7 @@
 #include "app/LabelsView.h"
 #include "app/tools/TextTool.h"
 #include "database/DatabaseFieldTable.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/FText.h"
 #include "document/CurrPageMng.h"
 #include "document/Frames.h"

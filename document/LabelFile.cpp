@@ -8,8 +8,8 @@
 #include "document/LabelsDoc.h"
 
 #include "app/LabelsView.h"
-#include "dialogs/LogFontArray.h"
-#include "dialogs/PrintDoc.h"
+#include "document/LogFontArray.h"
+#include "document/PrintDoc.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"

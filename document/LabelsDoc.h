@@ -11,7 +11,7 @@
 // Managers are made in construction and deleted in the reverse order of their ownership; a
 // manager that could not be made stays null.
 #include "app/tools/ToolRecords.h"
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "document/LabelDocSettings.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelStock.h"

@@ -14,7 +14,7 @@
 #include "app/LabelsView.h"
 #include "app/Ruler.h"
 #include "dialogs/FontReplacementDialog.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/Autosave.h"
 #include "document/CurrPageMng.h"
 #include "document/Frames.h"

@@ -1,4 +1,4 @@
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 
 #include "app/LabelsApp.h"
 #include "platform/Dc.h"

@@ -1,4 +1,4 @@
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 
 #include "app/LabelsApp.h"
 #include "platform/ByteCodec.h"

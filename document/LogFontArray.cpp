@@ -1,7 +1,7 @@
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 
 #include "app/LabelsApp.h"
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "platform/ByteCodec.h"
 #include "platform/Dc.h"
 #include "platform/FontFaces.h"
