@@ -26,10 +26,7 @@ inline constexpr int32 kMaxPrintLabel = 32761;
 // another printer).
 void TellWherePdfWent(const plat::Dc* dc);
 
-inline constexpr int32 kPrintOk = 0;
-inline constexpr int32 kPrintDialogCancelled = 10;
-inline constexpr int32 kPrintCancelledByUser = 1111;
-inline constexpr int32 kPrintCouldNotStart = -1;
+// The run's results (kPrintOk ...) are the print object's (document/PrintDoc.h).
 
 // What the range arithmetic starts from: the dialog's range (0 for a bound not given), the
 // database (whether one is current and its record count), the sheet and the first label

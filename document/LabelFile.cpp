@@ -7,7 +7,7 @@
 // demand, and a frame never touched is copied back byte for byte by the next save.
 #include "document/LabelsDoc.h"
 
-#include "app/LabelsView.h"
+#include "document/LabelViewLink.h"
 #include "document/LogFontArray.h"
 #include "document/PrintDoc.h"
 #include "document/CurrPageMng.h"
