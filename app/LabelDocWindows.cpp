@@ -1,6 +1,7 @@
 // The windows' answers to what the label document asks of them (document/LabelDocWindows.h):
 // the tools and commands, the text tool, the resize tasks, the clipboard store, the application's
-// printer and path, the toolbars, and the Zoom, Font Replacement and print dialogs. The build
+// printer and path, the toolbars, and the Zoom, Font Replacement and print dialogs; and the
+// text engine's spelling dialog (CLTxtMng::SetSpellingDialog). The build
 // compiles this file into every program that links the windows (pml_labels), so the entries are
 // filled in before main runs.
 #include "app/AppServices.h"
@@ -9,12 +10,14 @@
 #include "app/MainFrame.h"
 #include "app/tools/SelectTasks.h"
 #include "app/tools/TextTool.h"
+#include "dialogs/DlgSpellCheck.h"
 #include "dialogs/FontReplacementDialog.h"
 #include "dialogs/PageDialogs.h"
 #include "dialogs/PrintRun.h"
 #include "document/FUndef.h"
 #include "document/LabelDocWindows.h"
 #include "document/LabelsDoc.h"
+#include "text/LTxtMng.h"
 
 namespace {
 
@@ -86,6 +89,11 @@ void InstallLabelDocWindows(LabelDocWindows& w)
 
 [[maybe_unused]] const bool installed = [] {
     InstallLabelDocWindows(DocWindows());
+    CLTxtMng::SetSpellingDialog([](CLTxtMng& engine, std::string_view word, int32 mode) {
+        DlgSpellCheck dialog;
+        dialog.SetUp(&engine, word, mode);
+        dialog.DoModal();
+    });
     return true;
 }();
 

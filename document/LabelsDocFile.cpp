@@ -26,7 +26,6 @@
 #include "support/TFileMng.h"
 
 #include <QFileInfo>
-#include <QWidget>
 
 #include <algorithm>
 #include <vector>
