@@ -5,7 +5,7 @@
 #include "app/LabelsView.h"
 #include "app/tools/SelectTool.h"
 #include "app/tools/TextTool.h"
-#include "app/tools/ToolRecords.h"
+#include "document/ToolRecords.h"
 #include "database/DatabaseFieldTable.h"
 #include "document/CurrPageMng.h"
 #include "document/FPict.h"
@@ -493,7 +493,7 @@ int16 CClipboard::CopyText(CLabelsDoc& document)
 PictureHandle CClipboard::MakeFramesPicture(CFUndef* const* frames, int32 count, const plat::Rect& bounds)
 {
     CLabelsDoc* document = frames[0]->Document();
-    CLabelsView* view = document ? document->View() : nullptr;
+    CLabelsView* view = LabelsViewOf(document);
     CCurrPageMng* pages = document ? document->CurrPageMng() : nullptr;
     if (!view || !pages || bounds.IsEmpty()) return nullptr;
     pages->PushZoom(true, 1, 1);
@@ -577,7 +577,7 @@ CFrameTool* CClipboard::SelectionTool(CLabelsDoc& document)
 
 plat::Rect CClipboard::VisibleDocRect(CLabelsDoc& document)
 {
-    CLabelsView* view = document.View();
+    CLabelsView* view = LabelsViewOf(&document);
     if (!view) return {};
     plat::Rect r;
     view->GetLogicalClientRect(&r);
@@ -641,7 +641,7 @@ void CClipboard::PasteText(CLabelsDoc& document)
 
 void CClipboard::PasteTextAsNewBox(CLabelsDoc& document, CFrameTool& tool, const std::vector<uint8>& plain)
 {
-    CLabelsView* view = document.View();
+    CLabelsView* view = LabelsViewOf(&document);
     CFrames* table = document.Frames();
     CGTxtMng* stories = document.Stories();
     if (!view || !table || !stories || store_->Count() == 0) return;
@@ -681,7 +681,7 @@ void CClipboard::PasteTextAsNewBox(CLabelsDoc& document, CFrameTool& tool, const
 void CClipboard::PasteFrames(CLabelsDoc& document)
 {
     CFrameTool* tool = SelectionTool(document);
-    CLabelsView* view = document.View();
+    CLabelsView* view = LabelsViewOf(&document);
     if (!tool || !view || !swap_ || !swap_->IsReady() || holds_ != Store::Frames) return;
     tool->ClearSelection(true);
 

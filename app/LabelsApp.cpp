@@ -10,7 +10,7 @@
 #include "database/ReturnAddress.h"
 #include "dbui/DatabaseDocTemplate.h"
 #include "dbui/FieldEdits.h"
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "dialogs/LabelListDialog.h"
 #include "document/SheetGeometry.h"
 #include "platform/Alerts.h"

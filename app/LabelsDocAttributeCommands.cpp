@@ -9,8 +9,8 @@
 #include "app/tools/SelectTool.h"
 #include "app/tools/UndefTool.h"
 #include "dialogs/DlgCreateColor.h"
-#include "dialogs/FontArray.h"
-#include "dialogs/LogFontArray.h"
+#include "document/FontArray.h"
+#include "document/LogFontArray.h"
 #include "dialogs/PageDialogs.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
@@ -66,7 +66,7 @@ void CLabelsDoc::ApplyFontChoice(uint32 command)
 {
     CMainFrame* main = MainFrameOfApp();
     const auto* choice = main ? dynamic_cast<const CFontChoosen*>(main->PendingChoice()) : nullptr;
-    if (view_) view_->setFocus();
+    if (view_) view_->SurfaceView().setFocus();
     if (!choice) return;
     if (command == CToolBarDraw::IdFontBox) {
         if (choice->faceIndex >= 0) ApplyFontFace(choice->faceIndex);
@@ -157,7 +157,7 @@ void CLabelsDoc::ApplyDatabaseField(int32 index)
     }
     if (!keep) SelectTool(kToolField, 0);
     if (CUndefTool* tool = CurrentTool()) tool->SetDatabaseField(index);
-    if (view_) view_->setFocus();
+    if (view_) view_->SurfaceView().setFocus();
 }
 
 void CLabelsDoc::OtherLineWidth()

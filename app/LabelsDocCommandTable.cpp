@@ -356,7 +356,7 @@ bool IsTextBoxActive(const CLabelsDoc& document)
 
 QWidget* DocumentDialogParent(const CLabelsDoc* document)
 {
-    CLabelsView* view = document ? document->View() : nullptr;
+    CLabelsView* view = LabelsViewOf(document);
     return view ? view->window() : nullptr;
 }
 

@@ -9,7 +9,7 @@
 // without an action registers only its update (the item carries a popup, or another part of the
 // program handles the command). For a popup entry the framework asks the rule of the popup's
 // first item, so the "(popup)" rules need no code of their own.
-#include "app/tools/ToolRecords.h"
+#include "document/ToolRecords.h"
 #include "document/LabelPrefs.h"
 #include "platform/Types.h"
 

@@ -42,6 +42,20 @@ CUndefTool* MakeTool(CLabelsDoc* doc)
 
 } // namespace
 
+void CLabelsDoc::AttachWindowParts()
+{
+    CreateTools();
+    RegisterToolCommands();
+    RegisterCommandTable();
+    AddPreviewAndFindCommands();
+}
+
+void CLabelsDoc::DetachWindowParts()
+{
+    DestroyTools();
+    DestroyFindDialog();
+}
+
 void CLabelsDoc::CreateTools()
 {
     // The tools that exist so far; the other entries stay empty and SelectTool passes them by.

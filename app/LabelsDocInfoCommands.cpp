@@ -163,7 +163,7 @@ void TakeSettings(CharAttributes& c, const TextCharacterSettings& t)
 int16 HorizontalRulerUnit(const CLabelsDoc& doc)
 {
     RulerSettings s;
-    CLabelsView* view = doc.View();
+    CLabelsView* view = LabelsViewOf(&doc);
     if (view && view->HorizontalRuler()) view->HorizontalRuler()->GetSettings(&s);
     return s.unit;
 }

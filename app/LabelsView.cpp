@@ -7,6 +7,7 @@
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
+#include "document/WindowClamp.h"
 #include "platform/KeyState.h"
 #include "platform/VirtualKeys.h"
 #include "platform/framework/FwKeys.h"
@@ -92,6 +93,8 @@ CLabelsView::~CLabelsView()
 
 CChildFrame* CLabelsView::ChildFrame() const { return dynamic_cast<CChildFrame*>(ParentFrame()); }
 
+CLabelsView* LabelsViewOf(const CLabelsDoc* document) { return dynamic_cast<CLabelsView*>(ViewOf(document)); }
+
 CRuler* CLabelsView::HorizontalRuler() const
 {
     CChildFrame* f = ChildFrame();
@@ -102,6 +105,58 @@ CRuler* CLabelsView::VerticalRuler() const
 {
     CChildFrame* f = ChildFrame();
     return f ? f->VerticalRuler() : nullptr;
+}
+
+bool CLabelsView::GetRulerSettings(bool vertical, RulerSettings* settings) const
+{
+    CRuler* ruler = vertical ? VerticalRuler() : HorizontalRuler();
+    if (!ruler) return false;
+    ruler->GetSettings(settings);
+    return true;
+}
+
+void CLabelsView::SetRulerSettings(bool vertical, uint32 mask, const RulerSettings& settings)
+{
+    static_assert(LabelViewLink::kRulerUnit == CRuler::kMaskUnit && LabelViewLink::kRulerZoom == CRuler::kMaskZoom);
+    if (CRuler* ruler = vertical ? VerticalRuler() : HorizontalRuler()) ruler->SetSettings(mask, settings, true);
+}
+
+void CLabelsView::SetZoomText(const std::string& text)
+{
+    if (CChildFrame* frame = ChildFrame()) frame->SetZoomText(text);
+}
+
+void CLabelsView::SetPageIndicator(int32 page, int32 count)
+{
+    if (CChildFrame* frame = ChildFrame()) frame->SetPageIndicator(page, count);
+}
+
+void CLabelsView::EnablePageButtons(bool back, bool forward)
+{
+    if (CChildFrame* frame = ChildFrame()) frame->EnablePageButtons(back, forward);
+}
+
+bool CLabelsView::GetWindowPlacement(plat::Rect* window, plat::Point* scroll) const
+{
+    CChildFrame* frame = ChildFrame();
+    if (!frame) return false;
+    const QRect g = frame->geometry();
+    *window = {g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+    ScrollBarInfo h, v;
+    frame->GetScrollBarInfo(&h, &v);
+    *scroll = {h.pos, v.pos};
+    return true;
+}
+
+void CLabelsView::PlaceWindow(const plat::Rect& stored)
+{
+    CChildFrame* frame = ChildFrame();
+    if (!frame || !frame->parentWidget()) return;
+    const QRect c = frame->parentWidget()->rect();
+    const plat::Rect client{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()};
+    const plat::Rect w = ClampWindowToClient(stored, client);
+    frame->setGeometry(w.left, w.top, w.Width(), w.Height());
+    frame->update();
 }
 
 void CLabelsView::OnInitialUpdate()

@@ -12,7 +12,8 @@
 // with PushDC / PopDC: while one is pushed, the conversions work on it and the scroll offsets
 // are 0. The stack holds kDcStackDepth contexts; a push beyond that is refused.
 #include "app/ChildFrame.h"
-#include "app/tools/ToolRecords.h"
+#include "document/LabelViewLink.h"
+#include "document/ToolRecords.h"
 #include "platform/Dc.h"
 #include "platform/Rect.h"
 #include "platform/Region.h"
@@ -38,12 +39,15 @@ enum ScrollBarCode : int {
     kScrollEnd = 8,
 };
 
+// The document's view as the label view it is in the program; null without a document or a view.
+CLabelsView* LabelsViewOf(const CLabelsDoc* document);
+
 // The position a scroll code gives on a bar (maximum M, page P, position c) with a line step
 // (already the smaller of the step and P): line and page steps stop at M - P + 1, Bottom at
 // M - P, the thumb codes take the tracked position. None for codes that do not scroll.
 std::optional<int32> ScrollPositionForCode(int code, const ScrollBarInfo& bar, int32 line, int32 trackPosition);
 
-class CLabelsView : public FwSurfaceView, public FwMessageTarget {
+class CLabelsView : public FwSurfaceView, public FwMessageTarget, public LabelViewLink {
     Q_OBJECT
 public:
     static constexpr int kDcStackDepth = 10;
@@ -60,7 +64,7 @@ public:
 
     CLabelsDoc* GetDocument() const { return document_; }
     // The document is being destroyed.
-    void DocumentGone() { document_ = nullptr; }
+    void DocumentGone() override { document_ = nullptr; }
     CChildFrame* ChildFrame() const;
     CRuler* HorizontalRuler() const;
     CRuler* VerticalRuler() const;
@@ -68,38 +72,38 @@ public:
     void OnInitialUpdate() override;
 
     // The device context stack.
-    void PushDC(plat::Dc* dc, std::intptr_t callerValue);
-    void PopDC();
-    plat::Dc& CurrentDc();
+    void PushDC(plat::Dc* dc, std::intptr_t callerValue) override;
+    void PopDC() override;
+    plat::Dc& CurrentDc() override;
     std::intptr_t CallerValue() const { return callerValue_; }
-    int16 DcDepth() const { return depth_; }
+    int16 DcDepth() const override { return depth_; }
     plat::Point ScrollOffsets() const { return {offsetX_, offsetY_}; }
 
     // Conversions on the current context.
-    void RegionToDevice(plat::HRgn region);
-    void RegionToLogical(plat::HRgn region);
+    void RegionToDevice(plat::HRgn region) override;
+    void RegionToLogical(plat::HRgn region) override;
     void PointToDevice(plat::Point* p);
-    void RectToDevice(plat::Rect* r);
-    void PointToLogical(plat::Point* p);
+    void RectToDevice(plat::Rect* r) override;
+    void PointToLogical(plat::Point* p) override;
     void RectToLogical(plat::Rect* r);
-    void GetLogicalClientRect(plat::Rect* rect);
-    void UpdateNow();
+    void GetLogicalClientRect(plat::Rect* rect) override;
+    void UpdateNow() override;
 
     // Drags a new guide from the start point (view coordinates) until the button is released,
     // drawn as an inverted line across the view, and adds it where the mouse was released (a
     // vertical guide at its x, a horizontal one at its y). Whether the guide was added.
-    bool DragGuide(plat::Point start, bool vertical);
+    bool DragGuide(plat::Point start, bool vertical) override;
     // The rulers' marks: x values on the horizontal ruler, y values on the vertical one (screen
     // coordinates; no second point: no second mark).
     void ShowRulerMarks(QPoint screen, const QPoint* second = nullptr);
 
     // Scrolling. A visible axis keeps its position within 0 .. maximum - page + 1, a hidden one
     // is at 0. With checkBars an axis counts as visible only when its bar is shown.
-    void SetScrollSizes(int32 width, int32 height, bool checkBars);
-    void ScrollTo(int32 x, int32 y, bool checkBars);
+    void SetScrollSizes(int32 width, int32 height, bool checkBars) override;
+    void ScrollTo(int32 x, int32 y, bool checkBars) override;
     bool ScrollBy(int32 dx, int32 dy);
     bool ScrollByOffset(int32 dx, int32 dy);
-    bool ScrollIntoView(int32 x, int32 y);
+    bool ScrollIntoView(int32 x, int32 y) override;
     // A point (client coordinates) before or beyond the client area scrolls by 5 pixels towards
     // it on that axis (when scrollNow); whether it lies outside.
     bool AutoScroll(int32 x, int32 y, bool scrollNow);
@@ -109,6 +113,18 @@ public:
     void OnScroll(bool horizontal, int code, int32 trackPosition);
     // The step of a line scroll in pixels (the document's scrolling speed once it has one).
     int32 scrollLine = 32;
+    void SetScrollLine(int32 pixels) override { scrollLine = pixels; }
+
+    // The rest of what the document asks of its view (document/LabelViewLink.h): the rulers'
+    // settings and the child window's fields and placement; nothing without them.
+    FwSurfaceView& SurfaceView() override { return *this; }
+    bool GetRulerSettings(bool vertical, RulerSettings* settings) const override;
+    void SetRulerSettings(bool vertical, uint32 mask, const RulerSettings& settings) override;
+    void SetZoomText(const std::string& text) override;
+    void SetPageIndicator(int32 page, int32 count) override;
+    void EnablePageButtons(bool back, bool forward) override;
+    bool GetWindowPlacement(plat::Rect* window, plat::Point* scroll) const override;
+    void PlaceWindow(const plat::Rect& stored) override;
 
     int MouseMode() const { return mode_; }
     bool HasCapture() const { return captured_; }

@@ -4,7 +4,7 @@
 // label and database menu bars, the pending toolbar choice, and the window placement and bar
 // layout kept in the settings. The frame keeps a colour table of its own, a copy of the active
 // label document's, which its colour menus draw from.
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "platform/Rect.h"
 #include "text/TextAttributes.h"
 #include "platform/framework/FwMdiFrame.h"

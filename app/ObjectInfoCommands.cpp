@@ -3,7 +3,7 @@
 // changes of one frame, plus the dispatch and editor rules. See ObjectInfoCommands.h.
 #include "app/ObjectInfoCommands.h"
 
-#include "app/tools/ToolRecords.h"
+#include "document/ToolRecords.h"
 #include "document/FPict.h"
 #include "document/FQuickAddress.h"
 #include "support/FrameGeometry.h"

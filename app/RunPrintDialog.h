@@ -7,7 +7,7 @@
 // printer (or a queue printing to a file) writes the file named in the dialog, else the
 // request's pdfFile, which the dialog shows; the PDF printer prints on the label type's sheet
 // until the user chooses a paper in Page Setup.
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 #include "platform/PrinterSetup.h"
 
 #include <QPageLayout>

@@ -5,7 +5,7 @@
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "dialogs/FontComboBox.h"
 #include "dialogs/FontMenu.h"
 #include "platform/Cp1252.h"

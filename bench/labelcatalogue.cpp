@@ -1,7 +1,7 @@
 // Opening the label chooser reads the whole label-type catalogue; the built-in one has 839
 // label types. Target: loading it takes under 10 ms.
 #include "bench/BenchTarget.h"
-#include "dialogs/LabelCatalogue.h"
+#include "document/LabelCatalogue.h"
 #include "platform/Alerts.h"
 
 #include <benchmark/benchmark.h>

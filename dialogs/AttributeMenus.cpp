@@ -4,7 +4,7 @@
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "dialogs/FontMenu.h"
 #include "platform/Dc.h"
 #include "platform/ResBitmap.h"

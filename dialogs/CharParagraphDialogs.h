@@ -19,7 +19,7 @@
 //
 // Paragraph Info returns every field, in points; its edits show them in the chosen unit, up to
 // 1000 units and never past the 32767 points a paragraph keeps.
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "dialogs/FillFrameLineDialogs.h"
 
 #include <string>

@@ -6,7 +6,7 @@
 //
 // Everything paints through a plat::Dc: the well and the combo box on an image of their own size
 // that their paint event copies out, the menu on the item image the framework menu keeps.
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "platform/ColorRef.h"
 #include "platform/GdiObjects.h"
 #include "platform/Rect.h"

@@ -10,7 +10,7 @@
 // colour dialog for the current entry, Reset Color (1213) puts back its opening colour and name,
 // Reset All (1212) puts back the whole opening table.
 #include "dialogs/ColorControls.h"
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "platform/framework/FwModal.h"
 
 #include <string>

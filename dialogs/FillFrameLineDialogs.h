@@ -19,7 +19,7 @@
 // clamped number when it loses the focus, so what is applied is what it shows.
 #include "dialogs/AttributeDialog.h"
 #include "dialogs/AttributeMenus.h"
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "platform/framework/FwMenu.h"
 
 #include <QComboBox>

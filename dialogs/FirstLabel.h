@@ -2,7 +2,7 @@
 // The First Label dialog (517): the sheet of the request's label type on the application's
 // printer page, in which a click chooses the label cell that printing starts at. OK writes the
 // chosen column and row into the request; Cancel leaves it as it was.
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 #include "platform/framework/FwModal.h"
 
 class CPreviewWnd2;

@@ -1,6 +1,6 @@
 #include "dialogs/FontComboBox.h"
 
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "platform/Cp1252.h"
 #include "platform/Dc.h"
 #include "platform/ResBitmap.h"

@@ -3,7 +3,7 @@
 #include "app/Choices.h"
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "dialogs/FontComboBox.h"
 #include "platform/Cp1252.h"
 #include "platform/Dc.h"

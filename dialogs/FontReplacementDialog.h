@@ -8,8 +8,8 @@
 //
 // SetDocument must come before DoModal; without a document (or its font table) DoModal answers
 // Cancel at once.
-#include "dialogs/FontArray.h"
-#include "dialogs/LogFontArray.h"
+#include "document/FontArray.h"
+#include "document/LogFontArray.h"
 #include "platform/framework/FwModal.h"
 
 #include <vector>

@@ -1,6 +1,6 @@
 #include "dialogs/GraphicSamples.h"
 
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "platform/Dc.h"
 #include "platform/SysColors.h"
 #include "support/DcSavers.h"

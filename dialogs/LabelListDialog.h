@@ -9,7 +9,7 @@
 //
 // Each list entry keeps the catalogue index of its own record, so Delete, OK and editing act
 // on that record even when another one shares its item number or display text.
-#include "dialogs/LabelCatalogue.h"
+#include "document/LabelCatalogue.h"
 #include "document/LabelStock.h"
 #include "platform/Rect.h"
 #include "platform/framework/FwModal.h"

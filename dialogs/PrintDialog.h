@@ -5,7 +5,7 @@
 // (the First Label dialog) and "Change Database". It works on the print request it is given:
 // the first label position and the database number change in it at once, the printer, range
 // and copies only on OK, through the results below. Cancel leaves the range and copies alone.
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 #include "platform/PrinterSetup.h"
 #include "app/PrintSetupDialog.h"
 #include "platform/framework/FwModal.h"

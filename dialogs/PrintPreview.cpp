@@ -518,7 +518,7 @@ void CDlgPrintPreview::DrawAllLabels(plat::Dc& dc)
     const std::vector<SheetCell> cells =
         ListSheetCells(settings.across, settings.down, 0, 0, paging_.firstRecord, last, gotoRecord);
     const plat::Point oldOrg = dc.SetWindowOrg(-s.left, -s.top);
-    CLabelsView* view = document_->View();
+    CLabelsView* view = LabelsViewOf(document_);
     if (view) view->PushDC(&dc, 0);
     // Each cell with its own record: listing the cells moved through all of the sheet's.
     ForEachSheetCell(cells, gotoRecord,
@@ -535,7 +535,7 @@ void CDlgPrintPreview::DrawOneLabel(plat::Dc& dc)
     }
     document_->CurrPageMng()->SetCounterValues(paging_.CounterValue());
     const plat::Point oldOrg = dc.SetWindowOrg(-sheet_.left, -sheet_.top);
-    CLabelsView* view = document_->View();
+    CLabelsView* view = LabelsViewOf(document_);
     if (view) view->PushDC(&dc, 0);
     const LabelDocSettings& settings = document_->Settings();
     DrawCell(dc, plat::Rect{0, 0, settings.labelWidth, settings.labelHeight});

@@ -11,7 +11,7 @@
 // system's error of a failed page.
 //
 // Lengths are in points (72 per inch); label and record numbers are 1-based.
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 #include "platform/Rect.h"
 
 #include <string>
@@ -26,10 +26,7 @@ inline constexpr int32 kMaxPrintLabel = 32761;
 // another printer).
 void TellWherePdfWent(const plat::Dc* dc);
 
-inline constexpr int32 kPrintOk = 0;
-inline constexpr int32 kPrintDialogCancelled = 10;
-inline constexpr int32 kPrintCancelledByUser = 1111;
-inline constexpr int32 kPrintCouldNotStart = -1;
+// The run's results (kPrintOk ...) are the print object's (document/PrintDoc.h).
 
 // What the range arithmetic starts from: the dialog's range (0 for a bound not given), the
 // database (whether one is current and its record count), the sheet and the first label

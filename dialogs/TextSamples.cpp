@@ -1,7 +1,7 @@
 #include "dialogs/TextSamples.h"
 
-#include "dialogs/ColorTable.h"
-#include "dialogs/FontArray.h"
+#include "document/ColorTable.h"
+#include "document/FontArray.h"
 #include "document/LabelPrefs.h"
 #include "platform/Cp1252.h"
 #include "platform/Dc.h"

@@ -1,6 +1,7 @@
 #include "document/CurrPageMng.h"
 
-#include "app/LabelsView.h"
+#include "document/LabelViewLink.h"
+#include "platform/framework/FwSurface.h"
 #include "document/FGroup.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"
@@ -533,7 +534,7 @@ plat::HRgn CCurrPageMng::GetUncoveredRegion(plat::HRgn region)
     plat::HRgn out = region;
     if (!out) {
         plat::Rect client{0, 0, 0, 0};
-        CLabelsView* view = document_ ? document_->View() : nullptr;
+        LabelViewLink* view = ViewOf(document_);
         if (view) view->GetLogicalClientRect(&client);
         out = plat::CreateRectRgn(client.left, client.top, client.right, client.bottom);
         if (!out) return out;
@@ -808,16 +809,16 @@ plat::Rect CCurrPageMng::InkBoundsOf(const CFUndef* frame)
 
 void CCurrPageMng::InvalidateViewRect(const plat::Rect& viewRect)
 {
-    CLabelsView* view = document_ ? document_->View() : nullptr;
+    LabelViewLink* view = ViewOf(document_);
     if (!view) return;
     plat::Rect r = viewRect;
     view->RectToDevice(&r);
-    view->ShowChanged(r);
+    view->SurfaceView().ShowChanged(r);
 }
 
 void CCurrPageMng::UpdateViewNow()
 {
-    if (CLabelsView* view = document_ ? document_->View() : nullptr) view->UpdateNow();
+    if (LabelViewLink* view = ViewOf(document_)) view->UpdateNow();
 }
 
 void CCurrPageMng::Redraw(bool eraseHandles, bool noUpdate, bool compare)
@@ -834,7 +835,7 @@ void CCurrPageMng::Redraw(bool eraseHandles, bool noUpdate, bool compare)
     MarkModified();
     drawnSinceReflow_ = 1;
     if (noUpdate) return;
-    CLabelsView* view = document_ ? document_->View() : nullptr;
+    LabelViewLink* view = ViewOf(document_);
     if (eraseHandles && view) {
         plat::Dc& dc = view->CurrentDc();
         for (int32 i = 0; i < count_; ++i) list_[i]->DrawHandles(dc, true);
@@ -941,7 +942,7 @@ void CCurrPageMng::MarkFramesOverlapping(CFUndef* frame, bool above)
 
 void CCurrPageMng::DrawFramesInFront(CFUndef* frame, const plat::Rect& screenArea)
 {
-    CLabelsView* view = document_ ? document_->View() : nullptr;
+    LabelViewLink* view = ViewOf(document_);
     const int32 at = IndexOfFrame(frame);
     if (!view || view->DcDepth() >= 0 || at < 0 || drawingInFront_) return;
     std::vector<CFUndef*> inFront;
@@ -960,7 +961,7 @@ void CCurrPageMng::DrawFramesInFront(CFUndef* frame, const plat::Rect& screenAre
     }
     for (CFUndef* f : inFront) f->Draw(dc, true);
     dc.RestoreDC(saved);
-    view->ShowChanged(device);
+    view->SurfaceView().ShowChanged(device);
     drawingInFront_ = 0;
 }
 
@@ -1070,7 +1071,7 @@ bool CCurrPageMng::PickUpGuide(plat::Point viewPoint)
 
 void CCurrPageMng::DragGuide(plat::Point viewPoint, bool vertical)
 {
-    if (CLabelsView* view = document_ ? document_->View() : nullptr) view->DragGuide(viewPoint, vertical);
+    if (LabelViewLink* view = ViewOf(document_)) view->DragGuide(viewPoint, vertical);
 }
 
 int32 CCurrPageMng::MakeGuideGrid(int32 xStep, int32 yStep)
@@ -1104,7 +1105,7 @@ int32 CCurrPageMng::MakeGuideGrid(int32 xStep, int32 yStep)
 
 void CCurrPageMng::RefreshGuides()
 {
-    if (CLabelsView* view = document_ ? document_->View() : nullptr) view->Redraw();
+    if (LabelViewLink* view = ViewOf(document_)) view->SurfaceView().Redraw();
     MarkModified();
 }
 

@@ -1,7 +1,7 @@
 #include "document/FBarCode.h"
 
-#include "dialogs/ColorTable.h"
-#include "dialogs/LogFontArray.h"
+#include "document/ColorTable.h"
+#include "document/LogFontArray.h"
 #include "document/LabelsDoc.h"
 #include "document/barcode/Barcode.h"
 #include "platform/Dc.h"

@@ -39,7 +39,7 @@ void CFBezier::SetCurve(MemoryHandle curve)
 
 bool CFBezier::MeasureCurve(int32 lineWidth, plat::Rect* out)
 {
-    if (CurveSegmentCount(curve_) == 0 || !doc_ || !doc_->View()) return false;
+    if (CurveSegmentCount(curve_) == 0 || !ViewOf(doc_)) return false;
     plat::Rect b;
     GetCurveBounds(curve_, b);
     InsetRect(b, -1, -1);

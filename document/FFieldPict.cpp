@@ -2,7 +2,7 @@
 
 #include "database/CurrentRecordValues.h"
 #include "database/DatabaseFieldTable.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/LabelsDoc.h"
 #include "platform/Cp1252.h"
 #include "platform/Dc.h"

@@ -1,6 +1,6 @@
 #include "document/FLine.h"
 
-#include "app/tools/SelectTasks.h"
+#include "document/LabelDocWindows.h"
 #include "document/FramePaths.h"
 #include "platform/Region.h"
 #include "support/LineRender.h"
@@ -118,10 +118,7 @@ void CFLine::SetGeometryValue(int16 index, int16 value)
 CUndefTask* CFLine::NewResizeTask(CUndefTool* tool, int16 handle)
 {
     if (attr_.locked) return nullptr;
-    auto* task = new CResizeLineTask(tool, kTaskResize, true);
-    task->resultFrame = this;
-    task->handle = handle;
-    return task;
+    return DocWindows().newResizeTask ? DocWindows().newResizeTask(tool, *this, handle, FrameResize::LineEnd) : nullptr;
 }
 
 void CFLine::SaveDragCopy(bool begin)

@@ -5,7 +5,7 @@
 // document/PicturePreview.cpp.
 #include "document/FPict.h"
 
-#include "app/tools/SelectTasks.h"
+#include "document/LabelDocWindows.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
@@ -704,11 +704,8 @@ PictureHandle CFPict::DrawingPicture() const
 CUndefTask* CFPict::NewResizeTask(CUndefTool* tool, int16 handle)
 {
     if (attr_.locked) return nullptr;
-    auto* task = new CResizePictTask(tool, kTaskResize, true);
-    task->resultFrame = this;
-    task->handle = handle;
-    task->feedbackShape = GetKind();
-    if (pict_.fitToFrame) {
+    CUndefTask* task = DocWindows().newResizeTask ? DocWindows().newResizeTask(tool, *this, handle, FrameResize::Picture) : nullptr;
+    if (task && pict_.fitToFrame) {
         rotationDirty_ = true;
         outlineDirty_ = true;
         maskDirty_ = true;

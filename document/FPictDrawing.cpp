@@ -4,7 +4,8 @@
 // inside the frame and the runaround outline of its pixels.
 #include "document/FPict.h"
 
-#include "app/LabelsView.h"
+#include "document/LabelViewLink.h"
+#include "platform/framework/FwSurface.h"
 #include "document/CurrPageMng.h"
 #include "document/FramePaths.h"
 #include "document/LabelsDoc.h"
@@ -50,7 +51,7 @@ public:
         }
         plat::HRgn mine = frame.CreateOutlineRegion(false);
         if (!mine) return;
-        if (frame.Document() && frame.Document()->View()) frame.Document()->View()->RegionToDevice(mine);
+        if (LabelViewLink* view = ViewOf(frame.Document())) view->RegionToDevice(mine);
         if (saved_) plat::CombineRgn(mine, mine, saved_, plat::RGN_AND);
         dc.SelectClipRgn(mine);
         plat::DeleteObject(mine);
@@ -429,7 +430,7 @@ bool CFPict::DragContent(plat::Point p)
 {
     (void)p;
     if (pict_.fitToFrame || attr_.locked) return false;
-    CLabelsView* view = doc_ ? doc_->View() : nullptr;
+    LabelViewLink* view = ViewOf(doc_);
     if (!view) return false;
     plat::Dc& dc = view->CurrentDc();
     const FrameGeometry saved = attr_.geometry;
@@ -438,12 +439,12 @@ bool CFPict::DragContent(plat::Point p)
         place_.textInset = 1;
         DrawBorder(dc);
     }
-    if (CursorHandle c = GetTableCursor(1)) view->setCursor(*c);
+    if (CursorHandle c = GetTableCursor(1)) view->SurfaceView().setCursor(*c);
     MarkChanged(true, false);
     bool dragged = false;
     {
         FrameClip clip(dc, *this);
-        FwTrackSession session(view);
+        FwTrackSession session(&view->SurfaceView());
         FwTrackSample sample;
         bool first = true;
         plat::Point last{};
@@ -468,7 +469,7 @@ bool CFPict::DragContent(plat::Point p)
             outlineDirty_ = true;
             DrawFill(dc);
             DrawContent(dc);
-            view->ShowChanged(view->Surface().ClientRect());
+            view->SurfaceView().ShowChanged(view->SurfaceView().Surface().ClientRect());
         }
     }
     place_.textInset = savedInset;

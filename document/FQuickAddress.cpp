@@ -2,7 +2,7 @@
 
 #include "database/CurrentRecordValues.h"
 #include "database/DatabaseFieldTable.h"
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "document/LabelsDoc.h"
 #include "document/barcode/Barcode.h"
 #include "platform/Dc.h"

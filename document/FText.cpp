@@ -1,7 +1,7 @@
 #include "document/FText.h"
 
-#include "app/LabelsView.h"
-#include "dialogs/ColorTable.h"
+#include "document/LabelViewLink.h"
+#include "document/ColorTable.h"
 #include "document/CurrPageMng.h"
 #include "document/FrameTextHost.h"
 #include "document/Frames.h"
@@ -369,7 +369,7 @@ bool CFText::RenderPicture(plat::Dc& dc, bool xorPicture)
             memory->SetViewportExt(w, h);
         }
     }
-    CLabelsView* view = doc_ ? doc_->View() : nullptr;
+    LabelViewLink* view = ViewOf(doc_);
     if (memory && view) {
         view->PushDC(memory, 0);
         const float angle = screenGeometry_.angle;
@@ -425,7 +425,7 @@ void CFText::DrawRotated(plat::Dc& dc)
     const bool hadClip = saved && dc.GetClipRgn(saved) == 1;
     plat::HRgn outline = CreateOutlineRegion(false);
     if (outline) {
-        if (CLabelsView* view = doc_ ? doc_->View() : nullptr) view->RegionToDevice(outline);
+        if (LabelViewLink* view = ViewOf(doc_)) view->RegionToDevice(outline);
         if (hadClip) plat::CombineRgn(outline, outline, saved, plat::RGN_AND);
         dc.SelectClipRgn(outline);
     }

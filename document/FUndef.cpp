@@ -2,9 +2,9 @@
 // and rotations, the group-id list and copying.
 #include "document/FUndef.h"
 
-#include "app/tools/SelectTasks.h"
+#include "document/LabelDocWindows.h"
 
-#include "app/LabelsView.h"
+#include "document/LabelViewLink.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "platform/Dc.h"
@@ -361,11 +361,7 @@ int32 CFUndef::SetViewRop2(int16 rop)
 CUndefTask* CFUndef::NewResizeTask(CUndefTool* tool, int16 handle)
 {
     if (attr_.locked) return nullptr;
-    auto* task = new CResizeRectTask(tool, kTaskResize, true);
-    task->resultFrame = this;
-    task->handle = handle;
-    task->feedbackShape = GetKind();
-    return task;
+    return DocWindows().newResizeTask ? DocWindows().newResizeTask(tool, *this, handle, FrameResize::Box) : nullptr;
 }
 
 MemoryHandle CFUndef::GetClipboardText(uint32* type) const

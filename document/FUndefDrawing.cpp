@@ -4,8 +4,8 @@
 // in view units, with the mix modes selected on that same context.
 #include "document/FUndef.h"
 
-#include "app/LabelsView.h"
-#include "dialogs/ColorTable.h"
+#include "document/LabelViewLink.h"
+#include "document/ColorTable.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "platform/Region.h"
@@ -154,7 +154,7 @@ bool CFUndef::SetDrawClip(plat::Dc& dc, plat::HRgn* savedClip)
     if (doc_ && doc_->CurrPageMng()) mine = doc_->CurrPageMng()->GetFrameClipRegion(this);
     if (!mine) mine = CreateOutlineRegion(false);
     if (!mine) return true;
-    CLabelsView* view = doc_ ? doc_->View() : nullptr;
+    LabelViewLink* view = ViewOf(doc_);
     if (*savedClip) {
         // The saved clip is in device units; the frame's clip is in view units.
         plat::HRgn logical = plat::CreateRectRgn(0, 0, 0, 0);
@@ -335,7 +335,7 @@ void CFUndef::DrawHighlight(plat::Dc& dc, bool highlighted, bool erase, bool cli
 
 void CFUndef::EraseHighlightRing()
 {
-    CLabelsView* view = doc_ ? doc_->View() : nullptr;
+    LabelViewLink* view = ViewOf(doc_);
     if (!view || view->DcDepth() >= 0) return;
     FrameQuad q;
     GetCorners(&q, false, true);

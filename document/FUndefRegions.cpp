@@ -3,7 +3,7 @@
 // view coordinates; inner regions are made from the corners directly.
 #include "document/FUndef.h"
 
-#include "app/LabelsView.h"
+#include "document/LabelViewLink.h"
 #include "document/FramePaths.h"
 #include "document/LabelsDoc.h"
 #include "platform/Dc.h"
@@ -14,7 +14,7 @@
 
 plat::Dc& CFUndef::DrawingDc() const
 {
-    if (doc_ && doc_->View()) return doc_->View()->CurrentDc();
+    if (LabelViewLink* view = ViewOf(doc_)) return view->CurrentDc();
     // Frames without a view (reading, tests) record their paths on a context of their own. It
     // is never deleted, so it outlives every frame.
     static plat::Dc* const own = plat::Dc::CreateCompatible().release();

@@ -1,6 +1,6 @@
 #include "document/FramePaths.h"
 
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 
 int32 WrapOutlineCount(const uint8* outline) { return plat::LoadU16LE(outline); }
 

@@ -7,7 +7,7 @@
 //   overrun whatever a path or a curve gives;
 // - AppendSampledEdges approximates a closed point list by a bounded number of edges;
 // - the colour of a frame's background, used by lines and arcs while they draw.
-#include "app/LabelsView.h"
+#include "document/LabelViewLink.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "platform/Dc.h"
@@ -31,8 +31,7 @@ plat::HRgn RegionFromPath(const CFUndef& frame, Record record)
     }
     dc.MoveTo(pen.x, pen.y);
     const plat::HRgn region = dc.PathToRegion();
-    if (region && frame.Document() && frame.Document()->View())
-        frame.Document()->View()->RegionToLogical(region);
+    if (LabelViewLink* view = ViewOf(frame.Document()); region && view) view->RegionToLogical(region);
     return region;
 }
 

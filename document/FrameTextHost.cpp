@@ -1,16 +1,17 @@
 #include "document/FrameTextHost.h"
 
-#include "app/ClipboardAccess.h"
-#include "app/LabelsView.h"
-#include "app/tools/TextTool.h"
 #include "database/DatabaseFieldTable.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/FText.h"
 #include "document/CurrPageMng.h"
 #include "document/Frames.h"
+#include "document/LabelDocWindows.h"
+#include "document/LabelViewLink.h"
 #include "document/LabelsDoc.h"
 #include "document/StoryTable.h"
+#include "platform/framework/FwSurface.h"
 #include "support/AlertMessages.h"
+#include "text/Sheet.h"
 
 CFText* FrameTextHost::BoxOf(const TextBoxLink* box) const
 {
@@ -99,16 +100,17 @@ plat::Dc* FrameTextHost::DrawingContext() const
 {
     if (dc_) return dc_;
     CLabelsDoc* doc = frames_->Document();
-    return doc && doc->View() ? &doc->View()->CurrentDc() : nullptr;
+    LabelViewLink* view = ViewOf(doc);
+    return view ? &view->CurrentDc() : nullptr;
 }
 
 bool FrameTextHost::DrawsOnViewSurface() const
 {
     CLabelsDoc* doc = frames_->Document();
-    CLabelsView* view = doc ? doc->View() : nullptr;
+    LabelViewLink* view = ViewOf(doc);
     if (!view || view->DcDepth() >= 0) return false;
     // Without a box's context the engine draws on the view's current one, its own surface.
-    return !dc_ || dc_ == &view->Surface().Dc();
+    return !dc_ || dc_ == &view->SurfaceView().Surface().Dc();
 }
 
 int32 FrameTextHost::RegionState() const { return DrawsOnViewSurface() ? -1 : 0; }
@@ -116,26 +118,26 @@ int32 FrameTextHost::RegionState() const { return DrawsOnViewSurface() ? -1 : 0;
 void FrameTextHost::ShowDrawn(const plat::Rect& viewRect)
 {
     if (!DrawsOnViewSurface()) return;
-    CLabelsView* view = frames_->Document()->View();
+    LabelViewLink* view = ViewOf(frames_->Document());
     plat::Rect r = viewRect;
     view->RectToDevice(&r);
     // Pixels a character's overhang or a rounded conversion touches just outside.
     r.Inflate(1, 1);
-    view->ShowChanged(r);
+    view->SurfaceView().ShowChanged(r);
 }
 
 void FrameTextHost::RegionToLogical(plat::HRgn region, plat::Dc& dc) const
 {
     (void)dc;
     CLabelsDoc* doc = frames_->Document();
-    if (doc && doc->View()) doc->View()->RegionToLogical(region);
+    if (LabelViewLink* view = ViewOf(doc)) view->RegionToLogical(region);
 }
 
 void FrameTextHost::RegionToDevice(plat::HRgn region, plat::Dc& dc) const
 {
     (void)dc;
     CLabelsDoc* doc = frames_->Document();
-    if (doc && doc->View()) doc->View()->RegionToDevice(region);
+    if (LabelViewLink* view = ViewOf(doc)) view->RegionToDevice(region);
 }
 
 int32 FrameTextHost::DocToScreenValue(int32 value) const
@@ -235,10 +237,10 @@ int32 FrameTextHost::GetPageNumberOfPage(int32 page) const
 
 // ---------------------------------------------------------------- the text tool
 
-CTextTool* FrameTextHost::Tool() const
+TextToolLink* FrameTextHost::Tool() const
 {
     CLabelsDoc* doc = frames_->Document();
-    return doc ? dynamic_cast<CTextTool*>(doc->Tool(kToolText)) : nullptr;
+    return doc && DocWindows().textTool ? DocWindows().textTool(*doc) : nullptr;
 }
 
 bool FrameTextHost::IsTextToolCurrent() const
@@ -249,18 +251,18 @@ bool FrameTextHost::IsTextToolCurrent() const
 
 int32 FrameTextHost::TextToolSize() const
 {
-    CTextTool* tool = Tool();
+    TextToolLink* tool = Tool();
     return tool ? tool->Style().chars.size : 12;
 }
 
 void FrameTextHost::LeaveBox()
 {
-    if (CTextTool* tool = Tool()) tool->DeactivateBox(0);
+    if (TextToolLink* tool = Tool()) tool->DeactivateBox(0);
 }
 
 void FrameTextHost::ActivateBox(TextBoxLink* box, int32 mode)
 {
-    CTextTool* tool = Tool();
+    TextToolLink* tool = Tool();
     CFText* target = BoxOf(box);
     if (!tool || !target) return;
     tool->ActivateBox(target, mode);
@@ -268,10 +270,10 @@ void FrameTextHost::ActivateBox(TextBoxLink* box, int32 mode)
 
 void FrameTextHost::AfterDrawBox(TextBoxLink* box)
 {
-    CTextTool* tool = Tool();
+    TextToolLink* tool = Tool();
     if (!tool || !box || BoxOf(box) != tool->ActiveBox()) return;
     // Drawing the story covered the caret's line.
-    tool->Caret().Covered();
+    tool->CaretCovered();
 }
 
 void FrameTextHost::AfterDrawLines(TextBoxLink* box, const plat::Rect& screenArea)
@@ -285,7 +287,7 @@ void FrameTextHost::AfterDrawLines(TextBoxLink* box, const plat::Rect& screenAre
 
 void FrameTextHost::HideCaret()
 {
-    if (CTextTool* tool = Tool()) tool->HideCaret();
+    if (TextToolLink* tool = Tool()) tool->HideCaret();
 }
 
 bool FrameTextHost::GetSelection(StoryPosition* start, StoryPosition* end) const
@@ -318,7 +320,7 @@ bool FrameTextHost::HasSelection() const
 
 int32 FrameTextHost::TextToolClickKind() const
 {
-    CTextTool* tool = Tool();
+    TextToolLink* tool = Tool();
     return tool ? tool->ClickKind() : 0;
 }
 
@@ -336,8 +338,7 @@ int32 FrameTextHost::QuoteStyle() const
 
 CLTxtMng* FrameTextHost::ClipboardTextEngine() const
 {
-    ClipboardAccess* clipboard = TheClipboard();
-    return clipboard ? clipboard->TextStore() : nullptr;
+    return DocWindows().clipboardTextStore ? DocWindows().clipboardTextStore() : nullptr;
 }
 
 void FrameTextHost::ClipboardHoldsText() {}
@@ -345,7 +346,7 @@ void FrameTextHost::ClipboardHoldsText() {}
 void FrameTextHost::RebindTextManager()
 {
     // The engine asks in the middle of an edit: its caret is where the text now stands.
-    if (CTextTool* tool = Tool()) tool->RebindAfterEngineEdit();
+    if (TextToolLink* tool = Tool()) tool->RebindAfterEngineEdit();
 }
 
 void FrameTextHost::MarkBoxChanged(TextBoxLink* box)
@@ -369,57 +370,57 @@ void FrameTextHost::SetStorySelectionFlag(bool on)
 
 void FrameTextHost::RedrawPage()
 {
-    if (CTextTool* tool = Tool()) tool->RedrawPage();
+    if (TextToolLink* tool = Tool()) tool->RedrawToolPage();
 }
 
 void FrameTextHost::UpdateLinkedBoxes(TextBoxLink* box)
 {
-    CTextTool* tool = Tool();
+    TextToolLink* tool = Tool();
     CGTxtMng* stories = frames_->Stories();
     if (tool && stories) tool->UpdateLinkedBoxes(BoxOf(box), stories->IsStorySelected(), true);
 }
 
 TextStyle FrameTextHost::TextToolStyle() const
 {
-    CTextTool* tool = Tool();
+    TextToolLink* tool = Tool();
     return tool ? tool->Style() : TextStyle::Normal();
 }
 
 void FrameTextHost::SetStyleRecord(const TextStyle& style)
 {
-    if (CTextTool* tool = Tool()) tool->SetStyleRecord(style);
+    if (TextToolLink* tool = Tool()) tool->SetStyleRecord(style);
 }
 
 void FrameTextHost::SetTextToolKerning(int16 kerning)
 {
-    if (CTextTool* tool = Tool()) tool->Style().chars.kerning = kerning;
+    if (TextToolLink* tool = Tool()) tool->Style().chars.kerning = kerning;
 }
 
 void FrameTextHost::SendTextAttributes()
 {
-    if (CTextTool* tool = Tool()) tool->SendTextAttributes();
+    if (TextToolLink* tool = Tool()) tool->SendToolTextAttributes();
 }
 
 void FrameTextHost::SetToolFieldEntry(int32 entry)
 {
-    if (CTextTool* tool = Tool()) tool->SetFieldPosition(entry);
+    if (TextToolLink* tool = Tool()) tool->SetFieldPosition(entry);
 }
 
 int32 FrameTextHost::FieldListIndex(int16 fieldId) const { return GetFieldListIndex(fieldId, 0, 2); }
 
 void FrameTextHost::ResumeCaret()
 {
-    if (CTextTool* tool = Tool()) tool->ShowCaret();
+    if (TextToolLink* tool = Tool()) tool->ShowCaret();
 }
 
 void FrameTextHost::UpdateCaret()
 {
-    if (CTextTool* tool = Tool()) tool->Caret().Refresh();
+    if (TextToolLink* tool = Tool()) tool->RefreshCaret();
 }
 
 void FrameTextHost::ShowCaret()
 {
-    if (CTextTool* tool = Tool()) tool->ShowCaret();
+    if (TextToolLink* tool = Tool()) tool->ShowCaret();
 }
 
 void FrameTextHost::SetModified()
@@ -429,18 +430,18 @@ void FrameTextHost::SetModified()
 
 void FrameTextHost::ClearUndo()
 {
-    if (CTextTool* tool = Tool()) tool->ClearUndo();
+    if (TextToolLink* tool = Tool()) tool->ClearUndo();
 }
 
 void FrameTextHost::PrepareUndo(int32 kind)
 {
-    if (CTextTool* tool = Tool()) tool->PrepareUndo(int16(kind));
+    if (TextToolLink* tool = Tool()) tool->PrepareUndo(int16(kind));
 }
 
 bool FrameTextHost::ScrollIntoView(plat::Point viewPoint)
 {
-    CLabelsDoc* doc = frames_->Document();
-    return doc && doc->View() && doc->View()->ScrollIntoView(viewPoint.x, viewPoint.y);
+    LabelViewLink* view = ViewOf(frames_->Document());
+    return view && view->ScrollIntoView(viewPoint.x, viewPoint.y);
 }
 
 plat::Point FrameTextHost::ScreenToDocPoint(plat::Point point) const

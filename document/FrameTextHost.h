@@ -10,7 +10,7 @@
 
 class CFrames;
 class CFText;
-class CTextTool;
+class TextToolLink;
 
 // The text settings of a label defaults record: small caps, superscript and subscript sizes, the
 // justification and line-end choices and the default tab width.
@@ -61,7 +61,7 @@ public:
     int32 PageAtRect(const plat::Rect& bounds) const override;
     int32 GetPageNumberOfPage(int32 page) const override;
 
-    // The text tool, its caret and its selection (app/tools/TextTool.h).
+    // The text tool, its caret and its selection (TextToolLink, document/LabelDocWindows.h).
     bool IsTextToolCurrent() const override;
     int32 TextToolSize() const override;
     void LeaveBox() override;
@@ -113,7 +113,7 @@ private:
     // Whether the drawing context is the view's own retained surface.
     bool DrawsOnViewSurface() const;
     // The document's text tool, or null.
-    CTextTool* Tool() const;
+    TextToolLink* Tool() const;
 
     CFrames* frames_;
     plat::Dc* dc_ = nullptr;

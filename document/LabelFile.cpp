@@ -7,9 +7,9 @@
 // demand, and a frame never touched is copied back byte for byte by the next save.
 #include "document/LabelsDoc.h"
 
-#include "app/LabelsView.h"
-#include "dialogs/LogFontArray.h"
-#include "dialogs/PrintDoc.h"
+#include "document/LabelViewLink.h"
+#include "document/LogFontArray.h"
+#include "document/PrintDoc.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"

@@ -1,6 +1,6 @@
 #include "document/LabelPrefs.h"
 
-#include "app/LabelsApp.h"
+#include "document/LabelDocWindows.h"
 #include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
 #include "platform/FileIo.h"
@@ -160,11 +160,7 @@ void DecodeDocViewState(const uint8* in, DocViewState* s)
 
 void GetProgramPathSpec(PathSpec* spec)
 {
-    CLabelsApp* app = CLabelsApp::Get();
-    if (app && app->ProgramPathSpec.name[0] != 0) {
-        *spec = app->ProgramPathSpec;
-        return;
-    }
+    if (DocWindows().programPathSpec && DocWindows().programPathSpec(spec)) return;
     ClearPathSpec(spec);
     std::string folder;
     // A folder too long to hold leaves the PathSpec cleared, as one that Windows-1252 cannot name.

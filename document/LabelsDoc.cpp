@@ -1,25 +1,19 @@
 #include "document/LabelsDoc.h"
 
-#include "app/AppServices.h"
-#include "app/ChildFrame.h"
-#include "app/LabelsApp.h"
-#include "app/LabelsView.h"
-#include "app/MainFrame.h"
-#include "app/Ruler.h"
-#include "dialogs/PageDialogs.h"
-#include "dialogs/PrintDoc.h"
-#include "dialogs/PrintRun.h"
 #include "document/Autosave.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"
+#include "document/LabelDocWindows.h"
+#include "document/LabelViewLink.h"
 #include "document/Pages.h"
-#include "dialogs/LogFontArray.h"
-#include "dialogs/PrintDoc.h"
+#include "document/LogFontArray.h"
+#include "document/PrintDoc.h"
 #include "document/PasteboardFrames.h"
 #include "document/QuickAddressStore.h"
 #include "document/StoryTable.h"
 #include "document/UndoHolder.h"
+#include "platform/framework/FwSurface.h"
 #include "support/AlertMessages.h"
 #include "support/TFileMng.h"
 #include "text/Sheet.h"
@@ -28,8 +22,6 @@
 #include <cstring>
 
 namespace {
-
-CLabelsApp* App() { return CLabelsApp::Get(); }
 
 // A new object, or null when memory ran out (the owner goes on without it).
 template <typename T, typename... A>
@@ -50,13 +42,13 @@ CLabelsDoc::CLabelsDoc()
     InitDocViewState(&viewState_);
     state_ = kStateConstructed;
     CreateDocumentParts();
-    CreateTools();
-    RegisterToolCommands();
-    RegisterCommandTable();
+    // The tools and the commands of the windows, when the program has them.
+    if (DocWindows().attach) DocWindows().attach(*this);
 
     OnUpdate(IdLabelTypePane, [this](FwCmdUI& ui) { OnUpdateLabelType(ui); });
-    AddPreviewAndFindCommands();
 }
+
+LabelViewLink* ViewOf(const CLabelsDoc* document) { return document ? document->View() : nullptr; }
 
 void CLabelsDoc::CreateDocumentParts()
 {
@@ -91,8 +83,7 @@ void CLabelsDoc::CreateDocumentParts()
 
 CLabelsDoc::~CLabelsDoc()
 {
-    DestroyTools();
-    DestroyFindDialog();
+    if (DocWindows().detach) DocWindows().detach(*this);
     if (undoTool_) undoTool_->ClearUndo();
     undoTool_ = nullptr;
     // A document can go without closing (a failed new or open): its timer must not outlive it.
@@ -121,8 +112,8 @@ bool CLabelsDoc::OnNewDocument()
     PathSpec program;
     GetProgramPathSpec(&program);
     if (!swap_ || swap_->CreateSwapFile(&program) != 0) return false;
-    if (CLabelsApp* app = App()) ApplyLabelType(app->PendingLabelType);
-    else ApplyLabelType(TLabel_2{});
+    const TLabel_2* pending = DocWindows().pendingLabelType ? DocWindows().pendingLabelType() : nullptr;
+    ApplyLabelType(pending ? *pending : TLabel_2{});
     AddInitialPages();
     ComputePasteboard(false);
     UpdatePrintableMargins();
@@ -154,27 +145,23 @@ void CLabelsDoc::SetRulerUnits(int16 horizontal, int16 vertical)
     defaults_.verticalMeasure = vertical;
     if (!view_) return;
     RulerSettings s;
-    if (CRuler* r = view_->HorizontalRuler()) {
-        s.unit = horizontal;
-        r->SetSettings(CRuler::kMaskUnit, s, true);
-    }
-    if (CRuler* r = view_->VerticalRuler()) {
-        s.unit = vertical;
-        r->SetSettings(CRuler::kMaskUnit, s, true);
-    }
+    s.unit = horizontal;
+    view_->SetRulerSettings(false, LabelViewLink::kRulerUnit, s);
+    s.unit = vertical;
+    view_->SetRulerSettings(true, LabelViewLink::kRulerUnit, s);
 }
 
 int32 CLabelsDoc::GetRulerOriginX() const
 {
     RulerSettings s;
-    if (view_ && view_->HorizontalRuler()) view_->HorizontalRuler()->GetSettings(&s);
+    if (view_) view_->GetRulerSettings(false, &s);
     return plat::TruncToInt32(s.origin);
 }
 
 int32 CLabelsDoc::GetRulerOriginY() const
 {
     RulerSettings s;
-    if (view_ && view_->VerticalRuler()) view_->VerticalRuler()->GetSettings(&s);
+    if (view_) view_->GetRulerSettings(true, &s);
     return plat::TruncToInt32(s.origin);
 }
 
@@ -368,10 +355,9 @@ int32 CLabelsDoc::GetZoomPercent() const { return DocToScreenValue(100); }
 
 void CLabelsDoc::ShowZoomText(bool other)
 {
-    CChildFrame* frame = view_ ? view_->ChildFrame() : nullptr;
-    if (!frame || !currPage_) return;
+    if (!view_ || !currPage_) return;
     const ZoomRatio z = currPage_->Zoom();
-    frame->SetZoomText(ZoomText(z.numerator, z.denominator, other));
+    view_->SetZoomText(ZoomText(z.numerator, z.denominator, other));
 }
 
 void CLabelsDoc::SetZoomLevel(int16 level, bool centreOnObject)
@@ -384,10 +370,8 @@ void CLabelsDoc::SetZoomLevel(int16 level, bool centreOnObject)
     // changes nothing.
     int32 otherPercent = 0;
     if (level == kZoomOther) {
-        CDlgZoom dialog(nullptr);
-        dialog.zoomPercentage = GetZoomPercent();
-        if (dialog.DoModal() != FwDialog::IdOk) return;
-        otherPercent = dialog.zoomPercentage;
+        otherPercent = GetZoomPercent();
+        if (!DocWindows().askZoomPercent || !DocWindows().askZoomPercent(&otherPercent)) return;
     }
     if (!ZoomForLevel(level, client.Width(), client.Height(), settings_.labelWidth, settings_.labelHeight,
                       otherPercent, &zoom))
@@ -396,7 +380,7 @@ void CLabelsDoc::SetZoomLevel(int16 level, bool centreOnObject)
     currPage_->SetZoom(zoom.numerator, zoom.denominator, zoom.level, true);
     UpdateScrollSizes();
     CenterView(centreOnObject);
-    view_->Redraw();
+    view_->SurfaceView().Redraw();
     ShowZoomText(level == kZoomOther);
     ShowRulerZoom();
 }
@@ -406,8 +390,8 @@ void CLabelsDoc::ShowRulerZoom()
     if (!view_) return;
     RulerSettings s;
     s.zoom = int16(std::clamp(GetZoomPercent(), 0, 32767));
-    if (CRuler* r = view_->HorizontalRuler()) r->SetSettings(CRuler::kMaskZoom, s, true);
-    if (CRuler* r = view_->VerticalRuler()) r->SetSettings(CRuler::kMaskZoom, s, true);
+    view_->SetRulerSettings(false, LabelViewLink::kRulerZoom, s);
+    view_->SetRulerSettings(true, LabelViewLink::kRulerZoom, s);
 }
 
 void CLabelsDoc::UpdateScrollSizes()
@@ -417,7 +401,7 @@ void CLabelsDoc::UpdateScrollSizes()
     const int32 h = plat::ClampToInt32(int64(DocToScreenValue(settings_.pasteboardHeight)) + 1);
     view_->SetScrollSizes(w, h, true);
     if (currPage_) currPage_->SetRedrawState(1);
-    view_->Redraw();
+    view_->SurfaceView().Redraw();
 }
 
 void CLabelsDoc::CenterView(bool onObject)
@@ -474,40 +458,39 @@ void CLabelsDoc::PrepareFirstPage(int16 pageNumber)
 
 void CLabelsDoc::UpdatePageCounter()
 {
-    CChildFrame* frame = view_ ? view_->ChildFrame() : nullptr;
-    if (!frame) return;
+    if (!view_) return;
     const int32 shown = GetCurrentPageNumber();
     const int32 first = settings_.firstPageNumber;
     const int32 last = first + GetPageCount() - 1;
-    frame->SetPageIndicator(shown, GetPageCount());
-    frame->EnablePageButtons(shown != first, shown != last);
+    view_->SetPageIndicator(shown, GetPageCount());
+    view_->EnablePageButtons(shown != first, shown != last);
 }
 
 void CLabelsDoc::RepaintAll()
 {
     if (currPage_) currPage_->SetRedrawState(1);
-    if (view_) view_->Redraw();
+    if (view_) view_->SurfaceView().Redraw();
     UpdatePageCounter();
 }
 
 void CLabelsDoc::FillViewState(DocViewState* state) const
 {
-    CChildFrame* frame = view_ ? view_->ChildFrame() : nullptr;
-    if (frame) {
-        const QRect g = frame->geometry();
-        state->windowRect[0] = g.left();
-        state->windowRect[1] = g.top();
-        state->windowRect[2] = g.left() + g.width();
-        state->windowRect[3] = g.top() + g.height();
-        ScrollBarInfo h, v;
-        frame->GetScrollBarInfo(&h, &v);
-        state->scrollX = h.pos;
-        state->scrollY = v.pos;
+    plat::Rect window;
+    plat::Point scroll;
+    if (view_ && view_->GetWindowPlacement(&window, &scroll)) {
+        state->windowRect[0] = window.left;
+        state->windowRect[1] = window.top;
+        state->windowRect[2] = window.right;
+        state->windowRect[3] = window.bottom;
+        state->scrollX = scroll.x;
+        state->scrollY = scroll.y;
     }
     state->pageNumber = GetCurrentPageNumber();
     if (currPage_) currPage_->GetZoom(&state->zoomNumerator, &state->zoomDenominator, &state->zoomLevel);
-    if (view_ && view_->HorizontalRuler()) view_->HorizontalRuler()->GetSettings(&state->horizontalRuler);
-    if (view_ && view_->VerticalRuler()) view_->VerticalRuler()->GetSettings(&state->verticalRuler);
+    if (view_) {
+        view_->GetRulerSettings(false, &state->horizontalRuler);
+        view_->GetRulerSettings(true, &state->verticalRuler);
+    }
 }
 
 void CLabelsDoc::ShowPage(int16 pageNumber, bool withPasteboard)
@@ -516,13 +499,13 @@ void CLabelsDoc::ShowPage(int16 pageNumber, bool withPasteboard)
     const int32 first = settings_.firstPageNumber;
     const int16 number = int16(std::clamp<int32>(pageNumber, first, first + GetPageCount() - 1));
     if (currPage_->SetShownPages(number, kNoPageNumber, pageFlag)) currPage_->LoadShownPages(withPasteboard);
-    RefreshToolsPage();
+    if (DocWindows().refreshToolsPage) DocWindows().refreshToolsPage(*this);
 }
 
 int32 CLabelsDoc::ClosePage()
 {
     // The tools let go of the page's frames before they go back to the frame table.
-    ReleaseToolsPage();
+    if (DocWindows().releaseToolsPage) DocWindows().releaseToolsPage(*this);
     if (currPage_) currPage_->UnloadShownPages();
     return 0;
 }
@@ -640,7 +623,7 @@ int32 CLabelsDoc::Print()
     if (!print) return kPrintDialogCancelled;
     const int16 shown = GetCurrentPageNumber();
     ClosePage();
-    const int32 result = PrintLabels(*print);
+    const int32 result = DocWindows().printLabels ? DocWindows().printLabels(*print) : kPrintDialogCancelled;
     ClosePage();
     if (shown != kNoPageNumber) ShowPage(shown, true);
     if (currPage_) {
@@ -659,10 +642,5 @@ void CLabelsDoc::SetCommandFlag(int32 index, uint32 value)
 {
     if (index < 0 || index >= kCommandFlagCount) return;
     commandFlags_[index] = value;
-    CLabelsApp* app = CLabelsApp::Get();
-    CMainFrame* frame = app ? app->MainFrame() : nullptr;
-    if (!frame) return;
-    AppServices& s = Services();
-    if (index == 130 && s.enableInsertField) s.enableInsertField(*frame, value != 0);
-    if ((index == 131 || index == 132) && s.enableFontControls) s.enableFontControls(*frame, value != 0);
+    if (DocWindows().commandFlagChanged) DocWindows().commandFlagChanged(index, value != 0);
 }

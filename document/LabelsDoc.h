@@ -10,12 +10,12 @@
 // Document states: 0 constructed, 1 new, 2 opened; the first update from the view adds 10.
 // Managers are made in construction and deleted in the reverse order of their ownership; a
 // manager that could not be made stays null.
-#include "app/tools/ToolRecords.h"
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "document/LabelDocSettings.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelStock.h"
 #include "document/SheetGeometry.h"
+#include "document/ToolRecords.h"
 #include "platform/GdiObjects.h"
 #include "platform/Rect.h"
 #include "platform/framework/FwDocument.h"
@@ -36,7 +36,7 @@ class CGTxtMng;
 class CLogFontArray;
 class CPrintDoc;
 class CPasteboardFrames;
-class CLabelsView;
+class LabelViewLink;
 class CSheet;
 class CTFileMng;
 class CUndefTool;
@@ -249,11 +249,12 @@ public:
     CLogFontArray* FontTable() const { return fonts_.get(); }
     // The style sheet every paragraph of the document names its style in.
     const CSheet* StyleSheet() const { return sheet_.get(); }
-    CLabelsView* View() const { return view_; }
+    // The view that shows the document (null: none); ViewOf(document) also takes a null document.
+    LabelViewLink* View() const { return view_; }
     // The document's 16 colours, through which frames turn colour indexes into RGB.
     const ColorTable& Colors() const { return colors_; }
     ColorTable& Colors() { return colors_; }
-    void SetView(CLabelsView* view) { view_ = view; }
+    void SetView(LabelViewLink* view) { view_ = view; }
 
     // Display switches.
     uint8 showGuides = 1;
@@ -273,6 +274,14 @@ public:
     uint32 CommandFlag(int32 index) const { return index >= 0 && index < kCommandFlagCount ? commandFlags_[index] : 0; }
 
     // ---- tools and the commands that reach them (app/LabelsDocCommands.cpp)
+    // The windows' part of a new document, and of one going: the tools, the tool commands, the
+    // command table and the preview and find commands; then the tools and the find dialog given
+    // back. The document reaches them through DocWindows() (document/LabelDocWindows.h).
+    void AttachWindowParts();
+    void DetachWindowParts();
+    // Every tool hears that the shown page goes or came.
+    void ReleaseToolsPage();
+    void RefreshToolsPage();
     // Makes the tool current: 0 when the table has no such tool (nothing changes), the number
     // when it is current already, else the new tool's Activate result.
     int32 SelectTool(int16 number, int32 argument);
@@ -295,7 +304,7 @@ public:
     // A key of the label view to the current tool; always false (the view goes on with it).
     bool ForwardKeyDown(const ToolKeyEvent& key);
     // The tool whose undo step is current (none: no step); the previous holder drops its step.
-    virtual void SetUndoHolder(CUndefTool* tool);
+    void SetUndoHolder(CUndefTool* tool);
     CUndefTool* UndoHolderTool() const;
     bool CanEditCommand(int16 code);
     bool DoEditCommand(int16 code);
@@ -416,9 +425,6 @@ private:
     void RegisterCommandTable();
     // The frames' settings requests reach the object information commands and the editors.
     static void InstallInfoCommandHooks();
-    // Every tool hears that the shown page goes or came.
-    void ReleaseToolsPage();
-    void RefreshToolsPage();
     // The menus and toolbars follow the attribute copies at idle time.
     void RequestBarUpdate();
 
@@ -449,7 +455,7 @@ private:
     std::unique_ptr<CLogFontArray> fonts_;
     std::unique_ptr<CPrintDoc> printDoc_;
     DocViewState viewState_;
-    CLabelsView* view_ = nullptr;
+    LabelViewLink* view_ = nullptr;
     uint32 commandFlags_[kCommandFlagCount] = {};
     CUndefTool* tools_[kToolTableSize] = {};
     int16 currentTool_ = -1;

@@ -10,15 +10,13 @@
 // earlier saves of the file left behind when they crashed.
 #include "document/LabelsDoc.h"
 
-#include "app/ChildFrame.h"
-#include "app/LabelsView.h"
-#include "app/Ruler.h"
-#include "dialogs/FontReplacementDialog.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/Autosave.h"
 #include "document/CurrPageMng.h"
 #include "document/Frames.h"
+#include "document/LabelDocWindows.h"
 #include "document/LabelFileFormat.h"
+#include "document/LabelViewLink.h"
 #include "document/StoryTable.h"
 #include "document/WindowClamp.h"
 #include "platform/FileRename.h"
@@ -28,7 +26,6 @@
 #include "support/TFileMng.h"
 
 #include <QFileInfo>
-#include <QWidget>
 
 #include <algorithm>
 #include <vector>
@@ -234,7 +231,7 @@ void CLabelsDoc::OnCloseDocument()
 
 void CLabelsDoc::ApplyPreferences(bool reload)
 {
-    if (view_) view_->scrollLine = std::max<int32>(1, defaults_.scrollSpeed);
+    if (view_) view_->SetScrollLine(std::max<int32>(1, defaults_.scrollSpeed));
     SetRulerUnits(int16(defaults_.horizontalMeasure), int16(defaults_.verticalMeasure));
     if (defaults_.autosaveOn) StartAutosave(this, defaults_.autosaveMinutes);
     else StopAutosave(this);
@@ -256,7 +253,7 @@ void CLabelsDoc::InitialUpdate()
         ShowPage(settings_.firstPageNumber, true);
         SetZoomLevel(kZoom100, false);
         SetModifiedFlag(false);
-        SelectTool(kToolSelect, 0);
+        if (DocWindows().selectTool) DocWindows().selectTool(*this, kToolSelect, 0);
         UpdatePageCounter();
     } else if (state_ == kStateOpened) {
         // A replacement made permanent changes the fonts the file names: the document then has
@@ -266,9 +263,7 @@ void CLabelsDoc::InitialUpdate()
             fonts_->CheckFonts();
             if (!fonts_->Replacements().empty()) {
                 const std::vector<uint8> before = fonts_->EncodeBlock();
-                CDlgFontReplacment dlg(nullptr);
-                dlg.SetDocument(this);
-                dlg.DoModal();
+                if (DocWindows().offerFontReplacements) DocWindows().offerFontReplacements(*this);
                 fontsChanged = fonts_->EncodeBlock() != before;
             }
         }
@@ -278,7 +273,7 @@ void CLabelsDoc::InitialUpdate()
             SetZoomLevel(kZoom100, false);
         }
         SetModifiedFlag(fontsChanged);
-        SelectTool(kToolSelect, 0);
+        if (DocWindows().selectTool) DocWindows().selectTool(*this, kToolSelect, 0);
         UpdatePageCounter();
     }
     state_ = int16(state_ + kStateReady);
@@ -288,20 +283,12 @@ int32 CLabelsDoc::RestoreDocViewState()
 {
     if (viewState_.notFound) return 1;
     const DocViewState& s = viewState_;
-    CChildFrame* frame = view_ ? view_->ChildFrame() : nullptr;
-    if (frame && frame->parentWidget()) {
-        const QRect c = frame->parentWidget()->rect();
-        const plat::Rect client{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()};
-        const plat::Rect stored{s.windowRect[0], s.windowRect[1], s.windowRect[2], s.windowRect[3]};
-        const plat::Rect w = ClampWindowToClient(stored, client);
-        frame->setGeometry(w.left, w.top, w.Width(), w.Height());
-        frame->update();
-    }
+    if (view_) view_->PlaceWindow({s.windowRect[0], s.windowRect[1], s.windowRect[2], s.windowRect[3]});
     ShowPage(s.pageNumber, true);
     if (currPage_) currPage_->SetZoom(s.zoomNumerator, s.zoomDenominator, s.zoomLevel, true);
     if (view_) {
-        if (CRuler* r = view_->HorizontalRuler()) r->SetSettings(CRuler::kMaskUnit | CRuler::kMaskZoom, s.horizontalRuler, true);
-        if (CRuler* r = view_->VerticalRuler()) r->SetSettings(CRuler::kMaskUnit | CRuler::kMaskZoom, s.verticalRuler, true);
+        view_->SetRulerSettings(false, LabelViewLink::kRulerUnit | LabelViewLink::kRulerZoom, s.horizontalRuler);
+        view_->SetRulerSettings(true, LabelViewLink::kRulerUnit | LabelViewLink::kRulerZoom, s.verticalRuler);
     }
     ShowZoomText(s.zoomLevel == kZoomOther);
     ComputePasteboard(false);

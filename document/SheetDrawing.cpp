@@ -3,7 +3,8 @@
 // sheet arithmetic they use.
 #include "document/SheetDrawing.h"
 
-#include "app/LabelsView.h"
+#include "document/LabelViewLink.h"
+#include "platform/framework/FwSurface.h"
 #include "database/OpenDatabaseList.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
@@ -143,7 +144,7 @@ void CLabelsDoc::RepaintViewRegion(plat::HRgn deviceRegion)
     dc.SelectClipRgn(deviceRegion);
     DrawSheet(dc);
     dc.RestoreDC(saved);
-    view_->ShowChanged(box);
+    view_->SurfaceView().ShowChanged(box);
 }
 
 void CLabelsDoc::RepaintViewArea(plat::Rect viewArea)

@@ -1,6 +1,6 @@
 #include "document/SheetGeometry.h"
 
-#include "app/LabelsApp.h"
+#include "document/LabelDocWindows.h"
 #include "platform/SlotText.h"
 
 #include <algorithm>
@@ -67,7 +67,7 @@ PrinterPage CurrentPrinterPage()
     PrinterPage page;
     plat::Size paper;
     plat::Rect printable;
-    if (CLabelsApp::GetPrinterPage(&paper, &printable)) {
+    if (DocWindows().printerPage && DocWindows().printerPage(&paper, &printable, nullptr, nullptr)) {
         page.paper = paper;
         page.printable = printable;
     }

@@ -3,7 +3,7 @@
 // terminated and zero-filled.
 #include "FuzzMemoryFile.h"
 
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 
 #include <cstring>
 

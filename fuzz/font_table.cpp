@@ -5,8 +5,8 @@
 #include "FuzzGuiApp.h"
 #include "FuzzMemoryFile.h"
 
-#include "dialogs/FontArray.h"
-#include "dialogs/LogFontArray.h"
+#include "document/FontArray.h"
+#include "document/LogFontArray.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // to the same records.
 #include "FuzzScratch.h"
 
-#include "dialogs/LabelCatalogue.h"
+#include "document/LabelCatalogue.h"
 #include "platform/ByteCodec.h"
 
 #include <vector>

@@ -1,7 +1,7 @@
 // The tab-separated label-type import on arbitrary text. Every label type it takes must be sound.
 #include "FuzzScratch.h"
 
-#include "dialogs/LabelCatalogue.h"
+#include "document/LabelCatalogue.h"
 
 #include <cmath>
 

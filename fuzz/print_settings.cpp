@@ -4,7 +4,7 @@
 // they were, and what was read is written back unchanged.
 #include "FuzzMemoryFile.h"
 
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 #include "platform/ByteCodec.h"
 
 #include <cmath>

@@ -33,6 +33,7 @@
 #include "text/TextKeys.h"
 #include "text/TextMetricsCache.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -674,11 +675,15 @@ private:
 
     // ===== Spell checking =====================================================================
     // LTxtMngSpell.cpp: the Spelling command against the user dictionary (text/SpellDict.h),
-    // word by word through the check's range, with the spelling dialog (text/DlgSpellCheck.h).
+    // word by word through the check's range, with the spelling dialog (dialogs/DlgSpellCheck.h).
 public:
     static constexpr int32 kSpellParagraph = 0;
     static constexpr int32 kSpellStory = 1;
     static constexpr int32 kSpellWord = 2;
+    // The spelling dialog the check runs over the first suspect word, installed by the program's
+    // windows; without one the check ends there.
+    using SpellingDialog = std::function<void(CLTxtMng& engine, std::string_view word, int32 mode)>;
+    static void SetSpellingDialog(SpellingDialog dialog);
     // The command: the caret's paragraph, the whole story or the word at the caret. Beep 14 when
     // no dictionary opens; "Spell Check complete." when the range holds no suspect word.
     void CheckSpelling(int32 mode);

@@ -3,7 +3,6 @@
 #include "text/LTxtMng.h"
 
 #include "support/AlertMessages.h"
-#include "text/DlgSpellCheck.h"
 #include "text/SpellDict.h"
 
 #include <algorithm>
@@ -17,7 +16,15 @@ constexpr int32 kLongestWord = 254;
 bool IsLetter(uint8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == 213; }
 bool IsWordChar(uint8 c) { return IsLetter(c) || c == '\'' || c == '-' || c == '.' || c == 180; }
 
+CLTxtMng::SpellingDialog& TheSpellingDialog()
+{
+    static CLTxtMng::SpellingDialog dialog;
+    return dialog;
+}
+
 } // namespace
+
+void CLTxtMng::SetSpellingDialog(SpellingDialog dialog) { TheSpellingDialog() = std::move(dialog); }
 
 void CLTxtMng::CheckSpelling(int32 mode)
 {
@@ -40,10 +47,8 @@ void CLTxtMng::CheckSpelling(int32 mode)
         std::string word;
         if (FindNextSuspectWord(&word) != 0) {
             ShowInfoAlertString(kMsgGroupText, kMsgSpellCheckComplete, 0);
-        } else {
-            DlgSpellCheck dialog;
-            dialog.SetUp(this, word, mode);
-            dialog.DoModal();
+        } else if (TheSpellingDialog()) {
+            TheSpellingDialog()(*this, word, mode);
         }
     }
     ClearCheckedWord();

@@ -133,7 +133,7 @@ void TextCaret::Place(plat::Point* out, bool keepDrawn)
 
 void TextCaret::DrawLine(plat::Point at, int32 height, bool erase)
 {
-    CLabelsView* view = document_ ? document_->View() : nullptr;
+    CLabelsView* view = LabelsViewOf(document_);
     if (!view || !shown_ || height == 0) return;
     if (!(erase && drawn_) && QApplication::focusWidget() != view) return;
     plat::Dc& dc = view->CurrentDc();

@@ -15,6 +15,7 @@
 // runs, the box is reflowed and drawn, so a burst of typed keys is laid out once.
 #include "app/tools/TextCaret.h"
 #include "app/tools/UndefTool.h"
+#include "document/LabelDocWindows.h"
 #include "text/Sheet.h"
 #include "text/TextEngineHost.h"
 
@@ -28,7 +29,7 @@ class CGTxtMng;
 class CLTxtMng;
 class FwMenu;
 
-class CTextTool : public CUndefTool {
+class CTextTool : public CUndefTool, public TextToolLink {
 public:
     explicit CTextTool(CLabelsDoc* document);
     ~CTextTool() override;
@@ -74,11 +75,11 @@ public:
     // ---- the tool's own operations
     // Makes the box the active box (an earlier box of its chain starting at the same text
     // position instead), straightened and drawn with its handles.
-    void ActivateBox(CFText* box, int32 flag);
-    void DeactivateBox(int32 flag);
-    void HideCaret();
+    void ActivateBox(CFText* box, int32 flag) override;
+    void DeactivateBox(int32 flag) override;
+    void HideCaret() override;
     // With lines and no selection: the caret shown with its blink timer.
-    void ShowCaret();
+    void ShowCaret() override;
     void ApplyParagraphAttributes();
     // After the Character Info dialog: the engine's typing attributes named by the mask.
     void ApplyCharacterAttributes(uint16 mask, uint16 styleMask);
@@ -86,13 +87,13 @@ public:
     // paragraph and caret the tool last took from it. Nothing without a box.
     void RebindTextManager();
     // The same in the middle of an edit of the engine's: the engine's caret is the tool's.
-    void RebindAfterEngineEdit();
+    void RebindAfterEngineEdit() override;
     // The engine's position becomes where the box's text begins.
     void UpdateLinkInfo();
-    void SetStyleRecord(const TextStyle& style);
+    void SetStyleRecord(const TextStyle& style) override;
     // The chain of the box's story from its first box: the whole-story selection on or off,
     // with select each box's selection over its lines, with redraw the story reflowed.
-    void UpdateLinkedBoxes(CFText* box, bool select, bool redraw);
+    void UpdateLinkedBoxes(CFText* box, bool select, bool redraw) override;
     // The clipboard's text at the caret.
     void PasteText();
     // After text went in at the engine's caret: that caret becomes the tool's, the box is
@@ -104,13 +105,18 @@ public:
     // The text of a page number of a style on the box's page ("- " on the pasteboard).
     std::string PageNumberText(int32 style) const;
 
-    CFText* ActiveBox() const;
+    CFText* ActiveBox() const override;
     TextCaret& Caret() { return caret_; }
     const TextStyle& Style() const { return style_; }
-    TextStyle& Style() { return style_; }
-    int16 ClickKind() const { return clickCount_; }
+    TextStyle& Style() override { return style_; }
+    int16 ClickKind() const override { return clickCount_; }
     int16 FieldPosition() const { return fieldPosition_; }
-    void SetFieldPosition(int32 entry) { fieldPosition_ = int16(entry); }
+    void SetFieldPosition(int32 entry) override { fieldPosition_ = int16(entry); }
+    // The text engine's host reaches the caret, the page and the attribute records through these.
+    void CaretCovered() override { caret_.Covered(); }
+    void RefreshCaret() override { caret_.Refresh(); }
+    void RedrawToolPage() override { RedrawPage(); }
+    void SendToolTextAttributes() override { SendTextAttributes(); }
     bool BoxHasSelection() const;
 
     // The deferred reflow: whether one is posted, running it now, and how many ran (tests).

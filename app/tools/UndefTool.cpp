@@ -68,7 +68,7 @@ CUndefTool::CUndefTool(CLabelsDoc* document) : document_(document)
 
 CUndefTool::~CUndefTool() { DisposeHandle(&undoRecord_); }
 
-CLabelsView* CUndefTool::View() const { return document_ ? document_->View() : nullptr; }
+CLabelsView* CUndefTool::View() const { return LabelsViewOf(document_); }
 
 int32 CUndefTool::Activate(CUndefTool* previous, int32 argument)
 {

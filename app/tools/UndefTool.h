@@ -17,7 +17,7 @@
 //   or a tool activation drops the old step, so a document has at most one undo step.
 //
 // Positions the tools receive are view coordinates; frames keep document units.
-#include "app/tools/ToolRecords.h"
+#include "document/ToolRecords.h"
 #include "document/FUndef.h"
 #include "document/UndoHolder.h"
 #include "platform/Rect.h"

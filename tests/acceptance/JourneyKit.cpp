@@ -3,7 +3,7 @@
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "dbui/ListBrowser.h"
-#include "dialogs/LabelCatalogue.h"
+#include "document/LabelCatalogue.h"
 #include "dialogs/LabelListDialog.h"
 #include "dialogs/PrintDialog.h"
 #include "document/FText.h"

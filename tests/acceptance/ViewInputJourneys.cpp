@@ -2,7 +2,7 @@
 // the key state, and nothing is drawn outside the area it is given.
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
-#include "app/tools/ToolRecords.h"
+#include "document/ToolRecords.h"
 #include "dialogs/AlignRunaroundDialogs.h"
 #include "dialogs/PictureBrowser.h"
 #include "dialogs/TabsDialog.h"

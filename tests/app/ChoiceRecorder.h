@@ -4,7 +4,7 @@
 #include "AppTestKit.h"
 
 #include "app/Choices.h"
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "tests/common/TestUtil.h"
 
 #include <optional>

@@ -11,7 +11,7 @@
 #include "dialogs/DlgCreateColor.h"
 #include "dialogs/FontComboBox.h"
 #include "dialogs/FontMenu.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/LabelsDoc.h"
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwModal.h"

@@ -4,7 +4,7 @@
 // Info dispatch, and the barcode, counter and address editors' rules.
 #include "app/ObjectInfoCommands.h"
 
-#include "app/tools/ToolRecords.h"
+#include "document/ToolRecords.h"
 #include "document/FLine.h"
 #include "document/FPict.h"
 #include "document/FQuickAddress.h"

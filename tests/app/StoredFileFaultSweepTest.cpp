@@ -3,8 +3,8 @@
 // failure is reported. Each writer's count of operations is printed with its name.
 #include "database/DatabaseEngine.h"
 #include "dbui/DatabasePreferences.h"
-#include "dialogs/FontArray.h"
-#include "dialogs/LabelCatalogue.h"
+#include "document/FontArray.h"
+#include "document/LabelCatalogue.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"
 #include "document/LabelPrefs.h"

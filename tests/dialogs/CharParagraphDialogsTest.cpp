@@ -5,9 +5,9 @@
 #include "dialogs/CharParagraphDialogs.h"
 
 #include "dialogs/ColorControls.h"
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "dialogs/FontComboBox.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "dialogs/TextSamples.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelStock.h"

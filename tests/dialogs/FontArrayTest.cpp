@@ -1,4 +1,4 @@
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 
 #include "app/AppServices.h"
 

@@ -2,7 +2,7 @@
 // names as item texts, and the size box's Enter.
 #include "dialogs/FontComboBox.h"
 
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "platform/ColorRef.h"
 #include "platform/Dc.h"
 #include "platform/SysColors.h"

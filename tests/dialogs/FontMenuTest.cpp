@@ -2,7 +2,7 @@
 // scrolling rows, the first face shown, and the owner-drawn item's size.
 #include "dialogs/FontMenu.h"
 
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 // font check's choice.
 #include "dialogs/FontReplacementDialog.h"
 
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "dialogs/FontComboBox.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
 #include "platform/SlotText.h"

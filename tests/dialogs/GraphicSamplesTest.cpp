@@ -1,7 +1,7 @@
 // The samples of the fill, frame and line dialogs and the pattern list, by their pixels on a
 // 160 x 100 pane: what shows through a clear fill, shades, border widths and sides, the line's
 // thickness and end shapes, the click zones, and the list rows against the brushes they show.
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 #include "dialogs/GraphicSamples.h"
 #include "dialogs/PatternListBox.h"
 #include "platform/Dc.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The program's installed-font list, built once for the whole test program (the tests that
 // rebuild it on purpose call EnumerateInstalledFonts themselves).
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 
 namespace pmltest {
 

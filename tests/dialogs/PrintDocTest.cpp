@@ -1,7 +1,7 @@
 // The print object: its settings block in the label file, and the printer measurements of the
 // print object and of the application on fake printers.
 #include "app/LabelsApp.h"
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 #include "platform/FileIo.h"
 #include "platform/ImagePrintDevice.h"
 #include "platform/PrinterSetup.h"

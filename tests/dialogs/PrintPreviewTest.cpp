@@ -6,7 +6,7 @@
 #include "database/DbRecordBuffer.h"
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "dialogs/PrintDialog.h"
 #include "dialogs/PrintPreview.h"
 #include "document/CurrPageMng.h"

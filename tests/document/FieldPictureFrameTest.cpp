@@ -6,7 +6,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/MemoFile.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/CurrPageMng.h"
 #include "document/FrameFactory.h"
 #include "document/LabelsDoc.h"

@@ -8,7 +8,7 @@
 //
 // The source table's syntax is described at its top. Any error in it stops the build with the
 // line number and a message.
-#include "dialogs/LabelCatalogueFormat.h"
+#include "document/LabelCatalogueFormat.h"
 #include "document/LabelStockFields.h"
 #include "platform/ByteCodec.h"
 #include "platform/Types.h"

@@ -4,7 +4,7 @@
 #include "document/FBarCode.h"
 #include "document/FCounter.h"
 
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/CurrPageMng.h"
 #include "document/FrameFactory.h"
 #include "document/LabelStock.h"

@@ -9,7 +9,7 @@
 #include "database/MemoFile.h"
 #include "database/OpenDatabaseList.h"
 #include "database/ReturnAddress.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/CurrPageMng.h"
 #include "document/FrameFactory.h"
 #include "document/Frames.h"

@@ -5,9 +5,9 @@
 #include "document/LabelsDoc.h"
 
 #include "app/LabelsView.h"
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "dialogs/FontReplacementDialog.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/CurrPageMng.h"
 #include "document/FPict.h"
 #include "document/FUndef.h"

@@ -6,7 +6,7 @@
 //
 // File: signature "PMdt" (the bytes "tdMP"), version 10, record count, then the records as
 // TLabel_2 stores them (a 32-bit length and the data), all little-endian.
-#include "dialogs/LabelCatalogueFormat.h"
+#include "document/LabelCatalogueFormat.h"
 #include "document/LabelStock.h"
 #include "platform/Types.h"
 #include "support/FileLayer.h"

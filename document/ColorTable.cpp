@@ -1,4 +1,4 @@
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 
 #include "platform/ByteCodec.h"
 #include "platform/Dc.h"

@@ -2,7 +2,7 @@
 // again after it, however the run ends, and the print object stays with the document.
 #include "database/OpenDatabaseList.h"
 #include "dialogs/PrintDialog.h"
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 #include "dialogs/PrintRun.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"

@@ -4,7 +4,7 @@
 #include "platform/framework/FwModal.h"
 #include "tests/common/TestUtil.h"
 #include "tests/text/KeyEditTestKit.h"
-#include "text/DlgSpellCheck.h"
+#include "dialogs/DlgSpellCheck.h"
 #include "text/SpellDict.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "dialogs/ColorTable.h"
+#include "document/ColorTable.h"
 
 #include "platform/Dc.h"
 #include "platform/FileIo.h"

@@ -1,7 +1,7 @@
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 
-#include "app/LabelsApp.h"
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
+#include "document/LabelDocWindows.h"
 #include "platform/ByteCodec.h"
 #include "platform/Dc.h"
 #include "platform/FontFaces.h"
@@ -272,7 +272,7 @@ int32 CLogFontArray::FindReplacement(int32 id, FontMapElement& out, plat::Dc& dc
 bool CLogFontArray::CheckFonts()
 {
     std::unique_ptr<plat::Dc> printer;
-    printer_ = CLabelsApp::GetPrinterDC(&printer);
+    printer_ = DocWindows().printerDC && DocWindows().printerDC(&printer, std::string());
     // Fontconfig answers alike for every device, so the faces are resolved on a screen context.
     const std::unique_ptr<plat::Dc> dc = plat::Dc::CreateCompatible(nullptr);
     replacements_.clear();

@@ -1,6 +1,6 @@
-#include "dialogs/PrintDoc.h"
+#include "document/PrintDoc.h"
 
-#include "app/LabelsApp.h"
+#include "document/LabelDocWindows.h"
 #include "platform/ByteCodec.h"
 #include "platform/GdiTypes.h"
 
@@ -62,7 +62,7 @@ int32 CPrintDoc::WriteSettings(FileHandle file, int32 position)
 std::unique_ptr<plat::Dc> CPrintDoc::MakePrinterDC()
 {
     std::unique_ptr<plat::Dc> dc;
-    if (!CLabelsApp::GetPrinterDC(&dc)) return nullptr;
+    if (!DocWindows().printerDC || !DocWindows().printerDC(&dc, std::string())) return nullptr;
     return dc;
 }
 

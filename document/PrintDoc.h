@@ -21,6 +21,13 @@
 
 class CLabelsDoc;
 
+// The results of a print run (dialogs/PrintRun.h): 0 success, 10 the print dialog was cancelled
+// or could not open, 1111 cancelled by the user, -1 the job could not start.
+inline constexpr int32 kPrintOk = 0;
+inline constexpr int32 kPrintDialogCancelled = 10;
+inline constexpr int32 kPrintCancelledByUser = 1111;
+inline constexpr int32 kPrintCouldNotStart = -1;
+
 // The tile overlap a new document has, and the largest one a file may give (the longest length
 // of a label, in points).
 inline constexpr double kDefaultTileOverlap = 25.0;

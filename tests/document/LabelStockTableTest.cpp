@@ -1,6 +1,6 @@
 // The build-time generator of the built-in catalogue: what it makes of a table row, and the
 // mistakes in a table that it refuses to turn into a catalogue.
-#include "dialogs/LabelCatalogue.h"
+#include "document/LabelCatalogue.h"
 
 #include "tests/common/TestUtil.h"
 #include "platform/Alerts.h"

@@ -1,6 +1,6 @@
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 
-#include "app/LabelsApp.h"
+#include "document/LabelDocWindows.h"
 #include "platform/Dc.h"
 #include "platform/SlotText.h"
 
@@ -70,7 +70,7 @@ bool CFontArray::Enumerate(const plat::LogFont& filter)
 bool CFontArray::PrinterFlag() const
 {
     if (!printerKnown_) {
-        printer_ = CLabelsApp::GetPrinterDC(nullptr);
+        printer_ = DocWindows().printerDC && DocWindows().printerDC(nullptr, std::string());
         printerKnown_ = true;
     }
     return printer_;

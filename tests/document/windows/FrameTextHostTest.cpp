@@ -6,7 +6,7 @@
 
 #include "app/LabelsView.h"
 #include "database/DatabaseFieldTable.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/CurrPageMng.h"
 #include "document/Frames.h"
 #include "document/LabelsDoc.h"

@@ -1,4 +1,4 @@
-#include "dialogs/LabelCatalogue.h"
+#include "document/LabelCatalogue.h"
 
 #include "platform/Alerts.h"
 #include "platform/AsciiText.h"

@@ -5,7 +5,7 @@
 #include "document/FBezier.h"
 #include "document/FramePaths.h"
 
-#include "../common/TestUtil.h"
+#include "tests/common/TestUtil.h"
 #include "app/LabelsView.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"

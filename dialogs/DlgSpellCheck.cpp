@@ -1,4 +1,4 @@
-#include "text/DlgSpellCheck.h"
+#include "dialogs/DlgSpellCheck.h"
 
 #include "platform/Cp1252.h"
 #include "support/AlertMessages.h"

@@ -1,6 +1,6 @@
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 
-#include "dialogs/FontArray.h"
+#include "document/FontArray.h"
 #include "platform/ByteCodec.h"
 #include "platform/Dc.h"
 #include "platform/FileIo.h"

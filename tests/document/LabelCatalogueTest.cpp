@@ -1,6 +1,6 @@
 // The label-type catalogue store: the built-in catalogue, loading and refusing files, saving,
 // the record operations, text import, and opening the catalogue for the label chooser.
-#include "dialogs/LabelCatalogue.h"
+#include "document/LabelCatalogue.h"
 
 #include "document/SheetGeometry.h"
 

@@ -1,0 +1,7 @@
+#include "document/LabelDocWindows.h"
+
+LabelDocWindows& DocWindows()
+{
+    static LabelDocWindows windows;
+    return windows;
+}
