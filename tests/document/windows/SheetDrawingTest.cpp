@@ -4,7 +4,7 @@
 
 #include "app/LabelsView.h"
 #include "database/OpenDatabaseList.h"
-#include "dialogs/LogFontArray.h"
+#include "document/LogFontArray.h"
 #include "document/CurrPageMng.h"
 #include "document/FField.h"
 #include "document/FUndef.h"
