@@ -709,14 +709,15 @@ void ChooseMenu(QWidget* mainWindow, const QStringList& path)
     if (!QGuiApplication::focusWindow()) ActivateLikeAWindowManager(WindowOf(mainWindow));
 }
 
-QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
+std::vector<ShownMenuItem> ShownMenu(QWidget* mainWindow, const QStringList& path)
 {
-    QStringList items;
+    std::vector<ShownMenuItem> items;
     QAction* none = nullptr;
     QMenu* menu = OpenMenus(mainWindow, path, true, &none);
     if (menu)
         for (QAction* a : menu->actions())
-            if (!a->isSeparator()) items << Plain(a->text()) + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+            if (!a->isSeparator() && a->isVisible())
+                items.push_back({Plain(a->text()), a->isEnabled(), a->isCheckable() && a->isChecked(), a->menu() != nullptr});
     // Esc closes them as a person does; one the offscreen platform left without the keyboard
     // (after its submenu closed) is closed directly, so the loop cannot wait for ever.
     while (QWidget* popup = QApplication::activePopupWidget()) {
@@ -724,6 +725,14 @@ QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
         else popup->close();
     }
     Settle();
+    return items;
+}
+
+QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
+{
+    QStringList items;
+    for (const ShownMenuItem& item : ShownMenu(mainWindow, path))
+        items << item.text + (item.enabled ? QString() : QStringLiteral(" (disabled)"));
     return items;
 }
 
