@@ -276,6 +276,32 @@ TEST_F(UndoJourney, UndoAndRedoBringBackTheDocumentAndTheScreenOfEachStep)
     });
 }
 
+// Text pasted into a text box is one step of its own: the Undo item names it, and Undo takes back
+// the paste and not the typing before it.
+TEST_F(UndoJourney, APasteIntoATextBoxIsUndoneAsAChangeOfText)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsDoc* doc = ActiveLabelDoc();
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(120, 40));
+        Type(QStringLiteral("Kept"));
+        auto* box = dynamic_cast<CFText*>(doc->CurrPageMng()->FrameAt(0));
+        ASSERT_TRUE(box) << "no text box";
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_End);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(StoryText(doc, box), "KeptKept") << "the text was not pasted at the end";
+        EXPECT_EQ(UndoItem(), "Undo Change Text");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(StoryText(doc, box), "Kept") << "Undo after the paste";
+        EXPECT_EQ(UndoItem(), "Redo Change Text");
+        EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "paste-undone"));
+    });
+}
+
 // A group of a rectangle and an ellipse, shaded, widened and turned, copied and pasted into its
 // own label and into a second one: each pasted frame looks as its original does.
 TEST_F(DocumentJourney, APastedTurnedShadedGroupKeepsEveryAttribute)
@@ -301,6 +327,9 @@ TEST_F(DocumentJourney, APastedTurnedShadedGroupKeepsEveryAttribute)
         EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "selected-turned-group"));
         Key(Qt::Key_C, Qt::ControlModifier);
         Key(Qt::Key_V, Qt::ControlModifier);
+        // Pasted frames are no undo step (only a paste of text into a text box is one).
+        EXPECT_EQ(MenuItems(&Main(), {QStringLiteral("Edit")}).value(0), QStringLiteral("Can't Undo (disabled)"))
+            << "the Undo item after pasting frames";
         std::vector<std::string> twice = original;
         twice.insert(twice.end(), original.begin(), original.end());
         std::sort(twice.begin(), twice.end());
