@@ -34,6 +34,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -188,6 +189,11 @@ struct ShownMenuItem {
 std::vector<ShownMenuItem> ShownMenu(QWidget* mainWindow, const QStringList& path);
 // A tool bar button by its tooltip ("Rectangle"); fails when missing or disabled.
 void ClickToolBarButton(FwToolBar* bar, const QString& tooltip);
+
+// Two tables of named states (a menu's items, a dialog's fields) compared: "" when equal, else
+// one line per name whose state differs, with both states.
+std::string TableDifferences(const std::map<std::string, std::string>& expected,
+                             const std::map<std::string, std::string>& shown);
 
 // ---- What reaches the screen -------------------------------------------------------------------
 

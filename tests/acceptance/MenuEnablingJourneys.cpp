@@ -167,20 +167,6 @@ Shown Expected(const Selection& s)
     return e;
 }
 
-// The places where two tables differ, with both states.
-std::string Differences(const Shown& expected, const Shown& shown)
-{
-    std::string out;
-    std::map<std::string, std::pair<std::string, std::string>> all;
-    for (const auto& [k, v] : expected) all[k].first = v;
-    for (const auto& [k, v] : shown) all[k].second = v;
-    for (const auto& [k, v] : all)
-        if (v.first != v.second)
-            out += "\n  " + k + ": shows " + (v.second.empty() ? "nothing" : v.second) + ", should be " +
-                   (v.first.empty() ? "absent" : v.first);
-    return out;
-}
-
 // ---- The journey ----------------------------------------------------------------------------
 
 // What each kind is made with and where (label points): a palette tool dragged from (x0, y0) to
@@ -320,7 +306,7 @@ TEST_F(MenuJourney, EveryEditObjectsAndGraphicsItemIsEnabledAsTheSelectionCallsF
             ASSERT_EQ(Kinds(SelectedNow()), Kinds(want)) << "the selection was not made";
             const Shown expected = Expected(c.selection);
             const Shown shown = MenusShown(&Main());
-            const std::string differences = Differences(expected, shown);
+            const std::string differences = TableDifferences(expected, shown);
             EXPECT_TRUE(differences.empty()) << c.name << ":" << differences;
         }
     });
