@@ -1,0 +1,201 @@
+// Every field of the Label Type dialog (File > Label Setup... of a label window) and of the Data
+// Entry Options sheet (Edit > Data Entry Options... of a database window) changed once through
+// the dialog's own widgets: the dialog opened again shows what was set, and so does the file
+// (the label, the database) opened in a later run of the program.
+#include "app/MainFrame.h"
+#include "dbui/FieldOrderLists.h"
+#include "dbui/PSDataEntry.h"
+#include "dialogs/LabelTypeDialog.h"
+#include "platform/framework/FwModal.h"
+#include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/SheetSteps.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDate>
+#include <QDialog>
+#include <QLineEdit>
+
+#include <map>
+#include <string>
+
+namespace journey {
+namespace {
+
+// ---- Label Type ----------------------------------------------------------------------------
+
+using L = CDlgLabelType2;
+
+// The unit chosen first, then the text typed into each field (in that unit, as the field shows
+// a measurement: three decimals).
+const QString kUnit = QStringLiteral("Cm");
+const std::map<int, QString> kLabelTyped = {
+    {L::IdName, QStringLiteral("Journey Shelf Label")},
+    {L::IdItemNumber, QStringLiteral("J-77")},
+    {L::IdWidth, QStringLiteral("6.000")},
+    {L::IdHeight, QStringLiteral("3.200")},
+    {L::IdCornerRadius, QStringLiteral("0.300")},
+    {L::IdTopMargin, QStringLiteral("1.100")},
+    {L::IdLeftMargin, QStringLiteral("0.600")},
+    {L::IdHorizontalSpacing, QStringLiteral("0.400")},
+    {L::IdVerticalSpacing, QStringLiteral("0.200")},
+    {L::IdAcross, QStringLiteral("3")},
+    {L::IdDown, QStringLiteral("7")},
+};
+
+// What every field of the dialog shows, by id.
+std::map<int, std::string> LabelTypeShown(QDialog& d)
+{
+    std::map<int, std::string> out;
+    for (const auto& [id, typed] : kLabelTyped) out[id] = FwControl<QLineEdit>(&d, id)->text().toStdString();
+    out[L::IdUnits] = FwControl<QComboBox>(&d, L::IdUnits)->currentText().toStdString();
+    return out;
+}
+
+TEST_F(Journey, EveryLabelTypeFieldSetIsShownAgainAndKeptInTheLabelFile)
+{
+    const QString file = ScratchFile(QStringLiteral("setup.lbl"));
+    std::map<int, std::string> before, set;
+    auto labelSetup = [&](DialogSteps steps) {
+        ExpectDialog("CDlgLabelType2", std::move(steps));
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Label Setup...")});
+    };
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        labelSetup([&](QDialog& d) {
+            before = LabelTypeShown(d);
+            ChooseInCombo(FwFindControl(&d, L::IdUnits), kUnit);
+            for (const auto& [id, typed] : kLabelTyped) TypeInto(FwFindControl(&d, id), typed);
+            set = LabelTypeShown(d);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        for (const auto& [id, value] : before) EXPECT_NE(set[id], value) << "field " << id << " did not change";
+        labelSetup([&](QDialog& d) {
+            EXPECT_EQ(LabelTypeShown(d), set) << "Label Setup opened again";
+            Key(Qt::Key_Escape);
+        });
+        SaveLabelAs(file);
+    });
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        OpenLabel(file);
+        labelSetup([&](QDialog& d) {
+            EXPECT_EQ(LabelTypeShown(d), set) << "Label Setup of the label opened again";
+            Key(Qt::Key_Escape);
+        });
+    });
+}
+
+// ---- Data Entry Options ----------------------------------------------------------------------
+
+// The default text typed for each field of the Default Data page, in its order (Date first, in
+// the domestic form month/day/year).
+const char* const kDefaults[CPgDefData::kFieldCount] = {
+    "03/04/2025", "Dr.", "Ann", "Berg", "Chief", "Pellmora", "1 Quay St", "Harbour", "NY", "10001", "Norway",
+    "555-0101", "555-0102", "555-0103", "555-0104", "www.example.org", "ann@example.org", "U1", "U2", "U3", "U4"};
+constexpr int kDomestic = 1068, kInternational = 1069, kOnCommand = 1070, kAlways = 1071;
+
+COnePaneListBox* FieldOrderList(QDialog& d)
+{
+    return dynamic_cast<COnePaneListBox*>(FwFindControl(&d, CPgFieldOrder::kListId));
+}
+
+// What every page shows, its tab clicked (a page is made when it is first shown): the entry
+// order with the skipped fields, the two radio pairs, then the default texts (last, so that the
+// Date shows in the verification chosen).
+std::map<std::string, std::string> OptionsShown(QDialog& d)
+{
+    std::map<std::string, std::string> out;
+    ClickTab(d, 1);
+    COnePaneListBox* list = FieldOrderList(d);
+    EXPECT_TRUE(list) << "no field order list";
+    if (!list) return out;
+    for (int row = 0; row < list->count(); ++row)
+        out["order " + std::to_string(row + 1)] = list->RowText(row).toStdString() + (list->EntryAt(row) < 0 ? " (skipped)" : "");
+    ClickTab(d, 2);
+    ClickTab(d, 3);
+    for (int id : {kDomestic, kInternational, kOnCommand, kAlways})
+        out["radio " + std::to_string(id)] = FwControl<QAbstractButton>(&d, id)->isChecked() ? "on" : "off";
+    ClickTab(d, 0);
+    for (int i = 0; i < CPgDefData::kFieldCount; ++i)
+        out["default " + std::to_string(CPgDefData::kControlIds[i])] =
+            FwControl<QLineEdit>(&d, CPgDefData::kControlIds[i])->text().toStdString();
+    return out;
+}
+
+// A row of the field order list on its viewport.
+QPoint RowPoint(COnePaneListBox* list, int row) { return list->visualItemRect(list->item(row)).center(); }
+
+class DataEntryOptions : public Journey {
+protected:
+    // Every page changed once: each default typed; on Field Order the eighth field dragged down
+    // two rows and the thirteenth skipped with a double-click; International; "Always fast fill
+    // automatically", whose question about the entry order is answered OK.
+    void ChangeEveryField(QDialog& d)
+    {
+        ClickTab(d, 0);
+        for (int i = 0; i < CPgDefData::kFieldCount; ++i)
+            TypeInto(FwFindControl(&d, CPgDefData::kControlIds[i]), QString::fromLatin1(kDefaults[i]));
+        ClickTab(d, 1);
+        COnePaneListBox* list = FieldOrderList(d);
+        ASSERT_TRUE(list);
+        Drag(list->viewport(), RowPoint(list, 7), RowPoint(list, 9));
+        DoubleClick(list->viewport(), RowPoint(list, 12));
+        ClickTab(d, 2);
+        ClickRadio(d, kInternational);
+        ClickTab(d, 3);
+        ExpectAlert(plat::kAnswerOk, "requires\nthe Last Name to be entered first");
+        ClickRadio(d, kAlways);
+    }
+    void DataEntryOptionsDialog(DialogSteps steps)
+    {
+        ExpectDialog("CPSDataEntry", std::move(steps));
+        ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Data Entry Options...")});
+    }
+};
+
+TEST_F(DataEntryOptions, EveryFieldSetIsShownAgainAndKeptInTheDatabase)
+{
+    const QString path = ScratchFile(QStringLiteral("options.dbl"));
+    std::map<std::string, std::string> before, set;
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(path);
+        DataEntryOptionsDialog([&](QDialog& d) {
+            before = OptionsShown(d);
+            ChangeEveryField(d);
+            set = OptionsShown(d);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        for (const auto& [field, value] : before)
+            if (field.rfind("default ", 0) == 0 || field.rfind("radio ", 0) == 0)
+                EXPECT_NE(set[field], value) << field << " did not change";
+        EXPECT_NE(set, before);
+        // The eighth field (City) dragged down two rows, the thirteenth skipped; the first five
+        // are the ones "Always fast fill" puts in its order.
+        EXPECT_EQ(set["order 10"], before["order 8"]) << "the dragged field";
+        EXPECT_EQ(set["order 13"], before["order 13"] + " (skipped)") << "the field double-clicked";
+        EXPECT_EQ(set["order 1"], "LastName") << "fast fill's order";
+        DataEntryOptionsDialog([&](QDialog& d) {
+            EXPECT_EQ(TableDifferences(set, OptionsShown(d)), "") << "Data Entry Options opened again";
+            Key(Qt::Key_Escape);
+        });
+    });
+    // Opening a database makes today its default Date (the clock's today, shown day first as
+    // International asks); everything else is as it was set.
+    std::map<std::string, std::string> opened = set;
+    opened["default " + std::to_string(CPgDefData::kControlIds[0])] =
+        QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        OpenDatabase(path);
+        DataEntryOptionsDialog([&](QDialog& d) {
+            EXPECT_EQ(TableDifferences(opened, OptionsShown(d)), "") << "Data Entry Options of the database opened again";
+            Key(Qt::Key_Escape);
+        });
+    });
+}
+
+} // namespace
+} // namespace journey
