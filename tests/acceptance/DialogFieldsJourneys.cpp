@@ -96,14 +96,22 @@ const char* const kDefaults[CPgDefData::kFieldCount] = {
     "555-0101", "555-0102", "555-0103", "555-0104", "www.example.org", "ann@example.org", "U1", "U2", "U3", "U4"};
 constexpr int kDomestic = 1068, kInternational = 1069, kOnCommand = 1070, kAlways = 1071;
 
+// The browse field's list on the Browse Field page (its id is also a Default Data caption's).
+QComboBox* BrowseFieldList(QDialog& d)
+{
+    auto* tabs = d.findChild<QTabWidget*>();
+    QWidget* page = tabs ? tabs->widget(4) : nullptr;
+    return page ? page->findChild<QComboBox*>() : nullptr;
+}
+
 COnePaneListBox* FieldOrderList(QDialog& d)
 {
     return dynamic_cast<COnePaneListBox*>(FwFindControl(&d, CPgFieldOrder::kListId));
 }
 
 // What every page shows, its tab clicked (a page is made when it is first shown): the entry
-// order with the skipped fields, the two radio pairs, then the default texts (last, so that the
-// Date shows in the verification chosen).
+// order with the skipped fields, the two radio pairs, the browse field (Preferences only), then
+// the default texts (last, so that the Date shows in the verification chosen).
 std::map<std::string, std::string> OptionsShown(QDialog& d)
 {
     std::map<std::string, std::string> out;
@@ -117,6 +125,11 @@ std::map<std::string, std::string> OptionsShown(QDialog& d)
     ClickTab(d, 3);
     for (int id : {kDomestic, kInternational, kOnCommand, kAlways})
         out["radio " + std::to_string(id)] = FwControl<QAbstractButton>(&d, id)->isChecked() ? "on" : "off";
+    if (SheetTabs(d)->count() > 4) {
+        ClickTab(d, 4);
+        QComboBox* browse = BrowseFieldList(d);
+        out["browse field"] = browse ? browse->currentText().toStdString() : "no list";
+    }
     ClickTab(d, 0);
     for (int i = 0; i < CPgDefData::kFieldCount; ++i)
         out["default " + std::to_string(CPgDefData::kControlIds[i])] =
@@ -147,22 +160,32 @@ protected:
         ClickTab(d, 3);
         ExpectAlert(plat::kAnswerOk, "requires\nthe Last Name to be entered first");
         ClickRadio(d, kAlways);
+        if (SheetTabs(d)->count() > 4) {
+            ClickTab(d, 4);
+            QComboBox* combo = BrowseFieldList(d);
+            ASSERT_TRUE(combo) << "no browse field list";
+            ChooseInCombo(combo, combo->itemText((combo->currentIndex() + 1) % combo->count()));
+        }
     }
-    void DataEntryOptionsDialog(DialogSteps steps)
+    // The sheet of the database window's Edit menu item `item`, run with `steps`.
+    void Sheet(const QString& item, DialogSteps steps)
     {
         ExpectDialog("CPSDataEntry", std::move(steps));
-        ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Data Entry Options...")});
+        ChooseMenu(&Main(), {QStringLiteral("Edit"), item});
     }
+    // Every field of the sheet of `item` changed once; the sheet opened again shows it, and so
+    // does the sheet in a later run of the program, with the database opened again.
+    void EveryFieldSetIsShownAgainAndKept(const QString& item, bool todayOnOpening);
 };
 
-TEST_F(DataEntryOptions, EveryFieldSetIsShownAgainAndKeptInTheDatabase)
+void DataEntryOptions::EveryFieldSetIsShownAgainAndKept(const QString& item, bool todayOnOpening)
 {
     const QString path = ScratchFile(QStringLiteral("options.dbl"));
     std::map<std::string, std::string> before, set;
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
         NewDatabase(path);
-        DataEntryOptionsDialog([&](QDialog& d) {
+        Sheet(item, [&](QDialog& d) {
             before = OptionsShown(d);
             ChangeEveryField(d);
             set = OptionsShown(d);
@@ -177,24 +200,37 @@ TEST_F(DataEntryOptions, EveryFieldSetIsShownAgainAndKeptInTheDatabase)
         EXPECT_EQ(set["order 10"], before["order 8"]) << "the dragged field";
         EXPECT_EQ(set["order 13"], before["order 13"] + " (skipped)") << "the field double-clicked";
         EXPECT_EQ(set["order 1"], "LastName") << "fast fill's order";
-        DataEntryOptionsDialog([&](QDialog& d) {
-            EXPECT_EQ(TableDifferences(set, OptionsShown(d)), "") << "Data Entry Options opened again";
+        Sheet(item, [&](QDialog& d) {
+            EXPECT_EQ(TableDifferences(set, OptionsShown(d)), "") << "the sheet opened again";
             Key(Qt::Key_Escape);
         });
     });
     // Opening a database makes today its default Date (the clock's today, shown day first as
     // International asks); everything else is as it was set.
     std::map<std::string, std::string> opened = set;
-    opened["default " + std::to_string(CPgDefData::kControlIds[0])] =
-        QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
+    if (todayOnOpening)
+        opened["default " + std::to_string(CPgDefData::kControlIds[0])] =
+            QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")).toStdString();
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
         OpenDatabase(path);
-        DataEntryOptionsDialog([&](QDialog& d) {
-            EXPECT_EQ(TableDifferences(opened, OptionsShown(d)), "") << "Data Entry Options of the database opened again";
+        Sheet(item, [&](QDialog& d) {
+            EXPECT_EQ(TableDifferences(opened, OptionsShown(d)), "") << "the sheet in a later run";
             Key(Qt::Key_Escape);
         });
     });
+}
+
+// Data Entry Options: the database's own settings, kept in its file.
+TEST_F(DataEntryOptions, EveryFieldSetIsShownAgainAndKeptInTheDatabase)
+{
+    EveryFieldSetIsShownAgainAndKept(QStringLiteral("Data Entry Options..."), true);
+}
+
+// Preferences: the same pages and the browse field, kept in the preferences file.
+TEST_F(DataEntryOptions, EveryPreferenceSetIsShownAgainAndKeptInThePreferencesFile)
+{
+    EveryFieldSetIsShownAgainAndKept(QStringLiteral("Preferences..."), false);
 }
 
 } // namespace
