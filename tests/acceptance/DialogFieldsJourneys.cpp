@@ -137,6 +137,14 @@ std::map<std::string, std::string> OptionsShown(QDialog& d)
     return out;
 }
 
+::testing::AssertionResult Same(const std::map<std::string, std::string>& expected,
+                                const std::map<std::string, std::string>& shown, const std::string& what)
+{
+    const std::string differences = TableDifferences(expected, shown);
+    if (differences.empty()) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << what << ":" << differences;
+}
+
 // A row of the field order list on its viewport.
 QPoint RowPoint(COnePaneListBox* list, int row) { return list->visualItemRect(list->item(row)).center(); }
 
@@ -201,7 +209,7 @@ void DataEntryOptions::EveryFieldSetIsShownAgainAndKept(const QString& item, boo
         EXPECT_EQ(set["order 13"], before["order 13"] + " (skipped)") << "the field double-clicked";
         EXPECT_EQ(set["order 1"], "LastName") << "fast fill's order";
         Sheet(item, [&](QDialog& d) {
-            EXPECT_EQ(TableDifferences(set, OptionsShown(d)), "") << "the sheet opened again";
+            EXPECT_TRUE(Same(set, OptionsShown(d), "the sheet opened again"));
             Key(Qt::Key_Escape);
         });
     });
@@ -215,7 +223,7 @@ void DataEntryOptions::EveryFieldSetIsShownAgainAndKept(const QString& item, boo
     RunProgram([&] {
         OpenDatabase(path);
         Sheet(item, [&](QDialog& d) {
-            EXPECT_EQ(TableDifferences(opened, OptionsShown(d)), "") << "the sheet in a later run";
+            EXPECT_TRUE(Same(opened, OptionsShown(d), "the sheet in a later run"));
             Key(Qt::Key_Escape);
         });
     });
