@@ -13,6 +13,7 @@
 #include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
 #include "platform/framework/FwModal.h"
+#include "tests/acceptance/FrameSteps.h"
 #include "tests/acceptance/JourneyKit.h"
 
 #include <QDialog>
@@ -101,28 +102,20 @@ std::vector<std::string> Looks(CLabelsDoc* doc)
     return out;
 }
 
-// What each kind is made with and where (label points).
-struct Making {
-    int16 kind;
-    const char* tool;       // a palette tool dragged from (x0, y0) to (x1, y1)...
-    const char* place;      // ...or an Objects menu command, its dialog's OK, and a click at (x0, y0)
-    const char* dialog;
-    double x0, y0, x1, y1;
-};
 const Making kMade[] = {
-    {kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 5, 40, 25},
-    {kFrameKindRoundRect, "Rounded Rectangle", nullptr, nullptr, 50, 5, 80, 25},
-    {kFrameKindOval, "Ellipse", nullptr, nullptr, 90, 5, 120, 25},
-    {kFrameKindLine, "Line", nullptr, nullptr, 130, 5, 160, 25},
-    {kFrameKindText, "Frame Text", nullptr, nullptr, 170, 5, 240, 30},
-    {kFrameKindBarcode, nullptr, "Place Barcode...", "CDlgBarcodeInfo", 80, 40, 0, 0},
-    {kFrameKindCounter, nullptr, "Place Counter...", "CDlgCounterSpec", 160, 40, 0, 0},
+    {"rectangle", kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 5, 40, 25},
+    {"rounded rectangle", kFrameKindRoundRect, "Rounded Rectangle", nullptr, nullptr, 50, 5, 80, 25},
+    {"ellipse", kFrameKindOval, "Ellipse", nullptr, nullptr, 90, 5, 120, 25},
+    {"line", kFrameKindLine, "Line", nullptr, nullptr, 130, 5, 160, 25},
+    {"text box", kFrameKindText, "Frame Text", nullptr, nullptr, 170, 5, 240, 30},
+    {"barcode", kFrameKindBarcode, nullptr, "Place Barcode...", "CDlgBarcodeInfo", 80, 40, 0, 0},
+    {"counter", kFrameKindCounter, nullptr, "Place Counter...", "CDlgCounterSpec", 160, 40, 0, 0},
     // The two members of a group.
-    {kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 35, 30, 50},
-    {kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
+    {"group member", kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 35, 30, 50},
+    {"group member", kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
 };
 
-class DocumentJourney : public Journey {
+class DocumentJourney : public FrameJourney {
 protected:
     // The selection's fill shade, shade and line width chosen from the Graphics menu, then the
     // selection turned with the Rotate tool dragged from `from` to `to` (label points); the
@@ -153,17 +146,7 @@ TEST_F(DocumentJourney, EveryFrameKindComesBackFromItsFileWithItsAttributes)
         WaitForLabelWindow();
         CLabelsView* view = ActiveLabelView();
         CLabelsDoc* doc = ActiveLabelDoc();
-        for (const Making& m : kMade) {
-            if (m.tool) {
-                ChooseTool(QString::fromLatin1(m.tool));
-                DragOnLabel(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
-                if (m.kind == kFrameKindText) Type(QStringLiteral("Kept"));
-            } else {
-                ExpectDialog(m.dialog, [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
-                ChooseMenu(&Main(), {QStringLiteral("Objects"), QString::fromLatin1(m.place)});
-                Click(view, LabelPoint(m.x0, m.y0));
-            }
-        }
+        for (const Making& m : kMade) MakeFrame(m, QStringLiteral("Kept"));
         ChooseTool(QStringLiteral("Pointer"));
         // The last two frames, taken in a marquee, become a group.
         DragOnLabel(LabelPoint(5, 32), LabelPoint(60, 54));

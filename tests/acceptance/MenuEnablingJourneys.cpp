@@ -2,8 +2,8 @@
 // them, against a table of selections: nothing, one frame of each kind the tools and the Place
 // commands make, two frames, a group, and a text box being edited. Every item's enabling, and its
 // check mark where it has one, is what the selection calls for.
-#include "app/LabelsView.h"
 #include "app/LabelsDocCommandTable.h"
+#include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "app/tools/SelectTool.h"
 #include "app/tools/ToolRecords.h"
@@ -11,15 +11,14 @@
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "platform/framework/FwModal.h"
+#include "tests/acceptance/FrameSteps.h"
 #include "tests/acceptance/JourneyKit.h"
-#include "tests/acceptance/PictureSteps.h"
 
 #include <QDialog>
 
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -169,17 +168,8 @@ Shown Expected(const Selection& s)
 
 // ---- The journey ----------------------------------------------------------------------------
 
-// What each kind is made with and where (label points): a palette tool dragged from (x0, y0) to
-// (x1, y1), an Objects menu command with its dialog's OK and a click at (x0, y0), or the picture
-// imported into the rectangle. The Curve tool makes arcs.
-struct Making {
-    const char* name;
-    int16 kind;
-    const char* tool;
-    const char* place;
-    const char* dialog;
-    double x0, y0, x1, y1;
-};
+// Every kind the user can make, each in a place of its own (label points). The Curve tool makes
+// arcs.
 const Making kMade[] = {
     {"rectangle", kFrameKindRect, "Rectangle", nullptr, nullptr, 5, 5, 25, 25},
     {"rounded rectangle", kFrameKindRoundRect, "Rounded Rectangle", nullptr, nullptr, 32, 5, 52, 25},
@@ -195,7 +185,7 @@ const Making kMade[] = {
     {"group member", kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
 };
 
-class MenuJourney : public PictureJourney {
+class MenuJourney : public FrameJourney {
 protected:
     // A marquee dragged with the Pointer around `frames`: their bounds on the screen, a few
     // pixels wider.
@@ -213,26 +203,8 @@ protected:
     // Each kind made as kMade says; the frames in that order.
     std::vector<CFUndef*> MakeEveryKind()
     {
-        CCurrPageMng* page = ActiveLabelDoc()->CurrPageMng();
         std::vector<CFUndef*> made;
-        for (const Making& m : kMade) {
-            const int32 before = page->FrameCountOnDisplay();
-            if (m.kind == kFrameKindPicture) {
-                ImportRedSquare(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
-            } else if (m.tool) {
-                ChooseTool(QString::fromLatin1(m.tool));
-                DragOnLabel(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
-                if (m.kind == kFrameKindText) Type(QStringLiteral("Menus"));
-            } else {
-                ExpectDialog(m.dialog, [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
-                ChooseMenu(&Main(), {QStringLiteral("Objects"), QString::fromLatin1(m.place)});
-                Click(ActiveLabelView(), LabelPoint(m.x0, m.y0));
-            }
-            EXPECT_EQ(page->FrameCountOnDisplay(), before + 1) << "no " << m.name << " was made";
-            CFUndef* frame = page->FrameAt(page->FrameCountOnDisplay() - 1);
-            EXPECT_EQ(frame ? frame->GetKind() : -1, m.kind) << "the " << m.name << " is of another kind";
-            made.push_back(frame);
-        }
+        for (const Making& m : kMade) made.push_back(MakeFrame(m, QStringLiteral("Menus")));
         ChooseTool(QStringLiteral("Pointer"));
         return made;
     }
@@ -261,7 +233,7 @@ TEST_F(MenuJourney, EveryEditObjectsAndGraphicsItemIsEnabledAsTheSelectionCallsF
     RunProgram([&] {
         WaitForLabelWindow();
         const std::vector<CFUndef*> made = MakeEveryKind();
-        ASSERT_EQ(made.size(), std::size(kMade));
+        ASSERT_EQ(std::count(made.begin(), made.end(), nullptr), 0) << "a frame was not made";
         CFUndef* const rect = made[0];
         CFUndef* const roundRect = made[1];
         const std::vector<CFUndef*> members(made.end() - 2, made.end());
