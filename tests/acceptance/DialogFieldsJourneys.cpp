@@ -8,6 +8,7 @@
 #include "dialogs/LabelTypeDialog.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/LabelDialogSteps.h"
 #include "tests/acceptance/SheetSteps.h"
 
 #include <QAbstractButton>
@@ -44,47 +45,23 @@ const std::map<int, QString> kLabelTyped = {
 };
 
 // What every field of the dialog shows, by id.
-std::map<int, std::string> LabelTypeShown(QDialog& d)
+FieldStates LabelTypeShown(QDialog& d)
 {
-    std::map<int, std::string> out;
-    for (const auto& [id, typed] : kLabelTyped) out[id] = FwControl<QLineEdit>(&d, id)->text().toStdString();
-    out[L::IdUnits] = FwControl<QComboBox>(&d, L::IdUnits)->currentText().toStdString();
+    FieldStates out;
+    for (const auto& [id, typed] : kLabelTyped)
+        out["field " + std::to_string(id)] = FwControl<QLineEdit>(&d, id)->text().toStdString();
+    out["units"] = FwControl<QComboBox>(&d, L::IdUnits)->currentText().toStdString();
     return out;
 }
 
-TEST_F(Journey, EveryLabelTypeFieldSetIsShownAgainAndKeptInTheLabelFile)
+TEST_F(LabelDialogJourney, EveryLabelTypeFieldSetIsShownAgainAndKeptInTheLabelFile)
 {
-    const QString file = ScratchFile(QStringLiteral("setup.lbl"));
-    std::map<int, std::string> before, set;
-    auto labelSetup = [&](DialogSteps steps) {
-        ExpectDialog("CDlgLabelType2", std::move(steps));
-        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Label Setup...")});
-    };
-    ExpectStartingNewLabel(QStringLiteral("2110"));
-    RunProgram([&] {
-        WaitForLabelWindow();
-        labelSetup([&](QDialog& d) {
-            before = LabelTypeShown(d);
-            ChooseInCombo(FwFindControl(&d, L::IdUnits), kUnit);
-            for (const auto& [id, typed] : kLabelTyped) TypeInto(FwFindControl(&d, id), typed);
-            set = LabelTypeShown(d);
-            ClickControl(&d, FwDialog::IdOk);
-        });
-        for (const auto& [id, value] : before) EXPECT_NE(set[id], value) << "field " << id << " did not change";
-        labelSetup([&](QDialog& d) {
-            EXPECT_EQ(LabelTypeShown(d), set) << "Label Setup opened again";
-            Key(Qt::Key_Escape);
-        });
-        SaveLabelAs(file);
-    });
-    ExpectStartingNewLabelCancelled();
-    RunProgram([&] {
-        OpenLabel(file);
-        labelSetup([&](QDialog& d) {
-            EXPECT_EQ(LabelTypeShown(d), set) << "Label Setup of the label opened again";
-            Key(Qt::Key_Escape);
-        });
-    });
+    SetOnceAndReadBack("CDlgLabelType2", {QStringLiteral("File"), QStringLiteral("Label Setup...")}, LabelTypeShown,
+                       [](QDialog& d) {
+                           ChooseInCombo(FwFindControl(&d, L::IdUnits), kUnit);
+                           for (const auto& [id, typed] : kLabelTyped) TypeInto(FwFindControl(&d, id), typed);
+                       },
+                       ScratchFile(QStringLiteral("setup.lbl")));
 }
 
 // ---- Data Entry Options ----------------------------------------------------------------------
@@ -199,9 +176,11 @@ void DataEntryOptions::EveryFieldSetIsShownAgainAndKept(const QString& item, boo
             set = OptionsShown(d);
             ClickControl(&d, FwDialog::IdOk);
         });
-        for (const auto& [field, value] : before)
-            if (field.rfind("default ", 0) == 0 || field.rfind("radio ", 0) == 0)
+        for (const auto& [field, value] : before) {
+            if (field.rfind("default ", 0) == 0 || field.rfind("radio ", 0) == 0) {
                 EXPECT_NE(set[field], value) << field << " did not change";
+            }
+        }
         EXPECT_NE(set, before);
         // The eighth field (City) dragged down two rows, the thirteenth skipped; the first five
         // are the ones "Always fast fill" puts in its order.
