@@ -179,7 +179,7 @@ const Making kMade[] = {
     {"text box", kFrameKindText, "Frame Text", nullptr, nullptr, 140, 5, 185, 25},
     {"picture", kFrameKindPicture, nullptr, nullptr, nullptr, 192, 5, 222, 25},
     {"barcode", kFrameKindBarcode, nullptr, "Place Barcode...", "CDlgBarcodeInfo", 80, 40, 0, 0},
-    {"counter", kFrameKindCounter, nullptr, "Place Counter...", "CDlgCounterSpec", 10, 60, 0, 0},
+    {"counter", kFrameKindCounter, nullptr, "Place Counter...", "CDlgCounterSpec", 10, 135, 0, 0},
     // The two members of a group.
     {"group member", kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 35, 30, 50},
     {"group member", kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
@@ -245,6 +245,11 @@ TEST_F(MenuJourney, EveryEditObjectsAndGraphicsItemIsEnabledAsTheSelectionCallsF
         Marquee(members);
         ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Group")});
         ASSERT_EQ(ActiveLabelDoc()->CurrPageMng()->GroupFrameCount(), 1) << "no group";
+        // The counter shown as a barcode: its item carries the check mark.
+        CFUndef* const counter = made[8];
+        Marquee({counter});
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Make Object a Barcode")});
+        ASSERT_NE(counter->Placement().shownAsBarcode, 0) << "the counter does not show as a barcode";
         // The rectangle copied: frames on the clipboard.
         Marquee({rect});
         Key(Qt::Key_C, Qt::ControlModifier);
