@@ -16,6 +16,7 @@
 #include "platform/Cp1252.h"
 #include "platform/framework/FwControlBars.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/SheetSteps.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -94,31 +95,6 @@ print(json.dumps({'signature': d[12:20].decode('latin-1'),
 }
 
 // ---- Steps of these journeys ----
-
-QTabBar* SheetTabs(QDialog& sheet)
-{
-    auto* tabs = sheet.findChild<QTabWidget*>();
-    return tabs ? tabs->tabBar() : nullptr;
-}
-
-// A page of the Data Entry Options sheet, chosen by clicking its tab.
-void ClickTab(QDialog& sheet, int index)
-{
-    QTabBar* bar = SheetTabs(sheet);
-    ASSERT_TRUE(bar && index < bar->count());
-    Click(bar, bar->tabRect(index).center());
-    ASSERT_EQ(bar->currentIndex(), index) << "the tab did not open its page";
-}
-
-// A radio button of a dialog, clicked on its round mark (a person aims there or at its text; the
-// button itself may reach across the whole page).
-void ClickRadio(QDialog& d, int id)
-{
-    QWidget* radio = FwFindControl(&d, id);
-    ASSERT_TRUE(radio && radio->isVisible());
-    Click(radio, QPoint(radio->height() / 2, radio->height() / 2));
-    ASSERT_TRUE(static_cast<QAbstractButton*>(radio)->isChecked()) << "radio button " << id << " is not on";
-}
 
 void NameInDialog(int firstId, int index, const QString& name, QDialog& d)
 {

@@ -13,6 +13,7 @@
 #include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
 #include "platform/framework/FwModal.h"
+#include "tests/acceptance/FrameSteps.h"
 #include "tests/acceptance/JourneyKit.h"
 
 #include <QDialog>
@@ -101,28 +102,20 @@ std::vector<std::string> Looks(CLabelsDoc* doc)
     return out;
 }
 
-// What each kind is made with and where (label points).
-struct Making {
-    int16 kind;
-    const char* tool;       // a palette tool dragged from (x0, y0) to (x1, y1)...
-    const char* place;      // ...or an Objects menu command, its dialog's OK, and a click at (x0, y0)
-    const char* dialog;
-    double x0, y0, x1, y1;
-};
 const Making kMade[] = {
-    {kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 5, 40, 25},
-    {kFrameKindRoundRect, "Rounded Rectangle", nullptr, nullptr, 50, 5, 80, 25},
-    {kFrameKindOval, "Ellipse", nullptr, nullptr, 90, 5, 120, 25},
-    {kFrameKindLine, "Line", nullptr, nullptr, 130, 5, 160, 25},
-    {kFrameKindText, "Frame Text", nullptr, nullptr, 170, 5, 240, 30},
-    {kFrameKindBarcode, nullptr, "Place Barcode...", "CDlgBarcodeInfo", 80, 40, 0, 0},
-    {kFrameKindCounter, nullptr, "Place Counter...", "CDlgCounterSpec", 160, 40, 0, 0},
+    {"rectangle", kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 5, 40, 25},
+    {"rounded rectangle", kFrameKindRoundRect, "Rounded Rectangle", nullptr, nullptr, 50, 5, 80, 25},
+    {"ellipse", kFrameKindOval, "Ellipse", nullptr, nullptr, 90, 5, 120, 25},
+    {"line", kFrameKindLine, "Line", nullptr, nullptr, 130, 5, 160, 25},
+    {"text box", kFrameKindText, "Frame Text", nullptr, nullptr, 170, 5, 240, 30},
+    {"barcode", kFrameKindBarcode, nullptr, "Place Barcode...", "CDlgBarcodeInfo", 80, 40, 0, 0},
+    {"counter", kFrameKindCounter, nullptr, "Place Counter...", "CDlgCounterSpec", 160, 40, 0, 0},
     // The two members of a group.
-    {kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 35, 30, 50},
-    {kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
+    {"group member", kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 35, 30, 50},
+    {"group member", kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
 };
 
-class DocumentJourney : public Journey {
+class DocumentJourney : public FrameJourney {
 protected:
     // The selection's fill shade, shade and line width chosen from the Graphics menu, then the
     // selection turned with the Rotate tool dragged from `from` to `to` (label points); the
@@ -153,17 +146,7 @@ TEST_F(DocumentJourney, EveryFrameKindComesBackFromItsFileWithItsAttributes)
         WaitForLabelWindow();
         CLabelsView* view = ActiveLabelView();
         CLabelsDoc* doc = ActiveLabelDoc();
-        for (const Making& m : kMade) {
-            if (m.tool) {
-                ChooseTool(QString::fromLatin1(m.tool));
-                DragOnLabel(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
-                if (m.kind == kFrameKindText) Type(QStringLiteral("Kept"));
-            } else {
-                ExpectDialog(m.dialog, [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
-                ChooseMenu(&Main(), {QStringLiteral("Objects"), QString::fromLatin1(m.place)});
-                Click(view, LabelPoint(m.x0, m.y0));
-            }
-        }
+        for (const Making& m : kMade) MakeFrame(m, QStringLiteral("Kept"));
         ChooseTool(QStringLiteral("Pointer"));
         // The last two frames, taken in a marquee, become a group.
         DragOnLabel(LabelPoint(5, 32), LabelPoint(60, 54));
@@ -276,6 +259,32 @@ TEST_F(UndoJourney, UndoAndRedoBringBackTheDocumentAndTheScreenOfEachStep)
     });
 }
 
+// Text pasted into a text box is one step of its own: the Undo item names it, and Undo takes back
+// the paste and not the typing before it.
+TEST_F(UndoJourney, APasteIntoATextBoxIsUndoneAsAChangeOfText)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsDoc* doc = ActiveLabelDoc();
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(120, 40));
+        Type(QStringLiteral("Kept"));
+        auto* box = dynamic_cast<CFText*>(doc->CurrPageMng()->FrameAt(0));
+        ASSERT_TRUE(box) << "no text box";
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Key(Qt::Key_C, Qt::ControlModifier);
+        Key(Qt::Key_End);
+        Key(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(StoryText(doc, box), "KeptKept") << "the text was not pasted at the end";
+        EXPECT_EQ(UndoItem(), "Undo Change Text");
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(StoryText(doc, box), "Kept") << "Undo after the paste";
+        EXPECT_EQ(UndoItem(), "Redo Change Text");
+        EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "paste-undone"));
+    });
+}
+
 // A group of a rectangle and an ellipse, shaded, widened and turned, copied and pasted into its
 // own label and into a second one: each pasted frame looks as its original does.
 TEST_F(DocumentJourney, APastedTurnedShadedGroupKeepsEveryAttribute)
@@ -301,6 +310,9 @@ TEST_F(DocumentJourney, APastedTurnedShadedGroupKeepsEveryAttribute)
         EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "selected-turned-group"));
         Key(Qt::Key_C, Qt::ControlModifier);
         Key(Qt::Key_V, Qt::ControlModifier);
+        // Pasted frames are no undo step (only a paste of text into a text box is one).
+        EXPECT_EQ(MenuItems(&Main(), {QStringLiteral("Edit")}).value(0), QStringLiteral("Can't Undo (disabled)"))
+            << "the Undo item after pasting frames";
         std::vector<std::string> twice = original;
         twice.insert(twice.end(), original.begin(), original.end());
         std::sort(twice.begin(), twice.end());

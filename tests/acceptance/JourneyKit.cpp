@@ -108,12 +108,28 @@ void ActivateLikeAWindowManager(QWindow* window)
     QCoreApplication::processEvents();
 }
 
+// The window the offscreen platform sends the pointer's motion to: the first shown window under
+// the pointer in the list of top-level windows, whatever stands over it.
+QWindow* OffscreenMotionWindow(QPoint global)
+{
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->type() != Qt::Desktop && w->isExposed() && w->geometry().contains(global)) return w;
+    return nullptr;
+}
+
 // The pointer goes to the step's point as a display's pointer does (QCursor follows it and the
-// window under it gets a motion event), then a press or release happens there.
+// window under it gets a motion event), then a press or release happens there. A window system
+// sends the motion to the window on top (a dialog over the main window); where the offscreen
+// pointer would send it to another window, the step's window gets it directly.
 void SendStep(QWindow* window, const MouseStep& s)
 {
-    QCursor::setPos(window->screen(), window->mapToGlobal(s.pos));
-    if (s.kind == MouseStep::Move) return;
+    const QPoint global = window->mapToGlobal(s.pos);
+    const bool onTop = OffscreenMotionWindow(global) == window;
+    if (onTop) QCursor::setPos(window->screen(), global);
+    if (s.kind == MouseStep::Move) {
+        if (!onTop) QTest::mouseMove(window, s.pos);
+        return;
+    }
     if (s.kind == MouseStep::Press) ActivateLikeAWindowManager(window);
     QCoreApplication::processEvents(); // the motion arrives before the button changes
     if (s.kind == MouseStep::Press)
@@ -709,14 +725,15 @@ void ChooseMenu(QWidget* mainWindow, const QStringList& path)
     if (!QGuiApplication::focusWindow()) ActivateLikeAWindowManager(WindowOf(mainWindow));
 }
 
-QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
+std::vector<ShownMenuItem> ShownMenu(QWidget* mainWindow, const QStringList& path)
 {
-    QStringList items;
+    std::vector<ShownMenuItem> items;
     QAction* none = nullptr;
     QMenu* menu = OpenMenus(mainWindow, path, true, &none);
     if (menu)
         for (QAction* a : menu->actions())
-            if (!a->isSeparator()) items << Plain(a->text()) + (a->isEnabled() ? QString() : QStringLiteral(" (disabled)"));
+            if (!a->isSeparator() && a->isVisible())
+                items.push_back({Plain(a->text()), a->isEnabled(), a->isCheckable() && a->isChecked(), a->menu() != nullptr});
     // Esc closes them as a person does; one the offscreen platform left without the keyboard
     // (after its submenu closed) is closed directly, so the loop cannot wait for ever.
     while (QWidget* popup = QApplication::activePopupWidget()) {
@@ -725,6 +742,28 @@ QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
     }
     Settle();
     return items;
+}
+
+QStringList MenuItems(QWidget* mainWindow, const QStringList& path)
+{
+    QStringList items;
+    for (const ShownMenuItem& item : ShownMenu(mainWindow, path))
+        items << item.text + (item.enabled ? QString() : QStringLiteral(" (disabled)"));
+    return items;
+}
+
+std::string TableDifferences(const std::map<std::string, std::string>& expected,
+                             const std::map<std::string, std::string>& shown)
+{
+    std::map<std::string, std::pair<std::string, std::string>> all;
+    for (const auto& [name, state] : expected) all[name].first = state;
+    for (const auto& [name, state] : shown) all[name].second = state;
+    std::string out;
+    for (const auto& [name, states] : all)
+        if (states.first != states.second)
+            out += "\n  " + name + ": shows " + (states.second.empty() ? "nothing" : "\"" + states.second + "\"") +
+                   ", should be " + (states.first.empty() ? "absent" : "\"" + states.first + "\"");
+    return out;
 }
 
 void ClickToolBarButton(FwToolBar* bar, const QString& tooltip)

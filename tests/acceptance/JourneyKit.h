@@ -34,6 +34,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -177,8 +178,22 @@ void ChooseMenu(QWidget* mainWindow, const QStringList& path);
 // The items of a menu as shown when it opens (opened through the menu bar, then closed with
 // Esc); a disabled item is marked with a trailing " (disabled)".
 QStringList MenuItems(QWidget* mainWindow, const QStringList& path);
+// An item of a menu as it shows when the menu opens.
+struct ShownMenuItem {
+    QString text;      // without '&' and the shortcut
+    bool enabled = false;
+    bool checked = false; // its check mark (an item without one: false)
+    bool submenu = false;
+};
+// The items of a menu (separators left out), read as MenuItems reads them.
+std::vector<ShownMenuItem> ShownMenu(QWidget* mainWindow, const QStringList& path);
 // A tool bar button by its tooltip ("Rectangle"); fails when missing or disabled.
 void ClickToolBarButton(FwToolBar* bar, const QString& tooltip);
+
+// Two tables of named states (a menu's items, a dialog's fields) compared: "" when equal, else
+// one line per name whose state differs, with both states.
+std::string TableDifferences(const std::map<std::string, std::string>& expected,
+                             const std::map<std::string, std::string>& shown);
 
 // ---- What reaches the screen -------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "dialogs/PreferencesDialog.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/LabelDialogSteps.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -34,15 +35,16 @@ constexpr int kCombos[] = {P::IdHorizontalMeasure, P::IdVerticalMeasure, P::IdQu
 constexpr int kRadioPairs[][2] = {{P::IdForceJustify, P::IdJustify}, {P::IdTextWrap, P::IdHyphenation}};
 
 // What every field shows, by id.
-std::map<int, std::string> Shown(QDialog& d)
+FieldStates Shown(QDialog& d)
 {
-    std::map<int, std::string> out;
-    for (const auto& [id, typed] : kTyped) out[id] = FwControl<QLineEdit>(&d, id)->text().toStdString();
-    for (int id : kChecks) out[id] = FwControl<QCheckBox>(&d, id)->isChecked() ? "on" : "off";
-    for (int id : kCombos) out[id] = FwControl<QComboBox>(&d, id)->currentText().toStdString();
+    FieldStates out;
+    auto field = [&](int id) -> std::string& { return out["field " + std::to_string(id)]; };
+    for (const auto& [id, typed] : kTyped) field(id) = FwControl<QLineEdit>(&d, id)->text().toStdString();
+    for (int id : kChecks) field(id) = FwControl<QCheckBox>(&d, id)->isChecked() ? "on" : "off";
+    for (int id : kCombos) field(id) = FwControl<QComboBox>(&d, id)->currentText().toStdString();
     for (const auto& pair : kRadioPairs)
-        for (int id : pair) out[id] = FwControl<QRadioButton>(&d, id)->isChecked() ? "on" : "off";
-    out[P::IdScrollSpeed] = std::to_string(FwControl<QSlider>(&d, P::IdScrollSpeed)->value());
+        for (int id : pair) field(id) = FwControl<QRadioButton>(&d, id)->isChecked() ? "on" : "off";
+    field(P::IdScrollSpeed) = std::to_string(FwControl<QSlider>(&d, P::IdScrollSpeed)->value());
     return out;
 }
 
@@ -62,39 +64,10 @@ void ChangeEveryField(QDialog& d)
     Click(slider, QPoint(4, slider->height() / 2));
 }
 
-TEST_F(Journey, EveryPreferenceSetIsShownAgainAndKeptInTheLabelFile)
+TEST_F(LabelDialogJourney, EveryPreferenceSetIsShownAgainAndKeptInTheLabelFile)
 {
-    const QString file = ScratchFile(QStringLiteral("prefs.lbl"));
-    std::map<int, std::string> before, set;
-    auto preferences = [&](DialogSteps steps) {
-        ExpectDialog("CDlgTextPreferences", std::move(steps));
-        ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Preferences...")});
-    };
-    ExpectStartingNewLabel(QStringLiteral("2110"));
-    RunProgram([&] {
-        WaitForLabelWindow();
-        SaveLabelAs(file);
-        preferences([&](QDialog& d) {
-            before = Shown(d);
-            ChangeEveryField(d);
-            set = Shown(d);
-            ClickControl(&d, FwDialog::IdOk);
-        });
-        for (const auto& [id, value] : before) EXPECT_NE(set[id], value) << "field " << id << " did not change";
-        preferences([&](QDialog& d) {
-            EXPECT_EQ(Shown(d), set) << "Preferences opened again";
-            Key(Qt::Key_Escape);
-        });
-        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Save")});
-    });
-    ExpectStartingNewLabelCancelled();
-    RunProgram([&] {
-        OpenLabel(file);
-        preferences([&](QDialog& d) {
-            EXPECT_EQ(Shown(d), set) << "Preferences of the label opened again";
-            Key(Qt::Key_Escape);
-        });
-    });
+    SetOnceAndReadBack("CDlgTextPreferences", {QStringLiteral("Edit"), QStringLiteral("Preferences...")}, Shown,
+                       ChangeEveryField, ScratchFile(QStringLiteral("prefs.lbl")));
 }
 
 } // namespace

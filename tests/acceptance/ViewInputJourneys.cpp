@@ -4,17 +4,15 @@
 #include "app/MainFrame.h"
 #include "document/ToolRecords.h"
 #include "dialogs/AlignRunaroundDialogs.h"
-#include "dialogs/PictureBrowser.h"
 #include "dialogs/TabsDialog.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/PictureSteps.h"
 
 #include <QApplication>
 #include <QDialog>
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -42,7 +40,7 @@ FrameGeometry GeometryOf(CLabelsDoc* doc, int index)
     return f ? f->Attributes().geometry : FrameGeometry{};
 }
 
-class ViewInput : public Journey {
+class ViewInput : public PictureJourney {
 protected:
     // A start that makes a label of the stock, then `steps` in its window.
     void OnNewLabel(const std::function<void(CLabelsView* view, CLabelsDoc* doc)>& steps)
@@ -81,34 +79,6 @@ protected:
         return InkPixels(img, QRect(a.x(), a.y() - 2, b.x() - a.x(), 5)) / double(b.x() - a.x());
     }
     QString UndoItem() { return MenuItems(&Main(), {QStringLiteral("Edit")}).value(0); }
-    // The picture browser's steps: `first`, then the red square it finds in the home folder,
-    // double-clicked.
-    static DialogSteps PickRedSquare(std::function<void()> first = {})
-    {
-        const QString picture = QDir::homePath() + QStringLiteral("/square.bmp");
-        if (!QFile::exists(picture)) {
-            QImage red(48, 48, QImage::Format_RGB32);
-            red.fill(qRgb(255, 0, 0));
-            EXPECT_TRUE(red.save(picture));
-        }
-        return [first](QDialog& d) {
-            if (first) first();
-            auto* browser = static_cast<CPictBrowserDlg*>(&d);
-            CDirTreeCtrl& tree = browser->Tree();
-            Click(tree.viewport(), tree.visualItemRect(tree.DesktopItem()).center());
-            CPictWnd& grid = browser->PictureWindow();
-            ASSERT_TRUE(WaitUntil([&] { return grid.Count() == 1; })) << "the browser does not list the picture";
-            DoubleClick(grid.viewport(), QPoint(kThumbMarginX + kThumbWidth / 2, kThumbMarginY + kThumbHeight / 2));
-        };
-    }
-    // File > Import Graphics... of the red square, placed in the rectangle dragged from `from` to
-    // `to` (view positions).
-    void ImportRedSquare(QPoint from, QPoint to)
-    {
-        ExpectDialog("CPictBrowserDlg", PickRedSquare());
-        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Graphics...")});
-        DragOnLabel(from, to);
-    }
     // Keys let go while a modal window has just come up: the window system sends them to the
     // window that had the keyboard, which the modal window blocks.
     static void LetGoUnder(QWindow* blocked, std::initializer_list<Qt::Key> keys)
