@@ -6,7 +6,7 @@
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "app/tools/SelectTool.h"
-#include "app/tools/ToolRecords.h"
+#include "document/ToolRecords.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
