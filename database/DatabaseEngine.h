@@ -130,6 +130,9 @@ public:
     // flags 0xFF, marks the database damaged and gives the file size; so does a failed read
     // (with the I/O error box instead of the damage).
     int32 ReadRecordAt(int32 offset, DbRecordBuffer& buffer, int32 size = -1);
+    // Asks the processor to fetch the record at the offset while other work goes on, when its
+    // block is held: the next record of a walk is on its way while the current one is read.
+    void PrefetchRecord(int32 offset) const;
     // Writes size bytes of an image in memory order at the offset in file order; offset -1
     // writes nothing. 0 or the error.
     int32 WriteRecordAt(int32 offset, const uint8* image, int32 size);
@@ -282,9 +285,6 @@ private:
     // The bytes of the record file from an offset to the end of its block of the read cache (or
     // to the end of the file), read when the block is not held: 0 or the error.
     int32 BlockAt(int32 offset, const uint8** bytes, int32* available);
-    // Asks the processor to fetch the record at the offset while other work goes on, when its
-    // block is held: the next record of a walk is on its way while the current one is read.
-    void PrefetchRecord(int32 offset) const;
     // Reads bytes of the record file at an offset through the read cache: 0 or the error, done
     // the bytes there were (fewer at the end of the file).
     int32 ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done);

@@ -92,6 +92,8 @@ public:
     int32 GetFieldText(int32 position, std::string& out) const;
     // The same text where the image holds it: valid until the image changes.
     std::string_view FieldText(int32 position) const;
+    // FieldText of every position in one pass: texts[id - 1] for ids 1-28.
+    void FieldTexts(std::string_view* texts) const;
     // The stored length of a text, date or categories field; for a memo field the data size of
     // the block it references.
     int32 GetFieldLength(int32 position) const;
