@@ -11,6 +11,7 @@
 #include "support/MemoryHandle.h"
 #include "support/Strings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -36,12 +37,46 @@ private:
 
 bool IsMemoField(int32 id) { return id == kFieldNotes || id == kFieldImage; }
 
+constexpr uint64 kByteOnes = 0x0101010101010101ull;
+constexpr uint64 kByteHighs = 0x8080808080808080ull;
+// The high bit of each byte of the word that is 0, or (BytesBelow14) below 14: no tab, LF or CR
+// lies in a word that gives 0. (A byte above one marked may be marked as well.)
+uint64 ZeroBytes(uint64 word) { return (word - kByteOnes) & ~word & kByteHighs; }
+uint64 BytesBelow14(uint64 word) { return (word - kByteOnes * 14) & ~word & kByteHighs; }
+
 // Line breaks and tabs as blanks, as the delimited text has them.
 void FlattenBreaks(char* text, size_t length)
 {
     for (size_t i = 0; i < length; ++i) {
         if (text[i] == '\r' || text[i] == '\n' || text[i] == '\t') text[i] = ' ';
     }
+}
+
+// Copies the text with line breaks and tabs as blanks and, with doubleQuotes, every '"' twice;
+// the end of what it wrote. Eight bytes at a time go over whole when none of them needs that.
+char* CopyFlattened(char* to, std::string_view text, bool doubleQuotes)
+{
+    auto put = [&](char c) {
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        *to++ = c;
+        if (doubleQuotes && c == '"') *to++ = '"';
+    };
+    const char* from = text.data();
+    size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        uint64 word;
+        std::memcpy(&word, from + i, 8);
+        uint64 special = BytesBelow14(word);
+        if (doubleQuotes) special |= ZeroBytes(word ^ (kByteOnes * uint8('"')));
+        if (special == 0) {
+            std::memcpy(to, &word, 8);
+            to += 8;
+            continue;
+        }
+        for (size_t k = i; k < i + 8; ++k) put(from[k]);
+    }
+    for (; i < text.size(); ++i) put(from[i]);
+    return to;
 }
 
 // The record's own memo file.
@@ -87,13 +122,27 @@ std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, boo
     return record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
 }
 
+// The texts of a record's fields where they lie (DbRecordBuffer::FieldTexts), taken again after
+// a memo field's value is made: a block of the wrong kind is dropped from its field then.
+class RecordTexts {
+public:
+    explicit RecordTexts(const DbRecordBuffer& record) : record_(record) { record.FieldTexts(texts_); }
+    std::string_view operator[](int32 id) const { return texts_[id - 1]; }
+    void Refresh() { record_.FieldTexts(texts_); }
+
+private:
+    const DbRecordBuffer& record_;
+    std::string_view texts_[kDbFieldCount];
+};
+
 // A field's value as FieldValue makes it, but a plain text field's is its text where it lies in
 // the record, never flattened (made is left alone then).
-std::string_view ValueOf(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, int32* error,
-                         std::string& made)
+std::string_view ValueOf(DbRecordBuffer& record, RecordTexts& texts, int32 id, ExchangeMemo* memo, bool flatten,
+                         int32* error, std::string& made)
 {
-    if (record.Descriptor(id).kind == kFieldKindText) return record.FieldText(id);
+    if (record.Descriptor(id).kind == kFieldKindText) return texts[id];
     made = FieldValue(record, id, memo, flatten, error);
+    if (IsMemoField(id)) texts.Refresh();
     return made;
 }
 
@@ -157,13 +206,19 @@ bool IsEnhancedMetafile(std::string_view bytes)
 
 int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
 {
-    const DateOrderScope stored(record, kDateOrderStored);
     entry.SetCategoryNames(header.categoryNames);
     entry.SetFieldNames(header.fieldNames);
+    return FillVCardFields(entry, record, memo);
+}
+
+int32 FillVCardFields(VCardEntry& entry, DbRecordBuffer& record, ExchangeMemo* memo)
+{
+    const DateOrderScope stored(record, kDateOrderStored);
+    RecordTexts texts(record);
     int32 error = 0;
     std::string made;
     for (int32 id = 1; id <= kDbFieldCount && error == 0; ++id)
-        entry.SetField(id, ValueOf(record, id, memo, false, &error, made));
+        entry.SetField(id, ValueOf(record, texts, id, memo, false, &error, made));
     return error;
 }
 
@@ -214,10 +269,11 @@ int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& hea
 {
     const DateOrderScope stored(record, kDateOrderStored);
     ldif.ClearAttributes();
+    RecordTexts texts(record);
     int32 error = 0;
     std::string made;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        const std::string_view value = ValueOf(record, id, memo, false, &error, made);
+        const std::string_view value = ValueOf(record, texts, id, memo, false, &error, made);
         if (error != 0) return error;
         if (value.empty()) continue;
         std::string fieldName;
@@ -232,6 +288,102 @@ int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& hea
         }
         ldif.AddAttribute(true);
     }
+    return 0;
+}
+
+LdifExport::LdifExport(const DbFileHeader& header) : header_(header)
+{
+    // Each field's attribute as FillLdifEntry names it.
+    CLDIF names;
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        std::string fieldName;
+        GetFieldName(id, fieldName, false);
+        Attribute& a = attributes_[id - 1];
+        a.kind = kLdifText;
+        names.SetAttribute(names.MapFieldName(fieldName, false, &a.kind), {}, a.kind);
+        if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
+            names.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
+        if (id == kFieldCategories) {
+            for (const auto& name : header.categoryNames) names.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
+        }
+        a.name = names.GetAttributeName(true);
+        const std::string bare = names.GetAttributeName(false);
+        a.isCn = plat::EqualNoCase1252(bare, "cn");
+        a.isSn = plat::EqualNoCase1252(bare, "sn");
+        a.isO = plat::EqualNoCase1252(bare, "o");
+        // Two fields of one name would be merged into one attribute, a field without a name
+        // would end the entry early: such entries are made the general way.
+        if (a.name.empty()) direct_ = false;
+        for (int32 other = 1; other < id; ++other) {
+            if (attributes_[other - 1].name == a.name) direct_ = false;
+        }
+    }
+}
+
+int32 LdifExport::AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo)
+{
+    if (!direct_) {
+        const int32 rc = FillLdifEntry(general_, record, header_, memo);
+        if (rc == 0) general_.AppendRecord(out);
+        return rc;
+    }
+    // The values as FillLdifEntry lists them (UTF-8; the picture as it is), empty for a field
+    // left out.
+    const DateOrderScope stored(record, kDateOrderStored);
+    RecordTexts texts(record);
+    std::string_view values[kDbFieldCount];
+    int32 cn = 0, sn = 0, o = 0;
+    int32 error = 0;
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        std::string& made = made_[id - 1];
+        std::string_view value = ValueOf(record, texts, id, memo, false, &error, made);
+        if (error != 0) return error;
+        if (id != kFieldImage && std::any_of(value.begin(), value.end(), [](char c) { return uint8(c) >= 0x80; })) {
+            utf8_[id - 1].clear();
+            plat::AppendCp1252AsUtf8(utf8_[id - 1], value);
+            value = utf8_[id - 1];
+        }
+        values[id - 1] = value;
+        if (value.empty()) continue;
+        const Attribute& a = attributes_[id - 1];
+        if (a.isCn && !cn) cn = id;
+        if (a.isSn && !sn) sn = id;
+        if (a.isO && !o) o = id;
+    }
+    // As CLDIF::PrepareRecord completes the entry: the common name with the last name after it,
+    // the distinguished name first, an empty line last.
+    if (cn && sn) {
+        fullName_.assign(values[cn - 1]);
+        fullName_ += ' ';
+        fullName_ += values[sn - 1];
+        values[cn - 1] = fullName_;
+    }
+    const std::string_view full = cn ? values[cn - 1] : (sn ? values[sn - 1] : std::string_view());
+    dn_.clear();
+    if (!full.empty()) {
+        dn_ += "cn=";
+        AppendEscapedDnValue(dn_, full);
+    }
+    if (o) {
+        dn_ += dn_.empty() ? "o=" : ", o=";
+        AppendEscapedDnValue(dn_, values[o - 1]);
+    }
+    for (int32 id = 1; dn_.empty() && id <= kDbFieldCount; ++id) {
+        if (attributes_[id - 1].kind == kLdifText && !values[id - 1].empty()) {
+            dn_ += "cn=";
+            AppendEscapedDnValue(dn_, values[id - 1]);
+        }
+    }
+    if (dn_.empty()) dn_ = "cn=Unnamed";
+    CLDIF::AppendAttributeLine(out, "dn", dn_, kLdifText);
+    out += "\r\n";
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        if (values[id - 1].empty()) continue;
+        const Attribute& a = attributes_[id - 1];
+        CLDIF::AppendAttributeLine(out, a.name, values[id - 1], a.kind);
+        out += "\r\n";
+    }
+    out += "\r\n";
     return 0;
 }
 
@@ -326,32 +478,42 @@ int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int3
     const DateOrderScope order(record, dateOrder);
     const bool quoted = delimiterIndex == kDelimiterQuotedComma;
     const char separator = DelimiterCharForIndex(delimiterIndex);
-    bool first = true;
+    auto listed = [&](int32 i) { return ids[i] > 0 && ids[i] <= kDbFieldCount && ids[i] != kFieldImage; };
+    // The values that are made first (a memo read may take a block of the wrong kind out of its
+    // field, which moves the texts after it), then the texts where they lie.
+    thread_local std::string made[kDbFieldCount];
     for (int32 i = 0; ids && i < count; ++i) {
         const int32 id = ids[i];
-        if (id <= 0 || id > kDbFieldCount || id == kFieldImage) continue;
-        // Plain text comes from the record's bytes and is flattened in the output.
-        std::string made;
+        if (!listed(i) || record.Descriptor(id).kind == kFieldKindText) continue;
         int32 error = 0;
-        const std::string_view value = ValueOf(record, id, memo, true, &error, made);
+        made[id - 1] = FieldValue(record, id, memo, true, &error);
         if (error != 0) return error;
-        const bool plain = record.Descriptor(id).kind == kFieldKindText;
-        if (quoted) out += first ? "\"" : ",\"";
-        else if (!first) out += separator;
-        const size_t start = out.size();
-        if (quoted) {
-            for (char c : value) {
-                if (c == '"') out += '"';
-                out += c;
-            }
-        } else {
-            out += value;
-        }
-        if (plain) FlattenBreaks(out.data() + start, out.size() - start);
-        if (quoted) out += '"';
+    }
+    const RecordTexts texts(record);
+    auto value = [&](int32 id) {
+        return record.Descriptor(id).kind == kFieldKindText ? texts[id] : std::string_view(made[id - 1]);
+    };
+    // The line in one piece of the most it can take (every byte a doubled quote), cut to what it
+    // took: separators, quotes, the values with line breaks and tabs as blanks.
+    size_t most = 2;
+    for (int32 i = 0; ids && i < count; ++i) {
+        if (listed(i)) most += 3 + value(ids[i]).size() * (quoted ? 2 : 1);
+    }
+    const size_t start = out.size();
+    out.resize(start + most);
+    char* to = out.data() + start;
+    bool first = true;
+    for (int32 i = 0; ids && i < count; ++i) {
+        if (!listed(i)) continue;
+        if (!first) *to++ = quoted ? ',' : separator;
+        if (quoted) *to++ = '"';
+        to = CopyFlattened(to, value(ids[i]), quoted);
+        if (quoted) *to++ = '"';
         first = false;
     }
-    out += "\r\n";
+    *to++ = '\r';
+    *to++ = '\n';
+    out.resize(size_t(to - out.data()));
     return 0;
 }
 

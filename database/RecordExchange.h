@@ -10,12 +10,12 @@
 // error of a read of the record's own Notes or Image block; the record is then not to be written.
 #include "database/DbFileHeader.h"
 #include "database/DbRecordBuffer.h"
+#include "database/Ldif.h"
 #include "database/MemoFile.h"
 
 #include <string>
 #include <string_view>
 
-class CLDIF;
 class VCardEntry;
 class VCardReader;
 
@@ -41,6 +41,9 @@ public:
 // is no card. ReadVCardNames takes the user-field and category names the cards carry into the
 // header (names no card carries keep their text).
 int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
+// FillVCardEntry without the names: an export sets them once and fills one entry record by
+// record (every value is replaced).
+int32 FillVCardFields(VCardEntry& entry, DbRecordBuffer& record, ExchangeMemo* memo);
 bool StoreVCardCard(const VCardReader& reader, DbRecordBuffer& record, const DbFileHeader& header,
                     ExchangeMemo* memo);
 void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
@@ -53,6 +56,32 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
 // block could not be written. NUL bytes in text values are dropped, in vCard cards as well.
 int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
 bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo);
+
+// An LDIF export: each record's entry put at the end of out, the same lines FillLdifEntry and
+// CLDIF::AppendRecord give, from attribute names worked out once (from the field catalogue and
+// the header, which must outlive it and not change meanwhile) and values taken where the record
+// holds them. 0, or the error of the memo read (FillLdifEntry); out may then hold part of the
+// entry.
+class LdifExport {
+public:
+    explicit LdifExport(const DbFileHeader& header);
+    int32 AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo);
+
+private:
+    struct Attribute {
+        std::string name; // with its options
+        int32 kind = kLdifText;
+        bool isCn = false, isSn = false, isO = false; // the name without options
+    };
+    const DbFileHeader& header_;
+    Attribute attributes_[kDbFieldCount];
+    bool direct_ = true;
+    CLDIF general_; // for names that CLDIF would merge
+    std::string made_[kDbFieldCount];
+    std::string utf8_[kDbFieldCount];
+    std::string fullName_;
+    std::string dn_;
+};
 
 // Delimited text. AppendDelimitedRecord writes the fields of the order whose id is positive, line
 // breaks and tabs as blanks, dates in the date order, separated by the table's separator; with

@@ -198,27 +198,6 @@ std::string Unescape(std::string_view text, bool version21)
     return out;
 }
 
-std::string Escape(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case ',': out += "\\,"; break;
-        case ';': out += "\\;"; break;
-        case '\r':
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\\n";
-            break;
-        case '\n': out += "\\n"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 // A parameter value in double quotes, as vCard 3.0 allows it: any character but a control
 // character or a double quote. A double quote becomes ' and a line break or other control
 // character a blank; carets stay as they are (their escapes belong to vCard 4.0).
@@ -349,6 +328,50 @@ void AppendFolded(std::string& out, std::string_view line)
     out += "\r\n";
 }
 
+// The text as UTF-8 with vCard 3.0's escapes, at the end of out: a backslash, ',' and ';' get a
+// backslash, a line break (CR LF, CR or LF) becomes \\n. Runs that need neither are copied whole.
+void AppendEscapedUtf8(std::string& out, std::string_view text)
+{
+    size_t run = 0; // where the bytes not yet copied start
+    for (size_t i = 0; i < text.size(); ++i) {
+        const uint8 b = uint8(text[i]);
+        const char* escape = nullptr;
+        switch (b) {
+        case '\\': escape = "\\\\"; break;
+        case ',': escape = "\\,"; break;
+        case ';': escape = "\\;"; break;
+        case '\r':
+        case '\n': escape = "\\n"; break;
+        default:
+            if (b < 0x80) continue;
+        }
+        out.append(text.data() + run, i - run);
+        if (escape) {
+            out.append(escape, 2);
+            if (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            const plat::Utf8OfByte& u = plat::Cp1252ByteAsUtf8(b);
+            out.append(u.bytes, u.length);
+        }
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
+// Ends the content line that runs from start to the end of out: folded as AppendFolded folds
+// it, and CR LF.
+void EndLine(std::string& out, size_t start)
+{
+    if (out.size() - start <= kFoldWidth) {
+        out += "\r\n";
+        return;
+    }
+    thread_local std::string line;
+    line.assign(out, start);
+    out.resize(start);
+    AppendFolded(out, line);
+}
+
 std::string DecodeDataUri(std::string_view uri)
 {
     uri.remove_prefix(5); // "data:"
@@ -417,11 +440,13 @@ int32 VCardEntry::SlotOf(int32 fieldId)
 void VCardEntry::SetFieldNames(const char (*names)[kFieldNameSize])
 {
     for (int32 i = 0; i < kDbFieldCount; ++i) plat::SetSlotText(fieldNames_[i], kFieldNameSize, names ? names[i] : "");
+    namesReady_ = false;
 }
 
 void VCardEntry::SetCategoryNames(const char (*names)[kDbNameSize])
 {
     for (int32 i = 0; i < kCategoryCount; ++i) plat::SetSlotText(categoryNames_[i], kDbNameSize, names ? names[i] : "");
+    namesReady_ = false;
 }
 
 void VCardEntry::SetField(int32 fieldId, std::string_view value)
@@ -451,48 +476,97 @@ void VCardEntry::WriteCard(std::string& out) const
     AppendCard(out);
 }
 
+void VCardEntry::PrepareNames() const
+{
+    if (namesReady_) return;
+    for (int32 n = 1; n <= 4; ++n) {
+        const std::string_view name(fieldNames_[kFieldUserField1 + n - 2]);
+        std::string& head = userFieldHeads_[n - 1];
+        head = "USERFIELD" + std::to_string(n);
+        if (!IsUnnamedUserFieldName(name)) head += std::string(";") + kNameParam + "=" + QuoteParam(RecordTextToUtf8(name));
+    }
+    bool named = false;
+    std::string names = std::string(kCategoryNamesProperty) + ":";
+    for (int32 i = 0; i < kCategoryCount; ++i) {
+        categoryNamesEscaped_[i].clear();
+        AppendEscapedUtf8(categoryNamesEscaped_[i], categoryNames_[i]);
+        if (i > 0) names += ';';
+        named = named || categoryNames_[i][0] != 0;
+        names += categoryNamesEscaped_[i];
+    }
+    categoryNamesLine_.clear();
+    if (named) AppendFolded(categoryNamesLine_, names);
+    namesReady_ = true;
+}
+
 void VCardEntry::AppendCard(std::string& out) const
 {
+    PrepareNames();
     auto value = [&](int32 id) -> const std::string& { return slots_[SlotOf(id)].value; };
     auto base64 = [&](int32 id) { return slots_[SlotOf(id)].encoding == kVCardBase64; };
+    // Each line is put together at the end of out, then folded there.
     // A single text value: escaped UTF-8, or Base64 of the UTF-8 when it holds control bytes.
     auto single = [&](std::string_view head, int32 id) {
-        if (value(id).empty()) return;
-        const std::string utf8 = RecordTextToUtf8(value(id));
-        if (base64(id)) AppendFolded(out, std::string(head) + ";ENCODING=b:" + Base64Of(utf8));
-        else AppendFolded(out, std::string(head) + ":" + Escape(utf8));
+        const std::string& text = value(id);
+        if (text.empty()) return;
+        const size_t start = out.size();
+        out += head;
+        if (base64(id)) {
+            out += ";ENCODING=b:";
+            out += Base64Of(RecordTextToUtf8(text));
+        } else {
+            out += ':';
+            AppendEscapedUtf8(out, text);
+        }
+        EndLine(out, start);
     };
     // A structured value of several fields; with a control byte in any of them every component
     // is Base64 on its own.
     auto structured = [&](std::string_view head, std::string_view lead, std::initializer_list<int32> ids,
                           std::string_view tail) {
         const bool encoded = std::any_of(ids.begin(), ids.end(), [&](int32 id) { return base64(id); });
-        std::string line(head);
-        line += encoded ? ";ENCODING=b:" : ":";
-        line += lead;
+        const size_t start = out.size();
+        out += head;
+        out += encoded ? ";ENCODING=b:" : ":";
+        out += lead;
         bool first = true;
         for (int32 id : ids) {
-            if (!first) line += ';';
+            if (!first) out += ';';
             first = false;
-            const std::string utf8 = RecordTextToUtf8(value(id));
-            line += encoded ? Base64Of(utf8) : Escape(utf8);
+            if (encoded) out += Base64Of(RecordTextToUtf8(value(id)));
+            else AppendEscapedUtf8(out, value(id));
         }
-        line += tail;
-        AppendFolded(out, line);
+        out += tail;
+        EndLine(out, start);
     };
 
-    AppendFolded(out, "BEGIN:VCARD");
-    AppendFolded(out, "VERSION:3.0");
+    out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
     single("DATE", kFieldDate);
     single("SALUTATION", kFieldSalutation);
 
     structured("N", "", {kFieldLastName, kFieldFirstName}, ";;;");
-    std::string full = value(kFieldFirstName);
-    if (!full.empty() && !value(kFieldLastName).empty()) full += ' ';
-    full += value(kFieldLastName);
-    if (full.empty()) full = value(kFieldCompany);
-    if (NeedsBase64(full)) AppendFolded(out, "FN;ENCODING=b:" + Base64Of(RecordTextToUtf8(full)));
-    else AppendFolded(out, "FN:" + Escape(RecordTextToUtf8(full)));
+    // The full name: first and last name with a blank between, else the company.
+    const std::string& firstName = value(kFieldFirstName);
+    const std::string& lastName = value(kFieldLastName);
+    const bool byName = !firstName.empty() || !lastName.empty();
+    const size_t fullStart = out.size();
+    if (byName ? NeedsBase64(firstName) || NeedsBase64(lastName) : NeedsBase64(value(kFieldCompany))) {
+        std::string full = byName ? firstName : value(kFieldCompany);
+        if (byName && !firstName.empty() && !lastName.empty()) full += ' ';
+        if (byName) full += lastName;
+        out += "FN;ENCODING=b:";
+        out += Base64Of(RecordTextToUtf8(full));
+    } else {
+        out += "FN:";
+        if (byName) {
+            AppendEscapedUtf8(out, firstName);
+            if (!firstName.empty() && !lastName.empty()) out += ' ';
+            AppendEscapedUtf8(out, lastName);
+        } else {
+            AppendEscapedUtf8(out, value(kFieldCompany));
+        }
+    }
+    EndLine(out, fullStart);
 
     single("ORG", kFieldCompany);
     single("TITLE", kFieldTitle);
@@ -506,13 +580,7 @@ void VCardEntry::AppendCard(std::string& out) const
     if (std::any_of(address.begin(), address.end(), [&](int32 id) { return !value(id).empty(); }))
         structured("ADR;TYPE=HOME", ";;", address, "");
     single("URL", kFieldWWW);
-    for (int32 n = 1; n <= 4; ++n) {
-        const int32 id = kFieldUserField1 + n - 1;
-        std::string head = "USERFIELD" + std::to_string(n);
-        const std::string_view name(fieldNames_[id - 1]);
-        if (!IsUnnamedUserFieldName(name)) head += std::string(";") + kNameParam + "=" + QuoteParam(RecordTextToUtf8(name));
-        single(head, id);
-    }
+    for (int32 n = 1; n <= 4; ++n) single(userFieldHeads_[n - 1], kFieldUserField1 + n - 1);
 
     // Categories: the standard list of the set categories' names, and this program's bits and
     // names.
@@ -521,33 +589,29 @@ void VCardEntry::AppendCard(std::string& out) const
     for (size_t i = 0; i < bitText.size() && i < size_t(kCategoryCount); ++i) {
         if (bitText[i] == '1') bits |= 1u << i;
     }
-    std::string list;
+    const size_t listStart = out.size();
+    out += "CATEGORIES:";
+    bool listed = false;
     for (int32 i = 0; i < kCategoryCount; ++i) {
         if (!(bits & (1u << i)) || categoryNames_[i][0] == 0) continue;
-        if (!list.empty()) list += ',';
-        list += Escape(RecordTextToUtf8(categoryNames_[i]));
+        if (listed) out += ',';
+        listed = true;
+        out += categoryNamesEscaped_[i];
     }
-    if (!list.empty()) AppendFolded(out, "CATEGORIES:" + list);
+    if (listed) EndLine(out, listStart);
+    else out.resize(listStart);
     if (bits != 0) {
-        std::string text(size_t(kCategoryCount), '0');
-        for (int32 i = 0; i < kCategoryCount; ++i) {
-            if (bits & (1u << i)) text[size_t(i)] = '1';
-        }
-        AppendFolded(out, std::string(kCategoryBitsProperty) + ":" + text);
+        out += kCategoryBitsProperty;
+        out += ':';
+        for (int32 i = 0; i < kCategoryCount; ++i) out += bits & (1u << i) ? '1' : '0';
+        out += "\r\n";
     }
-    bool named = false;
-    std::string names = std::string(kCategoryNamesProperty) + ":";
-    for (int32 i = 0; i < kCategoryCount; ++i) {
-        if (i > 0) names += ';';
-        named = named || categoryNames_[i][0] != 0;
-        names += Escape(RecordTextToUtf8(categoryNames_[i]));
-    }
-    if (named) AppendFolded(out, names);
+    out += categoryNamesLine_;
 
     single("DPOINT", kFieldDeliveryPoint);
     single("NOTE", kFieldNotes);
     if (!value(kFieldImage).empty()) AppendFolded(out, "PHOTO;ENCODING=b;TYPE=JPEG:" + Base64Of(value(kFieldImage)));
-    AppendFolded(out, "END:VCARD");
+    out += "END:VCARD\r\n";
 }
 
 void VCardEntry::Parse(std::string_view cardText)

@@ -87,6 +87,9 @@ private:
         int32 encoding = kVCardPlain;
     };
     static int32 SlotOf(int32 fieldId);
+    // What the names give every card (the user fields' heads, the escaped category names and
+    // the category names' line), worked out once for the names set.
+    void PrepareNames() const;
     void Parse(std::string_view cardText);
     void FillSlots();
     const VCardProperty* Find(std::string_view name, std::string_view requiredParam) const;
@@ -96,6 +99,10 @@ private:
     Slot slots_[kVCardSlotCount];
     char fieldNames_[kDbFieldCount][kFieldNameSize] = {};
     char categoryNames_[kDbCategoryCount][kDbNameSize] = {};
+    mutable bool namesReady_ = false;
+    mutable std::string userFieldHeads_[4];
+    mutable std::string categoryNamesEscaped_[kDbCategoryCount];
+    mutable std::string categoryNamesLine_; // folded, with its CR LF; empty when no category is named
     std::vector<VCardProperty> properties_;
     bool earlierForm_ = false;
     size_t earlierCategories_ = 0; // the CATEGORIES property that marks the earlier form
