@@ -172,12 +172,6 @@ DbRecordBuffer::DbRecordBuffer()
     Clear();
 }
 
-const DbFieldDescriptor& DbRecordBuffer::Descriptor(int32 position) const
-{
-    static constexpr DbFieldDescriptor kNone{kFieldKindText, 0, 0};
-    return IsValidPosition(position) ? descriptors_[position - 1] : kNone;
-}
-
 void DbRecordBuffer::Clear()
 {
     std::fill(image_.begin(), image_.begin() + extent_, uint8(0));

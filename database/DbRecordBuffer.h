@@ -163,7 +163,11 @@ public:
     void SetSpareCount(int32 spare);
 
     // The descriptor of a field; for a position outside 1-28 one of width 0.
-    const DbFieldDescriptor& Descriptor(int32 position) const;
+    const DbFieldDescriptor& Descriptor(int32 position) const
+    {
+        static constexpr DbFieldDescriptor kNone{kFieldKindText, 0, 0};
+        return IsValidPosition(position) ? descriptors_[position - 1] : kNone;
+    }
     static bool IsValidPosition(int32 position) { return position >= 1 && position <= kRecordFieldCount; }
 
     int32 MaxSize() const { return maxSize_; }

@@ -5,6 +5,7 @@
 #include "database/Ldif.h"
 #include "database/VCard.h"
 #include "platform/ByteCodec.h"
+#include "platform/ByteWords.h"
 #include "platform/Cp1252.h"
 #include "platform/Emf.h"
 #include "platform/SlotText.h"
@@ -37,13 +38,6 @@ private:
 
 bool IsMemoField(int32 id) { return id == kFieldNotes || id == kFieldImage; }
 
-constexpr uint64 kByteOnes = 0x0101010101010101ull;
-constexpr uint64 kByteHighs = 0x8080808080808080ull;
-// The high bit of each byte of the word that is 0, or (BytesBelow14) below 14: no tab, LF or CR
-// lies in a word that gives 0. (A byte above one marked may be marked as well.)
-uint64 ZeroBytes(uint64 word) { return (word - kByteOnes) & ~word & kByteHighs; }
-uint64 BytesBelow14(uint64 word) { return (word - kByteOnes * 14) & ~word & kByteHighs; }
-
 // Line breaks and tabs as blanks, as the delimited text has them.
 void FlattenBreaks(char* text, size_t length)
 {
@@ -64,10 +58,9 @@ char* CopyFlattened(char* to, std::string_view text, bool doubleQuotes)
     const char* from = text.data();
     size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
-        uint64 word;
-        std::memcpy(&word, from + i, 8);
-        uint64 special = BytesBelow14(word);
-        if (doubleQuotes) special |= ZeroBytes(word ^ (kByteOnes * uint8('"')));
+        const uint64 word = plat::LoadBytes8(from + i);
+        uint64 special = plat::AnyByteBelow(word, 14); // a tab, LF or CR perhaps
+        if (doubleQuotes) special |= plat::AnyByteIs(word, '"');
         if (special == 0) {
             std::memcpy(to, &word, 8);
             to += 8;
@@ -100,50 +93,23 @@ ExchangeMemo& MemoOf(ExchangeMemo* memo)
     return memo ? *memo : own;
 }
 
-// A field's value: stored text (dates in the record's order, Categories as 14 '0'/'1'), the
-// Notes text without a terminator, the Image bytes. Without an ExchangeMemo a memo block comes
-// from the record's memo file, and the error of its read goes into *error (else left as it is).
-std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, int32* error)
+// A field's value into value: stored text (dates in the record's order, Categories as 14
+// '0'/'1'), the Notes text without a terminator, the Image bytes. Without an ExchangeMemo a memo
+// block comes from the record's memo file (read into the string's room), and the error of its
+// read is the answer (else 0).
+int32 FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, std::string& value)
 {
-    std::string value;
-    if (IsMemoField(id)) {
-        if (memo) {
-            value = memo->ReadMemo(record, id);
-        } else if (const int32 rc = record.ReadMemoBytes(id, value, nullptr); rc != 0) {
-            *error = rc;
-            return value;
-        }
-        if (id == kFieldNotes) {
-            while (!value.empty() && value.back() == '\0') value.pop_back();
-            if (flatten) FlattenBreaks(value.data(), value.size());
-        }
-        return value;
+    if (!IsMemoField(id)) {
+        value = record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
+        return 0;
     }
-    return record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
-}
-
-// The texts of a record's fields where they lie (DbRecordBuffer::FieldTexts), taken again after
-// a memo field's value is made: a block of the wrong kind is dropped from its field then.
-class RecordTexts {
-public:
-    explicit RecordTexts(const DbRecordBuffer& record) : record_(record) { record.FieldTexts(texts_); }
-    std::string_view operator[](int32 id) const { return texts_[id - 1]; }
-    void Refresh() { record_.FieldTexts(texts_); }
-
-private:
-    const DbRecordBuffer& record_;
-    std::string_view texts_[kDbFieldCount];
-};
-
-// A field's value as FieldValue makes it, but a plain text field's is its text where it lies in
-// the record, never flattened (made is left alone then).
-std::string_view ValueOf(DbRecordBuffer& record, RecordTexts& texts, int32 id, ExchangeMemo* memo, bool flatten,
-                         int32* error, std::string& made)
-{
-    if (record.Descriptor(id).kind == kFieldKindText) return texts[id];
-    made = FieldValue(record, id, memo, flatten, error);
-    if (IsMemoField(id)) texts.Refresh();
-    return made;
+    if (memo) value = memo->ReadMemo(record, id);
+    else if (const int32 rc = record.ReadMemoBytes(id, value, nullptr); rc != 0) return rc;
+    if (id == kFieldNotes) {
+        while (!value.empty() && value.back() == '\0') value.pop_back();
+        if (flatten) FlattenBreaks(value.data(), value.size());
+    }
+    return 0;
 }
 
 void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
@@ -202,23 +168,46 @@ bool IsEnhancedMetafile(std::string_view bytes)
     return plat::EmfLength(reinterpret_cast<const uint8*>(bytes.data()), bytes.size()) != 0;
 }
 
+int32 ExportValues::Take(DbRecordBuffer& record, ExchangeMemo* memo, bool flatten, uint32 wanted)
+{
+    auto isWanted = [&](int32 id) { return (wanted >> (id - 1)) & 1u; };
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        if (!isWanted(id) || record.Descriptor(id).kind == kFieldKindText) continue;
+        if (const int32 error = FieldValue(record, id, memo, flatten, made_[id - 1]); error != 0) return error;
+    }
+    record.FieldTexts(values_);
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        if (!isWanted(id)) values_[id - 1] = {};
+        else if (record.Descriptor(id).kind != kFieldKindText) values_[id - 1] = made_[id - 1];
+    }
+    return 0;
+}
+
 // ---- vCard -------------------------------------------------------------------------------------
 
 int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
 {
+    const DateOrderScope stored(record, kDateOrderStored);
     entry.SetCategoryNames(header.categoryNames);
     entry.SetFieldNames(header.fieldNames);
-    return FillVCardFields(entry, record, memo);
+    ExportValues values;
+    const int32 error = values.Take(record, memo, false);
+    if (error != 0) return error;
+    for (int32 id = 1; id <= kDbFieldCount; ++id) entry.SetField(id, values[id]);
+    return 0;
 }
 
-int32 FillVCardFields(VCardEntry& entry, DbRecordBuffer& record, ExchangeMemo* memo)
+VCardExport::VCardExport(const DbFileHeader& header)
+{
+    names_.SetCategoryNames(header.categoryNames);
+    names_.SetFieldNames(header.fieldNames);
+}
+
+int32 VCardExport::AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo)
 {
     const DateOrderScope stored(record, kDateOrderStored);
-    RecordTexts texts(record);
-    int32 error = 0;
-    std::string made;
-    for (int32 id = 1; id <= kDbFieldCount && error == 0; ++id)
-        entry.SetField(id, ValueOf(record, texts, id, memo, false, &error, made));
+    const int32 error = values_.Take(record, memo, false);
+    if (error == 0) names_.AppendCard(out, values_.All());
     return error;
 }
 
@@ -265,79 +254,68 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header)
 
 // ---- LDIF --------------------------------------------------------------------------------------
 
+namespace {
+
+// The attribute of a field as an LDIF export names it (the user fields' names and the category
+// names as options), with its kind.
+std::string LdifAttributeOf(int32 id, const DbFileHeader& header, int32* kind)
+{
+    CLDIF ldif;
+    std::string fieldName;
+    GetFieldName(id, fieldName, false);
+    *kind = kLdifText;
+    ldif.SetAttribute(ldif.MapFieldName(fieldName, false, kind), {}, *kind);
+    if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
+        ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
+    if (id == kFieldCategories) {
+        for (const auto& name : header.categoryNames) ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
+    }
+    return ldif.GetAttributeName(true);
+}
+
+} // namespace
+
 int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
 {
     const DateOrderScope stored(record, kDateOrderStored);
     ldif.ClearAttributes();
-    RecordTexts texts(record);
-    int32 error = 0;
-    std::string made;
+    ExportValues values;
+    if (const int32 error = values.Take(record, memo, false); error != 0) return error;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        const std::string_view value = ValueOf(record, texts, id, memo, false, &error, made);
-        if (error != 0) return error;
+        const std::string_view value = values[id];
         if (value.empty()) continue;
-        std::string fieldName;
-        GetFieldName(id, fieldName, false);
         int32 kind = kLdifText;
-        const std::string attribute = ldif.MapFieldName(fieldName, false, &kind);
+        const std::string attribute = LdifAttributeOf(id, header, &kind);
         ldif.SetAttribute(attribute, id == kFieldImage ? std::string(value) : RecordTextToUtf8(value), kind);
-        if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
-            ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
-        if (id == kFieldCategories) {
-            for (const auto& name : header.categoryNames) ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
-        }
         ldif.AddAttribute(true);
     }
     return 0;
 }
 
-LdifExport::LdifExport(const DbFileHeader& header) : header_(header)
+LdifExport::LdifExport(const DbFileHeader& header)
 {
-    // Each field's attribute as FillLdifEntry names it.
-    CLDIF names;
+    // The fields' attributes have names of their own (the catalogue's internal names, mapped):
+    // no two are merged, as CLDIF::AddAttribute would merge attributes of one name.
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        std::string fieldName;
-        GetFieldName(id, fieldName, false);
         Attribute& a = attributes_[id - 1];
-        a.kind = kLdifText;
-        names.SetAttribute(names.MapFieldName(fieldName, false, &a.kind), {}, a.kind);
-        if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
-            names.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
-        if (id == kFieldCategories) {
-            for (const auto& name : header.categoryNames) names.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
-        }
-        a.name = names.GetAttributeName(true);
-        const std::string bare = names.GetAttributeName(false);
+        a.name = LdifAttributeOf(id, header, &a.kind);
+        const std::string_view bare = std::string_view(a.name).substr(0, a.name.find(';'));
         a.isCn = plat::EqualNoCase1252(bare, "cn");
         a.isSn = plat::EqualNoCase1252(bare, "sn");
         a.isO = plat::EqualNoCase1252(bare, "o");
-        // Two fields of one name would be merged into one attribute, a field without a name
-        // would end the entry early: such entries are made the general way.
-        if (a.name.empty()) direct_ = false;
-        for (int32 other = 1; other < id; ++other) {
-            if (attributes_[other - 1].name == a.name) direct_ = false;
-        }
     }
 }
 
 int32 LdifExport::AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo)
 {
-    if (!direct_) {
-        const int32 rc = FillLdifEntry(general_, record, header_, memo);
-        if (rc == 0) general_.AppendRecord(out);
-        return rc;
-    }
     // The values as FillLdifEntry lists them (UTF-8; the picture as it is), empty for a field
     // left out.
     const DateOrderScope stored(record, kDateOrderStored);
-    RecordTexts texts(record);
+    if (const int32 error = taken_.Take(record, memo, false); error != 0) return error;
     std::string_view values[kDbFieldCount];
     int32 cn = 0, sn = 0, o = 0;
-    int32 error = 0;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        std::string& made = made_[id - 1];
-        std::string_view value = ValueOf(record, texts, id, memo, false, &error, made);
-        if (error != 0) return error;
+        std::string_view value = taken_[id];
         if (id != kFieldImage && std::any_of(value.begin(), value.end(), [](char c) { return uint8(c) >= 0x80; })) {
             utf8_[id - 1].clear();
             plat::AppendCp1252AsUtf8(utf8_[id - 1], value);
@@ -479,20 +457,13 @@ int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int3
     const bool quoted = delimiterIndex == kDelimiterQuotedComma;
     const char separator = DelimiterCharForIndex(delimiterIndex);
     auto listed = [&](int32 i) { return ids[i] > 0 && ids[i] <= kDbFieldCount && ids[i] != kFieldImage; };
-    // The values that are made first (a memo read may take a block of the wrong kind out of its
-    // field, which moves the texts after it), then the texts where they lie.
-    thread_local std::string made[kDbFieldCount];
+    uint32 wanted = 0;
     for (int32 i = 0; ids && i < count; ++i) {
-        const int32 id = ids[i];
-        if (!listed(i) || record.Descriptor(id).kind == kFieldKindText) continue;
-        int32 error = 0;
-        made[id - 1] = FieldValue(record, id, memo, true, &error);
-        if (error != 0) return error;
+        if (listed(i)) wanted |= 1u << (ids[i] - 1);
     }
-    const RecordTexts texts(record);
-    auto value = [&](int32 id) {
-        return record.Descriptor(id).kind == kFieldKindText ? texts[id] : std::string_view(made[id - 1]);
-    };
+    thread_local ExportValues values;
+    if (const int32 error = values.Take(record, memo, true, wanted); error != 0) return error;
+    auto value = [&](int32 id) { return values[id]; };
     // The line in one piece of the most it can take (every byte a doubled quote), cut to what it
     // took: separators, quotes, the values with line breaks and tabs as blanks.
     size_t most = 2;

@@ -12,11 +12,11 @@
 #include "database/DbRecordBuffer.h"
 #include "database/Ldif.h"
 #include "database/MemoFile.h"
+#include "database/VCard.h"
 
 #include <string>
 #include <string_view>
 
-class VCardEntry;
 class VCardReader;
 
 // The picture kinds of Image blocks.
@@ -41,9 +41,6 @@ public:
 // is no card. ReadVCardNames takes the user-field and category names the cards carry into the
 // header (names no card carries keep their text).
 int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
-// FillVCardEntry without the names: an export sets them once and fills one entry record by
-// record (every value is replaced).
-int32 FillVCardFields(VCardEntry& entry, DbRecordBuffer& record, ExchangeMemo* memo);
 bool StoreVCardCard(const VCardReader& reader, DbRecordBuffer& record, const DbFileHeader& header,
                     ExchangeMemo* memo);
 void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
@@ -57,11 +54,43 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
 int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
 bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo);
 
+// The values of a record's fields as the exports take them, by field id: a plain text field's
+// text where it lies in the record (never flattened), the other kinds' values made (dates in the
+// record's date order, Categories as 14 '0'/'1', the Notes text without its terminator, the Image
+// bytes; flattened when asked). The values are made first, since a memo read may take a block of
+// the wrong kind out of its field and so move the texts after it. Valid until the record changes
+// or the next Take.
+class ExportValues {
+public:
+    // The fields whose bit (1 << (id - 1)) is in wanted; the others give empty values. 0, or the
+    // error of a read of the record's own memo block.
+    int32 Take(DbRecordBuffer& record, ExchangeMemo* memo, bool flatten, uint32 wanted = ~0u);
+    std::string_view operator[](int32 id) const { return values_[id - 1]; }
+    // The 28 values, id 1 first.
+    const std::string_view* All() const { return values_; }
+
+private:
+    std::string made_[kDbFieldCount];
+    std::string_view values_[kDbFieldCount];
+};
+
+// A vCard export: each record's card put at the end of out, as FillVCardEntry and
+// VCardEntry::AppendCard make it, the names' part of the cards worked out once. 0, or the error
+// of the memo read (nothing is written then).
+class VCardExport {
+public:
+    explicit VCardExport(const DbFileHeader& header);
+    int32 AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo);
+
+private:
+    VCardEntry names_;
+    ExportValues values_;
+};
+
 // An LDIF export: each record's entry put at the end of out, the same lines FillLdifEntry and
-// CLDIF::AppendRecord give, from attribute names worked out once (from the field catalogue and
-// the header, which must outlive it and not change meanwhile) and values taken where the record
-// holds them. 0, or the error of the memo read (FillLdifEntry); out may then hold part of the
-// entry.
+// CLDIF::AppendRecord give, from attribute names worked out once from the field catalogue and
+// the header, and values taken where the record holds them. 0, or the error of the memo read
+// (nothing is written then).
 class LdifExport {
 public:
     explicit LdifExport(const DbFileHeader& header);
@@ -73,11 +102,8 @@ private:
         int32 kind = kLdifText;
         bool isCn = false, isSn = false, isO = false; // the name without options
     };
-    const DbFileHeader& header_;
     Attribute attributes_[kDbFieldCount];
-    bool direct_ = true;
-    CLDIF general_; // for names that CLDIF would merge
-    std::string made_[kDbFieldCount];
+    ExportValues taken_;
     std::string utf8_[kDbFieldCount];
     std::string fullName_;
     std::string dn_;

@@ -4,6 +4,7 @@
 #include "database/ExchangeText.h"
 #include "database/QuotedPrintable.h"
 #include "platform/AsciiText.h"
+#include "platform/ByteWords.h"
 #include "platform/Cp1252.h"
 #include "platform/SlotText.h"
 
@@ -329,11 +330,22 @@ void AppendFolded(std::string& out, std::string_view line)
 }
 
 // The text as UTF-8 with vCard 3.0's escapes, at the end of out: a backslash, ',' and ';' get a
-// backslash, a line break (CR LF, CR or LF) becomes \\n. Runs that need neither are copied whole.
-void AppendEscapedUtf8(std::string& out, std::string_view text)
+// backslash, a line break (CR LF, CR or LF) becomes \n. Runs that need neither are copied whole.
+// False when the text holds a control byte that NeedsBase64 counts.
+bool AppendEscapedUtf8(std::string& out, std::string_view text)
 {
+    bool clean = true;
     size_t run = 0; // where the bytes not yet copied start
     for (size_t i = 0; i < text.size(); ++i) {
+        // Eight bytes that are ASCII with nothing to escape go with the run whole.
+        while (i + 8 <= text.size()) {
+            const uint64 word = plat::LoadBytes8(text.data() + i);
+            if (plat::AnyHighByte(word) || plat::AnyByteBelow(word, 32) || plat::AnyByteIs(word, 127) ||
+                plat::AnyByteIs(word, '\\') || plat::AnyByteIs(word, ',') || plat::AnyByteIs(word, ';'))
+                break;
+            i += 8;
+        }
+        if (i >= text.size()) break;
         const uint8 b = uint8(text[i]);
         const char* escape = nullptr;
         switch (b) {
@@ -343,7 +355,10 @@ void AppendEscapedUtf8(std::string& out, std::string_view text)
         case '\r':
         case '\n': escape = "\\n"; break;
         default:
-            if (b < 0x80) continue;
+            if (b < 0x80) {
+                if ((b < 32 && b != '\t') || b == 127) clean = false;
+                continue;
+            }
         }
         out.append(text.data() + run, i - run);
         if (escape) {
@@ -356,6 +371,7 @@ void AppendEscapedUtf8(std::string& out, std::string_view text)
         run = i + 1;
     }
     out.append(text.data() + run, text.size() - run);
+    return clean;
 }
 
 // Ends the content line that runs from start to the end of out: folded as AppendFolded folds
@@ -399,10 +415,17 @@ std::string DecodeDataUri(std::string_view uri)
 // A value that must be written in Base64: control bytes other than tab and line ends.
 bool NeedsBase64(std::string_view value)
 {
-    return std::any_of(value.begin(), value.end(), [](char c) {
+    auto control = [](char c) {
         const uint8 b = uint8(c);
         return (b < 32 && b != '\t' && b != '\r' && b != '\n') || b == 127;
-    });
+    };
+    size_t i = 0;
+    for (; i + 8 <= value.size(); i += 8) {
+        const uint64 word = plat::LoadBytes8(value.data() + i);
+        if (!plat::AnyByteBelow(word, 32) && !plat::AnyByteIs(word, 127)) continue;
+        if (std::any_of(value.begin() + i, value.begin() + i + 8, control)) return true;
+    }
+    return std::any_of(value.begin() + i, value.end(), control);
 }
 
 std::string Base64Of(std::string_view bytes)
@@ -501,40 +524,64 @@ void VCardEntry::PrepareNames() const
 
 void VCardEntry::AppendCard(std::string& out) const
 {
+    std::string_view values[kDbFieldCount];
+    bool base64[kDbFieldCount] = {};
+    for (int32 s = 0; s < kVCardSlotCount; ++s) {
+        values[kSlotIds[s] - 1] = slots_[s].value;
+        base64[kSlotIds[s] - 1] = slots_[s].encoding == kVCardBase64;
+    }
+    AppendCardOf(out, values, base64);
+}
+
+void VCardEntry::AppendCard(std::string& out, const std::string_view* values) const
+{
+    // The encodings SetField would give: Base64 for a value with a control byte, which writing it
+    // finds.
+    AppendCardOf(out, values, nullptr);
+}
+
+void VCardEntry::AppendCardOf(std::string& out, const std::string_view* values, const bool* encoded) const
+{
     PrepareNames();
-    auto value = [&](int32 id) -> const std::string& { return slots_[SlotOf(id)].value; };
-    auto base64 = [&](int32 id) { return slots_[SlotOf(id)].encoding == kVCardBase64; };
-    // Each line is put together at the end of out, then folded there.
+    auto value = [&](int32 id) { return values[id - 1]; };
+    // Each line is put together at the end of out, then folded there. Without encodings given a
+    // line is written plain and made again in Base64 when a value turns out to hold a control
+    // byte.
     // A single text value: escaped UTF-8, or Base64 of the UTF-8 when it holds control bytes.
     auto single = [&](std::string_view head, int32 id) {
-        const std::string& text = value(id);
+        const std::string_view text = value(id);
         if (text.empty()) return;
         const size_t start = out.size();
         out += head;
-        if (base64(id)) {
-            out += ";ENCODING=b:";
-            out += Base64Of(RecordTextToUtf8(text));
-        } else {
+        if (!encoded || !encoded[id - 1]) {
             out += ':';
-            AppendEscapedUtf8(out, text);
+            if (AppendEscapedUtf8(out, text) || encoded) return EndLine(out, start);
+            out.resize(start + head.size());
         }
+        out += ";ENCODING=b:";
+        out += Base64Of(RecordTextToUtf8(text));
         EndLine(out, start);
     };
     // A structured value of several fields; with a control byte in any of them every component
     // is Base64 on its own.
     auto structured = [&](std::string_view head, std::string_view lead, std::initializer_list<int32> ids,
                           std::string_view tail) {
-        const bool encoded = std::any_of(ids.begin(), ids.end(), [&](int32 id) { return base64(id); });
+        bool base64 = encoded && std::any_of(ids.begin(), ids.end(), [&](int32 id) { return encoded[id - 1]; });
         const size_t start = out.size();
-        out += head;
-        out += encoded ? ";ENCODING=b:" : ":";
-        out += lead;
-        bool first = true;
-        for (int32 id : ids) {
-            if (!first) out += ';';
-            first = false;
-            if (encoded) out += Base64Of(RecordTextToUtf8(value(id)));
-            else AppendEscapedUtf8(out, value(id));
+        for (;;) {
+            out += head;
+            out += base64 ? ";ENCODING=b:" : ":";
+            out += lead;
+            bool first = true, clean = true;
+            for (int32 id : ids) {
+                if (!first) out += ';';
+                first = false;
+                if (base64) out += Base64Of(RecordTextToUtf8(value(id)));
+                else clean = AppendEscapedUtf8(out, value(id)) && clean;
+            }
+            if (base64 || clean || encoded) break;
+            out.resize(start);
+            base64 = true;
         }
         out += tail;
         EndLine(out, start);
@@ -545,26 +592,28 @@ void VCardEntry::AppendCard(std::string& out) const
     single("SALUTATION", kFieldSalutation);
 
     structured("N", "", {kFieldLastName, kFieldFirstName}, ";;;");
-    // The full name: first and last name with a blank between, else the company.
-    const std::string& firstName = value(kFieldFirstName);
-    const std::string& lastName = value(kFieldLastName);
+    // The full name: first and last name with a blank between, else the company; Base64 when it
+    // holds a control byte.
+    const std::string_view firstName = value(kFieldFirstName);
+    const std::string_view lastName = value(kFieldLastName);
     const bool byName = !firstName.empty() || !lastName.empty();
     const size_t fullStart = out.size();
-    if (byName ? NeedsBase64(firstName) || NeedsBase64(lastName) : NeedsBase64(value(kFieldCompany))) {
-        std::string full = byName ? firstName : value(kFieldCompany);
+    out += "FN:";
+    bool clean = true;
+    if (byName) {
+        clean = AppendEscapedUtf8(out, firstName);
+        if (!firstName.empty() && !lastName.empty()) out += ' ';
+        clean = AppendEscapedUtf8(out, lastName) && clean;
+    } else {
+        clean = AppendEscapedUtf8(out, value(kFieldCompany));
+    }
+    if (!clean) {
+        out.resize(fullStart);
+        std::string full(byName ? firstName : value(kFieldCompany));
         if (byName && !firstName.empty() && !lastName.empty()) full += ' ';
         if (byName) full += lastName;
         out += "FN;ENCODING=b:";
         out += Base64Of(RecordTextToUtf8(full));
-    } else {
-        out += "FN:";
-        if (byName) {
-            AppendEscapedUtf8(out, firstName);
-            if (!firstName.empty() && !lastName.empty()) out += ' ';
-            AppendEscapedUtf8(out, lastName);
-        } else {
-            AppendEscapedUtf8(out, value(kFieldCompany));
-        }
     }
     EndLine(out, fullStart);
 
@@ -585,7 +634,7 @@ void VCardEntry::AppendCard(std::string& out) const
     // Categories: the standard list of the set categories' names, and this program's bits and
     // names.
     uint32 bits = 0;
-    const std::string& bitText = value(kFieldCategories);
+    const std::string_view bitText = value(kFieldCategories);
     for (size_t i = 0; i < bitText.size() && i < size_t(kCategoryCount); ++i) {
         if (bitText[i] == '1') bits |= 1u << i;
     }

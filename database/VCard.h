@@ -60,6 +60,9 @@ public:
     // The card text, every line ended by CR LF: out holds it, or (AppendCard) it ends with it.
     void WriteCard(std::string& out) const;
     void AppendCard(std::string& out) const;
+    // The card AppendCard writes with the values set by SetField, from the 28 values by id
+    // (values[id - 1]; ids without a slot are not read) and this entry's names.
+    void AppendCard(std::string& out, const std::string_view* values) const;
     // The field's value as stored text (Image: the picture bytes; Categories: 14 characters '0'/'1'
     // when the card carries this program's category bits); empty for ids without a slot.
     std::string GetFieldValue(int32 fieldId) const;
@@ -90,6 +93,8 @@ private:
     // What the names give every card (the user fields' heads, the escaped category names and
     // the category names' line), worked out once for the names set.
     void PrepareNames() const;
+    // The card of the values by id, encoded[id - 1] for a value written in Base64.
+    void AppendCardOf(std::string& out, const std::string_view* values, const bool* encoded) const;
     void Parse(std::string_view cardText);
     void FillSlots();
     const VCardProperty* Find(std::string_view name, std::string_view requiredParam) const;

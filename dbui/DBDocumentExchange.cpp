@@ -411,14 +411,9 @@ void CDBDocument::ExportList(int32 titleMessage, const char* extension, std::str
 void CDBDocument::ExportVCard()
 {
     if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
-    // One entry for every card: the names it writes on each are worked out once.
-    VCardEntry entry;
-    entry.SetCategoryNames(header_.categoryNames);
-    entry.SetFieldNames(header_.fieldNames);
+    VCardExport cards(header_);
     ExportList(kMsgSaveVCardExport, "vcf", {}, [&](DbRecordBuffer& record, std::string& out) {
-        const int32 rc = FillVCardFields(entry, record, nullptr);
-        if (rc == 0) entry.AppendCard(out);
-        return rc;
+        return cards.AppendRecord(out, record, nullptr);
     });
 }
 

@@ -1,5 +1,7 @@
 #include "platform/Cp1252.h"
 
+#include "platform/ByteWords.h"
+
 #include <QList>
 #include <array>
 
@@ -148,6 +150,8 @@ void AppendCp1252AsUtf8(std::string& out, std::string_view text)
 {
     size_t run = 0; // where the ASCII not yet copied starts
     for (size_t i = 0; i < text.size(); ++i) {
+        while (i + 8 <= text.size() && !AnyHighByte(LoadBytes8(text.data() + i))) i += 8;
+        if (i >= text.size()) break;
         const uint8 b = uint8(text[i]);
         if (b < 0x80) continue;
         out.append(text.data() + run, i - run);
