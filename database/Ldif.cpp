@@ -2,6 +2,7 @@
 
 #include "database/Base64.h"
 #include "platform/AsciiText.h"
+#include "platform/ByteWords.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -253,10 +254,18 @@ bool CLDIF::IsSafeValue(std::string_view value)
 {
     if (value.empty()) return true;
     if (value.front() == ' ' || value.front() == ':' || value.front() == '<' || value.back() == ' ') return false;
-    return std::all_of(value.begin(), value.end(), [](char c) {
+    auto safe = [](char c) {
         const uint8 b = uint8(c);
         return b != 0 && b != '\n' && b != '\r' && b <= 127;
-    });
+    };
+    size_t i = 0;
+    for (; i + 8 <= value.size(); i += 8) {
+        const uint64 word = plat::LoadBytes8(value.data() + i);
+        if (plat::AnyHighByte(word) || plat::AnyByteIs(word, 0) || plat::AnyByteIs(word, '\n') ||
+            plat::AnyByteIs(word, '\r'))
+            return false;
+    }
+    return std::all_of(value.begin() + i, value.end(), safe);
 }
 
 void CLDIF::FormatLine()

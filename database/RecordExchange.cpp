@@ -55,20 +55,28 @@ char* CopyFlattened(char* to, std::string_view text, bool doubleQuotes)
         *to++ = c;
         if (doubleQuotes && c == '"') *to++ = '"';
     };
+    auto plain = [&](uint64 word) {
+        return !plat::AnyByteBelow(word, 14) && !(doubleQuotes && plat::AnyByteIs(word, '"')); // no tab, LF, CR
+    };
     const char* from = text.data();
+    const size_t n = text.size();
     size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
+    for (; i + 8 <= n; i += 8) {
         const uint64 word = plat::LoadBytes8(from + i);
-        uint64 special = plat::AnyByteBelow(word, 14); // a tab, LF or CR perhaps
-        if (doubleQuotes) special |= plat::AnyByteIs(word, '"');
-        if (special == 0) {
+        if (plain(word)) {
             std::memcpy(to, &word, 8);
             to += 8;
             continue;
         }
         for (size_t k = i; k < i + 8; ++k) put(from[k]);
     }
-    for (; i < text.size(); ++i) put(from[i]);
+    // The last bytes of a longer text as the word that ends it: when that word needs nothing, the
+    // bytes it shares with the words before were copied as they are and are copied again.
+    if (i < n && n >= 8 && plain(plat::LoadBytes8(from + n - 8))) {
+        std::memcpy(to - (i - (n - 8)), from + n - 8, 8);
+        return to + (n - i);
+    }
+    for (; i < n; ++i) put(from[i]);
     return to;
 }
 

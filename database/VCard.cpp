@@ -330,47 +330,55 @@ void AppendFolded(std::string& out, std::string_view line)
 }
 
 // The text as UTF-8 with vCard 3.0's escapes, at the end of out: a backslash, ',' and ';' get a
-// backslash, a line break (CR LF, CR or LF) becomes \n. Runs that need neither are copied whole.
+// backslash, a line break (CR LF, CR or LF) becomes \n.
 // False when the text holds a control byte that NeedsBase64 counts.
 bool AppendEscapedUtf8(std::string& out, std::string_view text)
 {
+    // Written through a pointer into room for the most it can take (three bytes a byte), then cut.
+    const size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* to = out.data() + start;
     bool clean = true;
-    size_t run = 0; // where the bytes not yet copied start
-    for (size_t i = 0; i < text.size(); ++i) {
-        // Eight bytes that are ASCII with nothing to escape go with the run whole.
-        while (i + 8 <= text.size()) {
-            const uint64 word = plat::LoadBytes8(text.data() + i);
+    const char* from = text.data();
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Eight bytes that are ASCII with nothing to escape are copied whole.
+        while (i + 8 <= n) {
+            const uint64 word = plat::LoadBytes8(from + i);
             if (plat::AnyHighByte(word) || plat::AnyByteBelow(word, 32) || plat::AnyByteIs(word, 127) ||
                 plat::AnyByteIs(word, '\\') || plat::AnyByteIs(word, ',') || plat::AnyByteIs(word, ';'))
                 break;
+            std::memcpy(to, &word, 8);
+            to += 8;
             i += 8;
         }
-        if (i >= text.size()) break;
-        const uint8 b = uint8(text[i]);
-        const char* escape = nullptr;
+        if (i >= n) break;
+        const uint8 b = uint8(from[i]);
         switch (b) {
-        case '\\': escape = "\\\\"; break;
-        case ',': escape = "\\,"; break;
-        case ';': escape = "\\;"; break;
+        case '\\':
+        case ',':
+        case ';':
+            *to++ = '\\';
+            *to++ = char(b);
+            break;
         case '\r':
-        case '\n': escape = "\\n"; break;
+        case '\n':
+            *to++ = '\\';
+            *to++ = 'n';
+            if (b == '\r' && i + 1 < n && from[i + 1] == '\n') ++i;
+            break;
         default:
             if (b < 0x80) {
                 if ((b < 32 && b != '\t') || b == 127) clean = false;
-                continue;
+                *to++ = char(b);
+            } else {
+                const plat::Utf8OfByte& u = plat::Cp1252ByteAsUtf8(b);
+                std::memcpy(to, u.bytes, u.length);
+                to += u.length;
             }
         }
-        out.append(text.data() + run, i - run);
-        if (escape) {
-            out.append(escape, 2);
-            if (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            const plat::Utf8OfByte& u = plat::Cp1252ByteAsUtf8(b);
-            out.append(u.bytes, u.length);
-        }
-        run = i + 1;
     }
-    out.append(text.data() + run, text.size() - run);
+    out.resize(size_t(to - out.data()));
     return clean;
 }
 
