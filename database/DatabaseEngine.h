@@ -130,6 +130,13 @@ public:
     // flags 0xFF, marks the database damaged and gives the file size; so does a failed read
     // (with the I/O error box instead of the damage).
     int32 ReadRecordAt(int32 offset, DbRecordBuffer& buffer, int32 size = -1);
+    // The stored texts of fields of the record at the offset, where they lie, without loading the
+    // record: texts[i] for ids[i] (a position outside 1-28 gives an empty text). They come from
+    // the record cache's image of it when it holds one (which may be newer than the file), else
+    // from the read cache's block, or from the record read into a buffer of the engine's when it
+    // runs past its block. Valid until the engine next reads or writes. False, with empty texts,
+    // for a record ReadRecordAt refuses, with what that does (the damage marked, the I/O alert).
+    bool FieldTextsAt(int32 offset, const int32* ids, int32 count, std::string_view* texts);
     // Asks the processor to fetch the record at the offset while other work goes on, when its
     // block is held: the next record of a walk is on its way while the current one is read.
     void PrefetchRecord(int32 offset) const;
@@ -362,6 +369,7 @@ private:
     int32 currentOffset_ = -1;
     int32 originalOffset_ = -1;
     DbRecordBuffer current_;
+    DbRecordBuffer fieldsImage_; // a record FieldTextsAt read whole
     DbRecordBuffer original_;
     DbRecordBuffer work_;
     int32 bookmarkNumber_ = -1;
