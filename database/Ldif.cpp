@@ -254,18 +254,13 @@ bool CLDIF::IsSafeValue(std::string_view value)
 {
     if (value.empty()) return true;
     if (value.front() == ' ' || value.front() == ':' || value.front() == '<' || value.back() == ' ') return false;
-    auto safe = [](char c) {
-        const uint8 b = uint8(c);
-        return b != 0 && b != '\n' && b != '\r' && b <= 127;
-    };
-    size_t i = 0;
-    for (; i + 8 <= value.size(); i += 8) {
-        const uint64 word = plat::LoadBytes8(value.data() + i);
-        if (plat::AnyHighByte(word) || plat::AnyByteIs(word, 0) || plat::AnyByteIs(word, '\n') ||
-            plat::AnyByteIs(word, '\r'))
-            return false;
-    }
-    return std::all_of(value.begin() + i, value.end(), safe);
+    return !plat::AnyWordFails(
+        value,
+        [](uint64 word) {
+            return !plat::AnyHighByte(word) && !plat::AnyByteIs(word, 0) && !plat::AnyByteIs(word, '\n') &&
+                   !plat::AnyByteIs(word, '\r');
+        },
+        [](uint8 b) { return b != 0 && b != '\n' && b != '\r' && b <= 127; });
 }
 
 void CLDIF::FormatLine()

@@ -324,7 +324,7 @@ int32 LdifExport::AppendRecord(std::string& out, DbRecordBuffer& record, Exchang
     int32 cn = 0, sn = 0, o = 0;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
         std::string_view value = taken_[id];
-        if (id != kFieldImage && std::any_of(value.begin(), value.end(), [](char c) { return uint8(c) >= 0x80; })) {
+        if (id != kFieldImage && plat::HasHighByte(value)) {
             utf8_[id - 1].clear();
             plat::AppendCp1252AsUtf8(utf8_[id - 1], value);
             value = utf8_[id - 1];
