@@ -411,6 +411,9 @@ private:
 
     // Text.
     std::shared_ptr<RealFont> Realize();
+    // Where text of the width (device pixels) starts, from its reference point and the
+    // directions along and down its baseline, as the text alignment places it.
+    QPointF TextOrigin(QPointF ref, QPointF along, QPointF down, int64 width, const RealFont& real) const;
     // The painter text is drawn with on an image surface: the run's painter (its transform
     // reset) or a new one in own; clipped to the context's clip and the clip given.
     QPainter* ImageTextPainter(QImage& img, const QRegion* clip, std::unique_ptr<QPainter>& own);

@@ -284,19 +284,7 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
     }
     const double a = degrees * M_PI / 180.0;
     const QPointF along(std::cos(a), -std::sin(a)), down(std::sin(a), std::cos(a));
-    double h = 0;
-    switch (state_.textAlign & TA_HORZ_MASK) {
-    case TA_RIGHT: h = -double(width); break;
-    case TA_CENTER: h = -double(width / 2); break;
-    default: break;
-    }
-    double v = 0;
-    switch (state_.textAlign & TA_VERT_MASK) {
-    case TA_BASELINE: v = 0; break;
-    case TA_BOTTOM: v = -real->descent; break;
-    default: v = real->ascent; break;
-    }
-    const QPointF origin = ref + along * h + down * v;
+    const QPointF origin = TextOrigin(ref, along, down, width, *real);
 
     if (updateCp) {
         QPointF next = ref;
@@ -409,6 +397,23 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
     return true;
 }
 
+QPointF Dc::TextOrigin(QPointF ref, QPointF along, QPointF down, int64 width, const RealFont& real) const
+{
+    double h = 0;
+    switch (state_.textAlign & TA_HORZ_MASK) {
+    case TA_RIGHT: h = -double(width); break;
+    case TA_CENTER: h = -double(width / 2); break;
+    default: break;
+    }
+    double v = 0;
+    switch (state_.textAlign & TA_VERT_MASK) {
+    case TA_BASELINE: v = 0; break;
+    case TA_BOTTOM: v = -real.descent; break;
+    default: v = real.ascent; break;
+    }
+    return ref + along * h + down * v;
+}
+
 QPainter* Dc::ImageTextPainter(QImage& img, const QRegion* clip, std::unique_ptr<QPainter>& own)
 {
     QPainter* p = nullptr;
@@ -454,19 +459,7 @@ bool Dc::TextOutEach(const Point* points, const std::string_view* texts, int32 c
         const std::string_view text = texts[i];
         int64 width = 0;
         for (char c : text) width += real->Advance(uint8(c));
-        double h = 0;
-        switch (state_.textAlign & TA_HORZ_MASK) {
-        case TA_RIGHT: h = -double(width); break;
-        case TA_CENTER: h = -double(width / 2); break;
-        default: break;
-        }
-        double v = 0;
-        switch (state_.textAlign & TA_VERT_MASK) {
-        case TA_BASELINE: v = 0; break;
-        case TA_BOTTOM: v = -real->descent; break;
-        default: v = real->ascent; break;
-        }
-        const QPointF origin = ToDevice(points[i]) + along * h + down * v;
+        const QPointF origin = TextOrigin(ToDevice(points[i]), along, down, width, *real);
         if (origin.x() != std::floor(origin.x()) || origin.y() != std::floor(origin.y())) return oneByOne();
         int64 at = 0;
         for (char c : text) {
