@@ -593,18 +593,19 @@ void CompareWithSqlite()
     int64 sqliteRecords = 0;
     const double engineSeek = Median(3, nullptr, [&] {
         engineRead = engineRecords = 0;
-        std::string last;
-        std::string first;
+        // Only the two names of each record are read, where they lie.
+        const int32 names[] = {kFieldLastName, kFieldFirstName};
+        std::string_view texts[2];
+        DatabaseEngine& engine = g_db->engine;
         for (const Lookup& l : lookups) {
             std::snprintf(g_db->header.seekText, sizeof g_db->header.seekText, "%s", l.key.c_str());
-            if (g_db->engine.FindRecord(kFindFromStart, kFindSeek, g_db->header) < 0) continue;
-            do {
-                g_db->engine.Current().GetFieldText(kFieldLastName, last);
-                if (last.compare(0, l.text.size(), l.text) != 0) break;
-                g_db->engine.Current().GetFieldText(kFieldFirstName, first);
-                engineRead += int64(first.size());
+            if (engine.FindRecord(kFindFromStart, kFindSeek, g_db->header) < 0) continue;
+            for (int32 offset = engine.CurrentOffset(); offset != -1; offset = engine.MoveRelative(false, 1, false, false)) {
+                if (!engine.FieldTextsAt(offset, names, 2, texts)) break;
+                if (texts[0].compare(0, l.text.size(), l.text) != 0) break;
+                engineRead += int64(texts[1].size());
                 ++engineRecords;
-            } while (g_db->engine.MoveRelative(false, 1, true, false) != -1);
+            }
         }
     });
     const double sqliteSeek = Median(3, nullptr, [&] {

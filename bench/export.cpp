@@ -216,20 +216,7 @@ int main(int argc, char** argv)
             if (!reporter.byName.count(name)) continue;
             const std::string ours(name);
             result = pmlbench::WorseOf(result, pmlbench::CheckRatio(reporter, ours, ours + "Python", 1.0));
-            // The formatting is still 4 to 20 times the bare write of its bytes (the vCard and LDIF
-            // writers work out names and mappings field by field): until they write straight from
-            // the record's bytes, a miss of this target is a warning however large it is.
-            const auto a = reporter.byName.find(ours);
-            const auto b = reporter.byName.find(ours + "BytesWrite");
-            if (a != reporter.byName.end() && b != reporter.byName.end() && b->second > 0 &&
-                a->second / b->second > 4.0) {
-                std::printf("target missed (warning): %s against %sBytesWrite (time ratio) took %.2f (target 4.00, "
-                            "not yet met)\n",
-                            ours.c_str(), ours.c_str(), a->second / b->second);
-                result = pmlbench::WorseOf(result, pmlbench::kExitWarning);
-            } else {
-                result = pmlbench::WorseOf(result, pmlbench::CheckRatio(reporter, ours, ours + "BytesWrite", 4.0));
-            }
+            result = pmlbench::WorseOf(result, pmlbench::CheckRatio(reporter, ours, ours + "BytesWrite", 4.0));
         }
         g_doc = nullptr;
     }

@@ -442,6 +442,47 @@ int32 DatabaseEngine::ReadRecordAt(int32 offset, DbRecordBuffer& buffer, int32 s
     return end;
 }
 
+bool DatabaseEngine::FieldTextsAt(int32 offset, const int32* ids, int32 count, std::string_view* texts)
+{
+    auto fromImage = [&](const DbRecordBuffer& image) {
+        for (int32 i = 0; i < count; ++i) texts[i] = image.FieldText(ids[i]);
+    };
+    if (offset < 0 || !open_) {
+        std::fill(texts, texts + count, std::string_view());
+        return false;
+    }
+    if (const int32 slot = FindSlot(offset); slot >= 0) {
+        fromImage(SlotImage(slot));
+        return true;
+    }
+    // A sound record that lies whole in its block is read there: its 28 lengths give where each
+    // text starts.
+    const uint8* bytes = nullptr;
+    int32 available = 0;
+    if (BlockAt(offset, &bytes, &available) == plat::kErrNone && available >= kRecordFixedSize) {
+        const int32 size = ValidRecordSize(bytes, std::min(current_.MaxSize(), kMaxRecordSize), true);
+        if (size > 0 && size <= available) {
+            const uint8* lengths = bytes + kRecordLengthsStart;
+            for (int32 i = 0; i < count; ++i) {
+                const int32 id = ids[i];
+                if (!DbRecordBuffer::IsValidPosition(id)) {
+                    texts[i] = {};
+                    continue;
+                }
+                int32 start = kRecordTextStart;
+                for (int32 k = 0; k < id - 1; ++k) start += lengths[k];
+                texts[i] = std::string_view(reinterpret_cast<const char*>(bytes) + start, lengths[id - 1]);
+            }
+            return true;
+        }
+    }
+    int32 end = 0;
+    const bool read = ReadRecord(offset, fieldsImage_, -1, &end);
+    fromImage(fieldsImage_);
+    if (!read) std::fill(texts, texts + count, std::string_view());
+    return read;
+}
+
 int32 DatabaseEngine::WriteRecordAt(int32 offset, const uint8* image, int32 size)
 {
     if (offset < 0) return plat::kErrNone;
@@ -1360,9 +1401,10 @@ int32 DatabaseEngine::MoveRelative(bool locateFirst, int32 count, bool load, boo
         const int32 moved = count < 0 ? -made : made;
         currentNumber_ = oldNumber != -1 ? oldNumber + moved : ComputeRecordNumber(false);
     }
+    // The record two steps on: the next one was asked for at the step before (a walk that does
+    // not load reads the records' fields where they lie).
+    if (onKey) PrefetchRecord(index_.NeighbourRecordOffset(count >= 0, 2));
     if (load) {
-        // The record two steps on: the next one was asked for at the step before.
-        if (onKey) PrefetchRecord(index_.NeighbourRecordOffset(count >= 0, 2));
         LoadThroughCache(currentOffset_, currentNumber_);
         KeepIfAsked(keep);
     }

@@ -130,6 +130,16 @@ public:
     // flags 0xFF, marks the database damaged and gives the file size; so does a failed read
     // (with the I/O error box instead of the damage).
     int32 ReadRecordAt(int32 offset, DbRecordBuffer& buffer, int32 size = -1);
+    // The stored texts of fields of the record at the offset, where they lie, without loading the
+    // record: texts[i] for ids[i] (a position outside 1-28 gives an empty text). They come from
+    // the record cache's image of it when it holds one (which may be newer than the file), else
+    // from the read cache's block, or from the record read into a buffer of the engine's when it
+    // runs past its block. Valid until the engine next reads or writes. False, with empty texts,
+    // for a record ReadRecordAt refuses, with what that does (the damage marked, the I/O alert).
+    bool FieldTextsAt(int32 offset, const int32* ids, int32 count, std::string_view* texts);
+    // Asks the processor to fetch the record at the offset while other work goes on, when its
+    // block is held: the next record of a walk is on its way while the current one is read.
+    void PrefetchRecord(int32 offset) const;
     // Writes size bytes of an image in memory order at the offset in file order; offset -1
     // writes nothing. 0 or the error.
     int32 WriteRecordAt(int32 offset, const uint8* image, int32 size);
@@ -282,9 +292,6 @@ private:
     // The bytes of the record file from an offset to the end of its block of the read cache (or
     // to the end of the file), read when the block is not held: 0 or the error.
     int32 BlockAt(int32 offset, const uint8** bytes, int32* available);
-    // Asks the processor to fetch the record at the offset while other work goes on, when its
-    // block is held: the next record of a walk is on its way while the current one is read.
-    void PrefetchRecord(int32 offset) const;
     // Reads bytes of the record file at an offset through the read cache: 0 or the error, done
     // the bytes there were (fewer at the end of the file).
     int32 ReadFileBytes(int32 offset, uint8* out, int32 want, int32* done);
@@ -362,6 +369,7 @@ private:
     int32 currentOffset_ = -1;
     int32 originalOffset_ = -1;
     DbRecordBuffer current_;
+    DbRecordBuffer fieldsImage_; // a record FieldTextsAt read whole
     DbRecordBuffer original_;
     DbRecordBuffer work_;
     int32 bookmarkNumber_ = -1;

@@ -67,10 +67,11 @@ bool FormatStoredDate(std::string& text, int32 order)
     const int32 code = OrderCode(order);
     if (code < 0) return false;
     if (text.size() < 8) return true;
-    const std::string year = text.substr(0, 4);
-    const std::string month = text.substr(4, 2);
-    const std::string day = text.substr(6, 2);
-    text = (code == 0 ? month + '/' + day : day + '/' + month) + '/' + year;
+    // yyyymmdd as mm/dd/yyyy or dd/mm/yyyy (what follows the eight is dropped).
+    const char* first = text.data() + (code == 0 ? 4 : 6);
+    const char* second = text.data() + (code == 0 ? 6 : 4);
+    const char formatted[10] = {first[0], first[1], '/', second[0], second[1], '/', text[0], text[1], text[2], text[3]};
+    text.assign(formatted, sizeof formatted);
     return true;
 }
 

@@ -172,12 +172,6 @@ DbRecordBuffer::DbRecordBuffer()
     Clear();
 }
 
-const DbFieldDescriptor& DbRecordBuffer::Descriptor(int32 position) const
-{
-    static constexpr DbFieldDescriptor kNone{kFieldKindText, 0, 0};
-    return IsValidPosition(position) ? descriptors_[position - 1] : kNone;
-}
-
 void DbRecordBuffer::Clear()
 {
     std::fill(image_.begin(), image_.begin() + extent_, uint8(0));
@@ -255,6 +249,20 @@ std::string_view DbRecordBuffer::FieldText(int32 position) const
     if (!IsValidPosition(position)) return {};
     const int32 start = GetFieldOffset(position);
     return {reinterpret_cast<const char*>(image_.data() + kRecordTextStart + start), size_t(LengthAt(position, start))};
+}
+
+void DbRecordBuffer::FieldTexts(std::string_view* texts) const
+{
+    // The bounds of FieldText: a start past the image is the image's end, a length is cut there.
+    const int32 room = maxSize_ - kRecordFixedSize;
+    const char* base = reinterpret_cast<const char*>(image_.data() + kRecordTextStart);
+    int32 sum = 0;
+    for (int32 id = 1; id <= kRecordFieldCount; ++id) {
+        const int32 start = std::min(sum, room);
+        const int32 length = std::min(int32(image_[size_t(kRecordLengthsStart + id - 1)]), room - start);
+        texts[id - 1] = std::string_view(base + start, size_t(length));
+        sum += image_[size_t(kRecordLengthsStart + id - 1)];
+    }
 }
 
 void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)

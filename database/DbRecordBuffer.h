@@ -92,6 +92,8 @@ public:
     int32 GetFieldText(int32 position, std::string& out) const;
     // The same text where the image holds it: valid until the image changes.
     std::string_view FieldText(int32 position) const;
+    // FieldText of every position in one pass: texts[id - 1] for ids 1-28.
+    void FieldTexts(std::string_view* texts) const;
     // The stored length of a text, date or categories field; for a memo field the data size of
     // the block it references.
     int32 GetFieldLength(int32 position) const;
@@ -161,7 +163,11 @@ public:
     void SetSpareCount(int32 spare);
 
     // The descriptor of a field; for a position outside 1-28 one of width 0.
-    const DbFieldDescriptor& Descriptor(int32 position) const;
+    const DbFieldDescriptor& Descriptor(int32 position) const
+    {
+        static constexpr DbFieldDescriptor kNone{kFieldKindText, 0, 0};
+        return IsValidPosition(position) ? descriptors_[position - 1] : kNone;
+    }
     static bool IsValidPosition(int32 position) { return position >= 1 && position <= kRecordFieldCount; }
 
     int32 MaxSize() const { return maxSize_; }

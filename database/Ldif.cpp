@@ -2,6 +2,7 @@
 
 #include "database/Base64.h"
 #include "platform/AsciiText.h"
+#include "platform/ByteWords.h"
 #include "platform/Cp1252.h"
 
 #include <algorithm>
@@ -253,30 +254,35 @@ bool CLDIF::IsSafeValue(std::string_view value)
 {
     if (value.empty()) return true;
     if (value.front() == ' ' || value.front() == ':' || value.front() == '<' || value.back() == ' ') return false;
-    return std::all_of(value.begin(), value.end(), [](char c) {
-        const uint8 b = uint8(c);
-        return b != 0 && b != '\n' && b != '\r' && b <= 127;
-    });
+    return !plat::AnyWordFails(
+        value,
+        [](uint64 word) {
+            return !plat::AnyHighByte(word) && !plat::AnyByteIs(word, 0) && !plat::AnyByteIs(word, '\n') &&
+                   !plat::AnyByteIs(word, '\r');
+        },
+        [](uint8 b) { return b != 0 && b != '\n' && b != '\r' && b <= 127; });
 }
 
 void CLDIF::FormatLine()
 {
-    if (current_.name.empty()) {
-        line_.clear();
-        return;
-    }
-    const bool binary = current_.kind == kLdifBinary;
-    if (binary || (current_.kind != kLdifUrl && !IsSafeValue(current_.value))) {
+    line_.clear();
+    AppendAttributeLine(line_, current_.name, current_.value, current_.kind);
+}
+
+void CLDIF::AppendAttributeLine(std::string& out, std::string_view name, std::string_view value, int32 kind)
+{
+    if (name.empty()) return;
+    out += name;
+    const bool binary = kind == kLdifBinary;
+    if (binary || (kind != kLdifUrl && !IsSafeValue(value))) {
         CBase64 codec;
-        line_ = current_.name;
-        if (binary) line_ += ";binary";
-        line_ += ":: ";
-        line_ += codec.Encode(current_.value.data(), int32(current_.value.size()), kBase64Width);
+        if (binary) out += ";binary";
+        out += ":: ";
+        out += codec.Encode(value.data(), int32(value.size()), kBase64Width);
         return;
     }
-    line_ = current_.name;
-    line_ += current_.kind == kLdifUrl ? ":< " : ": ";
-    line_ += current_.value;
+    out += kind == kLdifUrl ? ":< " : ": ";
+    out += value;
 }
 
 int32 CLDIF::WriteText(std::string_view text)
@@ -429,9 +435,8 @@ std::string DecodeLdifOption(std::string_view option)
     return out;
 }
 
-std::string EscapeDnValue(std::string_view value)
+void AppendEscapedDnValue(std::string& out, std::string_view value)
 {
-    std::string out;
     for (size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
         if (c == '\0') {
@@ -443,5 +448,11 @@ std::string EscapeDnValue(std::string_view value)
         if (special || edge) out += '\\';
         out += c;
     }
+}
+
+std::string EscapeDnValue(std::string_view value)
+{
+    std::string out;
+    AppendEscapedDnValue(out, value);
     return out;
 }

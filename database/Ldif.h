@@ -103,6 +103,9 @@ public:
     bool IsVersionLine();
     // The current attribute as the current line.
     void FormatLine();
+    // The line of an attribute at the end of out (nothing for an empty name), without its line
+    // end: "name: value", or "name:: " and the Base64 of a binary or unsafe value.
+    static void AppendAttributeLine(std::string& out, std::string_view name, std::string_view value, int32 kind);
     // Writes the current line and CR LF: 1 with no file, else the write result.
     int32 WriteLine();
     const std::string& CurrentLine() const { return line_; }
@@ -134,3 +137,4 @@ std::string DecodeLdifOption(std::string_view option);
 // An attribute value as a distinguished name writes it: ',' '+' '"' '\' '<' '>' ';' escaped with
 // a backslash, as are a leading '#' or blank and a trailing blank; NUL as \00.
 std::string EscapeDnValue(std::string_view value);
+void AppendEscapedDnValue(std::string& out, std::string_view value);

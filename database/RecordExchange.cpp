@@ -5,12 +5,14 @@
 #include "database/Ldif.h"
 #include "database/VCard.h"
 #include "platform/ByteCodec.h"
+#include "platform/ByteWords.h"
 #include "platform/Cp1252.h"
 #include "platform/Emf.h"
 #include "platform/SlotText.h"
 #include "support/MemoryHandle.h"
 #include "support/Strings.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -44,6 +46,40 @@ void FlattenBreaks(char* text, size_t length)
     }
 }
 
+// Copies the text with line breaks and tabs as blanks and, with doubleQuotes, every '"' twice;
+// the end of what it wrote. Eight bytes at a time go over whole when none of them needs that.
+char* CopyFlattened(char* to, std::string_view text, bool doubleQuotes)
+{
+    auto put = [&](char c) {
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+        *to++ = c;
+        if (doubleQuotes && c == '"') *to++ = '"';
+    };
+    auto plain = [&](uint64 word) {
+        return !plat::AnyByteBelow(word, 14) && !(doubleQuotes && plat::AnyByteIs(word, '"')); // no tab, LF, CR
+    };
+    const char* from = text.data();
+    const size_t n = text.size();
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const uint64 word = plat::LoadBytes8(from + i);
+        if (plain(word)) {
+            std::memcpy(to, &word, 8);
+            to += 8;
+            continue;
+        }
+        for (size_t k = i; k < i + 8; ++k) put(from[k]);
+    }
+    // The last bytes of a longer text as the word that ends it: when that word needs nothing, the
+    // bytes it shares with the words before were copied as they are and are copied again.
+    if (i < n && n >= 8 && plain(plat::LoadBytes8(from + n - 8))) {
+        std::memcpy(to - (i - (n - 8)), from + n - 8, 8);
+        return to + (n - i);
+    }
+    for (; i < n; ++i) put(from[i]);
+    return to;
+}
+
 // The record's own memo file.
 class RecordMemo : public ExchangeMemo {
 public:
@@ -65,36 +101,23 @@ ExchangeMemo& MemoOf(ExchangeMemo* memo)
     return memo ? *memo : own;
 }
 
-// A field's value: stored text (dates in the record's order, Categories as 14 '0'/'1'), the
-// Notes text without a terminator, the Image bytes. Without an ExchangeMemo a memo block comes
-// from the record's memo file, and the error of its read goes into *error (else left as it is).
-std::string FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, int32* error)
+// A field's value into value: stored text (dates in the record's order, Categories as 14
+// '0'/'1'), the Notes text without a terminator, the Image bytes. Without an ExchangeMemo a memo
+// block comes from the record's memo file (read into the string's room), and the error of its
+// read is the answer (else 0).
+int32 FieldValue(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, std::string& value)
 {
-    std::string value;
-    if (IsMemoField(id)) {
-        if (memo) {
-            value = memo->ReadMemo(record, id);
-        } else if (const int32 rc = record.ReadMemoBytes(id, value, nullptr); rc != 0) {
-            *error = rc;
-            return value;
-        }
-        if (id == kFieldNotes) {
-            while (!value.empty() && value.back() == '\0') value.pop_back();
-            if (flatten) FlattenBreaks(value.data(), value.size());
-        }
-        return value;
+    if (!IsMemoField(id)) {
+        value = record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
+        return 0;
     }
-    return record.GetFieldValueBytes(id, flatten, nullptr, nullptr);
-}
-
-// A field's value as FieldValue makes it, but a plain text field's is its text where it lies in
-// the record, never flattened (made is left alone then).
-std::string_view ValueOf(DbRecordBuffer& record, int32 id, ExchangeMemo* memo, bool flatten, int32* error,
-                         std::string& made)
-{
-    if (record.Descriptor(id).kind == kFieldKindText) return record.FieldText(id);
-    made = FieldValue(record, id, memo, flatten, error);
-    return made;
+    if (memo) value = memo->ReadMemo(record, id);
+    else if (const int32 rc = record.ReadMemoBytes(id, value, nullptr); rc != 0) return rc;
+    if (id == kFieldNotes) {
+        while (!value.empty() && value.back() == '\0') value.pop_back();
+        if (flatten) FlattenBreaks(value.data(), value.size());
+    }
+    return 0;
 }
 
 void StoreText(DbRecordBuffer& record, int32 id, std::string_view text)
@@ -153,6 +176,21 @@ bool IsEnhancedMetafile(std::string_view bytes)
     return plat::EmfLength(reinterpret_cast<const uint8*>(bytes.data()), bytes.size()) != 0;
 }
 
+int32 ExportValues::Take(DbRecordBuffer& record, ExchangeMemo* memo, bool flatten, uint32 wanted)
+{
+    auto isWanted = [&](int32 id) { return (wanted >> (id - 1)) & 1u; };
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        if (!isWanted(id) || record.Descriptor(id).kind == kFieldKindText) continue;
+        if (const int32 error = FieldValue(record, id, memo, flatten, made_[id - 1]); error != 0) return error;
+    }
+    record.FieldTexts(values_);
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        if (!isWanted(id)) values_[id - 1] = {};
+        else if (record.Descriptor(id).kind != kFieldKindText) values_[id - 1] = made_[id - 1];
+    }
+    return 0;
+}
+
 // ---- vCard -------------------------------------------------------------------------------------
 
 int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
@@ -160,10 +198,24 @@ int32 FillVCardEntry(VCardEntry& entry, DbRecordBuffer& record, const DbFileHead
     const DateOrderScope stored(record, kDateOrderStored);
     entry.SetCategoryNames(header.categoryNames);
     entry.SetFieldNames(header.fieldNames);
-    int32 error = 0;
-    std::string made;
-    for (int32 id = 1; id <= kDbFieldCount && error == 0; ++id)
-        entry.SetField(id, ValueOf(record, id, memo, false, &error, made));
+    ExportValues values;
+    const int32 error = values.Take(record, memo, false);
+    if (error != 0) return error;
+    for (int32 id = 1; id <= kDbFieldCount; ++id) entry.SetField(id, values[id]);
+    return 0;
+}
+
+VCardExport::VCardExport(const DbFileHeader& header)
+{
+    names_.SetCategoryNames(header.categoryNames);
+    names_.SetFieldNames(header.fieldNames);
+}
+
+int32 VCardExport::AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo)
+{
+    const DateOrderScope stored(record, kDateOrderStored);
+    const int32 error = values_.Take(record, memo, false);
+    if (error == 0) names_.AppendCard(out, values_.All());
     return error;
 }
 
@@ -210,28 +262,114 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header)
 
 // ---- LDIF --------------------------------------------------------------------------------------
 
+namespace {
+
+// The attribute of a field as an LDIF export names it (the user fields' names and the category
+// names as options), with its kind.
+std::string LdifAttributeOf(int32 id, const DbFileHeader& header, int32* kind)
+{
+    CLDIF ldif;
+    std::string fieldName;
+    GetFieldName(id, fieldName, false);
+    *kind = kLdifText;
+    ldif.SetAttribute(ldif.MapFieldName(fieldName, false, kind), {}, *kind);
+    if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
+        ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
+    if (id == kFieldCategories) {
+        for (const auto& name : header.categoryNames) ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
+    }
+    return ldif.GetAttributeName(true);
+}
+
+} // namespace
+
 int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo)
 {
     const DateOrderScope stored(record, kDateOrderStored);
     ldif.ClearAttributes();
-    int32 error = 0;
-    std::string made;
+    ExportValues values;
+    if (const int32 error = values.Take(record, memo, false); error != 0) return error;
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        const std::string_view value = ValueOf(record, id, memo, false, &error, made);
-        if (error != 0) return error;
+        const std::string_view value = values[id];
         if (value.empty()) continue;
-        std::string fieldName;
-        GetFieldName(id, fieldName, false);
         int32 kind = kLdifText;
-        const std::string attribute = ldif.MapFieldName(fieldName, false, &kind);
+        const std::string attribute = LdifAttributeOf(id, header, &kind);
         ldif.SetAttribute(attribute, id == kFieldImage ? std::string(value) : RecordTextToUtf8(value), kind);
-        if (IsUserFieldId(id) && !IsUnnamedUserFieldName(header.fieldNames[id - 1]))
-            ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(header.fieldNames[id - 1])));
-        if (id == kFieldCategories) {
-            for (const auto& name : header.categoryNames) ldif.AppendNameOption(EncodeLdifOption(RecordTextToUtf8(name)));
-        }
         ldif.AddAttribute(true);
     }
+    return 0;
+}
+
+LdifExport::LdifExport(const DbFileHeader& header)
+{
+    // The fields' attributes have names of their own (the catalogue's internal names, mapped):
+    // no two are merged, as CLDIF::AddAttribute would merge attributes of one name.
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        Attribute& a = attributes_[id - 1];
+        a.name = LdifAttributeOf(id, header, &a.kind);
+        const std::string_view bare = std::string_view(a.name).substr(0, a.name.find(';'));
+        a.isCn = plat::EqualNoCase1252(bare, "cn");
+        a.isSn = plat::EqualNoCase1252(bare, "sn");
+        a.isO = plat::EqualNoCase1252(bare, "o");
+    }
+}
+
+int32 LdifExport::AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo)
+{
+    // The values as FillLdifEntry lists them (UTF-8; the picture as it is), empty for a field
+    // left out.
+    const DateOrderScope stored(record, kDateOrderStored);
+    if (const int32 error = taken_.Take(record, memo, false); error != 0) return error;
+    std::string_view values[kDbFieldCount];
+    int32 cn = 0, sn = 0, o = 0;
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        std::string_view value = taken_[id];
+        if (id != kFieldImage && plat::HasHighByte(value)) {
+            utf8_[id - 1].clear();
+            plat::AppendCp1252AsUtf8(utf8_[id - 1], value);
+            value = utf8_[id - 1];
+        }
+        values[id - 1] = value;
+        if (value.empty()) continue;
+        const Attribute& a = attributes_[id - 1];
+        if (a.isCn && !cn) cn = id;
+        if (a.isSn && !sn) sn = id;
+        if (a.isO && !o) o = id;
+    }
+    // As CLDIF::PrepareRecord completes the entry: the common name with the last name after it,
+    // the distinguished name first, an empty line last.
+    if (cn && sn) {
+        fullName_.assign(values[cn - 1]);
+        fullName_ += ' ';
+        fullName_ += values[sn - 1];
+        values[cn - 1] = fullName_;
+    }
+    const std::string_view full = cn ? values[cn - 1] : (sn ? values[sn - 1] : std::string_view());
+    dn_.clear();
+    if (!full.empty()) {
+        dn_ += "cn=";
+        AppendEscapedDnValue(dn_, full);
+    }
+    if (o) {
+        dn_ += dn_.empty() ? "o=" : ", o=";
+        AppendEscapedDnValue(dn_, values[o - 1]);
+    }
+    for (int32 id = 1; dn_.empty() && id <= kDbFieldCount; ++id) {
+        if (attributes_[id - 1].kind == kLdifText && !values[id - 1].empty()) {
+            dn_ += "cn=";
+            AppendEscapedDnValue(dn_, values[id - 1]);
+        }
+    }
+    if (dn_.empty()) dn_ = "cn=Unnamed";
+    CLDIF::AppendAttributeLine(out, "dn", dn_, kLdifText);
+    out += "\r\n";
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
+        if (values[id - 1].empty()) continue;
+        const Attribute& a = attributes_[id - 1];
+        CLDIF::AppendAttributeLine(out, a.name, values[id - 1], a.kind);
+        out += "\r\n";
+    }
+    out += "\r\n";
     return 0;
 }
 
@@ -326,32 +464,35 @@ int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int3
     const DateOrderScope order(record, dateOrder);
     const bool quoted = delimiterIndex == kDelimiterQuotedComma;
     const char separator = DelimiterCharForIndex(delimiterIndex);
+    auto listed = [&](int32 i) { return ids[i] > 0 && ids[i] <= kDbFieldCount && ids[i] != kFieldImage; };
+    uint32 wanted = 0;
+    for (int32 i = 0; ids && i < count; ++i) {
+        if (listed(i)) wanted |= 1u << (ids[i] - 1);
+    }
+    thread_local ExportValues values;
+    if (const int32 error = values.Take(record, memo, true, wanted); error != 0) return error;
+    auto value = [&](int32 id) { return values[id]; };
+    // The line in one piece of the most it can take (every byte a doubled quote), cut to what it
+    // took: separators, quotes, the values with line breaks and tabs as blanks.
+    size_t most = 2;
+    for (int32 i = 0; ids && i < count; ++i) {
+        if (listed(i)) most += 3 + value(ids[i]).size() * (quoted ? 2 : 1);
+    }
+    const size_t start = out.size();
+    out.resize(start + most);
+    char* to = out.data() + start;
     bool first = true;
     for (int32 i = 0; ids && i < count; ++i) {
-        const int32 id = ids[i];
-        if (id <= 0 || id > kDbFieldCount || id == kFieldImage) continue;
-        // Plain text comes from the record's bytes and is flattened in the output.
-        std::string made;
-        int32 error = 0;
-        const std::string_view value = ValueOf(record, id, memo, true, &error, made);
-        if (error != 0) return error;
-        const bool plain = record.Descriptor(id).kind == kFieldKindText;
-        if (quoted) out += first ? "\"" : ",\"";
-        else if (!first) out += separator;
-        const size_t start = out.size();
-        if (quoted) {
-            for (char c : value) {
-                if (c == '"') out += '"';
-                out += c;
-            }
-        } else {
-            out += value;
-        }
-        if (plain) FlattenBreaks(out.data() + start, out.size() - start);
-        if (quoted) out += '"';
+        if (!listed(i)) continue;
+        if (!first) *to++ = quoted ? ',' : separator;
+        if (quoted) *to++ = '"';
+        to = CopyFlattened(to, value(ids[i]), quoted);
+        if (quoted) *to++ = '"';
         first = false;
     }
-    out += "\r\n";
+    *to++ = '\r';
+    *to++ = '\n';
+    out.resize(size_t(to - out.data()));
     return 0;
 }
 

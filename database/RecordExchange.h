@@ -10,13 +10,13 @@
 // error of a read of the record's own Notes or Image block; the record is then not to be written.
 #include "database/DbFileHeader.h"
 #include "database/DbRecordBuffer.h"
+#include "database/Ldif.h"
 #include "database/MemoFile.h"
+#include "database/VCard.h"
 
 #include <string>
 #include <string_view>
 
-class CLDIF;
-class VCardEntry;
 class VCardReader;
 
 // The picture kinds of Image blocks.
@@ -53,6 +53,61 @@ void ReadVCardNames(const VCardReader& reader, DbFileHeader& header);
 // block could not be written. NUL bytes in text values are dropped, in vCard cards as well.
 int32 FillLdifEntry(CLDIF& ldif, DbRecordBuffer& record, const DbFileHeader& header, ExchangeMemo* memo);
 bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, ExchangeMemo* memo);
+
+// The values of a record's fields as the exports take them, by field id: a plain text field's
+// text where it lies in the record (never flattened), the other kinds' values made (dates in the
+// record's date order, Categories as 14 '0'/'1', the Notes text without its terminator, the Image
+// bytes; flattened when asked). The values are made first, since a memo read may take a block of
+// the wrong kind out of its field and so move the texts after it. Valid until the record changes
+// or the next Take.
+class ExportValues {
+public:
+    // The fields whose bit (1 << (id - 1)) is in wanted; the others give empty values. 0, or the
+    // error of a read of the record's own memo block.
+    int32 Take(DbRecordBuffer& record, ExchangeMemo* memo, bool flatten, uint32 wanted = ~0u);
+    std::string_view operator[](int32 id) const { return values_[id - 1]; }
+    // The 28 values, id 1 first.
+    const std::string_view* All() const { return values_; }
+
+private:
+    std::string made_[kDbFieldCount];
+    std::string_view values_[kDbFieldCount];
+};
+
+// A vCard export: each record's card put at the end of out, as FillVCardEntry and
+// VCardEntry::AppendCard make it, the names' part of the cards worked out once. 0, or the error
+// of the memo read (nothing is written then).
+class VCardExport {
+public:
+    explicit VCardExport(const DbFileHeader& header);
+    int32 AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo);
+
+private:
+    VCardEntry names_;
+    ExportValues values_;
+};
+
+// An LDIF export: each record's entry put at the end of out, the same lines FillLdifEntry and
+// CLDIF::AppendRecord give, from attribute names worked out once from the field catalogue and
+// the header, and values taken where the record holds them. 0, or the error of the memo read
+// (nothing is written then).
+class LdifExport {
+public:
+    explicit LdifExport(const DbFileHeader& header);
+    int32 AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo);
+
+private:
+    struct Attribute {
+        std::string name; // with its options
+        int32 kind = kLdifText;
+        bool isCn = false, isSn = false, isO = false; // the name without options
+    };
+    Attribute attributes_[kDbFieldCount];
+    ExportValues taken_;
+    std::string utf8_[kDbFieldCount];
+    std::string fullName_;
+    std::string dn_;
+};
 
 // Delimited text. AppendDelimitedRecord writes the fields of the order whose id is positive, line
 // breaks and tabs as blanks, dates in the date order, separated by the table's separator; with

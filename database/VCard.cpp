@@ -4,6 +4,7 @@
 #include "database/ExchangeText.h"
 #include "database/QuotedPrintable.h"
 #include "platform/AsciiText.h"
+#include "platform/ByteWords.h"
 #include "platform/Cp1252.h"
 #include "platform/SlotText.h"
 
@@ -198,27 +199,6 @@ std::string Unescape(std::string_view text, bool version21)
     return out;
 }
 
-std::string Escape(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size() + 8);
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case ',': out += "\\,"; break;
-        case ';': out += "\\;"; break;
-        case '\r':
-            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-            out += "\\n";
-            break;
-        case '\n': out += "\\n"; break;
-        default: out.push_back(c);
-        }
-    }
-    return out;
-}
-
 // A parameter value in double quotes, as vCard 3.0 allows it: any character but a control
 // character or a double quote. A double quote becomes ' and a line break or other control
 // character a blank; carets stay as they are (their escapes belong to vCard 4.0).
@@ -349,6 +329,73 @@ void AppendFolded(std::string& out, std::string_view line)
     out += "\r\n";
 }
 
+// The text as UTF-8 with vCard 3.0's escapes, at the end of out: a backslash, ',' and ';' get a
+// backslash, a line break (CR LF, CR or LF) becomes \n.
+// False when the text holds a control byte that NeedsBase64 counts.
+bool AppendEscapedUtf8(std::string& out, std::string_view text)
+{
+    // Written through a pointer into room for the most it can take (three bytes a byte), then cut.
+    const size_t start = out.size();
+    out.resize(start + 3 * text.size());
+    char* to = out.data() + start;
+    bool clean = true;
+    const char* from = text.data();
+    const size_t n = text.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Eight bytes that are ASCII with nothing to escape are copied whole.
+        while (i + 8 <= n) {
+            const uint64 word = plat::LoadBytes8(from + i);
+            if (plat::AnyHighByte(word) || plat::AnyByteBelow(word, 32) || plat::AnyByteIs(word, 127) ||
+                plat::AnyByteIs(word, '\\') || plat::AnyByteIs(word, ',') || plat::AnyByteIs(word, ';'))
+                break;
+            std::memcpy(to, &word, 8);
+            to += 8;
+            i += 8;
+        }
+        if (i >= n) break;
+        const uint8 b = uint8(from[i]);
+        switch (b) {
+        case '\\':
+        case ',':
+        case ';':
+            *to++ = '\\';
+            *to++ = char(b);
+            break;
+        case '\r':
+        case '\n':
+            *to++ = '\\';
+            *to++ = 'n';
+            if (b == '\r' && i + 1 < n && from[i + 1] == '\n') ++i;
+            break;
+        default:
+            if (b < 0x80) {
+                if ((b < 32 && b != '\t') || b == 127) clean = false;
+                *to++ = char(b);
+            } else {
+                const plat::Utf8OfByte& u = plat::Cp1252ByteAsUtf8(b);
+                std::memcpy(to, u.bytes, u.length);
+                to += u.length;
+            }
+        }
+    }
+    out.resize(size_t(to - out.data()));
+    return clean;
+}
+
+// Ends the content line that runs from start to the end of out: folded as AppendFolded folds
+// it, and CR LF.
+void EndLine(std::string& out, size_t start)
+{
+    if (out.size() - start <= kFoldWidth) {
+        out += "\r\n";
+        return;
+    }
+    thread_local std::string line;
+    line.assign(out, start);
+    out.resize(start);
+    AppendFolded(out, line);
+}
+
 std::string DecodeDataUri(std::string_view uri)
 {
     uri.remove_prefix(5); // "data:"
@@ -376,10 +423,17 @@ std::string DecodeDataUri(std::string_view uri)
 // A value that must be written in Base64: control bytes other than tab and line ends.
 bool NeedsBase64(std::string_view value)
 {
-    return std::any_of(value.begin(), value.end(), [](char c) {
+    auto control = [](char c) {
         const uint8 b = uint8(c);
         return (b < 32 && b != '\t' && b != '\r' && b != '\n') || b == 127;
-    });
+    };
+    size_t i = 0;
+    for (; i + 8 <= value.size(); i += 8) {
+        const uint64 word = plat::LoadBytes8(value.data() + i);
+        if (!plat::AnyByteBelow(word, 32) && !plat::AnyByteIs(word, 127)) continue;
+        if (std::any_of(value.begin() + i, value.begin() + i + 8, control)) return true;
+    }
+    return std::any_of(value.begin() + i, value.end(), control);
 }
 
 std::string Base64Of(std::string_view bytes)
@@ -417,11 +471,13 @@ int32 VCardEntry::SlotOf(int32 fieldId)
 void VCardEntry::SetFieldNames(const char (*names)[kFieldNameSize])
 {
     for (int32 i = 0; i < kDbFieldCount; ++i) plat::SetSlotText(fieldNames_[i], kFieldNameSize, names ? names[i] : "");
+    namesReady_ = false;
 }
 
 void VCardEntry::SetCategoryNames(const char (*names)[kDbNameSize])
 {
     for (int32 i = 0; i < kCategoryCount; ++i) plat::SetSlotText(categoryNames_[i], kDbNameSize, names ? names[i] : "");
+    namesReady_ = false;
 }
 
 void VCardEntry::SetField(int32 fieldId, std::string_view value)
@@ -451,48 +507,123 @@ void VCardEntry::WriteCard(std::string& out) const
     AppendCard(out);
 }
 
+void VCardEntry::PrepareNames() const
+{
+    if (namesReady_) return;
+    for (int32 n = 1; n <= 4; ++n) {
+        const std::string_view name(fieldNames_[kFieldUserField1 + n - 2]);
+        std::string& head = userFieldHeads_[n - 1];
+        head = "USERFIELD" + std::to_string(n);
+        if (!IsUnnamedUserFieldName(name)) head += std::string(";") + kNameParam + "=" + QuoteParam(RecordTextToUtf8(name));
+    }
+    bool named = false;
+    std::string names = std::string(kCategoryNamesProperty) + ":";
+    for (int32 i = 0; i < kCategoryCount; ++i) {
+        categoryNamesEscaped_[i].clear();
+        AppendEscapedUtf8(categoryNamesEscaped_[i], categoryNames_[i]);
+        if (i > 0) names += ';';
+        named = named || categoryNames_[i][0] != 0;
+        names += categoryNamesEscaped_[i];
+    }
+    categoryNamesLine_.clear();
+    if (named) AppendFolded(categoryNamesLine_, names);
+    namesReady_ = true;
+}
+
 void VCardEntry::AppendCard(std::string& out) const
 {
-    auto value = [&](int32 id) -> const std::string& { return slots_[SlotOf(id)].value; };
-    auto base64 = [&](int32 id) { return slots_[SlotOf(id)].encoding == kVCardBase64; };
+    std::string_view values[kDbFieldCount];
+    bool base64[kDbFieldCount] = {};
+    for (int32 s = 0; s < kVCardSlotCount; ++s) {
+        values[kSlotIds[s] - 1] = slots_[s].value;
+        base64[kSlotIds[s] - 1] = slots_[s].encoding == kVCardBase64;
+    }
+    AppendCardOf(out, values, base64);
+}
+
+void VCardEntry::AppendCard(std::string& out, const std::string_view* values) const
+{
+    // The encodings SetField would give: Base64 for a value with a control byte, which writing it
+    // finds.
+    AppendCardOf(out, values, nullptr);
+}
+
+void VCardEntry::AppendCardOf(std::string& out, const std::string_view* values, const bool* encoded) const
+{
+    PrepareNames();
+    auto value = [&](int32 id) { return values[id - 1]; };
+    // Each line is put together at the end of out, then folded there. Without encodings given a
+    // line is written plain and made again in Base64 when a value turns out to hold a control
+    // byte.
     // A single text value: escaped UTF-8, or Base64 of the UTF-8 when it holds control bytes.
     auto single = [&](std::string_view head, int32 id) {
-        if (value(id).empty()) return;
-        const std::string utf8 = RecordTextToUtf8(value(id));
-        if (base64(id)) AppendFolded(out, std::string(head) + ";ENCODING=b:" + Base64Of(utf8));
-        else AppendFolded(out, std::string(head) + ":" + Escape(utf8));
+        const std::string_view text = value(id);
+        if (text.empty()) return;
+        const size_t start = out.size();
+        out += head;
+        if (!encoded || !encoded[id - 1]) {
+            out += ':';
+            if (AppendEscapedUtf8(out, text) || encoded) return EndLine(out, start);
+            out.resize(start + head.size());
+        }
+        out += ";ENCODING=b:";
+        out += Base64Of(RecordTextToUtf8(text));
+        EndLine(out, start);
     };
     // A structured value of several fields; with a control byte in any of them every component
     // is Base64 on its own.
     auto structured = [&](std::string_view head, std::string_view lead, std::initializer_list<int32> ids,
                           std::string_view tail) {
-        const bool encoded = std::any_of(ids.begin(), ids.end(), [&](int32 id) { return base64(id); });
-        std::string line(head);
-        line += encoded ? ";ENCODING=b:" : ":";
-        line += lead;
-        bool first = true;
-        for (int32 id : ids) {
-            if (!first) line += ';';
-            first = false;
-            const std::string utf8 = RecordTextToUtf8(value(id));
-            line += encoded ? Base64Of(utf8) : Escape(utf8);
+        bool base64 = encoded && std::any_of(ids.begin(), ids.end(), [&](int32 id) { return encoded[id - 1]; });
+        const size_t start = out.size();
+        for (;;) {
+            out += head;
+            out += base64 ? ";ENCODING=b:" : ":";
+            out += lead;
+            bool first = true, clean = true;
+            for (int32 id : ids) {
+                if (!first) out += ';';
+                first = false;
+                if (base64) out += Base64Of(RecordTextToUtf8(value(id)));
+                else clean = AppendEscapedUtf8(out, value(id)) && clean;
+            }
+            if (base64 || clean || encoded) break;
+            out.resize(start);
+            base64 = true;
         }
-        line += tail;
-        AppendFolded(out, line);
+        out += tail;
+        EndLine(out, start);
     };
 
-    AppendFolded(out, "BEGIN:VCARD");
-    AppendFolded(out, "VERSION:3.0");
+    out += "BEGIN:VCARD\r\nVERSION:3.0\r\n";
     single("DATE", kFieldDate);
     single("SALUTATION", kFieldSalutation);
 
     structured("N", "", {kFieldLastName, kFieldFirstName}, ";;;");
-    std::string full = value(kFieldFirstName);
-    if (!full.empty() && !value(kFieldLastName).empty()) full += ' ';
-    full += value(kFieldLastName);
-    if (full.empty()) full = value(kFieldCompany);
-    if (NeedsBase64(full)) AppendFolded(out, "FN;ENCODING=b:" + Base64Of(RecordTextToUtf8(full)));
-    else AppendFolded(out, "FN:" + Escape(RecordTextToUtf8(full)));
+    // The full name: first and last name with a blank between, else the company; Base64 when it
+    // holds a control byte.
+    const std::string_view firstName = value(kFieldFirstName);
+    const std::string_view lastName = value(kFieldLastName);
+    const bool byName = !firstName.empty() || !lastName.empty();
+    const size_t fullStart = out.size();
+    out += "FN:";
+    bool clean = true;
+    if (byName) {
+        clean = AppendEscapedUtf8(out, firstName);
+        if (!firstName.empty() && !lastName.empty()) out += ' ';
+        clean = AppendEscapedUtf8(out, lastName) && clean;
+    } else {
+        clean = AppendEscapedUtf8(out, value(kFieldCompany));
+    }
+    if (!clean) {
+        out.resize(fullStart);
+        std::string full(byName ? firstName : value(kFieldCompany));
+        if (byName && !firstName.empty() && !lastName.empty()) full += ' ';
+        if (byName) full += lastName;
+        out += "FN;ENCODING=b:";
+        out += Base64Of(RecordTextToUtf8(full));
+    }
+    EndLine(out, fullStart);
 
     single("ORG", kFieldCompany);
     single("TITLE", kFieldTitle);
@@ -506,48 +637,38 @@ void VCardEntry::AppendCard(std::string& out) const
     if (std::any_of(address.begin(), address.end(), [&](int32 id) { return !value(id).empty(); }))
         structured("ADR;TYPE=HOME", ";;", address, "");
     single("URL", kFieldWWW);
-    for (int32 n = 1; n <= 4; ++n) {
-        const int32 id = kFieldUserField1 + n - 1;
-        std::string head = "USERFIELD" + std::to_string(n);
-        const std::string_view name(fieldNames_[id - 1]);
-        if (!IsUnnamedUserFieldName(name)) head += std::string(";") + kNameParam + "=" + QuoteParam(RecordTextToUtf8(name));
-        single(head, id);
-    }
+    for (int32 n = 1; n <= 4; ++n) single(userFieldHeads_[n - 1], kFieldUserField1 + n - 1);
 
     // Categories: the standard list of the set categories' names, and this program's bits and
     // names.
     uint32 bits = 0;
-    const std::string& bitText = value(kFieldCategories);
+    const std::string_view bitText = value(kFieldCategories);
     for (size_t i = 0; i < bitText.size() && i < size_t(kCategoryCount); ++i) {
         if (bitText[i] == '1') bits |= 1u << i;
     }
-    std::string list;
+    const size_t listStart = out.size();
+    out += "CATEGORIES:";
+    bool listed = false;
     for (int32 i = 0; i < kCategoryCount; ++i) {
         if (!(bits & (1u << i)) || categoryNames_[i][0] == 0) continue;
-        if (!list.empty()) list += ',';
-        list += Escape(RecordTextToUtf8(categoryNames_[i]));
+        if (listed) out += ',';
+        listed = true;
+        out += categoryNamesEscaped_[i];
     }
-    if (!list.empty()) AppendFolded(out, "CATEGORIES:" + list);
+    if (listed) EndLine(out, listStart);
+    else out.resize(listStart);
     if (bits != 0) {
-        std::string text(size_t(kCategoryCount), '0');
-        for (int32 i = 0; i < kCategoryCount; ++i) {
-            if (bits & (1u << i)) text[size_t(i)] = '1';
-        }
-        AppendFolded(out, std::string(kCategoryBitsProperty) + ":" + text);
+        out += kCategoryBitsProperty;
+        out += ':';
+        for (int32 i = 0; i < kCategoryCount; ++i) out += bits & (1u << i) ? '1' : '0';
+        out += "\r\n";
     }
-    bool named = false;
-    std::string names = std::string(kCategoryNamesProperty) + ":";
-    for (int32 i = 0; i < kCategoryCount; ++i) {
-        if (i > 0) names += ';';
-        named = named || categoryNames_[i][0] != 0;
-        names += Escape(RecordTextToUtf8(categoryNames_[i]));
-    }
-    if (named) AppendFolded(out, names);
+    out += categoryNamesLine_;
 
     single("DPOINT", kFieldDeliveryPoint);
     single("NOTE", kFieldNotes);
     if (!value(kFieldImage).empty()) AppendFolded(out, "PHOTO;ENCODING=b;TYPE=JPEG:" + Base64Of(value(kFieldImage)));
-    AppendFolded(out, "END:VCARD");
+    out += "END:VCARD\r\n";
 }
 
 void VCardEntry::Parse(std::string_view cardText)

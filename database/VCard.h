@@ -60,6 +60,9 @@ public:
     // The card text, every line ended by CR LF: out holds it, or (AppendCard) it ends with it.
     void WriteCard(std::string& out) const;
     void AppendCard(std::string& out) const;
+    // The card AppendCard writes with the values set by SetField, from the 28 values by id
+    // (values[id - 1]; ids without a slot are not read) and this entry's names.
+    void AppendCard(std::string& out, const std::string_view* values) const;
     // The field's value as stored text (Image: the picture bytes; Categories: 14 characters '0'/'1'
     // when the card carries this program's category bits); empty for ids without a slot.
     std::string GetFieldValue(int32 fieldId) const;
@@ -87,6 +90,11 @@ private:
         int32 encoding = kVCardPlain;
     };
     static int32 SlotOf(int32 fieldId);
+    // What the names give every card (the user fields' heads, the escaped category names and
+    // the category names' line), worked out once for the names set.
+    void PrepareNames() const;
+    // The card of the values by id, encoded[id - 1] for a value written in Base64.
+    void AppendCardOf(std::string& out, const std::string_view* values, const bool* encoded) const;
     void Parse(std::string_view cardText);
     void FillSlots();
     const VCardProperty* Find(std::string_view name, std::string_view requiredParam) const;
@@ -96,6 +104,10 @@ private:
     Slot slots_[kVCardSlotCount];
     char fieldNames_[kDbFieldCount][kFieldNameSize] = {};
     char categoryNames_[kDbCategoryCount][kDbNameSize] = {};
+    mutable bool namesReady_ = false;
+    mutable std::string userFieldHeads_[4];
+    mutable std::string categoryNamesEscaped_[kDbCategoryCount];
+    mutable std::string categoryNamesLine_; // folded, with its CR LF; empty when no category is named
     std::vector<VCardProperty> properties_;
     bool earlierForm_ = false;
     size_t earlierCategories_ = 0; // the CATEGORIES property that marks the earlier form

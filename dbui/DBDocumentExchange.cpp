@@ -178,7 +178,10 @@ int32 CDBDocument::ForEachListRecord(const std::string& name, uint32 text, int32
     int32 done = 0;
     {
         DbProgress progress(Progress(name, text, int32(offsets.size()), threshold));
-        for (const int32 offset : offsets) {
+        for (size_t i = 0; i < offsets.size(); ++i) {
+            const int32 offset = offsets[i];
+            // The records of the list lie anywhere in the file: the one two on is fetched meanwhile.
+            if (i + 2 < offsets.size()) engine_->PrefetchRecord(offsets[i + 2]);
             engine_->ReadRecordAt(offset, engine_->Current());
             if (engine_->IsDamaged()) break;
             if (!each(engine_->Current())) break;
@@ -408,11 +411,9 @@ void CDBDocument::ExportList(int32 titleMessage, const char* extension, std::str
 void CDBDocument::ExportVCard()
 {
     if (RefuseEmptyList(kMsgNoRecordsToExport)) return;
+    VCardExport cards(header_);
     ExportList(kMsgSaveVCardExport, "vcf", {}, [&](DbRecordBuffer& record, std::string& out) {
-        VCardEntry entry;
-        const int32 rc = FillVCardEntry(entry, record, header_, nullptr);
-        if (rc == 0) entry.AppendCard(out);
-        return rc;
+        return cards.AppendRecord(out, record, nullptr);
     });
 }
 
@@ -422,9 +423,8 @@ void CDBDocument::ExportLdif()
     CLDIF ldif;
     std::string head;
     ldif.AppendHeader(head);
+    LdifExport entries(header_);
     ExportList(kMsgSaveLdifExport, "ldif", head, [&](DbRecordBuffer& record, std::string& out) {
-        const int32 rc = FillLdifEntry(ldif, record, header_, nullptr);
-        if (rc == 0) ldif.AppendRecord(out);
-        return rc;
+        return entries.AppendRecord(out, record, nullptr);
     });
 }

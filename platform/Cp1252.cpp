@@ -1,5 +1,7 @@
 #include "platform/Cp1252.h"
 
+#include "platform/ByteWords.h"
+
 #include <QList>
 #include <array>
 
@@ -129,11 +131,42 @@ std::string ToCp1252(const QString& text, char replacement)
     return out;
 }
 
+const Utf8OfByte& Cp1252ByteAsUtf8(uint8 byte)
+{
+    static const auto kTable = [] {
+        std::array<Utf8OfByte, 256> table{};
+        for (int b = 0; b < 256; ++b) {
+            std::string bytes;
+            AppendUtf8(bytes, Cp1252ToUnicode(uint8(b)));
+            table[size_t(b)].length = uint8(bytes.size());
+            for (size_t i = 0; i < bytes.size(); ++i) table[size_t(b)].bytes[i] = bytes[i];
+        }
+        return table;
+    }();
+    return kTable[byte];
+}
+
+void AppendCp1252AsUtf8(std::string& out, std::string_view text)
+{
+    size_t run = 0; // where the ASCII not yet copied starts
+    for (size_t i = 0; i < text.size(); ++i) {
+        while (i + 8 <= text.size() && !AnyHighByte(LoadBytes8(text.data() + i))) i += 8;
+        if (i >= text.size()) break;
+        const uint8 b = uint8(text[i]);
+        if (b < 0x80) continue;
+        out.append(text.data() + run, i - run);
+        const Utf8OfByte& u = Cp1252ByteAsUtf8(b);
+        out.append(u.bytes, u.length);
+        run = i + 1;
+    }
+    out.append(text.data() + run, text.size() - run);
+}
+
 std::string Cp1252ToUtf8(std::string_view text)
 {
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) AppendUtf8(out, Cp1252ToUnicode(uint8(c)));
+    out.reserve(text.size() + text.size() / 2);
+    AppendCp1252AsUtf8(out, text);
     return out;
 }
 

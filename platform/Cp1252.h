@@ -22,6 +22,14 @@ std::string ToCp1252(const QString& text, char replacement = '?');
 
 // UTF-8 <-> 1252. Utf8ToCp1252 expects valid UTF-8 (see IsValidUtf8).
 std::string Cp1252ToUtf8(std::string_view text);
+// The same UTF-8 put at the end of out (runs of ASCII copied as they are).
+void AppendCp1252AsUtf8(std::string& out, std::string_view text);
+// The UTF-8 of one 1252 byte: its length (1-3) and bytes.
+struct Utf8OfByte {
+    uint8 length;
+    char bytes[3];
+};
+const Utf8OfByte& Cp1252ByteAsUtf8(uint8 byte);
 std::string Utf8ToCp1252(std::string_view utf8, char replacement = '?');
 bool IsValidUtf8(std::string_view bytes);
 

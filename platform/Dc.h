@@ -254,6 +254,9 @@ public:
     {
         return TextOut(x, y, text.data(), int32(text.size()));
     }
+    // TextOut of each text at its point, in order: the same pixels, drawn in one pass when the
+    // surface allows it (straight text on an image, drawn transparent, each at a whole pixel).
+    bool TextOutEach(const Point* points, const std::string_view* texts, int32 count);
     // TextOut with options (ETO_OPAQUE fills `rect` with the background colour, ETO_CLIPPED
     // keeps the text inside it) and optional advances (logical units from one character's origin
     // to the next; with ETO_PDY x and y pairs, of which the x values count).
@@ -408,6 +411,12 @@ private:
 
     // Text.
     std::shared_ptr<RealFont> Realize();
+    // Where text of the width (device pixels) starts, from its reference point and the
+    // directions along and down its baseline, as the text alignment places it.
+    QPointF TextOrigin(QPointF ref, QPointF along, QPointF down, int64 width, const RealFont& real) const;
+    // The painter text is drawn with on an image surface: the run's painter (its transform
+    // reset) or a new one in own; clipped to the context's clip and the clip given.
+    QPainter* ImageTextPainter(QImage& img, const QRegion* clip, std::unique_ptr<QPainter>& own);
     bool DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QString& text,
                   const std::vector<int32>& deviceAdvances);
     std::vector<int32> TextAdvances(RealFont& real, const QString& text, const int32* advances,

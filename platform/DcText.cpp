@@ -284,19 +284,7 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
     }
     const double a = degrees * M_PI / 180.0;
     const QPointF along(std::cos(a), -std::sin(a)), down(std::sin(a), std::cos(a));
-    double h = 0;
-    switch (state_.textAlign & TA_HORZ_MASK) {
-    case TA_RIGHT: h = -double(width); break;
-    case TA_CENTER: h = -double(width / 2); break;
-    default: break;
-    }
-    double v = 0;
-    switch (state_.textAlign & TA_VERT_MASK) {
-    case TA_BASELINE: v = 0; break;
-    case TA_BOTTOM: v = -real->descent; break;
-    default: v = real->ascent; break;
-    }
-    const QPointF origin = ref + along * h + down * v;
+    const QPointF origin = TextOrigin(ref, along, down, width, *real);
 
     if (updateCp) {
         QPointF next = ref;
@@ -331,21 +319,7 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
     QPointF at0(0, 0);
     bool devicePainter = false;
     if (img && !img->isNull()) {
-        if (runPainter_ && runPainter_->device() == img) {
-            p = runPainter_.get();
-            p->resetTransform();
-        } else {
-            runPainter_.reset();
-            own = std::make_unique<QPainter>(img);
-            p = own.get();
-            p->setRenderHint(QPainter::Antialiasing, false);
-        }
-        // A painter on the surface is clipped to it already: a clip is set only when the
-        // context or the call has one.
-        if (clipped || state_.hasClip || SurfaceRect() != Rect{0, 0, img->width(), img->height()})
-            p->setClipRegion(clipped ? Visible().intersected(box) : Visible());
-        else if (p->hasClipping())
-            p->setClipping(false);
+        p = ImageTextPainter(*img, clipped ? &box : nullptr, own);
     } else {
         p = device_ ? device_->Painter() : nullptr;
         if (!p) return false;
@@ -419,6 +393,96 @@ bool Dc::DrawText(int32 x, int32 y, uint32 options, const Rect* rect, const QStr
         }
     }
     if (devicePainter && turned) p->restore();
+    if (own && textRuns_ > 0) runPainter_ = std::move(own);
+    return true;
+}
+
+QPointF Dc::TextOrigin(QPointF ref, QPointF along, QPointF down, int64 width, const RealFont& real) const
+{
+    double h = 0;
+    switch (state_.textAlign & TA_HORZ_MASK) {
+    case TA_RIGHT: h = -double(width); break;
+    case TA_CENTER: h = -double(width / 2); break;
+    default: break;
+    }
+    double v = 0;
+    switch (state_.textAlign & TA_VERT_MASK) {
+    case TA_BASELINE: v = 0; break;
+    case TA_BOTTOM: v = -real.descent; break;
+    default: v = real.ascent; break;
+    }
+    return ref + along * h + down * v;
+}
+
+QPainter* Dc::ImageTextPainter(QImage& img, const QRegion* clip, std::unique_ptr<QPainter>& own)
+{
+    QPainter* p = nullptr;
+    if (runPainter_ && runPainter_->device() == &img) {
+        p = runPainter_.get();
+        p->resetTransform();
+    } else {
+        runPainter_.reset();
+        own = std::make_unique<QPainter>(&img);
+        p = own.get();
+        p->setRenderHint(QPainter::Antialiasing, false);
+    }
+    // A painter on the surface is clipped to it already: a clip is set only when the context or
+    // the call has one.
+    if (clip || state_.hasClip || SurfaceRect() != Rect{0, 0, img.width(), img.height()})
+        p->setClipRegion(clip ? Visible().intersected(*clip) : Visible());
+    else if (p->hasClipping())
+        p->setClipping(false);
+    return p;
+}
+
+bool Dc::TextOutEach(const Point* points, const std::string_view* texts, int32 count)
+{
+    auto oneByOne = [&] {
+        bool ok = true;
+        for (int32 i = 0; i < count; ++i) ok = TextOut(points[i].x, points[i].y, texts[i].data(), int32(texts[i].size())) && ok;
+        return ok;
+    };
+    QImage* img = SurfaceImage();
+    if (count <= 0 || pathOpen_ || !img || img->isNull() || (state_.textAlign & TA_UPDATECP) || state_.bkMode == OPAQUE ||
+        Turned())
+        return oneByOne();
+    auto real = Realize();
+    if (!real->raw.isValid() || real->angle != 0.0 || real->desc.underline || real->desc.strikeOut) return oneByOne();
+
+    // Each glyph where TextOut would place it: at its text's origin (aligned as TextOut aligns
+    // it) and the advances before it. When every origin is a whole pixel, one run of glyphs at
+    // those places gives the pixels the calls one by one give.
+    QString all;
+    QList<QPointF> positions;
+    const QPointF along(std::cos(0.0), -std::sin(0.0)), down(std::sin(0.0), std::cos(0.0));
+    for (int32 i = 0; i < count; ++i) {
+        const std::string_view text = texts[i];
+        int64 width = 0;
+        for (char c : text) width += real->Advance(uint8(c));
+        const QPointF origin = TextOrigin(ToDevice(points[i]), along, down, width, *real);
+        if (origin.x() != std::floor(origin.x()) || origin.y() != std::floor(origin.y())) return oneByOne();
+        int64 at = 0;
+        for (char c : text) {
+            positions.push_back(QPointF(origin.x() + double(at), origin.y()));
+            at += real->Advance(uint8(c));
+        }
+        all += FromCp1252(text);
+    }
+    for (int32 i = 0; i < count; ++i) Note("TextOut", {points[i].x, points[i].y, int64(texts[i].size())});
+    const QList<quint32> glyphs = real->raw.glyphIndexesForString(all);
+    if (glyphs.size() != positions.size()) return oneByOne();
+    if (glyphs.isEmpty()) return true;
+
+    std::unique_ptr<QPainter> own;
+    QPainter* p = ImageTextPainter(*img, nullptr, own);
+    QColor ink = ToQColor(state_.textColor);
+    if (memory_ && IsMonoBitmap(state_.bitmap)) ink = (ink.red() + ink.green() + ink.blue() >= 384) ? Qt::white : Qt::black;
+    if (p->pen().style() != Qt::SolidLine || p->pen().color() != ink) p->setPen(ink);
+    QGlyphRun run;
+    run.setRawFont(real->raw);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    p->drawGlyphRun(QPointF(0, 0), run);
     if (own && textRuns_ > 0) runPainter_ = std::move(own);
     return true;
 }

@@ -318,6 +318,8 @@ void ReplayBarcodeElements(Dc& dc, const BarcodeElements& list)
     const double angle = std::isfinite(list.angle) ? list.angle : 0.0;
     const bool together = angle == 0.0 && MixIgnoresDestination(dc);
     int32 fontSize = 0;
+    std::vector<Point> points;
+    std::vector<std::string_view> texts;
     for (auto it = list.items.begin(); it != list.items.end();) {
         if (together && it->kind == BarcodeElement::kBar) {
             const auto next = DrawUprightBars(dc, it, list.items.end());
@@ -344,9 +346,17 @@ void ReplayBarcodeElements(Dc& dc, const BarcodeElements& list)
                 font.SetSizeAndAngle(e.fontSize, angle);
                 fontSize = e.fontSize;
             }
-            Point p{e.x, e.y};
-            RotatePoints(&p, 1, list.centre.x, list.centre.y, angle);
-            dc.TextOut(p.x, p.y, e.text);
+            // The characters that follow in this size go with it.
+            points.clear();
+            texts.clear();
+            for (const BarcodeElement* t = &e;; t = &*it++) {
+                Point p{t->x, t->y};
+                RotatePoints(&p, 1, list.centre.x, list.centre.y, angle);
+                points.push_back(p);
+                texts.push_back(t->text);
+                if (it == list.items.end() || it->kind != BarcodeElement::kText || it->fontSize != fontSize) break;
+            }
+            dc.TextOutEach(points.data(), texts.data(), int32(points.size()));
             break;
         }
         }

@@ -409,6 +409,28 @@ TEST_F(EngineTest, AnImportAddsItsRecordsInPiecesAndTakesBackAPieceThatCannotBeW
     EXPECT_EQ(db.engine.GetRecordsInFile(), kept + 3000);
 }
 
+// Fields read where they lie: an edit the record cache holds before it is written, positions
+// outside the record, and a place where no record starts (refused and marked, as a read is).
+TEST_F(EngineTest, FieldsReadWhereTheyLieAndARefusedRecordGivesNone)
+{
+    const int32 a = db.Add({"Ames", "Ann"});
+    GoTo(db, "Ames");
+    db.engine.Current().SetFieldText(kFieldFirstName, "Amy");
+    ASSERT_NE(db.engine.SaveCurrentRecord(false, true), kSaveFailed);
+    const int32 ids[] = {kFieldFirstName, kFieldLastName, 0, kDbFieldCount + 1};
+    std::string_view texts[4];
+    ASSERT_TRUE(db.engine.FieldTextsAt(db.engine.CurrentOffset(), ids, 4, texts));
+    EXPECT_EQ(texts[0], "Amy");
+    EXPECT_EQ(texts[1], "Ames");
+    EXPECT_TRUE(texts[2].empty() && texts[3].empty());
+
+    texts[0] = "x";
+    EXPECT_FALSE(db.engine.FieldTextsAt(a + 1, ids, 4, texts));
+    EXPECT_TRUE(texts[0].empty() && texts[1].empty());
+    EXPECT_TRUE(db.engine.IsDamaged());
+    EXPECT_EQ(alerts.recorder.Last().text, "Database is damaged. Please reopen the Database.");
+}
+
 TEST_F(EngineTest, RecordsRunningFromOneBlockOfTheReadCacheIntoTheNextReadAsWritten)
 {
     // Records of many sizes over several of the read cache's 64 KB blocks, added one by one and
@@ -431,11 +453,20 @@ TEST_F(EngineTest, RecordsRunningFromOneBlockOfTheReadCacheIntoTheNextReadAsWrit
         ++i;
         return true;
     }), 1200);
-    // What the engine reads through its cache, record by record in index order.
+    // What the engine reads through its cache, record by record in index order: loading each
+    // record, and reading only the two fields where they lie.
     auto read = [&] {
         std::map<std::string, std::string> seen;
         for (int32 at = db.engine.GotoFirstRecord(false); at != -1; at = db.engine.MoveRelative(false, 1, true, false))
             seen[db.CurrentText()] = db.CurrentText(kFieldStreet);
+        std::map<std::string, std::string> fields;
+        const int32 ids[] = {kFieldLastName, kFieldStreet};
+        std::string_view texts[2];
+        for (int32 at = db.engine.GotoFirstRecord(false); at != -1; at = db.engine.MoveRelative(false, 1, false, false)) {
+            EXPECT_TRUE(db.engine.FieldTextsAt(at, ids, 2, texts));
+            fields[std::string(texts[0])] = std::string(texts[1]);
+        }
+        EXPECT_EQ(fields, seen);
         return seen;
     };
     std::vector<int32> headsAcross;

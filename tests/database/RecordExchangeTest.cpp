@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -507,6 +508,58 @@ TEST(LdifExchange, EntriesOfEarlierVersionsAndPictures)
 
 // NUL bytes in imported text values are dropped, not stored inside a field; a picture keeps its
 // bytes. An LDIF entry that sets no field (only its dn: line) makes no record.
+// The exports write each record straight into their buffer: the same cards and entries that
+// filling an entry and writing it give, for the hostile record and for records of one value
+// each (control bytes that ask for Base64 in a single, structured and formatted-name line, a
+// tab that does not, a folded line, the distinguished name from each of its sources).
+TEST(Exchange, ExportsWriteWhatFilledEntriesWrite)
+{
+    const CatalogueNames restore;
+    const std::pair<int32, std::string> onlyFields[] = {
+        {kFieldLastName, "Lee\x01"},        {kFieldFirstName, "Ann\x7F"},
+        {kFieldCompany, "Acme\x02, Inc"},  {kFieldCity, "Bath\x1F"},
+        {kFieldEMail, "a@b\x03"},          {kFieldSalutation, "Dear\tSir"},
+        {kFieldTitle, std::string(200, 'T') + "\xE9;,"},
+        {kFieldDate, "20240229"},          {kFieldUserField1, "one, two"},
+        {kFieldLastName, " Lee "},         {kFieldDeliveryPoint, "12"},
+    };
+    std::vector<std::pair<std::string, std::unique_ptr<Hostile>>> records;
+    records.emplace_back("hostile", std::make_unique<Hostile>());
+    records.emplace_back("hostile, one line", std::make_unique<Hostile>(false));
+    for (const auto& [id, value] : onlyFields) {
+        auto h = std::make_unique<Hostile>();
+        h->OnlyField(id, value);
+        records.emplace_back("field " + std::to_string(id) + " only", std::move(h));
+    }
+    auto blank = std::make_unique<Hostile>();
+    blank->record.Clear();
+    records.emplace_back("blank", std::move(blank));
+
+    for (auto& [name, h] : records) {
+        SCOPED_TRACE(name);
+        VCardEntry entry;
+        ASSERT_EQ(FillVCardEntry(entry, h->record, h->header, &h->memo), 0);
+        std::string card = "before\r\n";
+        const std::string expectedCard = card + [&] {
+            std::string text;
+            entry.WriteCard(text);
+            return text;
+        }();
+        VCardExport cards(h->header);
+        ASSERT_EQ(cards.AppendRecord(card, h->record, &h->memo), 0);
+        EXPECT_EQ(card, expectedCard);
+
+        CLDIF ldif;
+        ASSERT_EQ(FillLdifEntry(ldif, h->record, h->header, &h->memo), 0);
+        std::string expectedEntry = "before\r\n";
+        ldif.AppendRecord(expectedEntry);
+        std::string entryText = "before\r\n";
+        LdifExport entries(h->header);
+        ASSERT_EQ(entries.AppendRecord(entryText, h->record, &h->memo), 0);
+        EXPECT_EQ(entryText, expectedEntry);
+    }
+}
+
 TEST(Exchange, ImportDropsNulBytesAndEntriesWithoutFields)
 {
     // The codec hands back its own buffer: each text is copied before the next.

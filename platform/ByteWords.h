@@ -1,0 +1,55 @@
+#pragma once
+// Tests of eight text bytes at once, for the loops that copy text and mostly find nothing to
+// change in it: a word that passes is copied or skipped whole, one that does not is looked at
+// byte by byte.
+#include "platform/Types.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace plat {
+
+inline constexpr uint64 kByteOnes = 0x0101010101010101ull;
+inline constexpr uint64 kByteHighs = 0x8080808080808080ull;
+
+// Eight bytes from p as one word.
+inline uint64 LoadBytes8(const char* p)
+{
+    uint64 word;
+    std::memcpy(&word, p, 8);
+    return word;
+}
+
+// Nonzero exactly when some byte of the word is below n (n at most 128).
+inline uint64 AnyByteBelow(uint64 word, uint8 n) { return (word - kByteOnes * n) & ~word & kByteHighs; }
+// Nonzero exactly when some byte of the word is b.
+inline uint64 AnyByteIs(uint64 word, uint8 b) { return AnyByteBelow(word ^ (kByteOnes * b), 1); }
+// Nonzero exactly when some byte of the word is 0x80 or above.
+inline uint64 AnyHighByte(uint64 word) { return word & kByteHighs; }
+
+// True when some word of eight bytes of the text fails test (a word taking a byte test fails
+// for one of its bytes); a text of eight bytes or more ends with the word of its last eight, one
+// shorter is tested byte by byte.
+template <typename WordTest, typename ByteTest>
+bool AnyWordFails(std::string_view text, WordTest wordPasses, ByteTest bytePasses)
+{
+    const size_t n = text.size();
+    if (n < 8) {
+        for (char c : text) {
+            if (!bytePasses(uint8(c))) return true;
+        }
+        return false;
+    }
+    for (size_t i = 0; i + 8 <= n; i += 8) {
+        if (!wordPasses(LoadBytes8(text.data() + i))) return true;
+    }
+    return !wordPasses(LoadBytes8(text.data() + n - 8));
+}
+
+// True when some byte of the text is 0x80 or above.
+inline bool HasHighByte(std::string_view text)
+{
+    return AnyWordFails(text, [](uint64 w) { return !AnyHighByte(w); }, [](uint8 b) { return b < 0x80; });
+}
+
+} // namespace plat
