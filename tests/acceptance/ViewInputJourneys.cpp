@@ -81,26 +81,6 @@ protected:
         return InkPixels(img, QRect(a.x(), a.y() - 2, b.x() - a.x(), 5)) / double(b.x() - a.x());
     }
     QString UndoItem() { return MenuItems(&Main(), {QStringLiteral("Edit")}).value(0); }
-    // The picture browser's steps: `first`, then the red square it finds in the home folder,
-    // double-clicked.
-    static DialogSteps PickRedSquare(std::function<void()> first = {})
-    {
-        const QString picture = QDir::homePath() + QStringLiteral("/square.bmp");
-        if (!QFile::exists(picture)) {
-            QImage red(48, 48, QImage::Format_RGB32);
-            red.fill(qRgb(255, 0, 0));
-            EXPECT_TRUE(red.save(picture));
-        }
-        return [first](QDialog& d) {
-            if (first) first();
-            auto* browser = static_cast<CPictBrowserDlg*>(&d);
-            CDirTreeCtrl& tree = browser->Tree();
-            Click(tree.viewport(), tree.visualItemRect(tree.DesktopItem()).center());
-            CPictWnd& grid = browser->PictureWindow();
-            ASSERT_TRUE(WaitUntil([&] { return grid.Count() == 1; })) << "the browser does not list the picture";
-            DoubleClick(grid.viewport(), QPoint(kThumbMarginX + kThumbWidth / 2, kThumbMarginY + kThumbHeight / 2));
-        };
-    }
     // File > Import Graphics... of the red square, placed in the rectangle dragged from `from` to
     // `to` (view positions).
     void ImportRedSquare(QPoint from, QPoint to)
