@@ -241,9 +241,9 @@ protected:
                         own.find("\"Kept\"") != std::string::npos && own.find(" run 0-4 ") != std::string::npos;
              }},
             // A quarter of an oval (the dialogs' lengths are in inches).
-            {kFrameKindArc, Tool("Curve"), 62, 35, 82, 52, nullptr, {}, {},
+            {kFrameKindArc, Tool("Curve"), 62, 35, 82, 52, nullptr, {}, {68, 47}, // on the curve
              [&] { InDialog("Object Info...", "CDlgGraficsItem", [](QDialog& d) { Field(d, ObjectInfoIds::Width, "0.4"); }); },
-             [](CFUndef& f) { return f.Attributes().geometry.width == 28; }},
+             [](CFUndef& f) { return f.Attributes().geometry.width == 28 && f.Attributes().geometry.height == 17; }},
             {kFrameKindPicture, Menu({"File", "Import Graphics..."}), 88, 35, 108, 52, "CPictBrowserDlg", PickRedSquare(),
              {98, 43},
              [&] {
@@ -328,11 +328,7 @@ protected:
             }
             ChooseTool(QStringLiteral("Pointer"));
             if (!m.own) continue;
-            if (m.hit.isNull()) // the frame just made is the one selected
-                DragOnLabel(LabelPoint(std::min(m.x0, m.x1) - 2, std::min(m.y0, m.y1) - 2),
-                            LabelPoint(std::max(m.x0, m.x1) + 2, std::max(m.y0, m.y1) + 2));
-            else
-                Click(view, LabelPoint(m.hit.x(), m.hit.y()));
+            Click(view, LabelPoint(m.hit.x(), m.hit.y()));
             m.own();
             ChooseTool(QStringLiteral("Pointer"));
         }
