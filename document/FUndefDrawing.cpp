@@ -224,7 +224,7 @@ void CFUndef::DrawFill(plat::Dc& dc)
         // (CCurrPageMng::GetUncoveredRegion). A turned border's corners are rounded otherwise
         // than the outline's, so a few outline pixels along its edges lie in neither the inner
         // area nor the border: painted here, they cannot keep what was on the screen before.
-        if (!cellMode_ && attr_.geometry.angle != 0.0f) {
+        if (!cellMode_ && attr_.geometry.angle != 0.0f && CCurrPageMng::IsOpaque(this)) {
             const plat::HRgn outline = plat::CreateRectRgn(0, 0, 0, 0);
             if (outline && GetOutlineRegion(outline)) PaintAndDelete(dc, outline);
             else if (outline) plat::DeleteObject(outline);
