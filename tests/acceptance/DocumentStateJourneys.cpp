@@ -15,6 +15,7 @@
 #include "document/CurrPageMng.h"
 #include "document/FBezier.h"
 #include "document/FCounter.h"
+#include "document/FField.h"
 #include "document/FPict.h"
 #include "document/FQuickAddress.h"
 #include "document/FText.h"
@@ -25,6 +26,7 @@
 #include "platform/ByteCodec.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/PeopleSteps.h"
 #include "text/LTxtMng.h"
 
 #include <QDialog>
@@ -156,6 +158,9 @@ std::vector<std::string> Looks(CLabelsDoc* doc)
     std::sort(out.begin(), out.end());
     return out;
 }
+
+// The person of the database the field frames show.
+const Person kPerson = {"Ann", "Abel", "Leeds"};
 
 class DocumentJourney : public Journey {
 protected:
@@ -296,9 +301,17 @@ protected:
                  const QuickAddressOptions& o = static_cast<CFQuickAddress&>(f).Options();
                  return o.printBarcode == 0 && o != QuickAddressOptions{};
              }},
-            // The field is the command's own setting.
-            {kFrameKindField, Menu({"Objects", "Place Database Field", "City"}), 150, 36, 0, 0, nullptr, {}, {}, {},
-             [](CFUndef& f) { return f.Attributes().fieldNumber == kFieldCity; }},
+            // The field is the command's own setting; the Preview tool shows its value in the
+            // current record of the database.
+            {kFrameKindField, Menu({"Objects", "Place Database Field", "City"}), 150, 36, 0, 0, nullptr, {}, {155, 40},
+             [&] {
+                 ChooseTool(QStringLiteral("Preview"));
+                 Click(ActiveLabelView(), LabelPoint(155, 40));
+             },
+             [](CFUndef& f) {
+                 return f.Attributes().fieldNumber == kFieldCity && f.Placement().showRecordData &&
+                        static_cast<CFField&>(f).UpdateValue() == kPerson.city;
+             }},
             {kFrameKindFieldMemoText, Menu({"Objects", "Place Database Field", "Notes"}), 245, 5, 260, 30, nullptr, {}, {}, {},
              [](CFUndef& f) { return f.Attributes().fieldNumber == kFieldNotes; }},
             // The two members of a group.
@@ -367,10 +380,14 @@ TEST_F(DocumentJourney, EveryFrameKindComesBackFromItsFileWithItsAttributes)
         const QRect area(LabelPoint(0, 0), LabelPoint(262, 66));
         return ScreenImage(ActiveLabelView()).copy(area);
     };
+    const QString database = ScratchFile(QStringLiteral("people.dbl"));
     const std::vector<Making> kinds = Kinds();
-    ExpectStartingNewLabel(QStringLiteral("2110"));
+    ExpectStartingNewLabelCancelled();
     RunProgram([&] {
-        WaitForLabelWindow();
+        // The database first: the label's field frames take their values from its record.
+        NewDatabase(database);
+        TypePeople(Main(), {kPerson});
+        NewLabel(QStringLiteral("2110"));
         CLabelsView* view = ActiveLabelView();
         CLabelsDoc* doc = ActiveLabelDoc();
         MakeEveryKind(kinds);
@@ -391,6 +408,7 @@ TEST_F(DocumentJourney, EveryFrameKindComesBackFromItsFileWithItsAttributes)
     });
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
+        OpenDatabase(database);
         OpenLabel(file);
         CLabelsDoc* doc = ActiveLabelDoc();
         ASSERT_TRUE(doc);
