@@ -112,10 +112,10 @@ std::string OwnRecords(CLabelsDoc* doc, CFUndef* frame)
 }
 
 // A frame as the document holds it: how it looks and where it stands, the stored bytes of its
-// attribute and placement records and of its outline text, and the records of its own kind. Left
-// out of the placement: the handles' state (the selection's), and what the writer numbers afresh
-// (the page id, the story id: the story itself is compared, the stacking indexes: the order is the
-// list's) or the last page shift left.
+// attribute and placement records and of its outline text, the groups it is in, and the records
+// of its own kind. Left out of the placement: the handles' state (the selection's), and what the
+// writer numbers afresh (the page id, the story id: the story itself is compared, the stacking
+// indexes: the order is the list's) or the last page shift left.
 std::string Described(CLabelsDoc* doc, CFUndef* frame)
 {
     const FrameGeometry& g = frame->Attributes().geometry;
@@ -132,6 +132,8 @@ std::string Described(CLabelsDoc* doc, CFUndef* frame)
     std::string out = Look(frame) + " at " + std::to_string(g.x) + "," + std::to_string(g.y) + "; attributes " +
                       Hex(attributes.Buffer()) + "; placement " + Hex(placement.Buffer()) + "; outline " +
                       Hex(outline.Buffer());
+    for (int16 i = 0; i < frame->CountGroupIds(); ++i)
+        out += (i ? "," : "; in groups ") + std::to_string(frame->GetGroupId(i));
     return out + OwnRecords(doc, frame);
 }
 
