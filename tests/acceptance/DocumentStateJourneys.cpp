@@ -316,6 +316,9 @@ protected:
              }},
             {kFrameKindFieldMemoText, Menu({"Objects", "Place Database Field", "Notes"}), 245, 5, 260, 30, nullptr, {}, {}, {},
              [](CFUndef& f) { return f.Attributes().fieldNumber == kFieldNotes; }},
+            // The record's picture, dragged (the menu offers no field of a picture's file).
+            {kFrameKindFieldMemoPicture, Menu({"Objects", "Place Database Field", "Image"}), 238, 40, 258, 64, nullptr, {},
+             {}, {}, [](CFUndef& f) { return f.Attributes().fieldNumber == kFieldImage; }},
             // The two members of a group.
             {kFrameKindRect, Tool("Rectangle"), 10, 35, 30, 50},
             {kFrameKindOval, Tool("Ellipse"), 35, 35, 55, 50},
