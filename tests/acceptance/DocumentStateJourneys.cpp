@@ -1,12 +1,13 @@
 // The document behind the screen: a label holding a frame of each kind the tools and the Place
 // and Import commands make, each with settings of its own kind set through its dialog, shaded,
-// widened and turned, is saved, the program ended, and the label opened in
-// a later run holds the same frames with the same attributes and shows the same picture; Undo and
+// widened and turned, is saved, the program ended, and the label opened in a later run (with the
+// same database) holds the same frames with the same attributes and shows the same picture; Undo and
 // Redo after a move, a resize, a nudge and an Object Info dialog's OK bring back the document
 // and the screen each left; a turned, shaded group pasted here and into another label keeps every
 // attribute.
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
+#include "database/DatabaseFieldTable.h"
 #include "dialogs/BarcodeDialog.h"
 #include "dialogs/CounterDialog.h"
 #include "dialogs/FillFrameLineDialogs.h"
@@ -19,10 +20,9 @@
 #include "document/FPict.h"
 #include "document/FQuickAddress.h"
 #include "document/FText.h"
-#include "database/DatabaseFieldTable.h"
-#include "document/StoryTable.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
+#include "document/StoryTable.h"
 #include "platform/ByteCodec.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
