@@ -205,6 +205,9 @@ public:
     void ClearAlignLinksTo(int32 xReference, int32 yReference);
     // The frame is going: the frames aligned to its references let go of them.
     void ReleaseAlignLinks(const CFUndef* frame);
+    // Whether the frame covers what lies below it on the screen (the sheet is left out under
+    // its outline): on display, with a background colour, and not a line, an arc or a curve.
+    static bool IsOpaque(const CFUndef* frame);
 
 protected:
     // The view: an area (view units) to repaint without erasing, and painting at once.
@@ -216,7 +219,6 @@ protected:
     CLabelsDoc* Document() const { return document_; }
 
 private:
-    static bool IsOpaque(const CFUndef* frame);
     static bool HasFill(const CFUndef* frame);
     static bool IsTextBox(const CFUndef* frame);
     static bool WrapsText(const CFUndef* box);

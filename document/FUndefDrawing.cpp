@@ -220,6 +220,15 @@ void CFUndef::DrawFill(plat::Dc& dc)
         CBrushSaver brush(dc);
         brush.SetFill(background, background, 0, 3);
         PaintFillRegion(dc, 1);
+        // On the screen the sheet is left out under the whole outline of an opaque frame
+        // (CCurrPageMng::GetUncoveredRegion). A turned border's corners are rounded otherwise
+        // than the outline's, so a few outline pixels along its edges lie in neither the inner
+        // area nor the border: painted here, they cannot keep what was on the screen before.
+        if (!cellMode_ && attr_.geometry.angle != 0.0f && CCurrPageMng::IsOpaque(this)) {
+            const plat::HRgn outline = plat::CreateRectRgn(0, 0, 0, 0);
+            if (outline && GetOutlineRegion(outline)) PaintAndDelete(dc, outline);
+            else if (outline) plat::DeleteObject(outline);
+        }
     }
     if (hasFill && attr_.backgroundColor != attr_.fillColor && pattern != 1) {
         SetViewRop2(FillUsesMask() ? plat::R2_MASKPEN : plat::R2_COPYPEN);

@@ -1,23 +1,37 @@
 // The document behind the screen: a label holding a frame of each kind the tools and the Place
-// commands make, shaded, widened and turned, is saved, the program ended, and the label opened in
-// a later run holds the same frames with the same attributes and shows the same picture; Undo and
+// and Import commands make, each with settings of its own kind set through its dialog, shaded,
+// widened and turned, is saved, the program ended, and the label opened in a later run (with the
+// same database) holds the same frames with the same attributes and shows the same picture; Undo and
 // Redo after a move, a resize, a nudge and an Object Info dialog's OK bring back the document
 // and the screen each left; a turned, shaded group pasted here and into another label keeps every
 // attribute.
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
+#include "database/DatabaseFieldTable.h"
+#include "dialogs/BarcodeDialog.h"
+#include "dialogs/CounterDialog.h"
+#include "dialogs/FillFrameLineDialogs.h"
 #include "dialogs/ObjectInfoDialogs.h"
+#include "dialogs/QuickAddressDialog.h"
 #include "document/CurrPageMng.h"
+#include "document/FBezier.h"
+#include "document/FCounter.h"
+#include "document/FField.h"
+#include "document/FPict.h"
+#include "document/FQuickAddress.h"
 #include "document/FText.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
+#include "document/StoryTable.h"
 #include "platform/ByteCodec.h"
 #include "platform/framework/FwModal.h"
-#include "tests/acceptance/FrameSteps.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/PeopleSteps.h"
+#include "text/LTxtMng.h"
 
 #include <QDialog>
 #include <QImage>
+#include <QListWidget>
 #include <QPointF>
 
 #include <algorithm>
@@ -55,10 +69,53 @@ std::string Look(const CFUndef* frame)
     return words;
 }
 
+// The records a kind keeps beside the attributes, as the frame holds them: a barcode's, a
+// counter's and an address block's settings, a picture's block, a curve, and a text box's story
+// with its first paragraph's settings and style runs. Left out: what drawing and measuring write
+// into a barcode record for themselves (the symbol's measure, origin, turn and changed flag) and
+// where a picture's copies lie in the swap file.
+std::string OwnRecords(CLabelsDoc* doc, CFUndef* frame)
+{
+    plat::ByteWriter out;
+    if (auto* barcode = AsBarcodeFrame(frame)) {
+        BarcodeSpec spec = barcode->Spec();
+        spec.result = {};
+        spec.origin = spec.rotationCentre = {};
+        spec.angle = 0;
+        spec.changed = 0;
+        EncodeBarcodeSpec(spec, out);
+    }
+    if (auto* counter = dynamic_cast<CFCounter*>(frame)) EncodeCounterSpec(counter->Counter(), out);
+    if (auto* address = dynamic_cast<CFQuickAddress*>(frame)) EncodeQuickAddressOptions(address->Options(), out);
+    if (auto* picture = dynamic_cast<CFPict*>(frame)) EncodePictBlock(picture->Block(), out);
+    if (auto* curve = dynamic_cast<CFBezier*>(frame); curve && curve->Curve())
+        out.Bytes(HandleBytes(curve->Curve()), size_t(GetHandleSize(curve->Curve())));
+    std::string own = out.Size() ? "; own " + Hex(out.Buffer()) : "";
+    auto* box = dynamic_cast<CFText*>(frame);
+    if (!box || AsBarcodeFrame(frame)) return own;
+    own += "; story \"" + StoryText(doc, box) + "\"";
+    CLTxtMng* engine = doc->Stories()->TextEngine();
+    if (engine->LoadParagraph(0) != 0) return own + " (no first paragraph)";
+    ParagraphAttributes paragraph;
+    engine->GetParagraphAttributes(&paragraph);
+    char words[160];
+    std::snprintf(words, sizeof words, " paragraph indents %d/%d/%d leading %d spacing %d before %d after %d keep %d/%d align %d",
+                  paragraph.leftIndent, paragraph.rightIndent, paragraph.firstIndent, paragraph.leading,
+                  paragraph.lineSpacing, paragraph.spaceBefore, paragraph.spaceAfter, paragraph.keepWithNext,
+                  paragraph.keepTogether, paragraph.alignment);
+    own += words;
+    for (const AttributeRun& run : engine->GetRuns()) {
+        own += " run " + std::to_string(run.first) + "-" + std::to_string(run.end) + " flags " + std::to_string(run.flags) + ":";
+        for (int16 v : run.values) own += " " + std::to_string(v);
+    }
+    return own;
+}
+
 // A frame as the document holds it: how it looks and where it stands, the stored bytes of its
-// attribute and placement records and of its outline text, and a text box's story. Left out of
-// the placement: the handles' state (the selection's), and what the writer numbers afresh (the
-// page id, the stacking indexes: the order is the list's) or the last page shift left.
+// attribute and placement records and of its outline text, the groups it is in, and the records
+// of its own kind. Left out of the placement: the handles' state (the selection's), and what the
+// writer numbers afresh (the page id, the story id: the story itself is compared, the stacking
+// indexes: the order is the list's) or the last page shift left.
 std::string Described(CLabelsDoc* doc, CFUndef* frame)
 {
     const FrameGeometry& g = frame->Attributes().geometry;
@@ -69,13 +126,15 @@ std::string Described(CLabelsDoc* doc, CFUndef* frame)
     p.pageId = 0;
     p.pageZIndex = p.overallZIndex = 0;
     p.pageOffsetX = p.pageOffsetY = 0;
+    p.storyId = 0;
     EncodeFramePlacement(p, placement);
     EncodeOutlineText(frame->OutlineText(), outline);
     std::string out = Look(frame) + " at " + std::to_string(g.x) + "," + std::to_string(g.y) + "; attributes " +
                       Hex(attributes.Buffer()) + "; placement " + Hex(placement.Buffer()) + "; outline " +
                       Hex(outline.Buffer());
-    if (auto* box = dynamic_cast<CFText*>(frame)) out += "; story \"" + StoryText(doc, box) + "\"";
-    return out;
+    for (int16 i = 0; i < frame->CountGroupIds(); ++i)
+        out += (i ? "," : "; in groups ") + std::to_string(frame->GetGroupId(i));
+    return out + OwnRecords(doc, frame);
 }
 
 // Every frame of the page shown, groups and their members, in the document's order, each as
@@ -102,21 +161,206 @@ std::vector<std::string> Looks(CLabelsDoc* doc)
     return out;
 }
 
-const Making kMade[] = {
-    {"rectangle", kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 5, 40, 25},
-    {"rounded rectangle", kFrameKindRoundRect, "Rounded Rectangle", nullptr, nullptr, 50, 5, 80, 25},
-    {"ellipse", kFrameKindOval, "Ellipse", nullptr, nullptr, 90, 5, 120, 25},
-    {"line", kFrameKindLine, "Line", nullptr, nullptr, 130, 5, 160, 25},
-    {"text box", kFrameKindText, "Frame Text", nullptr, nullptr, 170, 5, 240, 30},
-    {"barcode", kFrameKindBarcode, nullptr, "Place Barcode...", "CDlgBarcodeInfo", 80, 40, 0, 0},
-    {"counter", kFrameKindCounter, nullptr, "Place Counter...", "CDlgCounterSpec", 160, 40, 0, 0},
-    // The two members of a group.
-    {"group member", kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 35, 30, 50},
-    {"group member", kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
-};
+// The person of the database the field frames show.
+const Person kPerson = {"Ann", "Abel", "Leeds"};
 
-class DocumentJourney : public FrameJourney {
+class DocumentJourney : public Journey {
 protected:
+    // What each kind is made with and where (label points), and its own attributes set.
+    struct KindMaking {
+        int16 kind;
+        QStringList command; // a palette tool dragged from (x0, y0) to (x1, y1), or a menu command
+                             // followed by a click at (x0, y0) (a drag when x1 is given)
+        double x0, y0, x1, y1;
+        // The command's dialog, where it has one, and its steps: the kind's own settings.
+        const char* dialog = nullptr;
+        DialogSteps steps = {};
+        // The kind's own attributes after it is made, selected by a click at `hit`.
+        QPointF hit = {};
+        std::function<void()> own = {};
+        // Whether the frame made holds those settings.
+        std::function<bool(CFUndef& frame)> took = {};
+    };
+    static QStringList Tool(const char* name) { return {QStringLiteral("tool"), QString::fromLatin1(name)}; }
+    static QStringList Menu(std::initializer_list<const char*> path)
+    {
+        QStringList out;
+        for (const char* p : path) out << QString::fromLatin1(p);
+        return out;
+    }
+    // An attribute dialog of the selection from the Objects menu, answered by `steps` and OK.
+    void InDialog(const char* item, const char* dialog, std::function<void(QDialog&)> steps)
+    {
+        ExpectDialog(dialog, [steps](QDialog& d) {
+            steps(d);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QString::fromLatin1(item)});
+    }
+    static void Field(QDialog& d, int32 id, const char* text) { TypeInto(FwFindControl(&d, id), QString::fromLatin1(text)); }
+    // A click on row `row` of a dialog's list.
+    static void ClickListItem(QDialog& d, int32 id, int row)
+    {
+        auto* list = qobject_cast<QListWidget*>(FwFindControl(&d, id));
+        ASSERT_TRUE(list && list->item(row)) << "no row " << row << " in list " << id;
+        list->scrollToItem(list->item(row));
+        Click(list->viewport(), list->visualItemRect(list->item(row)).center());
+        EXPECT_EQ(list->currentRow(), row) << "list " << id;
+    }
+    static void Choose(QDialog& d, int32 id, const char* text) { ChooseInCombo(FwFindControl(&d, id), QString::fromLatin1(text)); }
+
+    // Every kind a user makes, each with settings of its own kind that are not the defaults.
+    std::vector<KindMaking> Kinds()
+    {
+        using Ids = FillFrameLineIds;
+        return {
+            {kFrameKindRect, Tool("Rectangle"), 10, 5, 40, 25, nullptr, {}, {25, 15},
+             [&] { InDialog("Frame Info...", "CDlgFrameInfo", [](QDialog& d) {
+                     // A three-state box: checked, mixed, then clear.
+                     ClickButtonMark(&d, Ids::Above);
+                     ClickButtonMark(&d, Ids::Above);
+                 });
+             },
+             [](CFUndef& f) { return (f.Attributes().geometry.sides & 8) == 0; }},
+            {kFrameKindRoundRect, Tool("Rounded Rectangle"), 50, 5, 80, 25, nullptr, {}, {50, 15},
+             [&] { InDialog("Frame Info...", "CDlgFrameInfo", [](QDialog& d) { ClickListItem(d, Ids::BorderStyle, 2); }); },
+             [](CFUndef& f) { return f.Attributes().geometry.lineStyle == 3; }},
+            {kFrameKindOval, Tool("Ellipse"), 90, 5, 120, 25, nullptr, {}, {105, 15},
+             [&] {
+                 InDialog("Fill Info...", "CDlgFillInfo", [](QDialog& d) {
+                     ClickListItem(d, Ids::Pattern, 3);
+                     ClickButtonMark(&d, Ids::Clear);
+                 });
+             },
+             [](CFUndef& f) { return f.Attributes().fillPattern != 0 && f.Attributes().backgroundColor == 255; }},
+            {kFrameKindLine, Tool("Line"), 130, 5, 160, 25, nullptr, {}, {145, 15},
+             [&] {
+                 InDialog("Object Info...", "CDlgLineInformation", [](QDialog& d) { ClickListItem(d, Ids::LineStyle, 3); });
+             },
+             [](CFUndef& f) { return f.Attributes().geometry.lineStyle == 4; }},
+            {kFrameKindText, Tool("Frame Text"), 170, 5, 240, 30, nullptr, {}, {205, 20},
+             [&] {
+                 InDialog("Object Info...", "CDlgTextBoxInfo", [](QDialog& d) { Field(d, ObjectInfoIds::TextInset, "0.05"); });
+             },
+             [&](CFUndef& f) {
+                 const std::string own = OwnRecords(ActiveLabelDoc(), &f);
+                 return f.Placement().textInset == 3 && own.find("align 2") != std::string::npos &&
+                        own.find("\"Kept\"") != std::string::npos && own.find(" run 0-4 ") != std::string::npos;
+             }},
+            // A quarter of an oval (the dialogs' lengths are in inches).
+            {kFrameKindArc, Tool("Curve"), 62, 35, 82, 52, nullptr, {}, {68, 47}, // on the curve
+             [&] { InDialog("Object Info...", "CDlgGraficsItem", [](QDialog& d) { Field(d, ObjectInfoIds::Width, "0.4"); }); },
+             [](CFUndef& f) { return f.Attributes().geometry.width == 28 && f.Attributes().geometry.height == 17; }},
+            {kFrameKindPicture, Menu({"File", "Import Graphics..."}), 88, 35, 108, 52, "CPictBrowserDlg", PickRedSquare(),
+             {98, 43},
+             [&] {
+                 InDialog("Object Info...", "CDlgPictureInfo", [](QDialog& d) {
+                     ClickButtonMark(&d, ObjectInfoIds::ScaleWithBox);
+                     Field(d, ObjectInfoIds::ScaleAcross, "50");
+                     Field(d, ObjectInfoIds::ScaleDown, "75");
+                 });
+             },
+             [](CFUndef& f) {
+                 const PictBlock& b = static_cast<CFPict&>(f).Block();
+                 return !b.fitToFrame && b.scaleX == 50.0f && b.scaleY == 75.0f && b.natural.right == 47;
+             }},
+            {kFrameKindBarcode, Menu({"Objects", "Place Barcode..."}), 112, 36, 0, 0, "CDlgBarcodeInfo",
+             [](QDialog& d) {
+                 Choose(d, CDlgBarcodeInfo::IdType, "Code39");
+                 Field(d, CDlgBarcodeInfo::IdData, "PML42");
+                 Choose(d, CDlgBarcodeInfo::IdBarHeight, "   1/4  inches");
+                 ClickButtonMark(&d, CDlgBarcodeInfo::IdHumanReadable);
+                 ClickControl(&d, FwDialog::IdOk);
+             },
+             {}, {},
+             [](CFUndef& f) {
+                 const BarcodeSpec& b = AsBarcodeFrame(&f)->Spec();
+                 return b.type == kBarcodeCode39 && BarcodeData(b) == "PML42" && b.barHeight == 18.0 && b.showText == 0;
+             }},
+            {kFrameKindCounter, Menu({"Objects", "Place Counter..."}), 200, 36, 0, 0, "CDlgCounterSpec",
+             [](QDialog& d) {
+                 Field(d, CDlgCounterSpec::IdPreamble, "No.");
+                 Field(d, CDlgCounterSpec::IdStart, "7");
+                 Field(d, CDlgCounterSpec::IdIncrement, "5");
+                 ClickButtonMark(&d, CDlgCounterSpec::IdPadZero);
+                 Field(d, CDlgCounterSpec::IdFixedLength, "4");
+                 ClickControl(&d, FwDialog::IdOk);
+             },
+             {}, {},
+             [](CFUndef& f) {
+                 const CounterSpec& c = static_cast<CFCounter&>(f).Counter();
+                 return CounterFieldText(c.preamble) == "No." && c.start == 7 && c.increment == 5 && c.fixedLength == 4 &&
+                        c.padding == 1;
+             }},
+            {kFrameKindQuickAddress, Menu({"Objects", "Place QuickAddress..."}), 200, 5, 0, 0, "CDlgQuickAdress",
+             [](QDialog& d) {
+                 ClickButtonMark(&d, CDlgQuickAdress::IdPrintBarcode);
+                 ClickButtonMark(&d, CDlgQuickAdress::kFlagBoxIds[0]);
+                 ClickControl(&d, FwDialog::IdOk);
+             },
+             {}, {},
+             [](CFUndef& f) {
+                 const QuickAddressOptions& o = static_cast<CFQuickAddress&>(f).Options();
+                 return o.printBarcode == 0 && o != QuickAddressOptions{};
+             }},
+            // The field is the command's own setting; the Preview tool shows its value in the
+            // current record of the database.
+            {kFrameKindField, Menu({"Objects", "Place Database Field", "City"}), 150, 36, 0, 0, nullptr, {}, {155, 40},
+             [&] {
+                 ChooseTool(QStringLiteral("Preview"));
+                 Click(ActiveLabelView(), LabelPoint(155, 40));
+             },
+             [](CFUndef& f) {
+                 return f.Attributes().fieldNumber == kFieldCity && f.Placement().showRecordData &&
+                        static_cast<CFField&>(f).UpdateValue() == kPerson.city;
+             }},
+            {kFrameKindFieldMemoText, Menu({"Objects", "Place Database Field", "Notes"}), 245, 5, 260, 30, nullptr, {}, {}, {},
+             [](CFUndef& f) { return f.Attributes().fieldNumber == kFieldNotes; }},
+            // The record's picture, dragged (the menu offers no field of a picture's file).
+            {kFrameKindFieldMemoPicture, Menu({"Objects", "Place Database Field", "Image"}), 238, 40, 258, 64, nullptr, {},
+             {}, {}, [](CFUndef& f) { return f.Attributes().fieldNumber == kFieldImage; }},
+            // The two members of a group.
+            {kFrameKindRect, Tool("Rectangle"), 10, 35, 30, 50},
+            {kFrameKindOval, Tool("Ellipse"), 35, 35, 55, 50},
+        };
+    }
+    // Makes every kind on the active label, its own settings set, then groups the last two.
+    void MakeEveryKind(const std::vector<KindMaking>& kinds)
+    {
+        CLabelsView* view = ActiveLabelView();
+        CCurrPageMng* page = ActiveLabelDoc()->CurrPageMng();
+        for (const KindMaking& m : kinds) {
+            if (m.dialog) ExpectDialog(m.dialog, m.steps);
+            if (m.command.value(0) == QStringLiteral("tool")) ChooseTool(m.command.value(1));
+            else ChooseMenu(&Main(), m.command);
+            if (m.x1 != 0 || m.command.value(0) == QStringLiteral("tool"))
+                DragOnLabel(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
+            else
+                Click(view, LabelPoint(m.x0, m.y0));
+            if (m.kind == kFrameKindText) {
+                // The caret is in the new box: text typed, then all of it set larger and centred.
+                Type(QStringLiteral("Kept"));
+                Key(Qt::Key_Home, Qt::ShiftModifier);
+                ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Size"), QStringLiteral("14")});
+                ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Alignment"), QStringLiteral("Center")});
+            }
+            ChooseTool(QStringLiteral("Pointer"));
+            if (!m.own) continue;
+            Click(view, LabelPoint(m.hit.x(), m.hit.y()));
+            m.own();
+            ChooseTool(QStringLiteral("Pointer"));
+        }
+        for (size_t i = 0; i < kinds.size(); ++i) {
+            CFUndef* frame = page->FrameAt(int32(i));
+            ASSERT_TRUE(frame && frame->GetKind() == kinds[i].kind) << "frame " << i << " is not of kind " << kinds[i].kind;
+            if (kinds[i].took) EXPECT_TRUE(kinds[i].took(*frame)) << "kind " << kinds[i].kind << " did not take its settings: " << Described(ActiveLabelDoc(), frame);
+        }
+        // The last two frames, taken in a marquee, become a group.
+        DragOnLabel(LabelPoint(5, 32), LabelPoint(60, 54));
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Group")});
+        ASSERT_EQ(ActiveLabelDoc()->CurrPageMng()->GroupFrameCount(), 1) << "no group";
+    }
+
     // The selection's fill shade, shade and line width chosen from the Graphics menu, then the
     // selection turned with the Rotate tool dragged from `from` to `to` (label points); the
     // Pointer tool after.
@@ -141,25 +385,25 @@ TEST_F(DocumentJourney, EveryFrameKindComesBackFromItsFileWithItsAttributes)
         const QRect area(LabelPoint(0, 0), LabelPoint(262, 66));
         return ScreenImage(ActiveLabelView()).copy(area);
     };
-    ExpectStartingNewLabel(QStringLiteral("2110"));
+    const QString database = ScratchFile(QStringLiteral("people.dbl"));
+    const std::vector<KindMaking> kinds = Kinds();
+    ExpectStartingNewLabelCancelled();
     RunProgram([&] {
-        WaitForLabelWindow();
+        // The database first: the label's field frames take their values from its record.
+        NewDatabase(database);
+        TypePeople(Main(), {kPerson});
+        NewLabel(QStringLiteral("2110"));
         CLabelsView* view = ActiveLabelView();
         CLabelsDoc* doc = ActiveLabelDoc();
-        for (const Making& m : kMade) MakeFrame(m, QStringLiteral("Kept"));
-        ChooseTool(QStringLiteral("Pointer"));
-        // The last two frames, taken in a marquee, become a group.
-        DragOnLabel(LabelPoint(5, 32), LabelPoint(60, 54));
-        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Group")});
-        ASSERT_EQ(doc->CurrPageMng()->GroupFrameCount(), 1) << "no group";
+        MakeEveryKind(kinds);
         // Everything shaded, its lines widened, then turned about a point below the frames.
         ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Select All")});
-        ShadeWidenAndTurn("50%", "70%", "2 pt", {150, 60}, {160, 58});
-        Click(view, LabelPoint(265, 68)); // nothing there: the selection ends
+        ShadeWidenAndTurn("50%", "70%", "2 pt", {130, 33}, {140, 31});
+        Click(view, LabelPoint(-8, 60)); // nothing there, left of the label: the selection ends
         saved = DescribedFrames(doc);
         // One more than made: the group and its two members.
-        ASSERT_EQ(saved.size(), std::size(kMade) + 1) << "a frame was not made";
-        for (const Making& m : kMade)
+        ASSERT_EQ(saved.size(), kinds.size() + 1) << "a frame was not made";
+        for (const KindMaking& m : kinds)
             EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const std::string& s) {
                 return s.find("kind " + std::to_string(m.kind) + " ") != std::string::npos && s.find("angle 0.00") == std::string::npos;
             })) << "no turned frame of kind " << m.kind;
@@ -169,25 +413,13 @@ TEST_F(DocumentJourney, EveryFrameKindComesBackFromItsFileWithItsAttributes)
     });
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
+        OpenDatabase(database);
         OpenLabel(file);
         CLabelsDoc* doc = ActiveLabelDoc();
         ASSERT_TRUE(doc);
         EXPECT_EQ(DescribedFrames(doc), saved) << "the label opened again holds other frames than were saved";
         CLabelsView* view = ActiveLabelView();
-        // The turned barcode and counter come back drawn a few pixels apart (their own records
-        // are not among the attributes compared above); their bounds are left out here until
-        // that is mended.
-        std::vector<QRect> ignored;
-        CCurrPageMng* page = doc->CurrPageMng();
-        for (int32 i = 0; i < page->FrameCountOnDisplay(); ++i) {
-            CFUndef* frame = page->FrameAt(i);
-            if (frame->GetKind() != kFrameKindBarcode && frame->GetKind() != kFrameKindCounter) continue;
-            plat::Rect r;
-            frame->GetBounds(&r, 0, true);
-            view->RectToDevice(&r);
-            ignored.push_back(QRect(r.left, r.top, r.Width(), r.Height()).translated(-LabelPoint(0, 0)).adjusted(-2, -2, 2, 2));
-        }
-        EXPECT_TRUE(SameImage(shown, framesShown(), "opened-again", ignored));
+        EXPECT_TRUE(SameImage(shown, framesShown(), "opened-again"));
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "opened-again"));
     });
 }

@@ -5,6 +5,8 @@
 #include "dbui/ListBrowser.h"
 #include "document/LabelCatalogue.h"
 #include "dialogs/LabelListDialog.h"
+#include "dialogs/PictureBrowser.h"
+#include "dialogs/PictureGrid.h"
 #include "dialogs/PrintDialog.h"
 #include "document/FText.h"
 #include "document/LabelsDoc.h"
@@ -906,6 +908,25 @@ std::string StoryText(CLabelsDoc* doc, const CFText* box)
     std::string out = text ? std::string(reinterpret_cast<const char*>(HandleBytes(text)), size_t(GetHandleSize(text))) : "";
     DisposeHandle(&text);
     return out;
+}
+
+DialogSteps PickRedSquare(std::function<void()> first)
+{
+    const QString picture = QDir::homePath() + QStringLiteral("/square.bmp");
+    if (!QFile::exists(picture)) {
+        QImage red(48, 48, QImage::Format_RGB32);
+        red.fill(qRgb(255, 0, 0));
+        EXPECT_TRUE(red.save(picture));
+    }
+    return [first](QDialog& d) {
+        if (first) first();
+        auto* browser = static_cast<CPictBrowserDlg*>(&d);
+        CDirTreeCtrl& tree = browser->Tree();
+        Click(tree.viewport(), tree.visualItemRect(tree.DesktopItem()).center());
+        CPictWnd& grid = browser->PictureWindow();
+        ASSERT_TRUE(WaitUntil([&] { return grid.Count() == 1; })) << "the browser does not list the picture";
+        DoubleClick(grid.viewport(), QPoint(kThumbMarginX + kThumbWidth / 2, kThumbMarginY + kThumbHeight / 2));
+    };
 }
 
 // ---- Files -------------------------------------------------------------------------------------

@@ -128,6 +128,11 @@ void RemovePlatformEdges();
 // The timers' scale the journeys run at (the splash's 5 seconds take 50 ms).
 inline constexpr double kTimerScale = 0.01;
 
+// The picture browser's steps: `first`, then the one picture of the home folder (a red square
+// the kit writes there when it is missing), found under the browser's home item and
+// double-clicked.
+DialogSteps PickRedSquare(std::function<void()> first = {});
+
 // ---- Input -------------------------------------------------------------------------------------
 
 // Runs the event loop until nothing is pending (posted events, zero timers, repaints).

@@ -5,6 +5,7 @@
 
 #include "app/LabelsView.h"
 #include "document/CurrPageMng.h"
+#include "document/FRect.h"
 #include "document/LabelsDoc.h"
 #include "platform/Region.h"
 #include "support/FillPatterns.h"
@@ -327,6 +328,37 @@ TEST(FrameScreenGeometry, APrinterZoomHoldsTheSizeWithinItsField)
     EXPECT_EQ(f.ScreenGeometry().width, 32767);
     EXPECT_EQ(f.ScreenGeometry().height, 166);
     EXPECT_GT(f.ScreenBounds().right, f.ScreenBounds().left);
+}
+
+} // namespace
+
+namespace {
+
+// On the screen the sheet is left out under the whole outline of an opaque frame, so a turned
+// one paints every pixel of its outline: none keeps what lay there before, whichever way its
+// border's turned corners are rounded.
+TEST_F(FrameDrawing, ATurnedOpaqueFramePaintsEveryPixelOfItsOutline)
+{
+    for (const float angle : {11.0f, 23.0f, -11.0f, 37.0f, 101.0f}) {
+        image.fill(kGround);
+        CFRect f;
+        f.Attributes().geometry.lineWidth = 2;
+        f.Attributes().geometry.angle = angle;
+        Place(f, 30, 40, 60, 30);
+        f.Draw(dc, false);
+        const plat::HRgn outline = plat::CreateRectRgn(0, 0, 0, 0);
+        ASSERT_TRUE(f.GetOutlineRegion(outline));
+        int inside = 0, left = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                if (!plat::PtInRegion(outline, x, y)) continue;
+                ++inside;
+                if (At(x, y) == kGround) ++left;
+            }
+        plat::DeleteObject(outline);
+        EXPECT_GT(inside, 1000) << angle;
+        EXPECT_EQ(left, 0) << "turned by " << angle << ": outline pixels not painted";
+    }
 }
 
 } // namespace
