@@ -80,21 +80,36 @@ struct Edge {
 
 } // namespace
 
-bool AxisAlignedBox(const QPointF* points, int count, Box& box)
+namespace {
+
+double X(const QPointF& p) { return p.x(); }
+double Y(const QPointF& p) { return p.y(); }
+int32 X(const Point& p) { return p.x; }
+int32 Y(const Point& p) { return p.y; }
+bool Finite(double v) { return std::isfinite(v); }
+bool Finite(int32) { return true; }
+
+template <class P, class T>
+bool UprightBoxOf(const P* points, int count, UprightBox<T>& box)
 {
-    if (count != 4 && !(count == 5 && points[4] == points[0])) return false;
-    const QPointF a = points[0], b = points[1], c = points[2], d = points[3];
-    for (const QPointF& p : {a, b, c, d})
-        if (!std::isfinite(p.x()) || !std::isfinite(p.y())) return false;
-    const bool across = a.y() == b.y() && b.x() == c.x() && c.y() == d.y() && d.x() == a.x();
-    const bool down = a.x() == b.x() && b.y() == c.y() && c.x() == d.x() && d.y() == a.y();
+    if (count != 4 && !(count == 5 && X(points[4]) == X(points[0]) && Y(points[4]) == Y(points[0]))) return false;
+    const P &a = points[0], &b = points[1], &c = points[2], &d = points[3];
+    for (const P* p : {&a, &b, &c, &d})
+        if (!Finite(X(*p)) || !Finite(Y(*p))) return false;
+    const bool across = Y(a) == Y(b) && X(b) == X(c) && Y(c) == Y(d) && X(d) == X(a);
+    const bool down = X(a) == X(b) && Y(b) == Y(c) && X(c) == X(d) && Y(d) == Y(a);
     if (!across && !down) return false;
-    box.x0 = std::min(a.x(), c.x());
-    box.x1 = std::max(a.x(), c.x());
-    box.y0 = std::min(a.y(), c.y());
-    box.y1 = std::max(a.y(), c.y());
+    box.x0 = std::min(X(a), X(c));
+    box.x1 = std::max(X(a), X(c));
+    box.y0 = std::min(Y(a), Y(c));
+    box.y1 = std::max(Y(a), Y(c));
     return true;
 }
+
+} // namespace
+
+bool AxisAlignedBox(const QPointF* points, int count, Box& box) { return UprightBoxOf(points, count, box); }
+bool AxisAlignedBox(const Point* points, int count, PixelBox& box) { return UprightBoxOf(points, count, box); }
 
 namespace {
 
@@ -124,11 +139,18 @@ bool CutRows(double& top, double& bottom, double& xLo, double& xHi, const Rect& 
 // The pixels the scan below gives an axis-aligned box: rows from the rounded-up top to the
 // rounded-up bottom, columns between the rounded-up snapped sides. An empty rectangle when it
 // has none (also when it is too tall, which sets tooBig).
-QRect BoxPixels(double x0, double y0, double x1, double y1, const Rect& limit, bool* tooBig)
+// Rounding up, and snapping a crossing, leave whole pixels as they are.
+double CeilOf(double v) { return std::ceil(v); }
+double CeilOf(int32 v) { return v; }
+double CeilOfSnapped(double v) { return std::ceil(Snap(v)); }
+double CeilOfSnapped(int32 v) { return v; }
+
+template <class T>
+QRect BoxPixels(T x0, T y0, T x1, T y1, const Rect& limit, bool* tooBig)
 {
     if (y1 <= y0) return QRect();
-    double top = std::ceil(y0), bottom = std::ceil(y1);
-    double left = std::ceil(Snap(x0)), right = std::ceil(Snap(x1));
+    double top = CeilOf(y0), bottom = CeilOf(y1);
+    double left = CeilOfSnapped(x0), right = CeilOfSnapped(x1);
     double xLo, xHi;
     if (!CutRows(top, bottom, xLo, xHi, limit, tooBig)) return QRect();
     left = std::max(left, xLo);
@@ -139,22 +161,25 @@ QRect BoxPixels(double x0, double y0, double x1, double y1, const Rect& limit, b
 
 } // namespace
 
-bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegion& out, bool* tooBig)
+namespace {
+
+template <class T>
+bool FillUprightBoxesInOneBand(const std::vector<UprightBox<T>>& boxes, const Rect& limit, QRegion& out, bool* tooBig)
 {
     if (tooBig) *tooBig = false;
     std::vector<QRect> rects;
     rects.reserve(boxes.size());
     bool haveRows = false;
     double top = 0, bottom = 0;
-    for (const Box& b : boxes) {
+    for (const UprightBox<T>& b : boxes) {
         if (b.y1 <= b.y0) continue; // no edge to scan
         // Every box with edges spans the same rows (even one without pixels: its rows count
         // in the scan's bounds), so each box alone is cut, or too tall, as the whole shape is.
         if (!haveRows) {
             haveRows = true;
-            top = std::ceil(b.y0);
-            bottom = std::ceil(b.y1);
-        } else if (std::ceil(b.y0) != top || std::ceil(b.y1) != bottom) {
+            top = CeilOf(b.y0);
+            bottom = CeilOf(b.y1);
+        } else if (CeilOf(b.y0) != top || CeilOf(b.y1) != bottom) {
             return false;
         }
         const QRect r = BoxPixels(b.x0, b.y0, b.x1, b.y1, limit, tooBig);
@@ -179,6 +204,18 @@ bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegio
     out = QRegion();
     out.setRects(band.data(), int(band.size()));
     return true;
+}
+
+} // namespace
+
+bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegion& out, bool* tooBig)
+{
+    return FillUprightBoxesInOneBand(boxes, limit, out, tooBig);
+}
+
+bool FillBoxesInOneBand(const std::vector<PixelBox>& boxes, const Rect& limit, QRegion& out, bool* tooBig)
+{
+    return FillUprightBoxesInOneBand(boxes, limit, out, tooBig);
 }
 
 QRegion FillPolygons(const std::vector<QPolygonF>& polygons, int32 fillMode, const Rect& limit,

@@ -76,16 +76,23 @@ std::vector<Point> RoundedPoints(const QPolygonF& polygon, bool close);
 // A shape more than kMaxRegionRows wide or tall sets `tooBig` and gives an empty region.
 QRegion ClosedShapePixels(const QPolygonF& figure, bool* tooBig = nullptr);
 
-// An upright box, x0 <= x1 and y0 <= y1.
-struct Box {
-    double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+// An upright box, x0 <= x1 and y0 <= y1: in any coordinates, or in whole pixels.
+template <class T>
+struct UprightBox {
+    T x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
+using Box = UprightBox<double>;
+using PixelBox = UprightBox<int32>;
 // The box of a polygon whose four sides are horizontal and vertical in turn (the closing point
 // may be repeated); false for any other shape.
 bool AxisAlignedBox(const QPointF* points, int count, Box& box);
+bool AxisAlignedBox(const Point* points, int count, PixelBox& box);
 // The pixels FillPolygons gives upright boxes that cover the same rows and share no pixel (a
 // barcode's bars), under either fill rule, without scanning; false for any other set of boxes.
+// Boxes in whole pixels give the same pixels as the same boxes in doubles, without rounding.
 bool FillBoxesInOneBand(const std::vector<Box>& boxes, const Rect& limit, QRegion& out,
+                        bool* tooBig = nullptr);
+bool FillBoxesInOneBand(const std::vector<PixelBox>& boxes, const Rect& limit, QRegion& out,
                         bool* tooBig = nullptr);
 
 // Mixes. A pen or brush colour P with destination D by a mix mode (R2_*), and pattern P,

@@ -35,19 +35,15 @@ HRgn CreatePolyPolygonRgn(const Point* points, const int32* counts, int32 polygo
     if (!points || !counts || polygons <= 0) return {};
     // Upright boxes side by side (a barcode's bars) take their pixels without polygons.
     if (polygons > 1) {
-        std::vector<raster::Box> boxes;
+        std::vector<raster::PixelBox> boxes;
         boxes.reserve(size_t(polygons));
         int64 from = 0;
         bool upright = true;
         for (int32 i = 0; i < polygons && upright; ++i) {
             if (counts[i] < 0) return {};
             if (counts[i] >= 3) {
-                QPointF corners[5];
-                upright = counts[i] <= 5;
-                for (int32 k = 0; upright && k < counts[i]; ++k)
-                    corners[k] = QPointF(points[from + k].x, points[from + k].y);
-                raster::Box box;
-                upright = upright && raster::AxisAlignedBox(corners, counts[i], box);
+                raster::PixelBox box;
+                upright = raster::AxisAlignedBox(points + from, counts[i], box);
                 if (upright) boxes.push_back(box);
             }
             from += counts[i];

@@ -140,6 +140,56 @@ TEST(PolygonFill, BoxesSideBySideMatchTheGeneralScan)
     EXPECT_TRUE(tooBig);
 }
 
+// Bars given in whole pixels skip the rounding of the boxes in doubles: the same outlines must
+// be taken for boxes or refused alike, and give the same pixels, the same refusals and the same
+// too-tall answer, also near and past the coordinate range and for rows past the scan's height.
+TEST(PolygonFill, WholePixelBoxesGiveWhatTheSameBoxesInDoublesGive)
+{
+    std::mt19937 rng(31);
+    const int32 edge = raster::kMaxCoordinate;
+    const int32 places[] = {-7, 0, 3, 40, 100, edge - 5, edge + 9, -edge - 4, raster::kMaxRegionRows + 2};
+    std::uniform_int_distribution<int> pick(0, int(std::size(places)) - 1);
+    std::uniform_int_distribution<int> small(0, 12);
+    const Rect limits[] = {{}, {0, 0, 100, 100}};
+    for (int i = 0; i < 3000; ++i) {
+        const int32 y0 = places[pick(rng)] + small(rng) % 3, y1 = places[pick(rng)];
+        std::vector<Point> points;
+        std::vector<raster::PixelBox> whole;
+        std::vector<raster::Box> doubles;
+        int32 x = places[pick(rng)];
+        const int count = 1 + small(rng);
+        for (int k = 0; k < count; ++k) {
+            const int32 w = small(rng) - 1; // now and then turned the other way, or empty
+            const int32 top = k > 0 && small(rng) == 0 ? y0 + 1 : y0; // at times on rows of its own
+            Point outline[5] = {{x, top}, {x + w, top}, {x + w, y1}, {x, y1}, {x, top}};
+            if (small(rng) == 0) std::swap(outline[1], outline[3]);   // down first
+            if (small(rng) == 0) outline[2].x += 1;                   // not upright
+            const int n = small(rng) % 2 ? 5 : 4;
+            QPointF corners[5];
+            for (int c = 0; c < n; ++c) corners[c] = QPointF(outline[c].x, outline[c].y);
+            raster::PixelBox p;
+            raster::Box d;
+            const bool upright = raster::AxisAlignedBox(outline, n, p);
+            ASSERT_EQ(upright, raster::AxisAlignedBox(corners, n, d)) << "round " << i;
+            if (!upright) continue;
+            ASSERT_EQ(double(p.x0), d.x0);
+            ASSERT_EQ(double(p.y1), d.y1);
+            whole.push_back(p);
+            doubles.push_back(d);
+            x += w + small(rng) % 4;
+        }
+        for (const Rect& limit : limits) {
+            QRegion a, b;
+            bool tallA = false, tallB = false;
+            const bool takenA = raster::FillBoxesInOneBand(whole, limit, a, &tallA);
+            const bool takenB = raster::FillBoxesInOneBand(doubles, limit, b, &tallB);
+            ASSERT_EQ(takenA, takenB) << "round " << i;
+            ASSERT_EQ(tallA, tallB) << "round " << i;
+            if (takenA) ASSERT_EQ(a, b) << "round " << i;
+        }
+    }
+}
+
 // Runs of every width from 1 to 40 pixels and 1 to 3 rows, mixed into a surface of varied
 // pixels by every mode with a few pen colours: each pixel of a run is what Mix2 gives, and the
 // pixels either side of it and below it keep theirs.
