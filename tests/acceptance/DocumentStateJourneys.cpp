@@ -25,6 +25,7 @@
 #include "document/StoryTable.h"
 #include "platform/ByteCodec.h"
 #include "platform/framework/FwModal.h"
+#include "tests/acceptance/FrameSteps.h"
 #include "tests/acceptance/JourneyKit.h"
 #include "tests/acceptance/PeopleSteps.h"
 #include "text/LTxtMng.h"
@@ -164,30 +165,16 @@ std::vector<std::string> Looks(CLabelsDoc* doc)
 // The person of the database the field frames show.
 const Person kPerson = {"Ann", "Abel", "Leeds"};
 
-class DocumentJourney : public Journey {
+class DocumentJourney : public FrameJourney {
 protected:
-    // What each kind is made with and where (label points), and its own attributes set.
+    // A kind made (`make`), and its own attributes after it is made, selected by a click at `hit`
+    // (`own`), and whether the frame made holds those settings (`took`).
     struct KindMaking {
-        int16 kind;
-        QStringList command; // a palette tool dragged from (x0, y0) to (x1, y1), or a menu command
-                             // followed by a click at (x0, y0) (a drag when x1 is given)
-        double x0, y0, x1, y1;
-        // The command's dialog, where it has one, and its steps: the kind's own settings.
-        const char* dialog = nullptr;
-        DialogSteps steps = {};
-        // The kind's own attributes after it is made, selected by a click at `hit`.
+        Making make;
         QPointF hit = {};
         std::function<void()> own = {};
-        // Whether the frame made holds those settings.
         std::function<bool(CFUndef& frame)> took = {};
     };
-    static QStringList Tool(const char* name) { return {QStringLiteral("tool"), QString::fromLatin1(name)}; }
-    static QStringList Menu(std::initializer_list<const char*> path)
-    {
-        QStringList out;
-        for (const char* p : path) out << QString::fromLatin1(p);
-        return out;
-    }
     // An attribute dialog of the selection from the Objects menu, answered by `steps` and OK.
     void InDialog(const char* item, const char* dialog, std::function<void(QDialog&)> steps)
     {
@@ -214,7 +201,7 @@ protected:
     {
         using Ids = FillFrameLineIds;
         return {
-            {kFrameKindRect, Tool("Rectangle"), 10, 5, 40, 25, nullptr, {}, {25, 15},
+            {{"rectangle", kFrameKindRect, Tool("Rectangle"), 10, 5, 40, 25}, {25, 15},
              [&] { InDialog("Frame Info...", "CDlgFrameInfo", [](QDialog& d) {
                      // A three-state box: checked, mixed, then clear.
                      ClickButtonMark(&d, Ids::Above);
@@ -222,10 +209,10 @@ protected:
                  });
              },
              [](CFUndef& f) { return (f.Attributes().geometry.sides & 8) == 0; }},
-            {kFrameKindRoundRect, Tool("Rounded Rectangle"), 50, 5, 80, 25, nullptr, {}, {50, 15},
+            {{"rounded rectangle", kFrameKindRoundRect, Tool("Rounded Rectangle"), 50, 5, 80, 25}, {50, 15},
              [&] { InDialog("Frame Info...", "CDlgFrameInfo", [](QDialog& d) { ClickListItem(d, Ids::BorderStyle, 2); }); },
              [](CFUndef& f) { return f.Attributes().geometry.lineStyle == 3; }},
-            {kFrameKindOval, Tool("Ellipse"), 90, 5, 120, 25, nullptr, {}, {105, 15},
+            {{"ellipse", kFrameKindOval, Tool("Ellipse"), 90, 5, 120, 25}, {105, 15},
              [&] {
                  InDialog("Fill Info...", "CDlgFillInfo", [](QDialog& d) {
                      ClickListItem(d, Ids::Pattern, 3);
@@ -233,12 +220,12 @@ protected:
                  });
              },
              [](CFUndef& f) { return f.Attributes().fillPattern != 0 && f.Attributes().backgroundColor == 255; }},
-            {kFrameKindLine, Tool("Line"), 130, 5, 160, 25, nullptr, {}, {145, 15},
+            {{"line", kFrameKindLine, Tool("Line"), 130, 5, 160, 25}, {145, 15},
              [&] {
                  InDialog("Object Info...", "CDlgLineInformation", [](QDialog& d) { ClickListItem(d, Ids::LineStyle, 3); });
              },
              [](CFUndef& f) { return f.Attributes().geometry.lineStyle == 4; }},
-            {kFrameKindText, Tool("Frame Text"), 170, 5, 240, 30, nullptr, {}, {205, 20},
+            {{"text box", kFrameKindText, Tool("Frame Text"), 170, 5, 240, 30}, {205, 20},
              [&] {
                  InDialog("Object Info...", "CDlgTextBoxInfo", [](QDialog& d) { Field(d, ObjectInfoIds::TextInset, "0.05"); });
              },
@@ -248,10 +235,10 @@ protected:
                         own.find("\"Kept\"") != std::string::npos && own.find(" run 0-4 ") != std::string::npos;
              }},
             // A quarter of an oval (the dialogs' lengths are in inches).
-            {kFrameKindArc, Tool("Curve"), 62, 35, 82, 52, nullptr, {}, {68, 47}, // on the curve
+            {{"arc", kFrameKindArc, Tool("Curve"), 62, 35, 82, 52}, {68, 47}, // on the curve
              [&] { InDialog("Object Info...", "CDlgGraficsItem", [](QDialog& d) { Field(d, ObjectInfoIds::Width, "0.4"); }); },
              [](CFUndef& f) { return f.Attributes().geometry.width == 28 && f.Attributes().geometry.height == 17; }},
-            {kFrameKindPicture, Menu({"File", "Import Graphics..."}), 88, 35, 108, 52, "CPictBrowserDlg", PickRedSquare(),
+            {{"picture", kFrameKindPicture, Menu({"File", "Import Graphics..."}), 88, 35, 108, 52, "CPictBrowserDlg", PickRedSquare()},
              {98, 43},
              [&] {
                  InDialog("Object Info...", "CDlgPictureInfo", [](QDialog& d) {
@@ -264,20 +251,20 @@ protected:
                  const PictBlock& b = static_cast<CFPict&>(f).Block();
                  return !b.fitToFrame && b.scaleX == 50.0f && b.scaleY == 75.0f && b.natural.right == 47;
              }},
-            {kFrameKindBarcode, Menu({"Objects", "Place Barcode..."}), 112, 36, 0, 0, "CDlgBarcodeInfo",
+            {{"barcode", kFrameKindBarcode, Menu({"Objects", "Place Barcode..."}), 112, 36, 0, 0, "CDlgBarcodeInfo",
              [](QDialog& d) {
                  Choose(d, CDlgBarcodeInfo::IdType, "Code39");
                  Field(d, CDlgBarcodeInfo::IdData, "PML42");
                  Choose(d, CDlgBarcodeInfo::IdBarHeight, "   1/4  inches");
                  ClickButtonMark(&d, CDlgBarcodeInfo::IdHumanReadable);
                  ClickControl(&d, FwDialog::IdOk);
-             },
+             }},
              {}, {},
              [](CFUndef& f) {
                  const BarcodeSpec& b = AsBarcodeFrame(&f)->Spec();
                  return b.type == kBarcodeCode39 && BarcodeData(b) == "PML42" && b.barHeight == 18.0 && b.showText == 0;
              }},
-            {kFrameKindCounter, Menu({"Objects", "Place Counter..."}), 200, 36, 0, 0, "CDlgCounterSpec",
+            {{"counter", kFrameKindCounter, Menu({"Objects", "Place Counter..."}), 200, 36, 0, 0, "CDlgCounterSpec",
              [](QDialog& d) {
                  Field(d, CDlgCounterSpec::IdPreamble, "No.");
                  Field(d, CDlgCounterSpec::IdStart, "7");
@@ -285,19 +272,19 @@ protected:
                  ClickButtonMark(&d, CDlgCounterSpec::IdPadZero);
                  Field(d, CDlgCounterSpec::IdFixedLength, "4");
                  ClickControl(&d, FwDialog::IdOk);
-             },
+             }},
              {}, {},
              [](CFUndef& f) {
                  const CounterSpec& c = static_cast<CFCounter&>(f).Counter();
                  return CounterFieldText(c.preamble) == "No." && c.start == 7 && c.increment == 5 && c.fixedLength == 4 &&
                         c.padding == 1;
              }},
-            {kFrameKindQuickAddress, Menu({"Objects", "Place QuickAddress..."}), 200, 5, 0, 0, "CDlgQuickAdress",
+            {{"address block", kFrameKindQuickAddress, Menu({"Objects", "Place QuickAddress..."}), 200, 5, 0, 0, "CDlgQuickAdress",
              [](QDialog& d) {
                  ClickButtonMark(&d, CDlgQuickAdress::IdPrintBarcode);
                  ClickButtonMark(&d, CDlgQuickAdress::kFlagBoxIds[0]);
                  ClickControl(&d, FwDialog::IdOk);
-             },
+             }},
              {}, {},
              [](CFUndef& f) {
                  const QuickAddressOptions& o = static_cast<CFQuickAddress&>(f).Options();
@@ -305,7 +292,7 @@ protected:
              }},
             // The field is the command's own setting; the Preview tool shows its value in the
             // current record of the database.
-            {kFrameKindField, Menu({"Objects", "Place Database Field", "City"}), 150, 36, 0, 0, nullptr, {}, {155, 40},
+            {{"field", kFrameKindField, Menu({"Objects", "Place Database Field", "City"}), 150, 36, 0, 0}, {155, 40},
              [&] {
                  ChooseTool(QStringLiteral("Preview"));
                  Click(ActiveLabelView(), LabelPoint(155, 40));
@@ -314,14 +301,14 @@ protected:
                  return f.Attributes().fieldNumber == kFieldCity && f.Placement().showRecordData &&
                         static_cast<CFField&>(f).UpdateValue() == kPerson.city;
              }},
-            {kFrameKindFieldMemoText, Menu({"Objects", "Place Database Field", "Notes"}), 245, 5, 260, 30, nullptr, {}, {}, {},
+            {{"memo", kFrameKindFieldMemoText, Menu({"Objects", "Place Database Field", "Notes"}), 245, 5, 260, 30}, {}, {},
              [](CFUndef& f) { return f.Attributes().fieldNumber == kFieldNotes; }},
             // The record's picture, dragged (the menu offers no field of a picture's file).
-            {kFrameKindFieldMemoPicture, Menu({"Objects", "Place Database Field", "Image"}), 238, 40, 258, 64, nullptr, {},
+            {{"record picture", kFrameKindFieldMemoPicture, Menu({"Objects", "Place Database Field", "Image"}), 238, 40, 258, 64},
              {}, {}, [](CFUndef& f) { return f.Attributes().fieldNumber == kFieldImage; }},
             // The two members of a group.
-            {kFrameKindRect, Tool("Rectangle"), 10, 35, 30, 50},
-            {kFrameKindOval, Tool("Ellipse"), 35, 35, 55, 50},
+            {{"group member", kFrameKindRect, Tool("Rectangle"), 10, 35, 30, 50}},
+            {{"group member", kFrameKindOval, Tool("Ellipse"), 35, 35, 55, 50}},
         };
     }
     // Makes every kind on the active label, its own settings set, then groups the last two.
@@ -330,16 +317,9 @@ protected:
         CLabelsView* view = ActiveLabelView();
         CCurrPageMng* page = ActiveLabelDoc()->CurrPageMng();
         for (const KindMaking& m : kinds) {
-            if (m.dialog) ExpectDialog(m.dialog, m.steps);
-            if (m.command.value(0) == QStringLiteral("tool")) ChooseTool(m.command.value(1));
-            else ChooseMenu(&Main(), m.command);
-            if (m.x1 != 0 || m.command.value(0) == QStringLiteral("tool"))
-                DragOnLabel(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
-            else
-                Click(view, LabelPoint(m.x0, m.y0));
-            if (m.kind == kFrameKindText) {
-                // The caret is in the new box: text typed, then all of it set larger and centred.
-                Type(QStringLiteral("Kept"));
+            if (!MakeFrame(m.make, QStringLiteral("Kept"))) continue;
+            if (m.make.kind == kFrameKindText) {
+                // The caret is in the new box after the text: all of it set larger and centred.
                 Key(Qt::Key_Home, Qt::ShiftModifier);
                 ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Size"), QStringLiteral("14")});
                 ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Alignment"), QStringLiteral("Center")});
@@ -352,8 +332,8 @@ protected:
         }
         for (size_t i = 0; i < kinds.size(); ++i) {
             CFUndef* frame = page->FrameAt(int32(i));
-            ASSERT_TRUE(frame && frame->GetKind() == kinds[i].kind) << "frame " << i << " is not of kind " << kinds[i].kind;
-            if (kinds[i].took) EXPECT_TRUE(kinds[i].took(*frame)) << "kind " << kinds[i].kind << " did not take its settings: " << Described(ActiveLabelDoc(), frame);
+            ASSERT_TRUE(frame && frame->GetKind() == kinds[i].make.kind) << "frame " << i << " is not a " << kinds[i].make.name;
+            if (kinds[i].took) EXPECT_TRUE(kinds[i].took(*frame)) << "the " << kinds[i].make.name << " did not take its settings: " << Described(ActiveLabelDoc(), frame);
         }
         // The last two frames, taken in a marquee, become a group.
         DragOnLabel(LabelPoint(5, 32), LabelPoint(60, 54));
@@ -405,8 +385,8 @@ TEST_F(DocumentJourney, EveryFrameKindComesBackFromItsFileWithItsAttributes)
         ASSERT_EQ(saved.size(), kinds.size() + 1) << "a frame was not made";
         for (const KindMaking& m : kinds)
             EXPECT_TRUE(std::any_of(saved.begin(), saved.end(), [&](const std::string& s) {
-                return s.find("kind " + std::to_string(m.kind) + " ") != std::string::npos && s.find("angle 0.00") == std::string::npos;
-            })) << "no turned frame of kind " << m.kind;
+                return s.find("kind " + std::to_string(m.make.kind) + " ") != std::string::npos && s.find("angle 0.00") == std::string::npos;
+            })) << "no turned frame of kind " << m.make.kind;
         shown = framesShown();
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "made"));
         SaveLabelAs(file);

@@ -13,15 +13,25 @@
 
 namespace journey {
 
-// What a frame is made with and where (label points).
+// What a frame is made with and where (label points): a palette tool (`Tool`) dragged from
+// (x0, y0) to (x1, y1), or a menu command (`Menu`) followed by a click at (x0, y0), a drag when x1
+// is given; the command's dialog, where it has one, answered by `steps` (OK when none are given).
 struct Making {
     const char* name;
     int16 kind;
-    const char* tool;   // a palette tool dragged from (x0, y0) to (x1, y1)...
-    const char* place;  // ...or an Objects menu command, its dialog's OK, and a click at (x0, y0);
-    const char* dialog; // a picture (neither) is imported into the rectangle
+    QStringList command;
     double x0, y0, x1, y1;
+    const char* dialog = nullptr;
+    DialogSteps steps = {};
 };
+
+inline QStringList Tool(const char* name) { return {QStringLiteral("tool"), QString::fromLatin1(name)}; }
+inline QStringList Menu(std::initializer_list<const char*> path)
+{
+    QStringList out;
+    for (const char* p : path) out << QString::fromLatin1(p);
+    return out;
+}
 
 class FrameJourney : public PictureJourney {
 protected:
@@ -31,17 +41,16 @@ protected:
     {
         CCurrPageMng* page = ActiveLabelDoc()->CurrPageMng();
         const int32 before = page->FrameCountOnDisplay();
-        if (m.tool) {
-            ChooseTool(QString::fromLatin1(m.tool));
-            DragOnLabel(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
-            if (m.kind == kFrameKindText) Type(text);
-        } else if (m.place) {
-            ExpectDialog(m.dialog, [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
-            ChooseMenu(&Main(), {QStringLiteral("Objects"), QString::fromLatin1(m.place)});
-            Click(ActiveLabelView(), LabelPoint(m.x0, m.y0));
-        } else {
-            ImportRedSquare(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
+        const bool tool = m.command.value(0) == QStringLiteral("tool");
+        if (m.dialog) {
+            if (m.steps) ExpectDialog(m.dialog, m.steps);
+            else ExpectDialog(m.dialog, [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
         }
+        if (tool) ChooseTool(m.command.value(1));
+        else ChooseMenu(&Main(), m.command);
+        if (tool || m.x1 != 0) DragOnLabel(LabelPoint(m.x0, m.y0), LabelPoint(m.x1, m.y1));
+        else Click(ActiveLabelView(), LabelPoint(m.x0, m.y0));
+        if (m.kind == kFrameKindText) Type(text);
         if (page->FrameCountOnDisplay() != before + 1) {
             ADD_FAILURE() << "no " << m.name << " was made";
             return nullptr;

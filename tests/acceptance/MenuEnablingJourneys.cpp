@@ -169,21 +169,25 @@ Shown Expected(const Selection& s)
 // ---- The journey ----------------------------------------------------------------------------
 
 // Every kind the user can make, each in a place of its own (label points). The Curve tool makes
-// arcs.
-const Making kMade[] = {
-    {"rectangle", kFrameKindRect, "Rectangle", nullptr, nullptr, 5, 5, 25, 25},
-    {"rounded rectangle", kFrameKindRoundRect, "Rounded Rectangle", nullptr, nullptr, 32, 5, 52, 25},
-    {"ellipse", kFrameKindOval, "Ellipse", nullptr, nullptr, 59, 5, 79, 25},
-    {"line", kFrameKindLine, "Line", nullptr, nullptr, 86, 5, 106, 25},
-    {"arc", kFrameKindArc, "Curve", nullptr, nullptr, 113, 5, 133, 25},
-    {"text box", kFrameKindText, "Frame Text", nullptr, nullptr, 140, 5, 185, 25},
-    {"picture", kFrameKindPicture, nullptr, nullptr, nullptr, 192, 5, 222, 25},
-    {"barcode", kFrameKindBarcode, nullptr, "Place Barcode...", "CDlgBarcodeInfo", 80, 40, 0, 0},
-    {"counter", kFrameKindCounter, nullptr, "Place Counter...", "CDlgCounterSpec", 10, 135, 0, 0},
-    // The two members of a group.
-    {"group member", kFrameKindRect, "Rectangle", nullptr, nullptr, 10, 35, 30, 50},
-    {"group member", kFrameKindOval, "Ellipse", nullptr, nullptr, 35, 35, 55, 50},
-};
+// arcs. Made when a journey asks for them, since the picture's steps write the picture into the
+// journey's home.
+std::vector<Making> Made()
+{
+    return {
+        {"rectangle", kFrameKindRect, Tool("Rectangle"), 5, 5, 25, 25},
+        {"rounded rectangle", kFrameKindRoundRect, Tool("Rounded Rectangle"), 32, 5, 52, 25},
+        {"ellipse", kFrameKindOval, Tool("Ellipse"), 59, 5, 79, 25},
+        {"line", kFrameKindLine, Tool("Line"), 86, 5, 106, 25},
+        {"arc", kFrameKindArc, Tool("Curve"), 113, 5, 133, 25},
+        {"text box", kFrameKindText, Tool("Frame Text"), 140, 5, 185, 25},
+        {"picture", kFrameKindPicture, Menu({"File", "Import Graphics..."}), 192, 5, 222, 25, "CPictBrowserDlg", PickRedSquare()},
+        {"barcode", kFrameKindBarcode, Menu({"Objects", "Place Barcode..."}), 80, 40, 0, 0, "CDlgBarcodeInfo"},
+        {"counter", kFrameKindCounter, Menu({"Objects", "Place Counter..."}), 10, 135, 0, 0, "CDlgCounterSpec"},
+        // The two members of a group.
+        {"group member", kFrameKindRect, Tool("Rectangle"), 10, 35, 30, 50},
+        {"group member", kFrameKindOval, Tool("Ellipse"), 35, 35, 55, 50},
+    };
+}
 
 class MenuJourney : public FrameJourney {
 protected:
@@ -200,11 +204,11 @@ protected:
         around.adjust(-5, -5, 5, 5);
         DragOnLabel(around.topLeft(), around.bottomRight());
     }
-    // Each kind made as kMade says; the frames in that order.
+    // Each kind made as Made() says; the frames in that order.
     std::vector<CFUndef*> MakeEveryKind()
     {
         std::vector<CFUndef*> made;
-        for (const Making& m : kMade) made.push_back(MakeFrame(m, QStringLiteral("Menus")));
+        for (const Making& m : Made()) made.push_back(MakeFrame(m, QStringLiteral("Menus")));
         ChooseTool(QStringLiteral("Pointer"));
         return made;
     }
@@ -262,7 +266,7 @@ TEST_F(MenuJourney, EveryEditObjectsAndGraphicsItemIsEnabledAsTheSelectionCallsF
             Selection selection;
         };
         std::vector<Case> cases = {{"nothing", {}}};
-        for (size_t i = 0; i + 2 < made.size(); ++i) cases.push_back({kMade[i].name, {{made[i]}}});
+        for (size_t i = 0; i + 2 < made.size(); ++i) cases.push_back({Made()[i].name, {{made[i]}}});
         cases.push_back({"two frames", {{rect, roundRect}}});
         cases.push_back({"a group", {members, true}});
         cases.push_back({"a text box being edited", {{}, false, true}});
