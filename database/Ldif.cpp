@@ -6,6 +6,7 @@
 #include "platform/Cp1252.h"
 
 #include <algorithm>
+#include <array>
 
 namespace {
 
@@ -254,22 +255,28 @@ bool CLDIF::IsSafeValue(std::string_view value)
 {
     if (value.empty()) return true;
     if (value.front() == ' ' || value.front() == ':' || value.front() == '<' || value.back() == ' ') return false;
+    auto safeByte = [](uint8 b) { return b != 0 && b != '\n' && b != '\r' && b <= 127; };
     return !plat::AnyWordFails(
         value,
-        [](uint64 word) {
-            return !plat::AnyHighByte(word) && !plat::AnyByteIs(word, 0) && !plat::AnyByteIs(word, '\n') &&
-                   !plat::AnyByteIs(word, '\r');
+        [&](uint64 word) {
+            if (!plat::AnyHighByte(word) && !plat::AnyByteBelow(word, 14)) return true;
+            // A word with a tab or another low byte in it is looked at byte by byte.
+            for (int32 k = 0; k < 8; ++k) {
+                if (!safeByte(uint8(word >> (8 * k)))) return false;
+            }
+            return true;
         },
-        [](uint8 b) { return b != 0 && b != '\n' && b != '\r' && b <= 127; });
+        safeByte);
 }
 
 void CLDIF::FormatLine()
 {
     line_.clear();
-    AppendAttributeLine(line_, current_.name, current_.value, current_.kind);
+    plat::StringAppender line(line_);
+    AppendAttributeLine(line, current_.name, current_.value, current_.kind);
 }
 
-void CLDIF::AppendAttributeLine(std::string& out, std::string_view name, std::string_view value, int32 kind)
+void CLDIF::AppendAttributeLine(plat::StringAppender& out, std::string_view name, std::string_view value, int32 kind)
 {
     if (name.empty()) return;
     out += name;
@@ -437,17 +444,23 @@ std::string DecodeLdifOption(std::string_view option)
 
 void AppendEscapedDnValue(std::string& out, std::string_view value)
 {
+    // The bytes a backslash goes before anywhere, and NUL, which becomes \00.
+    static constexpr auto kEscaped = [] {
+        std::array<bool, 256> table{};
+        for (const char c : std::string_view(",+\"\\<>;")) table[uint8(c)] = true;
+        table[0] = true;
+        return table;
+    }();
+    size_t run = 0; // where the bytes not yet appended start
     for (size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
-        if (c == '\0') {
-            out += "\\00";
-            continue;
-        }
-        const bool special = c == ',' || c == '+' || c == '"' || c == '\\' || c == '<' || c == '>' || c == ';';
         const bool edge = (i == 0 && (c == '#' || c == ' ')) || (i + 1 == value.size() && c == ' ');
-        if (special || edge) out += '\\';
-        out += c;
+        if (!kEscaped[uint8(c)] && !edge) continue;
+        out.append(value.data() + run, i - run);
+        out += c == '\0' ? std::string_view("\\00") : std::string_view("\\");
+        run = c == '\0' ? i + 1 : i;
     }
+    out.append(value.data() + run, value.size() - run);
 }
 
 std::string EscapeDnValue(std::string_view value)

@@ -10,6 +10,7 @@
 // organisation (escaped, never empty), writes unsafe values in Base64 and folds Base64 at 64
 // characters. Values are bytes: the callers convert stored text to and from UTF-8.
 #include "database/ExchangeText.h"
+#include "platform/StringAppender.h"
 
 #include <string>
 #include <string_view>
@@ -105,7 +106,8 @@ public:
     void FormatLine();
     // The line of an attribute at the end of out (nothing for an empty name), without its line
     // end: "name: value", or "name:: " and the Base64 of a binary or unsafe value.
-    static void AppendAttributeLine(std::string& out, std::string_view name, std::string_view value, int32 kind);
+    static void AppendAttributeLine(plat::StringAppender& out, std::string_view name, std::string_view value,
+                                    int32 kind);
     // Writes the current line and CR LF: 1 with no file, else the write result.
     int32 WriteLine();
     const std::string& CurrentLine() const { return line_; }

@@ -361,15 +361,19 @@ int32 LdifExport::AppendRecord(std::string& out, DbRecordBuffer& record, Exchang
         }
     }
     if (dn_.empty()) dn_ = "cn=Unnamed";
-    CLDIF::AppendAttributeLine(out, "dn", dn_, kLdifText);
-    out += "\r\n";
+    // Room ahead for the entry as it mostly comes: its values and the attributes' names.
+    size_t ahead = 512 + dn_.size();
+    for (int32 id = 1; id <= kDbFieldCount; ++id) ahead += values[id - 1].size();
+    plat::StringAppender entry(out, ahead);
+    CLDIF::AppendAttributeLine(entry, "dn", dn_, kLdifText);
+    entry += "\r\n";
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
         if (values[id - 1].empty()) continue;
         const Attribute& a = attributes_[id - 1];
-        CLDIF::AppendAttributeLine(out, a.name, values[id - 1], a.kind);
-        out += "\r\n";
+        CLDIF::AppendAttributeLine(entry, a.name, values[id - 1], a.kind);
+        entry += "\r\n";
     }
-    out += "\r\n";
+    entry += "\r\n";
     return 0;
 }
 

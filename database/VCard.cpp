@@ -7,6 +7,7 @@
 #include "platform/ByteWords.h"
 #include "platform/Cp1252.h"
 #include "platform/SlotText.h"
+#include "platform/StringAppender.h"
 
 #include <algorithm>
 #include <array>
@@ -314,40 +315,48 @@ std::vector<std::string> UnfoldLines(const std::vector<std::string_view>& lines,
 }
 
 // Appends a content line folded at 75 bytes (never inside a UTF-8 sequence) and CR LF.
-void AppendFolded(std::string& out, std::string_view line)
+void AppendFolded(plat::StringAppender& out, std::string_view line)
 {
     size_t limit = kFoldWidth;
     while (line.size() > limit) {
         size_t cut = limit;
         while (cut > 1 && (uint8(line[cut]) & 0xC0) == 0x80) --cut;
-        out.append(line.substr(0, cut));
+        out += line.substr(0, cut);
         out += "\r\n ";
         line.remove_prefix(cut);
         limit = kFoldWidth - 1;
     }
-    out.append(line);
+    out += line;
     out += "\r\n";
 }
+
+// Eight bytes that go out as they stand: ASCII with no control byte, DEL or byte to escape.
+constexpr auto PlainWord = [](uint64 word) {
+    return !(plat::AnyHighByte(word) || plat::AnyByteBelow(word, 32) || plat::AnyByteIs(word, 127) ||
+             plat::AnyByteIs(word, '\\') || plat::AnyByteIs(word, ',') || plat::AnyByteIs(word, ';'));
+};
 
 // The text as UTF-8 with vCard 3.0's escapes, at the end of out: a backslash, ',' and ';' get a
 // backslash, a line break (CR LF, CR or LF) becomes \n.
 // False when the text holds a control byte that NeedsBase64 counts.
-bool AppendEscapedUtf8(std::string& out, std::string_view text)
+bool AppendEscapedUtf8(plat::StringAppender& out, std::string_view text)
 {
-    // Written through a pointer into room for the most it can take (three bytes a byte), then cut.
-    const size_t start = out.size();
-    out.resize(start + 3 * text.size());
-    char* to = out.data() + start;
+    // Most values need nothing done: they are copied whole.
+    auto plainByte = [](uint8 b) { return b >= 32 && b < 127 && b != '\\' && b != ',' && b != ';'; };
+    if (!plat::AnyWordFails(text, PlainWord, plainByte)) {
+        out += text;
+        return true;
+    }
+    // Else written through a pointer into room for the most it can take (three bytes a byte).
+    char* to = out.Room(3 * text.size());
     bool clean = true;
     const char* from = text.data();
     const size_t n = text.size();
     for (size_t i = 0; i < n; ++i) {
-        // Eight bytes that are ASCII with nothing to escape are copied whole.
+        // Eight bytes with nothing to change are copied whole.
         while (i + 8 <= n) {
             const uint64 word = plat::LoadBytes8(from + i);
-            if (plat::AnyHighByte(word) || plat::AnyByteBelow(word, 32) || plat::AnyByteIs(word, 127) ||
-                plat::AnyByteIs(word, '\\') || plat::AnyByteIs(word, ',') || plat::AnyByteIs(word, ';'))
-                break;
+            if (!PlainWord(word)) break;
             std::memcpy(to, &word, 8);
             to += 8;
             i += 8;
@@ -378,21 +387,21 @@ bool AppendEscapedUtf8(std::string& out, std::string_view text)
             }
         }
     }
-    out.resize(size_t(to - out.data()));
+    out.Advance(to);
     return clean;
 }
 
 // Ends the content line that runs from start to the end of out: folded as AppendFolded folds
 // it, and CR LF.
-void EndLine(std::string& out, size_t start)
+void EndLine(plat::StringAppender& out, size_t start)
 {
     if (out.size() - start <= kFoldWidth) {
         out += "\r\n";
         return;
     }
     thread_local std::string line;
-    line.assign(out, start);
-    out.resize(start);
+    line.assign(out.Since(start));
+    out.Cut(start);
     AppendFolded(out, line);
 }
 
@@ -520,13 +529,19 @@ void VCardEntry::PrepareNames() const
     std::string names = std::string(kCategoryNamesProperty) + ":";
     for (int32 i = 0; i < kCategoryCount; ++i) {
         categoryNamesEscaped_[i].clear();
-        AppendEscapedUtf8(categoryNamesEscaped_[i], categoryNames_[i]);
+        {
+            plat::StringAppender escaped(categoryNamesEscaped_[i]);
+            AppendEscapedUtf8(escaped, categoryNames_[i]);
+        }
         if (i > 0) names += ';';
         named = named || categoryNames_[i][0] != 0;
         names += categoryNamesEscaped_[i];
     }
     categoryNamesLine_.clear();
-    if (named) AppendFolded(categoryNamesLine_, names);
+    if (named) {
+        plat::StringAppender line(categoryNamesLine_);
+        AppendFolded(line, names);
+    }
     namesReady_ = true;
 }
 
@@ -548,10 +563,14 @@ void VCardEntry::AppendCard(std::string& out, const std::string_view* values) co
     AppendCardOf(out, values, nullptr);
 }
 
-void VCardEntry::AppendCardOf(std::string& out, const std::string_view* values, const bool* encoded) const
+void VCardEntry::AppendCardOf(std::string& cardText, const std::string_view* values, const bool* encoded) const
 {
     PrepareNames();
     auto value = [&](int32 id) { return values[id - 1]; };
+    // Room ahead for the card as it mostly comes: its values, the heads and the names' lines.
+    size_t ahead = 512 + categoryNamesLine_.size();
+    for (int32 id = 1; id <= kDbFieldCount; ++id) ahead += value(id).size();
+    plat::StringAppender out(cardText, ahead);
     // Each line is put together at the end of out, then folded there. Without encodings given a
     // line is written plain and made again in Base64 when a value turns out to hold a control
     // byte.
@@ -564,7 +583,7 @@ void VCardEntry::AppendCardOf(std::string& out, const std::string_view* values, 
         if (!encoded || !encoded[id - 1]) {
             out += ':';
             if (AppendEscapedUtf8(out, text) || encoded) return EndLine(out, start);
-            out.resize(start + head.size());
+            out.Cut(start + head.size());
         }
         out += ";ENCODING=b:";
         out += Base64Of(RecordTextToUtf8(text));
@@ -588,7 +607,7 @@ void VCardEntry::AppendCardOf(std::string& out, const std::string_view* values, 
                 else clean = AppendEscapedUtf8(out, value(id)) && clean;
             }
             if (base64 || clean || encoded) break;
-            out.resize(start);
+            out.Cut(start);
             base64 = true;
         }
         out += tail;
@@ -616,7 +635,7 @@ void VCardEntry::AppendCardOf(std::string& out, const std::string_view* values, 
         clean = AppendEscapedUtf8(out, value(kFieldCompany));
     }
     if (!clean) {
-        out.resize(fullStart);
+        out.Cut(fullStart);
         std::string full(byName ? firstName : value(kFieldCompany));
         if (byName && !firstName.empty() && !lastName.empty()) full += ' ';
         if (byName) full += lastName;
@@ -656,7 +675,7 @@ void VCardEntry::AppendCardOf(std::string& out, const std::string_view* values, 
         out += categoryNamesEscaped_[i];
     }
     if (listed) EndLine(out, listStart);
-    else out.resize(listStart);
+    else out.Cut(listStart);
     if (bits != 0) {
         out += kCategoryBitsProperty;
         out += ':';

@@ -128,6 +128,8 @@ TEST(Ldif, WritesEntriesWithTheirDistinguishedName)
     EXPECT_EQ(Written({{"cn", " Lee, Ann+1 ", 1}, {"o", "#1 \"Best\" <Co>; \\", 1}}),
               "dn: cn=\\ Lee\\, Ann\\+1\\ , o=\\#1 \\\"Best\\\" \\<Co\\>\\; \\\\\r\n"
               "cn:: IExlZSwgQW5uKzEg\r\no: #1 \"Best\" <Co>; \\\r\n\r\n");
+    // A NUL byte is written \00 in the distinguished name.
+    EXPECT_EQ(Written({{"cn", std::string("A\0B,", 4), 1}}), "dn: cn=A\\00B\\,\r\ncn:: QQBCLA==\r\n\r\n");
     const std::string accented = Written({{"cn", "Ren\xC3\xA9", 1}});
     EXPECT_EQ(accented, "dn:: Y249UmVuw6k=\r\ncn:: UmVuw6k=\r\n\r\n");
 

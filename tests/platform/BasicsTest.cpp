@@ -2,6 +2,7 @@
 #include "platform/ColorRef.h"
 #include "platform/Cp1252.h"
 #include "platform/Rect.h"
+#include "platform/StringAppender.h"
 
 #include <gtest/gtest.h>
 
@@ -128,4 +129,35 @@ TEST(Cp1252, CaseTables)
     EXPECT_EQ(CompareNoCase1252("M\xDCLLER", "m\xFCller"), 0);
     EXPECT_LT(CompareNoCase1252("abc", "ABD"), 0);
     EXPECT_LT(CompareNoCase1252("ab", "abc"), 0);
+}
+
+TEST(StringAppender, PiecesPastTheRoomMadeAheadKeepEveryByteAndTheStringTakesTheirLength)
+{
+    std::string text = "head:";
+    std::string expected = text;
+    {
+        plat::StringAppender out(text, 4);
+        for (int i = 0; i < 300; ++i) {
+            const std::string piece(size_t(i % 7), char('a' + i % 26));
+            out += piece;
+            out += ';';
+            expected += piece + ';';
+        }
+        // Written through the room: three bytes, of which two are kept.
+        char* to = out.Room(3);
+        to[0] = 'x';
+        to[1] = 'y';
+        to[2] = 'z';
+        out.Advance(to + 2);
+        expected += "xy";
+        EXPECT_EQ(out.size(), expected.size());
+        EXPECT_EQ(out.Since(5), std::string_view(expected).substr(5));
+        // Cut back, then on.
+        out.Cut(7);
+        out += "!";
+        out.Cut(100000); // never longer than what is there
+        expected.resize(7);
+        expected += '!';
+    }
+    EXPECT_EQ(text, expected);
 }
