@@ -331,9 +331,14 @@ void AppendFolded(plat::StringAppender& out, std::string_view line)
 }
 
 // Eight bytes that go out as they stand: ASCII with no control byte, DEL or byte to escape.
+// The tests share the mask of the bytes below 0x80 (a byte x ^ c with c below 0x80 is below 0x80
+// where x is), and are or-ed without branches.
 constexpr auto PlainWord = [](uint64 word) {
-    return !(plat::AnyHighByte(word) || plat::AnyByteBelow(word, 32) || plat::AnyByteIs(word, 127) ||
-             plat::AnyByteIs(word, '\\') || plat::AnyByteIs(word, ',') || plat::AnyByteIs(word, ';'));
+    using plat::kByteOnes;
+    const uint64 ascii = ~word & plat::kByteHighs;
+    auto is = [&](uint8 c) { return ((word ^ (kByteOnes * c)) - kByteOnes) & ascii; };
+    const uint64 control = (word - kByteOnes * 32) & ascii;
+    return ((word & plat::kByteHighs) | control | is(127) | is('\\') | is(',') | is(';')) == 0;
 };
 
 // The text as UTF-8 with vCard 3.0's escapes, at the end of out: a backslash, ',' and ';' get a

@@ -48,14 +48,14 @@ int DbLoopWindow::OpenCount() { return int(g_open.size()); }
 void DbLoopWindow::BeginLoop()
 {
     guard_ = std::make_unique<FwInputGuard>(this);
-    sincePump_.start();
+    sincePump_.Start();
 }
 
 void DbLoopWindow::PumpMessages()
 {
     if (!guard_) return;
-    if (sincePump_.elapsed() < g_pumpIntervalMs) return;
-    sincePump_.start();
+    if (sincePump_.Elapsed() < g_pumpIntervalMs) return;
+    sincePump_.Start();
     BeforePump();
     guard_->PumpNow();
 }

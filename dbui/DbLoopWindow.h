@@ -6,10 +6,10 @@
 // loop opens get input. Esc and Ctrl+'.' are noted by the guard and stay requested until the
 // loop's IsUserAbort takes them. The wait cursor shows while any such window is open.
 #include "database/DbUiServices.h"
+#include "platform/CoarseTimer.h"
 #include "platform/framework/FwInputGuard.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
 
 #include <memory>
 
@@ -40,5 +40,5 @@ protected:
 
 private:
     std::unique_ptr<FwInputGuard> guard_;
-    QElapsedTimer sincePump_;
+    plat::CoarseTimer sincePump_;
 };

@@ -91,7 +91,6 @@ bool IsAsyncKeyDown(int virtualKey)
 {
     InstallKeyStateFilter();
     if (KeyStates().IsDown(virtualKey)) return true;
-    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     Qt::KeyboardModifier modifier;
     switch (virtualKey) {
     case kVkShift: modifier = Qt::ShiftModifier; break;
@@ -99,6 +98,7 @@ bool IsAsyncKeyDown(int virtualKey)
     case kVkMenu: modifier = Qt::AltModifier; break;
     default: return false;
     }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return false;
     return QGuiApplication::queryKeyboardModifiers().testFlag(modifier);
 }
 

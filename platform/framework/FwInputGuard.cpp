@@ -1,9 +1,9 @@
 #include "platform/framework/FwInputGuard.h"
 
+#include "platform/CoarseTimer.h"
 #include "platform/KeyState.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QKeyEvent>
@@ -17,9 +17,9 @@ bool gAbortRequested = false;
 int gPumpIntervalMs = 50;
 bool gPumping = false; // inside PumpNow: what arrives now was pending
 
-QElapsedTimer& SinceLastPump()
+plat::CoarseTimer& SinceLastPump()
 {
-    static QElapsedTimer timer;
+    static plat::CoarseTimer timer;
     return timer;
 }
 
@@ -139,14 +139,14 @@ bool FwInputGuard::Blocks(QObject* receiver) const
 
 void FwInputGuard::Pump()
 {
-    QElapsedTimer& since = SinceLastPump();
-    if (since.isValid() && since.elapsed() < gPumpIntervalMs) return;
+    const plat::CoarseTimer& since = SinceLastPump();
+    if (since.IsValid() && since.Elapsed() < gPumpIntervalMs) return;
     PumpNow();
 }
 
 void FwInputGuard::PumpNow()
 {
-    SinceLastPump().start();
+    SinceLastPump().Start();
     if (!QCoreApplication::instance()) return;
     const bool outer = gPumping;
     gPumping = true;
@@ -162,8 +162,8 @@ void FwInputGuard::PumpPending()
         gInnermost->Pump();
         return;
     }
-    QElapsedTimer& since = SinceLastPump();
-    if (since.isValid() && since.elapsed() < gPumpIntervalMs) return;
+    const plat::CoarseTimer& since = SinceLastPump();
+    if (since.IsValid() && since.Elapsed() < gPumpIntervalMs) return;
     FwInputGuard once;
     once.PumpNow();
 }
