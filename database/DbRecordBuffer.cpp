@@ -256,6 +256,18 @@ void DbRecordBuffer::FieldTexts(std::string_view* texts) const
     // The bounds of FieldText: a start past the image is the image's end, a length is cut there.
     const int32 room = maxSize_ - kRecordFixedSize;
     const char* base = reinterpret_cast<const char*>(image_.data() + kRecordTextStart);
+    const uint8* lengths = image_.data() + kRecordLengthsStart;
+    int32 total = 0;
+    for (int32 id = 1; id <= kRecordFieldCount; ++id) total += lengths[id - 1];
+    if (total <= room) {
+        // Every text inside the image (every record read whole): no bound to apply.
+        int32 start = 0;
+        for (int32 id = 1; id <= kRecordFieldCount; ++id) {
+            texts[id - 1] = std::string_view(base + start, lengths[id - 1]);
+            start += lengths[id - 1];
+        }
+        return;
+    }
     int32 sum = 0;
     for (int32 id = 1; id <= kRecordFieldCount; ++id) {
         const int32 start = std::min(sum, room);

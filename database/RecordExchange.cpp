@@ -179,14 +179,30 @@ bool IsEnhancedMetafile(std::string_view bytes)
 int32 ExportValues::Take(DbRecordBuffer& record, ExchangeMemo* memo, bool flatten, uint32 wanted)
 {
     auto isWanted = [&](int32 id) { return (wanted >> (id - 1)) & 1u; };
+    // Plain texts, and dates wanted in their stored form, are their stored text where it lies.
+    const bool storedDates = record.DateOrder() == kDateOrderStored;
+    auto inPlace = [&](int32 id) {
+        const uint8 kind = record.Descriptor(id).kind;
+        return kind == kFieldKindText || (storedDates && kind == kFieldKindDate);
+    };
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        if (!isWanted(id) || record.Descriptor(id).kind == kFieldKindText) continue;
+        if (!isWanted(id) || inPlace(id)) continue;
         if (const int32 error = FieldValue(record, id, memo, flatten, made_[id - 1]); error != 0) return error;
     }
     record.FieldTexts(values_);
     for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        if (!isWanted(id)) values_[id - 1] = {};
-        else if (record.Descriptor(id).kind != kFieldKindText) values_[id - 1] = made_[id - 1];
+        std::string_view& value = values_[id - 1];
+        if (!isWanted(id)) {
+            value = {};
+        } else if (!inPlace(id)) {
+            value = made_[id - 1];
+        } else if (flatten && record.Descriptor(id).kind == kFieldKindDate &&
+                   value.find_first_of("\r\n\t") != std::string_view::npos) {
+            // A date with a break in it (a damaged record) is flattened as a copy.
+            made_[id - 1].assign(value);
+            FlattenBreaks(made_[id - 1].data(), made_[id - 1].size());
+            value = made_[id - 1];
+        }
     }
     return 0;
 }
