@@ -138,7 +138,8 @@ TEST(StringAppender, PiecesPastTheRoomMadeAheadKeepEveryByteAndTheStringTakesThe
     {
         plat::StringAppender out(text, 4);
         for (int i = 0; i < 300; ++i) {
-            const std::string piece(size_t(i % 7), char('a' + i % 26));
+            std::string piece; // every length from 0 to 22: each way a piece is copied
+            for (int k = 0; k < i % 23; ++k) piece += char('a' + (i + k) % 26);
             out += piece;
             out += ';';
             expected += piece + ';';
