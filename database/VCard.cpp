@@ -348,7 +348,8 @@ bool AppendEscapedUtf8(plat::StringAppender& out, std::string_view text)
 {
     // Most values need nothing done: they are copied whole.
     auto plainByte = [](uint8 b) { return b >= 32 && b < 127 && b != '\\' && b != ',' && b != ';'; };
-    if (!plat::AnyWordFails(text, PlainWord, plainByte)) {
+    auto failingLanes = [](plat::Bytes16 v) { return (v < 32) | (v > 126) | (v == '\\') | (v == ',') | (v == ';'); };
+    if (!plat::AnyBytesFail(text, failingLanes, PlainWord, plainByte)) {
         out += text;
         return true;
     }

@@ -46,6 +46,39 @@ bool AnyWordFails(std::string_view text, WordTest wordPasses, ByteTest bytePasse
     return !wordPasses(LoadBytes8(text.data() + n - 8));
 }
 
+// Sixteen bytes as one vector of the compiler's vector extension (SSE2 on x86-64): comparing
+// it with a byte gives each lane's answer at once.
+using Bytes16 = uint8 __attribute__((vector_size(16)));
+inline Bytes16 LoadBytes16(const char* p)
+{
+    Bytes16 v;
+    std::memcpy(&v, p, 16);
+    return v;
+}
+// True when some lane of a comparison's answer is set.
+template <typename Lanes>
+inline bool AnyLane(Lanes lanes)
+{
+    static_assert(sizeof(Lanes) == 16);
+    uint64 halves[2];
+    std::memcpy(halves, &lanes, 16);
+    return (halves[0] | halves[1]) != 0;
+}
+
+// AnyWordFails for texts that run longer: sixteen bytes are tested at once (vectorFails answers
+// the lanes that fail; a text of sixteen or more ends with the sixteen that end it), a shorter
+// text as AnyWordFails tests it.
+template <typename VectorTest, typename WordTest, typename ByteTest>
+bool AnyBytesFail(std::string_view text, VectorTest vectorFails, WordTest wordPasses, ByteTest bytePasses)
+{
+    const size_t n = text.size();
+    if (n < 16) return AnyWordFails(text, wordPasses, bytePasses);
+    for (size_t i = 0; i + 16 <= n; i += 16) {
+        if (AnyLane(vectorFails(LoadBytes16(text.data() + i)))) return true;
+    }
+    return AnyLane(vectorFails(LoadBytes16(text.data() + n - 16)));
+}
+
 // True when some byte of the text is 0x80 or above.
 inline bool HasHighByte(std::string_view text)
 {
