@@ -481,33 +481,39 @@ bool StoreLdifEntry(CLDIF& ldif, DbRecordBuffer& record, DbFileHeader& header, E
 int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
                             int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo)
 {
-    const DateOrderScope order(record, dateOrder);
-    const bool quoted = delimiterIndex == kDelimiterQuotedComma;
-    const char separator = DelimiterCharForIndex(delimiterIndex);
-    auto listed = [&](int32 i) { return ids[i] > 0 && ids[i] <= kDbFieldCount && ids[i] != kFieldImage; };
-    uint32 wanted = 0;
+    DelimitedExport line(ids, count, delimiterIndex, dateOrder);
+    return line.AppendRecord(out, record, memo);
+}
+
+DelimitedExport::DelimitedExport(const int32* ids, int32 count, int32 delimiterIndex, int32 dateOrder)
+    : quoted_(delimiterIndex == kDelimiterQuotedComma),
+      separator_(quoted_ ? ',' : DelimiterCharForIndex(delimiterIndex)),
+      dateOrder_(dateOrder)
+{
     for (int32 i = 0; ids && i < count; ++i) {
-        if (listed(i)) wanted |= 1u << (ids[i] - 1);
+        if (ids[i] <= 0 || ids[i] > kDbFieldCount || ids[i] == kFieldImage) continue;
+        listed_.push_back(ids[i]);
+        wanted_ |= 1u << (ids[i] - 1);
     }
-    thread_local ExportValues values;
-    if (const int32 error = values.Take(record, memo, true, wanted); error != 0) return error;
-    auto value = [&](int32 id) { return values[id]; };
+}
+
+int32 DelimitedExport::AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo)
+{
+    const DateOrderScope order(record, dateOrder_);
+    if (const int32 error = values_.Take(record, memo, true, wanted_); error != 0) return error;
     // The line in one piece of the most it can take (every byte a doubled quote), cut to what it
     // took: separators, quotes, the values with line breaks and tabs as blanks.
     size_t most = 2;
-    for (int32 i = 0; ids && i < count; ++i) {
-        if (listed(i)) most += 3 + value(ids[i]).size() * (quoted ? 2 : 1);
-    }
+    for (const int32 id : listed_) most += 3 + values_[id].size() * (quoted_ ? 2 : 1);
     const size_t start = out.size();
     out.resize(start + most);
     char* to = out.data() + start;
     bool first = true;
-    for (int32 i = 0; ids && i < count; ++i) {
-        if (!listed(i)) continue;
-        if (!first) *to++ = quoted ? ',' : separator;
-        if (quoted) *to++ = '"';
-        to = CopyFlattened(to, value(ids[i]), quoted);
-        if (quoted) *to++ = '"';
+    for (const int32 id : listed_) {
+        if (!first) *to++ = separator_;
+        if (quoted_) *to++ = '"';
+        to = CopyFlattened(to, values_[id], quoted_);
+        if (quoted_) *to++ = '"';
         first = false;
     }
     *to++ = '\r';

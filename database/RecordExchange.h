@@ -16,6 +16,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class VCardReader;
 
@@ -116,6 +117,21 @@ private:
 // is the 1-based column that fills field id (0 none); dates are read in the date order.
 int32 AppendDelimitedRecord(std::string& out, DbRecordBuffer& record, const int32* ids, int32 count,
                             int32 delimiterIndex, int32 dateOrder, ExchangeMemo* memo);
+// A delimited export: each record's line put at the end of out as AppendDelimitedRecord puts it,
+// the fields of the order and the separator worked out once.
+class DelimitedExport {
+public:
+    DelimitedExport(const int32* ids, int32 count, int32 delimiterIndex, int32 dateOrder);
+    int32 AppendRecord(std::string& out, DbRecordBuffer& record, ExchangeMemo* memo);
+
+private:
+    std::vector<int32> listed_; // the ids written, in order
+    uint32 wanted_ = 0;
+    bool quoted_;
+    char separator_;
+    int32 dateOrder_;
+    ExportValues values_;
+};
 bool StoreDelimitedLine(DbRecordBuffer& record, const int32* columns, int32 dateOrder, ExchangeMemo* memo);
 
 // True for the bytes of an enhanced metafile (what the metafile layer accepts: a whole header

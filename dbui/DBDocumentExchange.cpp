@@ -387,9 +387,9 @@ void CDBDocument::ExportText()
     WriteChangedHeader();
     SetDelimiterByIndex(delimiter);
 
+    DelimitedExport lines(ids.data(), int32(ids.size()), delimiter, header_.verificationMode);
     ExportList(kMsgSaveExport, "txt", {}, [&](DbRecordBuffer& record, std::string& out) {
-        return AppendDelimitedRecord(out, record, ids.data(), int32(ids.size()), delimiter, header_.verificationMode,
-                                     nullptr);
+        return lines.AppendRecord(out, record, nullptr);
     });
 }
 
