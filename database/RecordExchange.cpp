@@ -13,6 +13,7 @@
 #include "support/Strings.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace {
@@ -178,31 +179,39 @@ bool IsEnhancedMetafile(std::string_view bytes)
 
 int32 ExportValues::Take(DbRecordBuffer& record, ExchangeMemo* memo, bool flatten, uint32 wanted)
 {
-    auto isWanted = [&](int32 id) { return (wanted >> (id - 1)) & 1u; };
-    // Plain texts, and dates wanted in their stored form, are their stored text where it lies.
+    // Plain texts, and dates wanted in their stored form, are their stored text where it lies;
+    // the other values are made. Fields as bits, 1 << (id - 1).
     const bool storedDates = record.DateOrder() == kDateOrderStored;
-    auto inPlace = [&](int32 id) {
+    uint32 inPlace = 0, dates = 0;
+    for (int32 id = 1; id <= kDbFieldCount; ++id) {
         const uint8 kind = record.Descriptor(id).kind;
-        return kind == kFieldKindText || (storedDates && kind == kFieldKindDate);
-    };
-    for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        if (!isWanted(id) || inPlace(id)) continue;
-        if (const int32 error = FieldValue(record, id, memo, flatten, made_[id - 1]); error != 0) return error;
+        const uint32 bit = 1u << (id - 1);
+        if (kind == kFieldKindDate) dates |= bit;
+        if (kind == kFieldKindText || (storedDates && kind == kFieldKindDate)) inPlace |= bit;
     }
+    constexpr uint32 kAll = kDbFieldCount >= 32 ? ~0u : (1u << kDbFieldCount) - 1;
+    wanted &= kAll;
+    auto each = [](uint32 bits, auto&& act) {
+        for (; bits != 0; bits &= bits - 1) act(std::countr_zero(bits) + 1);
+    };
+    const uint32 made = wanted & ~inPlace;
+    int32 error = 0;
+    each(made, [&](int32 id) {
+        if (error == 0) error = FieldValue(record, id, memo, flatten, made_[id - 1]);
+    });
+    if (error != 0) return error;
     record.FieldTexts(values_);
-    for (int32 id = 1; id <= kDbFieldCount; ++id) {
-        std::string_view& value = values_[id - 1];
-        if (!isWanted(id)) {
-            value = {};
-        } else if (!inPlace(id)) {
-            value = made_[id - 1];
-        } else if (flatten && record.Descriptor(id).kind == kFieldKindDate &&
-                   value.find_first_of("\r\n\t") != std::string_view::npos) {
+    each(kAll & ~wanted, [&](int32 id) { values_[id - 1] = {}; });
+    each(made, [&](int32 id) { values_[id - 1] = made_[id - 1]; });
+    if (flatten) {
+        each(wanted & inPlace & dates, [&](int32 id) {
             // A date with a break in it (a damaged record) is flattened as a copy.
+            std::string_view& value = values_[id - 1];
+            if (value.find_first_of("\r\n\t") == std::string_view::npos) return;
             made_[id - 1].assign(value);
             FlattenBreaks(made_[id - 1].data(), made_[id - 1].size());
             value = made_[id - 1];
-        }
+        });
     }
     return 0;
 }
