@@ -41,14 +41,27 @@ void DbIndexFile::Page::Recount()
 
 std::vector<DbIndexKey>& DbIndexFile::Page::EditEntries()
 {
-    if (headsKnown_) {
-        std::vector<DbIndexKey> ordered;
-        ordered.reserve(entries_.size());
-        for (const KeyHead& h : heads_) ordered.push_back(entries_[h.slot]);
-        entries_.swap(ordered);
-        heads_.clear();
-        headsKnown_ = false;
+    if (!inOrder_) {
+        // In place, one cycle of the order at a time: the entry for position i is at heads_[i].slot.
+        for (size_t i = 0; i < heads_.size(); ++i) {
+            if (heads_[i].slot == i) continue;
+            const DbIndexKey first = entries_[i];
+            size_t to = i;
+            for (;;) {
+                const size_t from = heads_[to].slot;
+                heads_[to].slot = uint16(to);
+                if (from == i) {
+                    entries_[to] = first;
+                    break;
+                }
+                entries_[to] = entries_[from];
+                to = from;
+            }
+        }
+        inOrder_ = true;
     }
+    heads_.clear();
+    headsKnown_ = false;
     return entries_;
 }
 
@@ -86,6 +99,9 @@ DbIndexFile::KeyHead DbIndexFile::KeyHead::Of(const DbIndexKey& key)
     return head;
 }
 
+// A head tells where its entry is kept in 16 bits: a page holds far fewer entries.
+static_assert(DbIndexFile::kPageCapacity / kIndexEntryFixedSize < 65536);
+
 void DbIndexFile::Page::Insert(int32 position, const DbIndexKey& entry)
 {
     if (!headsKnown_) {
@@ -96,6 +112,8 @@ void DbIndexFile::Page::Insert(int32 position, const DbIndexKey& entry)
     head.slot = uint16(entries_.size());
     entries_.push_back(entry);
     heads_.insert(heads_.begin() + position, head);
+    // Appended after the last entry, the entries are still in index order.
+    inOrder_ = inOrder_ && position == Count() - 1;
 }
 
 void DbIndexFile::Page::Erase(int32 position)
@@ -109,6 +127,7 @@ void DbIndexFile::Page::Erase(int32 position)
     heads_.erase(heads_.begin() + position);
     const uint16 last = uint16(entries_.size() - 1);
     if (slot != last) {
+        inOrder_ = false;
         entries_[slot] = entries_[last];
         for (KeyHead& h : heads_) {
             if (h.slot == last) {
@@ -122,7 +141,7 @@ void DbIndexFile::Page::Erase(int32 position)
 
 void DbIndexFile::Page::SetRecordOffsetAt(int32 position, int32 recordOffset)
 {
-    entries_[headsKnown_ ? heads_[size_t(position)].slot : size_t(position)].recordOffset = recordOffset;
+    entries_[inOrder_ ? size_t(position) : heads_[size_t(position)].slot].recordOffset = recordOffset;
 }
 
 int32 DbIndexFile::Page::LowerBound(const KeyHead& head, const DbIndexKey& key, bool textOnly, bool descending,

@@ -167,7 +167,7 @@ private:
         // The entry at a position in index order (0 to Count() - 1).
         const DbIndexKey& At(int32 position) const
         {
-            return entries_[headsKnown_ ? heads_[size_t(position)].slot : size_t(position)];
+            return entries_[inOrder_ ? size_t(position) : heads_[size_t(position)].slot];
         }
         // The entries in index order, to change in any way but Insert, Erase and
         // SetRecordOffsetAt: the heads are made again at the next search.
@@ -192,11 +192,12 @@ private:
             return result != KeyHead::kUndecided ? result : CompareIndexKeys(At(position), key, textOnly, descending);
         }
 
-        // In index order while the heads are not known; otherwise in any order, the heads
-        // telling it.
+        // In index order while inOrder_ (always while the heads are not known); otherwise in
+        // any order, the heads telling it.
         std::vector<DbIndexKey> entries_;
         std::vector<KeyHead> heads_;
         bool headsKnown_ = false;
+        bool inOrder_ = true;
     };
 
     struct Level {
