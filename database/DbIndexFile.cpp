@@ -139,6 +139,19 @@ void DbIndexFile::Page::Erase(int32 position)
     entries_.pop_back();
 }
 
+void DbIndexFile::Page::Replace(int32 position, const DbIndexKey& entry)
+{
+    if (!headsKnown_) {
+        entries_[size_t(position)] = entry;
+        return;
+    }
+    KeyHead& head = heads_[size_t(position)];
+    const uint16 slot = head.slot;
+    entries_[slot] = entry;
+    head = KeyHead::Of(entry);
+    head.slot = slot;
+}
+
 void DbIndexFile::Page::SetRecordOffsetAt(int32 position, int32 recordOffset)
 {
     entries_[inOrder_ ? size_t(position) : heads_[size_t(position)].slot].recordOffset = recordOffset;
@@ -990,11 +1003,11 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
             // Merge: the separator comes down between the two and the right page is freed.
             DbIndexKey down = separator;
             down.childPage = right.leftChild;
-            left.EditEntries().push_back(down);
-            left.EditEntries().insert(left.EditEntries().end(), right.EditEntries().begin(), right.EditEntries().end());
+            left.Insert(left.Count(), down);
+            for (int32 i = 0; i < right.Count(); ++i) left.Insert(left.Count(), right.At(i));
             left.used += sepSize + right.used;
             Touch(&left, d);
-            parent->EditEntries().erase(parent->EditEntries().begin() + sepIndex);
+            parent->Erase(sepIndex);
             parent->used -= sepSize;
             Touch(parent, d - 1);
             *moved = true;
@@ -1028,8 +1041,8 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
         if (withNext) {
             up = from[size_t(taken - 1)];
             down.childPage = neighbour->leftChild;
-            page->EditEntries().push_back(down);
-            page->EditEntries().insert(page->EditEntries().end(), from.begin(), from.begin() + (taken - 1));
+            page->Insert(page->Count(), down);
+            for (int32 i = 0; i < taken - 1; ++i) page->Insert(page->Count(), from[size_t(i)]);
             neighbour->leftChild = up.childPage;
             from.erase(from.begin(), from.begin() + taken);
         } else {
@@ -1048,13 +1061,13 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
         Touch(page, d);
         Touch(neighbour, d);
         if (parent->used - sepSize + upSize <= kPageCapacity) {
-            parent->EditEntries()[size_t(sepIndex)] = up;
+            parent->Replace(sepIndex, up);
             parent->used += upSize - sepSize;
             Touch(parent, d - 1);
             continue;
         }
         // A longer entry going up no longer fits the parent: split it.
-        parent->EditEntries().erase(parent->EditEntries().begin() + sepIndex);
+        parent->Erase(sepIndex);
         parent->used -= sepSize;
         Touch(parent, d - 1);
         return InsertEntry(d - 1, sepIndex, up);

@@ -169,13 +169,15 @@ private:
         {
             return entries_[inOrder_ ? size_t(position) : heads_[size_t(position)].slot];
         }
-        // The entries in index order, to change in any way but Insert, Erase and
+        // The entries in index order, to change in any way but Insert, Erase, Replace and
         // SetRecordOffsetAt: the heads are made again at the next search.
         std::vector<DbIndexKey>& EditEntries();
         // Inserts the entry at a position, or removes the one there, keeping the heads (the
         // paths of single insertions and removals).
         void Insert(int32 position, const DbIndexKey& entry);
         void Erase(int32 position);
+        // Puts another entry in the place of the one at a position (it must sort there).
+        void Replace(int32 position, const DbIndexKey& entry);
         void SetRecordOffsetAt(int32 position, int32 recordOffset);
         // The child right of the entry at the position; the leftmost child for -1.
         int32 ChildAt(int32 position) const;
