@@ -102,12 +102,20 @@ DbIndexFile::KeyHead DbIndexFile::KeyHead::Of(const DbIndexKey& key)
 // A head tells where its entry is kept in 16 bits: a page holds far fewer entries.
 static_assert(DbIndexFile::kPageCapacity / kIndexEntryFixedSize < 65536);
 
+void DbIndexFile::Page::MakeHeads()
+{
+    heads_.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        heads_[i] = KeyHead::Of(entries_[i]);
+        heads_[i].slot = uint16(i);
+    }
+    headsKnown_ = true;
+}
+
 void DbIndexFile::Page::Insert(int32 position, const DbIndexKey& entry)
 {
-    if (!headsKnown_) {
-        entries_.insert(entries_.begin() + position, entry);
-        return;
-    }
+    // A page that takes single insertions gets its heads (one that is only read does without).
+    if (!headsKnown_) MakeHeads();
     KeyHead head = KeyHead::Of(entry);
     head.slot = uint16(entries_.size());
     entries_.push_back(entry);
@@ -161,12 +169,12 @@ int32 DbIndexFile::Page::LowerBound(const KeyHead& head, const DbIndexKey& key, 
                                     bool* equal)
 {
     if (!headsKnown_) {
-        heads_.resize(entries_.size());
-        for (size_t i = 0; i < entries_.size(); ++i) {
-            heads_[i] = KeyHead::Of(entries_[i]);
-            heads_[i].slot = uint16(i);
-        }
-        headsKnown_ = true;
+        // The entries stand in index order.
+        const auto next = std::lower_bound(entries_.begin(), entries_.end(), key, [&](const DbIndexKey& e, const DbIndexKey& k) {
+            return CompareIndexKeys(e, k, textOnly, descending) < 0;
+        });
+        *equal = next != entries_.end() && CompareIndexKeys(*next, key, textOnly, descending) == 0;
+        return int32(next - entries_.begin());
     }
     int32 first = 0;
     for (int32 n = Count(); n > 0;) {
@@ -192,6 +200,7 @@ DbIndexFile::~DbIndexFile()
 void DbIndexFile::Reset()
 {
     pages_.clear();
+    lastPage_ = nullptr;
     cursor_ = Cursor{};
     locator_.clear();
     recent_.clear();
@@ -336,12 +345,20 @@ DbIndexFile::Page* DbIndexFile::GetPage(int32 offset, int32 depth)
     if (depth == 0) return offset == 0 ? &root_ : nullptr;
     // Pages stay where they are in memory until the file is closed (a freed or reused page
     // changes in place, hence the check).
+    // Walking the keys asks for the same leaf again and again.
+    if (lastPage_ && lastOffset_ == offset) return CheckPageShape(*lastPage_, depth) ? lastPage_ : nullptr;
     if (!IsPageOffset(offset)) return nullptr;
-    if (Page* held = HeldPage(offset)) return CheckPageShape(*held, depth) ? held : nullptr;
+    if (Page* held = HeldPage(offset)) {
+        lastPage_ = held;
+        lastOffset_ = offset;
+        return CheckPageShape(*held, depth) ? held : nullptr;
+    }
     Page page;
     if (ReadPage(offset, page, depth) != 0) return nullptr;
     Page& kept = HoldPage(offset);
     kept = std::move(page);
+    lastPage_ = &kept;
+    lastOffset_ = offset;
     return &kept;
 }
 
@@ -1214,6 +1231,7 @@ int32 DbIndexFile::Build(std::vector<DbIndexKey>& keys)
             int32 offset = 0;
             if (height >= kMaxHeight || AllocatePage(&offset) != 0) {
                 pages_.clear();
+                lastPage_ = nullptr;
                 fileEnd_ = kHeaderBlockSize;
                 nextInsertion_ = firstNumber;
                 return 0;

@@ -187,6 +187,7 @@ private:
         int32 LowerBound(const KeyHead& head, const DbIndexKey& key, bool textOnly, bool descending, bool* equal);
 
     private:
+        void MakeHeads();
         // The entry at the position against the key (its head given): as CompareIndexKeys.
         int CompareAt(int32 position, const KeyHead& head, const DbIndexKey& key, bool textOnly, bool descending) const
         {
@@ -310,6 +311,9 @@ private:
     // Every page read or made since opening, by its number in the file (the root is root_):
     // a page stays where it is in memory until the file is closed.
     std::vector<std::unique_ptr<Page>> pages_;
+    // The page asked for last and its offset.
+    Page* lastPage_ = nullptr;
+    int32 lastOffset_ = -1;
     bool deleteOnClose_ = false;
     bool textOnly_ = false;
     bool descending_ = false;
