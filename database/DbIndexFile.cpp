@@ -5,6 +5,7 @@
 #include "support/AlertMessages.h"
 
 #include <algorithm>
+#include <bit>
 #include <cinttypes>
 #include <climits>
 #include <cstdio>
@@ -29,13 +30,164 @@ constexpr const char* kWriteText = "Error while writing file";
 int32 DbIndexFile::Page::ChildAt(int32 position) const
 {
     if (position < 0 || position >= Count()) return leftChild;
-    return entries[size_t(position)].childPage;
+    return At(position).childPage;
 }
 
 void DbIndexFile::Page::Recount()
 {
     used = 0;
-    for (const DbIndexKey& e : entries) used += e.EntrySize();
+    for (const DbIndexKey& e : entries_) used += e.EntrySize();
+}
+
+std::vector<DbIndexKey>& DbIndexFile::Page::EditEntries()
+{
+    if (!inOrder_) {
+        // In place, one cycle of the order at a time: the entry for position i is at heads_[i].slot.
+        for (size_t i = 0; i < heads_.size(); ++i) {
+            if (heads_[i].slot == i) continue;
+            const DbIndexKey first = entries_[i];
+            size_t to = i;
+            for (;;) {
+                const size_t from = heads_[to].slot;
+                heads_[to].slot = uint16(to);
+                if (from == i) {
+                    entries_[to] = first;
+                    break;
+                }
+                entries_[to] = entries_[from];
+                to = from;
+            }
+        }
+        inOrder_ = true;
+    }
+    heads_.clear();
+    headsKnown_ = false;
+    return entries_;
+}
+
+namespace {
+
+// Eight text bytes as a number that orders as they do (big-endian), the bytes from the first
+// zero on dropped; whether there was one.
+uint64 HeadWord(const char* bytes, bool* ended)
+{
+    uint64 word = 0;
+    std::memcpy(&word, bytes, sizeof word);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    // The high bit of each zero byte (no carry crosses a byte).
+    constexpr uint64 lows = 0x7F7F7F7F7F7F7F7Fu;
+    const uint64 zeros = ~(((word & lows) + lows) | word | lows);
+    *ended = zeros != 0;
+    if (zeros == 0) return word;
+    // Bytes before the first zero (the highest one in this order) are kept.
+    const int kept = __builtin_clzll(zeros) / 8;
+    return kept == 0 ? 0 : word & (~uint64(0) << (64 - 8 * kept));
+}
+
+} // namespace
+
+DbIndexFile::KeyHead DbIndexFile::KeyHead::Of(const DbIndexKey& key)
+{
+    // The text array holds at least sixteen bytes whatever the text's length.
+    static_assert(sizeof key.text >= 16);
+    KeyHead head;
+    bool ended = false;
+    head.high = HeadWord(key.text, &ended);
+    if (!ended) head.low = HeadWord(key.text + 8, &ended);
+    head.tieBreak = key.tieBreak;
+    head.whole = ended;
+    return head;
+}
+
+// A head tells where its entry is kept in 16 bits: a page holds far fewer entries.
+static_assert(DbIndexFile::kPageCapacity / kIndexEntryFixedSize < 65536);
+
+void DbIndexFile::Page::MakeHeads()
+{
+    heads_.resize(entries_.size());
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        heads_[i] = KeyHead::Of(entries_[i]);
+        heads_[i].slot = uint16(i);
+    }
+    headsKnown_ = true;
+}
+
+void DbIndexFile::Page::Insert(int32 position, const DbIndexKey& entry)
+{
+    // A page that takes single insertions gets its heads (one that is only read does without).
+    if (!headsKnown_) MakeHeads();
+    KeyHead head = KeyHead::Of(entry);
+    head.slot = uint16(entries_.size());
+    entries_.push_back(entry);
+    heads_.insert(heads_.begin() + position, head);
+    // Appended after the last entry, the entries are still in index order.
+    inOrder_ = inOrder_ && position == Count() - 1;
+}
+
+void DbIndexFile::Page::Erase(int32 position)
+{
+    if (!headsKnown_) {
+        entries_.erase(entries_.begin() + position);
+        return;
+    }
+    // The last entry kept fills the place of the one removed.
+    const uint16 slot = heads_[size_t(position)].slot;
+    heads_.erase(heads_.begin() + position);
+    const uint16 last = uint16(entries_.size() - 1);
+    if (slot != last) {
+        inOrder_ = false;
+        entries_[slot] = entries_[last];
+        for (KeyHead& h : heads_) {
+            if (h.slot == last) {
+                h.slot = slot;
+                break;
+            }
+        }
+    }
+    entries_.pop_back();
+}
+
+void DbIndexFile::Page::Replace(int32 position, const DbIndexKey& entry)
+{
+    if (!headsKnown_) {
+        entries_[size_t(position)] = entry;
+        return;
+    }
+    KeyHead& head = heads_[size_t(position)];
+    const uint16 slot = head.slot;
+    entries_[slot] = entry;
+    head = KeyHead::Of(entry);
+    head.slot = slot;
+}
+
+void DbIndexFile::Page::SetRecordOffsetAt(int32 position, int32 recordOffset)
+{
+    entries_[inOrder_ ? size_t(position) : heads_[size_t(position)].slot].recordOffset = recordOffset;
+}
+
+int32 DbIndexFile::Page::LowerBound(const KeyHead& head, const DbIndexKey& key, bool textOnly, bool descending,
+                                    bool* equal)
+{
+    if (!headsKnown_) {
+        // The entries stand in index order.
+        const auto next = std::lower_bound(entries_.begin(), entries_.end(), key, [&](const DbIndexKey& e, const DbIndexKey& k) {
+            return CompareIndexKeys(e, k, textOnly, descending) < 0;
+        });
+        *equal = next != entries_.end() && CompareIndexKeys(*next, key, textOnly, descending) == 0;
+        return int32(next - entries_.begin());
+    }
+    int32 first = 0;
+    for (int32 n = Count(); n > 0;) {
+        const int32 half = n / 2;
+        if (CompareAt(first + half, head, key, textOnly, descending) < 0) {
+            first += half + 1;
+            n -= half + 1;
+        } else {
+            n = half;
+        }
+    }
+    *equal = first < Count() && CompareAt(first, head, key, textOnly, descending) == 0;
+    return first;
 }
 
 DbIndexFile::DbIndexFile() { ClearPathSpec(&spec_); }
@@ -82,7 +234,7 @@ bool DbIndexFile::DecodePage(const uint8* bytes, int32 offset, int32 depth, Page
     page.self = int32(plat::LoadU32LE(bytes));
     page.used = int32(plat::LoadU32LE(bytes + 4));
     page.leftChild = int32(plat::LoadU32LE(bytes + 8));
-    page.entries.clear();
+    page.EditEntries().clear();
     if (depth < 0) return page.leftChild == kFreePageMark && (page.self == -1 || IsPageOffset(page.self));
 
     if (page.self != offset || page.used < 0 || page.used > kPageCapacity) return false;
@@ -97,7 +249,7 @@ bool DbIndexFile::DecodePage(const uint8* bytes, int32 offset, int32 depth, Page
         const int32 room = std::min(page.used - pos - 12, kIndexKeyMaxText + 1);
         const void* zero = std::memchr(text, 0, size_t(room));
         if (!zero) return false;
-        DbIndexKey& e = page.entries.emplace_back();
+        DbIndexKey& e = page.EditEntries().emplace_back();
         e.childPage = int32(plat::LoadU32LE(at));
         e.recordOffset = int32(plat::LoadU32LE(at + 4));
         e.tieBreak = int32(plat::LoadU32LE(at + 8));
@@ -122,7 +274,8 @@ void DbIndexFile::EncodePage(const Page& page, uint8* bytes)
     plat::StoreU32LE(bytes + 4, uint32(page.used));
     plat::StoreU32LE(bytes + 8, uint32(page.leftChild));
     uint8* at = bytes + kPageHeadSize;
-    for (const DbIndexKey& e : page.entries) {
+    for (int32 i = 0; i < page.Count(); ++i) {
+        const DbIndexKey& e = page.At(i);
         plat::StoreU32LE(at, uint32(e.childPage));
         plat::StoreU32LE(at + 4, uint32(e.recordOffset));
         plat::StoreU32LE(at + 8, uint32(e.tieBreak));
@@ -171,23 +324,42 @@ int32 DbIndexFile::WriteHeaderBlock()
     return rc;
 }
 
+DbIndexFile::Page* DbIndexFile::HeldPage(int32 offset) const
+{
+    if (offset < kHeaderBlockSize || (offset - kHeaderBlockSize) % kPageSize != 0) return nullptr;
+    const size_t number = size_t((offset - kHeaderBlockSize) / kPageSize);
+    return number < pages_.size() ? pages_[number].get() : nullptr;
+}
+
+DbIndexFile::Page& DbIndexFile::HoldPage(int32 offset)
+{
+    const size_t number = size_t((offset - kHeaderBlockSize) / kPageSize);
+    if (number >= pages_.size()) pages_.resize(number + 1);
+    if (!pages_[number]) pages_[number] = std::make_unique<Page>();
+    return *pages_[number];
+}
+
 DbIndexFile::Page* DbIndexFile::GetPage(int32 offset, int32 depth)
 {
     if (depth < 0 || depth >= height_) return nullptr;
     if (depth == 0) return offset == 0 ? &root_ : nullptr;
-    // Walking the keys asks for the same leaf again and again. Pages stay where they are in
-    // memory until the file is closed (a freed or reused page changes in place, hence the check).
-    if (lastPage_ && lastPage_->first == offset) return CheckPageShape(lastPage_->second, depth) ? &lastPage_->second : nullptr;
+    // Pages stay where they are in memory until the file is closed (a freed or reused page
+    // changes in place, hence the check).
+    // Walking the keys asks for the same leaf again and again.
+    if (lastPage_ && lastOffset_ == offset) return CheckPageShape(*lastPage_, depth) ? lastPage_ : nullptr;
     if (!IsPageOffset(offset)) return nullptr;
-    const auto held = pages_.find(offset);
-    if (held != pages_.end()) {
-        lastPage_ = &*held;
-        return CheckPageShape(held->second, depth) ? &held->second : nullptr;
+    if (Page* held = HeldPage(offset)) {
+        lastPage_ = held;
+        lastOffset_ = offset;
+        return CheckPageShape(*held, depth) ? held : nullptr;
     }
     Page page;
     if (ReadPage(offset, page, depth) != 0) return nullptr;
-    lastPage_ = &*pages_.emplace(offset, std::move(page)).first;
-    return &lastPage_->second;
+    Page& kept = HoldPage(offset);
+    kept = std::move(page);
+    lastPage_ = &kept;
+    lastOffset_ = offset;
+    return &kept;
 }
 
 void DbIndexFile::Touch(Page* page, int32 depth)
@@ -196,8 +368,7 @@ void DbIndexFile::Touch(Page* page, int32 depth)
     page->subtree = -1;
     root_.subtree = -1;
     for (int32 d = 1; d < depth; ++d) {
-        const auto above = pages_.find(cursor_.path[d].page);
-        if (above != pages_.end()) above->second.subtree = -1;
+        if (Page* above = HeldPage(cursor_.path[d].page)) above->subtree = -1;
     }
 }
 
@@ -266,7 +437,7 @@ int32 DbIndexFile::WriteNewPage(Page& page)
     page.self = offset;
     page.dirty = true;
     page.subtree = -1;
-    pages_[offset] = page;
+    HoldPage(offset) = std::move(page);
     return 0;
 }
 
@@ -277,17 +448,17 @@ int32 DbIndexFile::FreePage(int32 offset)
     free.self = firstFree_;
     free.leftChild = kFreePageMark;
     free.dirty = true;
-    pages_[offset] = std::move(free);
+    HoldPage(offset) = std::move(free);
     firstFree_ = offset;
     return 0;
 }
 
 int32 DbIndexFile::ReadFreePage(int32 offset, Page& free)
 {
-    const auto held = pages_.find(offset);
-    if (held == pages_.end()) return ReadPage(offset, free, -1);
-    if (held->second.leftChild != kFreePageMark) return kFailed;
-    free = held->second;
+    const Page* held = HeldPage(offset);
+    if (!held) return ReadPage(offset, free, -1);
+    if (held->leftChild != kFreePageMark) return kFailed;
+    free = *held;
     return 0;
 }
 
@@ -394,14 +565,10 @@ int32 DbIndexFile::Close()
     if (!deleteOnClose_) {
         // Pages first, in file order, and the clean byte last: a failure leaves a file that the
         // next Open refuses.
-        std::vector<int32> changed;
-        for (const auto& [offset, page] : pages_) {
-            if (page.dirty) changed.push_back(offset);
-        }
-        std::sort(changed.begin(), changed.end());
-        for (int32 offset : changed) {
-            Page& page = pages_[offset];
-            if (WritePage(page, offset) != 0) {
+        for (size_t number = 0; number < pages_.size(); ++number) {
+            if (!pages_[number] || !pages_[number]->dirty) continue;
+            Page& page = *pages_[number];
+            if (WritePage(page, kHeaderBlockSize + int32(number) * kPageSize) != 0) {
                 result = 0;
                 break;
             }
@@ -448,7 +615,7 @@ int32 DbIndexFile::NeighbourRecordOffset(bool forward, int32 steps)
     if (!page || !page->IsLeaf()) return -1;
     const int32 at = cursor_.path[d].position;
     const int32 next = forward ? at + steps : (cursor_.onEntry ? at - 1 : at) - (steps - 1);
-    return next >= 0 && next < page->Count() ? page->entries[size_t(next)].recordOffset : -1;
+    return next >= 0 && next < page->Count() ? page->At(next).recordOffset : -1;
 }
 
 bool DbIndexFile::CurrentEntry(DbIndexKey* out)
@@ -457,23 +624,21 @@ bool DbIndexFile::CurrentEntry(DbIndexKey* out)
     Page* page = GetPage(cursor_.path[d].page, d);
     const int32 at = cursor_.path[d].position;
     if (!page || at < 0 || at >= page->Count()) return false;
-    if (out) *out = page->entries[size_t(at)];
+    if (out) *out = page->At(at);
     return true;
 }
 
 int32 DbIndexFile::SearchDown(const DbIndexKey& key, bool textOnly, Page** found)
 {
+    const KeyHead head = KeyHead::Of(key);
     int32 offset = 0;
     for (int32 d = 0; d < height_; ++d) {
         Page* page = GetPage(offset, d);
         if (!page) return kFailed;
-        const auto begin = page->entries.begin();
-        const auto next = std::lower_bound(begin, page->entries.end(), key, [&](const DbIndexKey& e, const DbIndexKey& k) {
-            return Compare(e, k, textOnly) < 0;
-        });
-        const int32 i = int32(next - begin);
+        bool equal = false;
+        const int32 i = page->LowerBound(head, key, textOnly, descending_, &equal);
         cursor_.depth = d;
-        if (next != page->entries.end() && Compare(*next, key, textOnly) == 0) {
+        if (equal) {
             cursor_.path[d] = Level{offset, i};
             cursor_.onEntry = true;
             if (found) *found = page;
@@ -517,7 +682,7 @@ int32 DbIndexFile::LandOn(int32 depth, int32 position, const Page& page, DbIndex
     cursor_.depth = depth;
     cursor_.path[depth].position = position;
     cursor_.onEntry = true;
-    if (out) *out = page.entries[size_t(position)];
+    if (out) *out = page.At(position);
     return 1;
 }
 
@@ -562,7 +727,7 @@ int32 DbIndexFile::Prev(DbIndexKey* out)
     if (!c.onEntry && pos >= 0 && pos < page->Count()) {
         // Between this entry and the next one: the previous key is this entry.
         c.onEntry = true;
-        if (out) *out = page->entries[size_t(pos)];
+        if (out) *out = page->At(pos);
         return 1;
     }
     if (!page->IsLeaf() && pos >= 0) {
@@ -627,7 +792,7 @@ int32 DbIndexFile::FindEntry(DbIndexKey* key, Page** page)
     return AnyLocatedTie(key->recordOffset, [&](int32 tie) {
         probe.tieBreak = tie;
         if (SearchDown(probe, false, page) != 1) return false;
-        const DbIndexKey& e = (*page)->entries[size_t(cursor_.path[cursor_.depth].position)];
+        const DbIndexKey& e = (*page)->At(cursor_.path[cursor_.depth].position);
         if (e.recordOffset != key->recordOffset) return false;
         *key = e;
         return true;
@@ -747,7 +912,7 @@ int32 DbIndexFile::InsertEntry(int32 d, int32 index, DbIndexKey entry)
         index = std::clamp(index, 0, page->Count());
         const int32 size = entry.EntrySize();
         if (page->used + size <= kPageCapacity) {
-            page->entries.insert(page->entries.begin() + index, entry);
+            page->Insert(index, entry);
             page->used += size;
             Touch(page, d);
             return 0;
@@ -757,23 +922,21 @@ int32 DbIndexFile::InsertEntry(int32 d, int32 index, DbIndexKey entry)
         const int32 middleByte = page->used / 2 + 3;
         int32 m = 0;
         for (int32 start = 0; m < page->Count() - 1; ++m) {
-            start += page->entries[size_t(m)].EntrySize();
+            start += page->At(m).EntrySize();
             if (start > middleByte) break;
         }
-        std::vector<DbIndexKey>& all = page->entries;
-        std::vector<DbIndexKey> left(all.begin(), all.begin() + m);
+        std::vector<DbIndexKey>& all = page->EditEntries();
         Page right;
         DbIndexKey up;
         if (index == m) {
             up = entry;
             right.leftChild = entry.childPage;
-            right.entries.assign(all.begin() + m, all.end());
+            right.EditEntries().assign(all.begin() + m, all.end());
         } else {
             up = all[size_t(m)];
             right.leftChild = up.childPage;
-            right.entries.assign(all.begin() + m + 1, all.end());
-            if (index < m) left.insert(left.begin() + index, entry);
-            else right.entries.insert(right.entries.begin() + (index - m - 1), entry);
+            right.EditEntries().assign(all.begin() + m + 1, all.end());
+            if (index > m) right.EditEntries().insert(right.EditEntries().begin() + (index - m - 1), entry);
         }
         right.Recount();
 
@@ -785,20 +948,24 @@ int32 DbIndexFile::InsertEntry(int32 d, int32 index, DbIndexKey entry)
         if (d == 0) {
             // The root's left half moves to a page of its own; the root keeps the entry that went up.
             if (height_ >= kMaxHeight) return kFailed;
+            std::vector<DbIndexKey> left(all.begin(), all.begin() + m);
+            if (index < m) left.insert(left.begin() + index, entry);
             Page lower;
             lower.leftChild = root_.leftChild;
-            lower.entries = std::move(left);
+            lower.EditEntries() = std::move(left);
             lower.Recount();
             rc = WriteNewPage(lower);
             if (rc != 0) return rc;
-            root_.entries.assign(1, up);
+            root_.EditEntries().assign(1, up);
             root_.leftChild = lower.self;
             root_.Recount();
             root_.subtree = -1;
             ++height_;
             return 0;
         }
-        page->entries = std::move(left);
+        // The page keeps the left half where it is.
+        all.resize(size_t(m));
+        if (index < m) all.insert(all.begin() + index, entry);
         page->Recount();
         Touch(page, d);
         entry = up;
@@ -813,7 +980,7 @@ int32 DbIndexFile::CollapseRoot()
     const int32 child = root_.leftChild;
     Page* page = GetPage(child, 1);
     if (!page) return kFailed;
-    root_.entries = page->entries;
+    root_.EditEntries() = page->EditEntries();
     root_.leftChild = page->leftChild;
     root_.used = page->used;
     root_.subtree = -1;
@@ -840,11 +1007,11 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
         // The neighbour under the same parent: the next page, or the previous one for the last child.
         const bool withNext = q < n - 1;
         const int32 sepIndex = withNext ? q + 1 : q;
-        const int32 neighbourOffset = withNext ? parent->entries[size_t(q + 1)].childPage : parent->ChildAt(q - 1);
+        const int32 neighbourOffset = withNext ? parent->At(q + 1).childPage : parent->ChildAt(q - 1);
         if (neighbourOffset == pageOffset) return kFailed;
         Page* neighbour = GetPage(neighbourOffset, d);
         if (!neighbour) return kFailed;
-        const DbIndexKey separator = parent->entries[size_t(sepIndex)];
+        const DbIndexKey separator = parent->At(sepIndex);
         const int32 sepSize = separator.EntrySize();
         Page& left = withNext ? *page : *neighbour;
         Page& right = withNext ? *neighbour : *page;
@@ -853,11 +1020,11 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
             // Merge: the separator comes down between the two and the right page is freed.
             DbIndexKey down = separator;
             down.childPage = right.leftChild;
-            left.entries.push_back(down);
-            left.entries.insert(left.entries.end(), right.entries.begin(), right.entries.end());
+            left.Insert(left.Count(), down);
+            for (int32 i = 0; i < right.Count(); ++i) left.Insert(left.Count(), right.At(i));
             left.used += sepSize + right.used;
             Touch(&left, d);
-            parent->entries.erase(parent->entries.begin() + sepIndex);
+            parent->Erase(sepIndex);
             parent->used -= sepSize;
             Touch(parent, d - 1);
             *moved = true;
@@ -878,7 +1045,7 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
         int32 neighbourUsed = neighbour->used;
         int32 downSize = sepSize;
         while (taken < count && neighbourUsed > pageUsed + downSize && (taken == 0 || taken + 1 < count)) {
-            const int32 upSize = neighbour->entries[size_t(withNext ? taken : count - 1 - taken)].EntrySize();
+            const int32 upSize = neighbour->At(withNext ? taken : count - 1 - taken).EntrySize();
             pageUsed += downSize;
             neighbourUsed -= upSize;
             downSize = upSize;
@@ -887,12 +1054,12 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
         if (taken == 0) return 0;
         DbIndexKey up;
         DbIndexKey down = separator;
-        std::vector<DbIndexKey>& from = neighbour->entries;
+        std::vector<DbIndexKey>& from = neighbour->EditEntries();
         if (withNext) {
             up = from[size_t(taken - 1)];
             down.childPage = neighbour->leftChild;
-            page->entries.push_back(down);
-            page->entries.insert(page->entries.end(), from.begin(), from.begin() + (taken - 1));
+            page->Insert(page->Count(), down);
+            for (int32 i = 0; i < taken - 1; ++i) page->Insert(page->Count(), from[size_t(i)]);
             neighbour->leftChild = up.childPage;
             from.erase(from.begin(), from.begin() + taken);
         } else {
@@ -900,7 +1067,7 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
             down.childPage = page->leftChild;
             std::vector<DbIndexKey> moving(from.end() - (taken - 1), from.end());
             moving.push_back(down);
-            page->entries.insert(page->entries.begin(), moving.begin(), moving.end());
+            page->EditEntries().insert(page->EditEntries().begin(), moving.begin(), moving.end());
             page->leftChild = up.childPage;
             from.resize(size_t(count - taken));
         }
@@ -911,13 +1078,13 @@ int32 DbIndexFile::Rebalance(int32 d, bool* moved)
         Touch(page, d);
         Touch(neighbour, d);
         if (parent->used - sepSize + upSize <= kPageCapacity) {
-            parent->entries[size_t(sepIndex)] = up;
+            parent->Replace(sepIndex, up);
             parent->used += upSize - sepSize;
             Touch(parent, d - 1);
             continue;
         }
         // A longer entry going up no longer fits the parent: split it.
-        parent->entries.erase(parent->entries.begin() + sepIndex);
+        parent->Erase(sepIndex);
         parent->used -= sepSize;
         Touch(parent, d - 1);
         return InsertEntry(d - 1, sepIndex, up);
@@ -948,8 +1115,8 @@ int32 DbIndexFile::Insert(DbIndexKey* key)
     if (fileEnd_ == end && firstFree_ == firstFree && height_ == height) {
         // No page was split: the cursor's path still holds, and the entry stands at the index.
         Page* page = GetPage(cursor_.path[d].page, d);
-        if (page && index < page->Count() && page->entries[size_t(index)].tieBreak == key->tieBreak &&
-            page->entries[size_t(index)].recordOffset == key->recordOffset) {
+        if (page && index < page->Count() && page->At(index).tieBreak == key->tieBreak &&
+            page->At(index).recordOffset == key->recordOffset) {
             cursor_.path[d].position = index;
             cursor_.onEntry = true;
             return 1;
@@ -1044,11 +1211,11 @@ int32 DbIndexFile::Build(std::vector<DbIndexKey>& keys)
     std::vector<DbIndexKey> separators;
     auto fill = [&](Page& page, size_t from, size_t to) {
         page.leftChild = children[from];
-        page.entries.reserve(to - from);
+        page.EditEntries().reserve(to - from);
         int64 n = int64(to - from) + counts[from];
         for (size_t i = from; i < to; ++i) {
-            page.entries.push_back(*entries[i]);
-            page.entries.back().childPage = children[i + 1];
+            page.EditEntries().push_back(*entries[i]);
+            page.EditEntries().back().childPage = children[i + 1];
             n += counts[i + 1];
         }
         page.Recount();
@@ -1064,6 +1231,7 @@ int32 DbIndexFile::Build(std::vector<DbIndexKey>& keys)
             int32 offset = 0;
             if (height >= kMaxHeight || AllocatePage(&offset) != 0) {
                 pages_.clear();
+                lastPage_ = nullptr;
                 fileEnd_ = kHeaderBlockSize;
                 nextInsertion_ = firstNumber;
                 return 0;
@@ -1077,7 +1245,7 @@ int32 DbIndexFile::Build(std::vector<DbIndexKey>& keys)
             }
             pages.push_back(offset);
             below.push_back(page.subtree);
-            pages_.emplace(offset, std::move(page));
+            HoldPage(offset) = std::move(page);
         }
         separators.swap(up);
         entries.resize(separators.size());
@@ -1088,7 +1256,6 @@ int32 DbIndexFile::Build(std::vector<DbIndexKey>& keys)
     root_ = Page{};
     fill(root_, 0, entries.size());
     height_ = height;
-    lastPage_ = nullptr;
     locator_.clear();
     recent_.clear();
     forgotten_.clear();
@@ -1114,12 +1281,12 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
         inner = true;
         page = DescendToLeaf(d, page->ChildAt(pos), false);
         if (!page || page->Count() == 0) return 0;
-        successor = page->entries.front();
+        successor = page->At(0);
         page->used -= successor.EntrySize();
-        page->entries.erase(page->entries.begin());
+        page->Erase(0);
     } else {
-        page->used -= page->entries[size_t(pos)].EntrySize();
-        page->entries.erase(page->entries.begin() + pos);
+        page->used -= page->At(pos).EntrySize();
+        page->Erase(pos);
     }
     Touch(page, d);
     bool moved = false;
@@ -1142,9 +1309,9 @@ int32 DbIndexFile::Remove(const DbIndexKey& key)
         if (!holder) return 0;
         const int32 at = cursor_.path[rd].position;
         DbIndexKey entry = successor;
-        entry.childPage = holder->entries[size_t(at)].childPage;
-        holder->used -= holder->entries[size_t(at)].EntrySize();
-        holder->entries.erase(holder->entries.begin() + at);
+        entry.childPage = holder->At(at).childPage;
+        holder->used -= holder->At(at).EntrySize();
+        holder->Erase(at);
         Touch(holder, rd);
         if (InsertEntry(rd, at, entry) != 0) return 0;
     }
@@ -1160,9 +1327,9 @@ int32 DbIndexFile::SetRecordOffset(DbIndexKey* key, int32 newOffset)
     Page* page = GetPage(cursor_.path[d].page, d);
     const int32 at = cursor_.path[d].position;
     if (!page || at < 0 || at >= page->Count()) return 0;
-    DbIndexKey& entry = page->entries[size_t(at)];
+    const DbIndexKey& entry = page->At(at);
     Forget(entry.recordOffset, entry.tieBreak);
-    entry.recordOffset = newOffset;
+    page->SetRecordOffsetAt(at, newOffset);
     Locate(entry.recordOffset, entry.tieBreak);
     page->dirty = true;
     *key = entry;
@@ -1200,14 +1367,14 @@ bool DbIndexFile::CheckStructure(std::string* problem)
         // Reading the children may take this page's buffer: work on a copy.
         const Page page = *p;
         int32 sum = 0;
-        for (const DbIndexKey& e : page.entries) sum += e.EntrySize();
+        for (int32 i = 0; i < page.Count(); ++i) sum += page.At(i).EntrySize();
         if (sum != page.used || page.used > kPageCapacity) {
             why = "page " + std::to_string(offset) + " has a wrong used size";
             return false;
         }
         for (int32 i = -1; i < page.Count(); ++i) {
             if (i >= 0) {
-                const DbIndexKey& e = page.entries[size_t(i)];
+                const DbIndexKey& e = page.At(i);
                 if (havePrevious && Compare(previous, e, false) >= 0) {
                     why = "keys out of order at page " + std::to_string(offset);
                     return false;

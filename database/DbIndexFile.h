@@ -27,8 +27,8 @@
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 
+#include <memory>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -126,20 +126,81 @@ public:
     bool CheckStructure(std::string* problem);
 
 private:
+    // The first sixteen bytes of an entry's text (zero after its end) as two numbers that order
+    // as the bytes do, its tie-break number and where the entry is kept: the page's heads stand
+    // in index order, dense, so that a search compares them and reads an entry itself only when
+    // two texts share their first sixteen bytes and go on past them, and an insertion moves the
+    // heads after it instead of the whole entries.
+    struct KeyHead {
+        uint64 high = 0;
+        uint64 low = 0;
+        int32 tieBreak = 0;
+        uint16 slot = 0;
+        // The text ends within the sixteen bytes: equal heads then mean equal texts.
+        bool whole = true;
+
+        static KeyHead Of(const DbIndexKey& key);
+        // As CompareIndexKeys on the keys of two heads; kUndecided when both texts go on past
+        // the sixteen bytes they share.
+        static constexpr int kUndecided = 2;
+        static int Compare(const KeyHead& a, const KeyHead& b, bool textOnly, bool descending)
+        {
+            int result = 0;
+            if (a.high != b.high) result = a.high < b.high ? -1 : 1;
+            else if (a.low != b.low) result = a.low < b.low ? -1 : 1;
+            else if (!a.whole) return kUndecided;
+            else if (!textOnly) result = a.tieBreak < b.tieBreak ? -1 : (a.tieBreak > b.tieBreak ? 1 : 0);
+            return descending ? -result : result;
+        }
+    };
+
     struct Page {
         int32 self = 0;
         int32 leftChild = kIndexNoChild;
         int32 used = 0;
-        std::vector<DbIndexKey> entries;
         bool dirty = false;
         // Keys in the subtree of this page; -1 while not known.
         int32 subtree = -1;
 
         bool IsLeaf() const { return leftChild == kIndexNoChild; }
-        int32 Count() const { return int32(entries.size()); }
+        int32 Count() const { return int32(entries_.size()); }
+        // The entry at a position in index order (0 to Count() - 1).
+        const DbIndexKey& At(int32 position) const
+        {
+            return entries_[inOrder_ ? size_t(position) : heads_[size_t(position)].slot];
+        }
+        // The entries in index order, to change in any way but Insert, Erase, Replace and
+        // SetRecordOffsetAt: the heads are made again at the next search.
+        std::vector<DbIndexKey>& EditEntries();
+        // Inserts the entry at a position, or removes the one there, keeping the heads (the
+        // paths of single insertions and removals).
+        void Insert(int32 position, const DbIndexKey& entry);
+        void Erase(int32 position);
+        // Puts another entry in the place of the one at a position (it must sort there).
+        void Replace(int32 position, const DbIndexKey& entry);
+        void SetRecordOffsetAt(int32 position, int32 recordOffset);
         // The child right of the entry at the position; the leftmost child for -1.
         int32 ChildAt(int32 position) const;
         void Recount();
+        // The first position whose entry is not before the key (its head given) in index order
+        // (Count() when there is none), and whether that entry equals the key.
+        int32 LowerBound(const KeyHead& head, const DbIndexKey& key, bool textOnly, bool descending, bool* equal);
+
+    private:
+        void MakeHeads();
+        // The entry at the position against the key (its head given): as CompareIndexKeys.
+        int CompareAt(int32 position, const KeyHead& head, const DbIndexKey& key, bool textOnly, bool descending) const
+        {
+            const int result = KeyHead::Compare(heads_[size_t(position)], head, textOnly, descending);
+            return result != KeyHead::kUndecided ? result : CompareIndexKeys(At(position), key, textOnly, descending);
+        }
+
+        // In index order while inOrder_ (always while the heads are not known); otherwise in
+        // any order, the heads telling it.
+        std::vector<DbIndexKey> entries_;
+        std::vector<KeyHead> heads_;
+        bool headsKnown_ = false;
+        bool inOrder_ = true;
     };
 
     struct Level {
@@ -168,6 +229,9 @@ private:
     // The page image of kPageSize bytes (the page must fit its capacity).
     static void EncodePage(const Page& page, uint8* bytes);
     int32 ReadPage(int32 offset, Page& page, int32 depth);
+    // The page held in memory at a page offset, or null; HoldPage makes a place for it.
+    Page* HeldPage(int32 offset) const;
+    Page& HoldPage(int32 offset);
     int32 WritePage(const Page& page, int32 offset);
     int32 WriteHeaderBlock();
     bool IsPageOffset(int32 offset) const;
@@ -244,10 +308,12 @@ private:
     int32 height_ = 1;
     int32 fileEnd_ = kHeaderBlockSize;
     bool duplicates_ = true;
-    // Every page read or made since opening, by offset (the root is root_), and the one asked
-    // for last.
-    std::unordered_map<int32, Page> pages_;
-    std::pair<const int32, Page>* lastPage_ = nullptr;
+    // Every page read or made since opening, by its number in the file (the root is root_):
+    // a page stays where it is in memory until the file is closed.
+    std::vector<std::unique_ptr<Page>> pages_;
+    // The page asked for last and its offset.
+    Page* lastPage_ = nullptr;
+    int32 lastOffset_ = -1;
     bool deleteOnClose_ = false;
     bool textOnly_ = false;
     bool descending_ = false;

@@ -110,6 +110,27 @@ const LengthWords& FieldWidthWords()
     return words;
 }
 
+// Copies a field's bytes (at most 255) in overlapping pieces of 16, 8, 4 or single bytes: a
+// memcpy of a size known to be that small is expanded into a string move, slow to start for the
+// few bytes a field mostly has.
+void CopyFieldBytes(uint8* to, const char* from, size_t n)
+{
+    if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else if (n > 0) {
+        to[0] = uint8(from[0]);
+        to[n / 2] = uint8(from[n / 2]);
+        to[n - 1] = uint8(from[n - 1]);
+    }
+}
+
 } // namespace
 
 void RecordHeadToFileOrder(uint8* head)
@@ -179,6 +200,8 @@ void DbRecordBuffer::Clear()
     image_[1] = kRecordBlank;
     plat::StoreU16LE(image_.data() + 2, kRecordFieldCount);
     extent_ = kRecordFixedSize;
+    std::fill(std::begin(lengthSums_), std::end(lengthSums_), 0);
+    sumsKnown_ = true;
 }
 
 void DbRecordBuffer::CopyFrom(const DbRecordBuffer& other)
@@ -195,6 +218,7 @@ void DbRecordBuffer::AssignImage(const uint8* bytes, int32 size, bool fileOrder)
     if (extent_ > n) std::fill(image_.begin() + n, image_.begin() + extent_, uint8(0));
     // The head's own bytes count as reached whatever they hold, so that setting them needs no care.
     extent_ = std::max(n, kRecordFixedSize);
+    sumsKnown_ = false;
 }
 
 uint16 DbRecordBuffer::FieldCount() const { return plat::LoadU16LE(image_.data() + 2); }
@@ -217,7 +241,9 @@ int32 DbRecordBuffer::TextBytes() const
 int32 DbRecordBuffer::GetFieldOffset(int32 position) const
 {
     if (!IsValidPosition(position)) return 0;
-    return std::min(SumOfFirstLengths(image_.data() + kRecordLengthsStart, position - 1), maxSize_ - kRecordFixedSize);
+    const int32 sum = sumsKnown_ ? lengthSums_[position - 1]
+                                 : SumOfFirstLengths(image_.data() + kRecordLengthsStart, position - 1);
+    return std::min(sum, maxSize_ - kRecordFixedSize);
 }
 
 int32 DbRecordBuffer::StoredLength(int32 position) const
@@ -280,20 +306,36 @@ void DbRecordBuffer::FieldTexts(std::string_view* texts) const
 void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
 {
     if (!IsValidPosition(position)) return;
-    const int32 start = GetFieldOffset(position);
-    const int32 oldLength = LengthAt(position, start);
-    const int32 total = TextBytes();
-    const int32 room = maxSize_ - kRecordFixedSize - (total - oldLength);
-    const int32 newLength = std::min({int32(text.size()), int32(Descriptor(position).width), room});
+    uint8* lengths = image_.data() + kRecordLengthsStart;
+    if (!sumsKnown_) {
+        int32 sum = 0;
+        for (int32 i = 0; i < kRecordFieldCount; ++i) {
+            lengthSums_[i] = sum;
+            sum += lengths[i];
+        }
+        lengthSums_[kRecordFieldCount] = sum;
+        sumsKnown_ = true;
+    }
+    // Bounded as GetFieldOffset and TextBytes are.
+    const int32 bound = maxSize_ - kRecordFixedSize;
+    const int32 start = std::min(lengthSums_[position - 1], bound);
+    const int32 total = std::min(lengthSums_[kRecordFieldCount], bound);
+    const int32 oldByte = lengths[position - 1];
+    const int32 oldLength = std::min(oldByte, bound - start);
+    const int32 room = bound - (total - oldLength);
+    const int32 newLength = std::min({int32(text.size()), int32(descriptors_[position - 1].width), room});
     uint8* field = image_.data() + kRecordTextStart + start;
 
-    if (newLength != oldLength || std::memcmp(field, text.data(), size_t(newLength)) != 0)
-        SetFlag(kRecordChanged, true);
-
     const int32 tail = total - start - oldLength;
-    if (tail > 0 && newLength != oldLength) std::memmove(field + newLength, field + oldLength, size_t(tail));
-    std::memcpy(field, text.data(), size_t(newLength));
-    image_[size_t(kRecordLengthsStart + position - 1)] = uint8(newLength);
+    if (newLength != oldLength) {
+        SetFlag(kRecordChanged, true);
+        if (tail > 0) std::memmove(field + newLength, field + oldLength, size_t(tail));
+    } else if (std::memcmp(field, text.data(), size_t(newLength)) != 0) {
+        SetFlag(kRecordChanged, true);
+    }
+    CopyFieldBytes(field, text.data(), size_t(newLength));
+    lengths[position - 1] = uint8(newLength);
+    for (int32 n = position; n <= kRecordFieldCount; ++n) lengthSums_[n] += newLength - oldByte;
 
     const int64 spare = int64(SpareCount()) - (newLength - oldLength);
     if (spare < 0) {

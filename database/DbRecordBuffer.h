@@ -13,7 +13,9 @@
 // The bytes after the record are zero (a record that grows takes them in as they are). The
 // buffer knows how far its bytes may reach, so that loading, copying and clearing touch only
 // the bytes of the images involved; handing the image out for writing (the non-const Image())
-// gives that up until the next Clear, CopyFrom or AssignImage.
+// gives that up until the next Clear, CopyFrom or AssignImage. It also keeps where each text
+// starts, so that setting the fields of a record one after another does not add up the lengths
+// each time.
 #include "database/DatabaseFieldTable.h"
 #include "support/MemoryHandle.h"
 
@@ -174,6 +176,7 @@ public:
     uint8* Image()
     {
         extent_ = maxSize_;
+        sumsKnown_ = false;
         return image_.data();
     }
     const uint8* Image() const { return image_.data(); }
@@ -208,4 +211,10 @@ private:
     std::vector<uint8> image_;
     // Every byte from here on is zero.
     int32 extent_ = 0;
+    // While sumsKnown_: the sum of the first n lengths for n = 0-28, as the image holds them (not
+    // yet bounded by it). Clear sets them, SetFieldText keeps them (a record being built sets
+    // field after field); after AssignImage or the non-const Image() the next SetFieldText counts
+    // them again.
+    int32 lengthSums_[kRecordFieldCount + 1] = {};
+    bool sumsKnown_ = false;
 };

@@ -93,10 +93,12 @@ struct ModelOrder {
 class IndexModelTest : public IndexFileTest, public ::testing::WithParamInterface<bool> {};
 
 // Texts that crowd pages: many equal short texts (ties), and long texts of up to 149 characters
-// beside short ones, so that a removed inner entry is often replaced by a much longer successor.
+// beside short ones, so that a removed inner entry is often replaced by a much longer successor;
+// and texts of 6 to 17 characters sharing their beginnings, one with a byte 1 where others end,
+// around the sixteen bytes a page compares before the whole texts.
 std::string RandomText(std::mt19937& rng)
 {
-    std::uniform_int_distribution<int> kind(0, 9);
+    std::uniform_int_distribution<int> kind(0, 10);
     std::uniform_int_distribution<int> letter(0, 5);
     std::string text(1, char('a' + letter(rng)));
     text += char('a' + letter(rng));
@@ -110,6 +112,12 @@ std::string RandomText(std::mt19937& rng)
     case 6: text += std::string(size_t(120 + letter(rng) * 6), char('a' + letter(rng))); break;
     case 7: text += "\xE9\xFC"; break; // above 127: sorts after ASCII
     case 8: text += std::string(200, 'z'); break; // cut at 149
+    case 9: {
+        std::string stem = "ab\x01" "cdefghijklmn\x01\xF0" "op";
+        stem[size_t(8 + letter(rng) * 2)] = char('a' + letter(rng));
+        text = stem.substr(0, size_t(6 + letter(rng) * 2 + int(rng() % 2)));
+        break;
+    }
     default: text += std::to_string(letter(rng)); break;
     }
     return text.substr(0, kIndexKeyMaxText);

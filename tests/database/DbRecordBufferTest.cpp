@@ -113,6 +113,27 @@ TEST(RecordBuffer, SetFieldTextTable)
     }
 }
 
+TEST(RecordBuffer, SetFieldTextAfterTheImageWasWrittenDirectly)
+{
+    // A record set field by field knows where its texts start; an image written through Image()
+    // (as a scan reads into it) is counted again.
+    DbRecordBuffer other;
+    other.SetFieldText(kFieldFirstName, "Ann");
+    other.SetFieldText(kFieldLastName, "Smith");
+    other.SetFieldText(kFieldCity, "Oslo");
+    DbRecordBuffer r;
+    r.SetFieldText(kFieldCompany, "Acme");
+    r.SetFieldText(kFieldLastName, "Lee");
+    std::memcpy(r.Image(), std::as_const(other).Image(), size_t(other.GetImageSize()));
+    r.SetFieldText(kFieldStreet, "1 Main St");
+    r.SetFieldText(kFieldLastName, "Smithers");
+    EXPECT_EQ(Text(r, kFieldFirstName), "Ann");
+    EXPECT_EQ(Text(r, kFieldLastName), "Smithers");
+    EXPECT_EQ(Text(r, kFieldStreet), "1 Main St");
+    EXPECT_EQ(Text(r, kFieldCity), "Oslo");
+    EXPECT_EQ(r.GetFieldOffset(kFieldCity), 3 + 8 + 9);
+}
+
 TEST(RecordBuffer, HeadChecks)
 {
     DbRecordBuffer r;
