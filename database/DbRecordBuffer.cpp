@@ -3,6 +3,7 @@
 #include "database/Dates.h"
 #include "database/MemoFile.h"
 #include "platform/ByteCodec.h"
+#include "platform/ByteWords.h"
 #include "support/Strings.h"
 
 #include <algorithm>
@@ -108,27 +109,6 @@ const LengthWords& FieldWidthWords()
         return words;
     }();
     return words;
-}
-
-// Copies a field's bytes (at most 255) in overlapping pieces of 16, 8, 4 or single bytes: a
-// memcpy of a size known to be that small is expanded into a string move, slow to start for the
-// few bytes a field mostly has.
-void CopyFieldBytes(uint8* to, const char* from, size_t n)
-{
-    if (n >= 16) {
-        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(to + i, from + i, 16);
-        std::memcpy(to + n - 16, from + n - 16, 16);
-    } else if (n >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + n - 8, from + n - 8, 8);
-    } else if (n >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + n - 4, from + n - 4, 4);
-    } else if (n > 0) {
-        to[0] = uint8(from[0]);
-        to[n / 2] = uint8(from[n / 2]);
-        to[n - 1] = uint8(from[n - 1]);
-    }
 }
 
 } // namespace
@@ -333,7 +313,7 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
     } else if (std::memcmp(field, text.data(), size_t(newLength)) != 0) {
         SetFlag(kRecordChanged, true);
     }
-    CopyFieldBytes(field, text.data(), size_t(newLength));
+    plat::CopyShortBytes(field, text.data(), size_t(newLength));
     lengths[position - 1] = uint8(newLength);
     for (int32 n = position; n <= kRecordFieldCount; ++n) lengthSums_[n] += newLength - oldByte;
 

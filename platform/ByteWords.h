@@ -79,6 +79,32 @@ bool AnyBytesFail(std::string_view text, VectorTest vectorFails, WordTest wordPa
     return AnyLane(vectorFails(LoadBytes16(text.data() + n - 16)));
 }
 
+// Copies n bytes that do not overlap in pieces of 16, 8 or 4 that may overlap each other, or
+// one by one below 4: a copy of the few bytes a field or a piece of text mostly has, without the
+// call, or the string move a copy of a size known to be small is expanded into. Longer copies go
+// to memcpy.
+inline void CopyShortBytes(void* to, const void* from, size_t n)
+{
+    auto* d = static_cast<char*>(to);
+    const auto* s = static_cast<const char*>(from);
+    if (n > 256) {
+        std::memcpy(d, s, n);
+    } else if (n >= 16) {
+        for (size_t i = 0; i + 16 < n; i += 16) std::memcpy(d + i, s + i, 16);
+        std::memcpy(d + n - 16, s + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n > 0) {
+        d[0] = s[0];
+        d[n / 2] = s[n / 2];
+        d[n - 1] = s[n - 1];
+    }
+}
+
 // True when some byte of the text is 0x80 or above.
 inline bool HasHighByte(std::string_view text)
 {

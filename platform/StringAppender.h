@@ -3,8 +3,9 @@
 // longer ahead of the pieces, so a piece costs a compare and a copy where the string's own
 // append is a call that checks its capacity each time; the string takes the length of what was
 // appended when the appender ends. The string must not be touched while an appender lives.
+#include "platform/ByteWords.h"
+
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -44,26 +45,7 @@ public:
     {
         const size_t n = text.size();
         Room(n);
-        const char* from = text.data();
-        // Most pieces are short: copied as two words, or four-byte halves, that overlap, without
-        // a call.
-        if (n >= 8 && n <= 16) {
-            uint64_t head, tail;
-            std::memcpy(&head, from, 8);
-            std::memcpy(&tail, from + n - 8, 8);
-            std::memcpy(p_, &head, 8);
-            std::memcpy(p_ + n - 8, &tail, 8);
-        } else if (n >= 4 && n < 8) {
-            uint32_t head, tail;
-            std::memcpy(&head, from, 4);
-            std::memcpy(&tail, from + n - 4, 4);
-            std::memcpy(p_, &head, 4);
-            std::memcpy(p_ + n - 4, &tail, 4);
-        } else if (n < 4) {
-            for (size_t i = 0; i < n; ++i) p_[i] = from[i];
-        } else {
-            std::memcpy(p_, from, n);
-        }
+        plat::CopyShortBytes(p_, text.data(), n);
         p_ += n;
         return *this;
     }

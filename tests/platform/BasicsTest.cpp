@@ -138,11 +138,17 @@ TEST(StringAppender, PiecesPastTheRoomMadeAheadKeepEveryByteAndTheStringTakesThe
     {
         plat::StringAppender out(text, 4);
         for (int i = 0; i < 300; ++i) {
-            std::string piece; // every length from 0 to 22: each way a piece is copied
+            std::string piece; // every length from 0 to 22: each way a short piece is copied
             for (int k = 0; k < i % 23; ++k) piece += char('a' + (i + k) % 26);
             out += piece;
             out += ';';
             expected += piece + ';';
+        }
+        for (const size_t n : {40, 256, 300}) { // longer pieces, in chunks and whole
+            std::string piece;
+            for (size_t k = 0; k < n; ++k) piece += char('A' + k % 50);
+            out += piece;
+            expected += piece;
         }
         // Written through the room: three bytes, of which two are kept.
         char* to = out.Room(3);
