@@ -343,9 +343,8 @@ DbIndexFile::Page* DbIndexFile::GetPage(int32 offset, int32 depth)
 {
     if (depth < 0 || depth >= height_) return nullptr;
     if (depth == 0) return offset == 0 ? &root_ : nullptr;
-    // Pages stay where they are in memory until the file is closed (a freed or reused page
-    // changes in place, hence the check).
-    // Walking the keys asks for the same leaf again and again.
+    // Walking the keys asks for the same leaf again and again. Pages stay where they are in
+    // memory until the file is closed (a freed or reused page changes in place, hence the check).
     if (lastPage_ && lastOffset_ == offset) return CheckPageShape(*lastPage_, depth) ? lastPage_ : nullptr;
     if (!IsPageOffset(offset)) return nullptr;
     if (Page* held = HeldPage(offset)) {

@@ -17,13 +17,6 @@ namespace {
 constexpr int32 kMaxValueText = 255;
 constexpr int16 kCategoryCount = 14;
 
-void FlattenBreaks(char* text, int32 length)
-{
-    for (int32 i = 0; i < length; ++i) {
-        if (text[i] == '\n' || text[i] == '\r' || text[i] == '\t') text[i] = ' ';
-    }
-}
-
 // The 28 length bytes are worked on eight at a time, as four words read straight from the head:
 // lengths 0-7, 8-15, 16-23 and 20-27, the last word's first four bytes repeating lengths 20-23
 // (which count in the third word only). Every record read and every field set or read sums
@@ -112,6 +105,13 @@ const LengthWords& FieldWidthWords()
 }
 
 } // namespace
+
+void FlattenBreaks(char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == '\n' || text[i] == '\r' || text[i] == '\t') text[i] = ' ';
+    }
+}
 
 void RecordHeadToFileOrder(uint8* head)
 {
@@ -367,7 +367,7 @@ MemoryHandle DbRecordBuffer::GetFieldValue(int32 position, int32* lengthOut, boo
         if (kindOut) *kindOut = kind;
         if (extraOut) *extraOut = extra;
         if (!h) return nullptr;
-        if (flatten && kind != kMemoKindPicture) FlattenBreaks(reinterpret_cast<char*>(HandleBytes(h)), GetHandleSize(h));
+        if (flatten && kind != kMemoKindPicture) FlattenBreaks(reinterpret_cast<char*>(HandleBytes(h)), size_t(std::max(GetHandleSize(h), 0)));
         if (lengthOut) *lengthOut = GetHandleSize(h);
         return h;
     }
@@ -395,7 +395,7 @@ std::string DbRecordBuffer::StoredValue(int32 position, bool flatten) const
         break;
     default: GetFieldText(position, value); break;
     }
-    if (flatten) FlattenBreaks(value.data(), int32(value.size()));
+    if (flatten) FlattenBreaks(value.data(), value.size());
     return value;
 }
 

@@ -52,6 +52,9 @@ inline constexpr int32 kMaxRecordSize = kRecordFixedSize + kRecordFieldWidthSum;
 // Date order of the buffer that passes Date texts in and out in their stored form.
 inline constexpr int32 kDateOrderStored = 3;
 
+// Line breaks and tabs as blanks, in place: values taken flattened (a value of GetFieldValue,
+// an export's).
+void FlattenBreaks(char* text, size_t length);
 // Turn the field count and spare count of a record head (at least 8 bytes) between the order the
 // file keeps (big-endian) and the one the buffer keeps.
 void RecordHeadToFileOrder(uint8* head);

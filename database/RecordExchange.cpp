@@ -39,14 +39,6 @@ private:
 
 bool IsMemoField(int32 id) { return id == kFieldNotes || id == kFieldImage; }
 
-// Line breaks and tabs as blanks, as the delimited text has them.
-void FlattenBreaks(char* text, size_t length)
-{
-    for (size_t i = 0; i < length; ++i) {
-        if (text[i] == '\r' || text[i] == '\n' || text[i] == '\t') text[i] = ' ';
-    }
-}
-
 // Copies the text with line breaks and tabs as blanks and, with doubleQuotes, every '"' twice;
 // the end of what it wrote. Eight bytes at a time go over whole when none of them needs that.
 char* CopyFlattened(char* to, std::string_view text, bool doubleQuotes)
@@ -189,7 +181,8 @@ int32 ExportValues::Take(DbRecordBuffer& record, ExchangeMemo* memo, bool flatte
         if (kind == kFieldKindDate) dates |= bit;
         if (kind == kFieldKindText || (storedDates && kind == kFieldKindDate)) inPlace |= bit;
     }
-    constexpr uint32 kAll = kDbFieldCount >= 32 ? ~0u : (1u << kDbFieldCount) - 1;
+    static_assert(kDbFieldCount < 32);
+    constexpr uint32 kAll = (1u << kDbFieldCount) - 1;
     wanted &= kAll;
     auto each = [](uint32 bits, auto&& act) {
         for (; bits != 0; bits &= bits - 1) act(std::countr_zero(bits) + 1);
