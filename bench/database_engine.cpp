@@ -417,16 +417,28 @@ double Milliseconds(const std::function<void()>& run)
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The median of the repetitions of a step; prepare runs untimed before each.
-double Median(int repetitions, const std::function<void()>& prepare, const std::function<void()>& run)
+// A timed step; prepare runs untimed before each repetition.
+struct Step {
+    std::function<void()> prepare;
+    std::function<void()> run;
+};
+
+// The median of each step's repetitions, the steps timed in turn (one repetition of each, then
+// the next), so that a change in the machine's load falls on the engine and SQLite alike.
+std::vector<double> Medians(int repetitions, const std::vector<Step>& steps)
 {
-    std::vector<double> times;
-    for (int i = 0; i < repetitions; ++i) {
-        if (prepare) prepare();
-        times.push_back(Milliseconds(run));
+    std::vector<std::vector<double>> times(steps.size());
+    for (int i = 0; i < repetitions; ++i)
+        for (size_t k = 0; k < steps.size(); ++k) {
+            if (steps[k].prepare) steps[k].prepare();
+            times[k].push_back(Milliseconds(steps[k].run));
+        }
+    std::vector<double> medians;
+    for (std::vector<double>& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
     }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return medians;
 }
 
 // The last-name prefixes the lookups seek, as the engine's key holds them (first letter lowered)
@@ -478,45 +490,45 @@ void CompareWithSqlite()
     // Each side times the additions alone: the engine's records are in the file when the call
     // returns, SQLite's when its transaction is committed.
     std::optional<BenchDatabase> fresh;
-    const double engineAdd = Median(
-        3,
-        [&] {
-            fresh.reset();
-            fresh.emplace("compare");
-            fresh->Create();
-        },
-        [&] { fresh->Fill(); });
-    // The same records added by 32,000 calls of AddRecord, each in the file when it returns.
+    const auto freshDatabase = [&] {
+        fresh.reset();
+        fresh.emplace("compare");
+        fresh->Create();
+    };
+    // Besides, the same records added by 32,000 calls of AddRecord, each in the file when it
+    // returns.
     bool addedOneByOne = true;
-    const double engineAddOne = Median(
-        3,
-        [&] {
-            fresh.reset();
-            fresh.emplace("compare");
-            fresh->Create();
-        },
-        [&] { addedOneByOne = fresh->AddOneByOne() && addedOneByOne; });
-    if (!addedOneByOne || fresh->engine.GetRecordCount() != kRecords) g_comparisonMissed = true;
+    int32 addedCount = kRecords;
+    const auto addOneByOne = [&] {
+        addedOneByOne = fresh->AddOneByOne() && addedOneByOne;
+        addedCount = std::min(addedCount, fresh->engine.GetRecordCount());
+    };
+    const std::vector<double> adds = Medians(5, {{freshDatabase, [&] { fresh->Fill(); }},
+                                                 {freshDatabase, addOneByOne},
+                                                 {[&] { lite.Create(); }, [&] { lite.Fill(); }}});
+    if (!addedOneByOne || addedCount != kRecords) g_comparisonMissed = true;
     fresh.reset();
-    const double sqliteAdd = Median(3, [&] { lite.Create(); }, [&] { lite.Fill(); });
+    const double engineAdd = adds[0], engineAddOne = adds[1], sqliteAdd = adds[2];
     PrintRatio("add 32,000 records", engineAdd, sqliteAdd);
     // SQLite's side is the same: its insert statement runs once a record.
     PrintRatio("add 32,000 records one call each", engineAddOne, sqliteAdd);
 
     // Closing, reopening and having the index ready.
     sqlite3_stmt* ready = nullptr;
-    const double engineReopen = Median(5, nullptr, [] {
+    const auto engineReopens = [] {
         g_db->Close();
         g_db->Open();
-    });
-    const double sqliteReopen = Median(5, nullptr, [&] {
+    };
+    const auto sqliteReopens = [&] {
         lite.Close();
         lite.Open();
         ready = lite.Prepare("SELECT id FROM people WHERE last >= ?1 ORDER BY last LIMIT 1");
         sqlite3_bind_text(ready, 1, "M", 1, SQLITE_STATIC);
         sqlite3_step(ready);
         sqlite3_finalize(ready);
-    });
+    };
+    const std::vector<double> reopens = Medians(5, {{nullptr, engineReopens}, {nullptr, sqliteReopens}});
+    const double engineReopen = reopens[0], sqliteReopen = reopens[1];
     PrintRatio("close, reopen, index ready", engineReopen, sqliteReopen, false);
     std::printf("%-34s engine %9.2f ms   (target 60 ms)\n", "reopen", engineReopen);
     if (engineReopen > 120) g_comparisonMissed = true;
@@ -524,7 +536,7 @@ void CompareWithSqlite()
     // Walking in last-name order, reading every field the SQLite table has.
     size_t engineBytes = 0;
     size_t sqliteBytes = 0;
-    const double engineWalk = Median(5, nullptr, [&] {
+    const auto engineWalk = [&] {
         engineBytes = 0;
         std::string text;
         std::vector<int32> fields;
@@ -539,8 +551,8 @@ void CompareWithSqlite()
                 engineBytes += text.size();
             }
         }
-    });
-    const double sqliteWalk = Median(5, nullptr, [&] {
+    };
+    const auto sqliteWalk = [&] {
         sqliteBytes = 0;
         std::string select = "SELECT id";
         for (const Column& c : kColumns) select += std::string(", ") + c.name;
@@ -552,21 +564,22 @@ void CompareWithSqlite()
             }
         }
         sqlite3_finalize(walk);
-    });
-    PrintRatio("walk in last-name order", engineWalk, sqliteWalk);
+    };
+    const std::vector<double> walks = Medians(5, {{nullptr, engineWalk}, {nullptr, sqliteWalk}});
+    PrintRatio("walk in last-name order", walks[0], walks[1]);
 
     // 1,000 last-name prefix lookups, each giving the record number.
     const std::vector<Lookup> lookups = MakeLookups();
     int64 engineSum = 0;
     int64 sqliteSum = 0;
-    const double engineFind = Median(3, nullptr, [&] {
+    const auto engineFind = [&] {
         engineSum = 0;
         for (const Lookup& l : lookups) {
             std::snprintf(g_db->header.seekText, sizeof g_db->header.seekText, "%s", l.key.c_str());
             engineSum += g_db->engine.FindRecord(kFindFromStart, kFindSeek, g_db->header);
         }
-    });
-    const double sqliteFind = Median(3, nullptr, [&] {
+    };
+    const auto sqliteFind = [&] {
         sqliteSum = 0;
         sqlite3_stmt* first = lite.Prepare("SELECT id FROM people WHERE last >= ?1 ORDER BY last LIMIT 1");
         sqlite3_stmt* number = lite.Prepare("SELECT count(*) FROM people WHERE last < ?1");
@@ -580,8 +593,9 @@ void CompareWithSqlite()
         }
         sqlite3_finalize(first);
         sqlite3_finalize(number);
-    });
-    PrintRatio("1,000 last-name lookups", engineFind, sqliteFind);
+    };
+    const std::vector<double> finds = Medians(5, {{nullptr, engineFind}, {nullptr, sqliteFind}});
+    PrintRatio("1,000 last-name lookups", finds[0], finds[1]);
 
     // 1,000 last-name prefix seeks, each followed by the last and first name of every record
     // whose last name begins with the prefix, in last-name order. SQLite gets an index of both
@@ -591,7 +605,7 @@ void CompareWithSqlite()
     int64 sqliteRead = 0;
     int64 engineRecords = 0;
     int64 sqliteRecords = 0;
-    const double engineSeek = Median(3, nullptr, [&] {
+    const auto engineSeek = [&] {
         engineRead = engineRecords = 0;
         // Only the two names of each record are read, where they lie.
         const int32 names[] = {kFieldLastName, kFieldFirstName};
@@ -607,8 +621,8 @@ void CompareWithSqlite()
                 ++engineRecords;
             }
         }
-    });
-    const double sqliteSeek = Median(3, nullptr, [&] {
+    };
+    const auto sqliteSeek = [&] {
         sqliteRead = sqliteRecords = 0;
         sqlite3_stmt* range = lite.Prepare("SELECT last, first FROM people WHERE last >= ?1 AND last < ?2 ORDER BY last");
         for (const Lookup& l : lookups) {
@@ -624,8 +638,9 @@ void CompareWithSqlite()
             sqlite3_reset(range);
         }
         sqlite3_finalize(range);
-    });
-    PrintRatio("1,000 prefix seeks, names read", engineSeek, sqliteSeek);
+    };
+    const std::vector<double> seeks = Medians(5, {{nullptr, engineSeek}, {nullptr, sqliteSeek}});
+    PrintRatio("1,000 prefix seeks, names read", seeks[0], seeks[1]);
 
     // One field changed in 1,000 records, each saved on its own.
     std::vector<int32> offsets;
@@ -635,9 +650,10 @@ void CompareWithSqlite()
     std::mt19937 rng(9);
     std::vector<int32> chosen;
     for (int32 i = 0; i < 1000; ++i) chosen.push_back(int32(rng() % offsets.size()));
-    int round = 0;
-    const double engineSave = Median(3, nullptr, [&] {
-        const char* phone = round++ % 2 ? "555-1111" : "555-2222";
+    // Each side writes the two numbers in turn, so that every save changes the record.
+    int engineRound = 0, sqliteRound = 0;
+    const auto engineSave = [&] {
+        const char* phone = engineRound++ % 2 ? "555-1111" : "555-2222";
         for (int32 i : chosen) {
             g_db->engine.LoadRecordAt(offsets[size_t(i)], -1, false, true);
             g_db->engine.Current().SetFieldText(kFieldPhone1, phone);
@@ -645,10 +661,10 @@ void CompareWithSqlite()
             // A record rewritten across a 4 KB boundary moves to the end of the file.
             offsets[size_t(i)] = g_db->engine.CurrentOffset();
         }
-    });
+    };
     lite.Exec("PRAGMA synchronous=OFF");
-    const double sqliteSave = Median(3, nullptr, [&] {
-        const char* phone = round++ % 2 ? "555-1111" : "555-2222";
+    const auto sqliteSave = [&] {
+        const char* phone = sqliteRound++ % 2 ? "555-1111" : "555-2222";
         sqlite3_stmt* update = lite.Prepare("UPDATE people SET phone = ?1 WHERE id = ?2");
         for (int32 i : chosen) {
             sqlite3_bind_text(update, 1, phone, -1, SQLITE_STATIC);
@@ -657,8 +673,9 @@ void CompareWithSqlite()
             sqlite3_reset(update);
         }
         sqlite3_finalize(update);
-    });
-    PrintRatio("1,000 records saved one by one", engineSave, sqliteSave);
+    };
+    const std::vector<double> saves = Medians(3, {{nullptr, engineSave}, {nullptr, sqliteSave}});
+    PrintRatio("1,000 records saved one by one", saves[0], saves[1]);
     std::printf("(checks: walked %zu / %zu field bytes, record numbers summed %lld / %lld, prefix seeks read %lld / "
                 "%lld records, %lld / %lld first-name bytes)\n",
                 engineBytes, sqliteBytes, static_cast<long long>(engineSum), static_cast<long long>(sqliteSum),

@@ -823,9 +823,22 @@ void Dc::PaintPixels(const QRegion& area, const Paint& paint)
     uchar* const bits = img->bits();
     const qsizetype stride = img->bytesPerLine();
     if (paint.kind == Paint::Solid) {
+        // The rectangles of one band (a region's rectangles side by side, with the same top and
+        // bottom) are painted a few rows at a time, every rectangle of the band each time, so
+        // that the rows being written stay in the nearest cache: a barcode's bars are one band
+        // of many narrow rectangles down a few hundred rows.
+        constexpr int kRowsAtOnce = 16;
         const raster::SpanMix mix(paint.rop2, paint.color);
-        for (const QRect& r : vis)
-            mix.Apply(bits + qsizetype(r.top()) * stride + qsizetype(r.left()) * 4, stride, r.width(), r.height());
+        for (auto band = vis.begin(), end = vis.end(); band != end;) {
+            auto next = band + 1;
+            while (next != end && next->top() == band->top()) ++next;
+            for (int y = band->top(); y <= band->bottom(); y += kRowsAtOnce) {
+                const int rows = std::min(kRowsAtOnce, band->bottom() + 1 - y);
+                uchar* const row = bits + qsizetype(y) * stride;
+                for (auto r = band; r != next; ++r) mix.Apply(row + qsizetype(r->left()) * 4, stride, r->width(), rows);
+            }
+            band = next;
+        }
         return;
     }
     for (const QRect& r : vis) {

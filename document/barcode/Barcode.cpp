@@ -283,8 +283,8 @@ bool MixIgnoresDestination(const Dc& dc)
 }
 
 // Upright bars at least 2 wide, from `from` on, filled as one region: the pixels of each bar's
-// polygon, written row by row across the symbol rather than bar by bar down the rows. Returns
-// the first element it did not draw.
+// polygon, written a few rows at a time across the symbol rather than bar by bar down the rows.
+// Returns the first element it did not draw.
 std::vector<BarcodeElement>::const_iterator DrawUprightBars(Dc& dc, std::vector<BarcodeElement>::const_iterator from,
                                                             std::vector<BarcodeElement>::const_iterator end)
 {
