@@ -831,7 +831,7 @@ void Dc::PaintPixels(const QRegion& area, const Paint& paint)
         const raster::SpanMix mix(paint.rop2, paint.color);
         for (auto band = vis.begin(), end = vis.end(); band != end;) {
             auto next = band + 1;
-            while (next != end && next->top() == band->top()) ++next;
+            while (next != end && next->top() == band->top() && next->bottom() == band->bottom()) ++next;
             for (int y = band->top(); y <= band->bottom(); y += kRowsAtOnce) {
                 const int rows = std::min(kRowsAtOnce, band->bottom() + 1 - y);
                 uchar* const row = bits + qsizetype(y) * stride;
