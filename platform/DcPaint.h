@@ -72,6 +72,8 @@ struct Dc::Paint {
 
 // A font as Qt draws it at the device's size.
 struct Dc::RealFont {
+    static constexpr int64 kGlyphUnknown = -1;
+    static constexpr int64 kNoSingleGlyph = -2;
     QFont font;
     QRawFont raw;
     int32 ascent = 0;
@@ -85,11 +87,14 @@ struct Dc::RealFont {
     int64 scaleKey = 0; // the scale it was realised at, in 1/4096
     bool mono = false;
     std::array<int32, 256> advances{}; // device pixels per 1252 character, -1 unknown
+    std::array<int64, 256> glyphs{};   // the raw font's glyph of each 1252 character, -1 unknown
     bool faceKnown = false; // the realised face's text metric bits, worked out on first use
     uint8 facePitchAndFamily = 0;
     uint8 faceCharSet = 0;
 
     int32 Advance(uint8 c);
+    // The glyph the raw font maps the character to; kNoSingleGlyph when it gives none or several.
+    int64 Glyph(uint8 c);
 };
 
 } // namespace plat

@@ -31,6 +31,15 @@ int32 Dc::RealFont::Advance(uint8 c)
     return advances[c];
 }
 
+int64 Dc::RealFont::Glyph(uint8 c)
+{
+    if (glyphs[c] == kGlyphUnknown) {
+        const QList<quint32> found = raw.glyphIndexesForString(QString(QChar(Cp1252ToUnicode(c))));
+        glyphs[c] = found.size() == 1 ? int64(found[0]) : kNoSingleGlyph;
+    }
+    return glyphs[c];
+}
+
 namespace {
 
 QFont::StyleHint HintFor(const LogFont& lf)
@@ -105,6 +114,7 @@ std::shared_ptr<Dc::RealFont> Dc::Realize()
     real->scaleKey = scaleKey;
     real->mono = mono;
     real->advances.fill(-1);
+    real->glyphs.fill(RealFont::kGlyphUnknown);
     QFont font(FromCp1252(SlotText(lf.faceName)));
     font.setStyleHint(HintFor(lf));
     font.setFixedPitch((lf.pitchAndFamily & 3) == FIXED_PITCH);
@@ -452,8 +462,13 @@ bool Dc::TextOutEach(const Point* points, const std::string_view* texts, int32 c
     // Each glyph where TextOut would place it: at its text's origin (aligned as TextOut aligns
     // it) and the advances before it. When every origin is a whole pixel, one run of glyphs at
     // those places gives the pixels the calls one by one give.
-    QString all;
+    // Each character's glyph as the raw font maps it, known per font after its first use.
+    qsizetype characters = 0;
+    for (int32 i = 0; i < count; ++i) characters += qsizetype(texts[i].size());
+    QList<quint32> glyphs;
     QList<QPointF> positions;
+    glyphs.reserve(characters);
+    positions.reserve(characters);
     const QPointF along(std::cos(0.0), -std::sin(0.0)), down(std::sin(0.0), std::cos(0.0));
     for (int32 i = 0; i < count; ++i) {
         const std::string_view text = texts[i];
@@ -463,14 +478,14 @@ bool Dc::TextOutEach(const Point* points, const std::string_view* texts, int32 c
         if (origin.x() != std::floor(origin.x()) || origin.y() != std::floor(origin.y())) return oneByOne();
         int64 at = 0;
         for (char c : text) {
+            const int64 glyph = real->Glyph(uint8(c));
+            if (glyph < 0) return oneByOne();
+            glyphs.push_back(quint32(glyph));
             positions.push_back(QPointF(origin.x() + double(at), origin.y()));
             at += real->Advance(uint8(c));
         }
-        all += FromCp1252(text);
     }
     for (int32 i = 0; i < count; ++i) Note("TextOut", {points[i].x, points[i].y, int64(texts[i].size())});
-    const QList<quint32> glyphs = real->raw.glyphIndexesForString(all);
-    if (glyphs.size() != positions.size()) return oneByOne();
     if (glyphs.isEmpty()) return true;
 
     std::unique_ptr<QPainter> own;
