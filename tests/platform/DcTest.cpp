@@ -945,3 +945,41 @@ TEST(DcText, RunsDrawWhatSingleCallsDraw)
     EXPECT_EQ(draw(true), single);
     EXPECT_NE(single, Blank(120, 60));
 }
+
+// Several texts drawn at once (one run of glyphs when the surface allows it) land as one TextOut
+// a text does: characters above 127 and ones the face may lack among them, in every alignment,
+// and the same again once the font knows its glyphs.
+TEST(DcText, TextOutEachDrawsWhatOneCallEachDraws)
+{
+    const std::string_view texts[] = {"Ab9", "\x80\xE9\xDF", "\x81\x9D", "", "Z \xFF"};
+    const Point points[] = {{4, 20}, {40, 20}, {80, 20}, {90, 20}, {100, 44}};
+    for (const uint32 align : {uint32(TA_BOTTOM), uint32(TA_TOP), uint32(TA_BASELINE | TA_CENTER), uint32(TA_BOTTOM | TA_RIGHT)}) {
+        SCOPED_TRACE(align);
+        auto draw = [&](bool together, int times) {
+            QImage img = Blank(140, 60);
+            Dc dc(&img);
+            LogFont lf;
+            lf.height = -16;
+            std::strcpy(lf.faceName, "Arial");
+            const HFont font = dc.CreateFontIndirect(lf);
+            const HFont old = dc.SelectObject(font);
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextAlign(align);
+            for (int i = 0; i < times; ++i) {
+                if (together) {
+                    EXPECT_TRUE(dc.TextOutEach(points, texts, int32(std::size(texts))));
+                } else {
+                    for (size_t k = 0; k < std::size(texts); ++k)
+                        EXPECT_TRUE(dc.TextOut(points[k].x, points[k].y, texts[k].data(), int32(texts[k].size())));
+                }
+            }
+            dc.SelectObject(old);
+            DeleteObject(font);
+            return img;
+        };
+        const QImage single = draw(false, 1);
+        EXPECT_NE(single, Blank(140, 60));
+        EXPECT_EQ(draw(true, 1), single);
+        EXPECT_EQ(draw(true, 2), draw(false, 2));
+    }
+}
