@@ -1,6 +1,7 @@
 #pragma once
-// What every benchmark program shares: each benchmark runs several times (3 repetitions unless
-// --benchmark_repetitions or PML_BENCH_REPETITIONS says otherwise) and its figure is the median
+// What every benchmark program shares: each benchmark runs several times (3 repetitions, or the
+// program's own number, unless --benchmark_repetitions or PML_BENCH_REPETITIONS says otherwise)
+// and its figure is the median
 // of those runs, never the slowest or the mean, because the machines are shared and noisy. The
 // figure is checked against the program's target:
 //
@@ -125,15 +126,16 @@ inline int WorseOf(int a, int b)
     return rank(a) >= rank(b) ? a : b;
 }
 
-// Runs the registered benchmarks with the repetitions added to the command line.
-inline void RunRepeated(int& argc, char** argv, TargetReporter& reporter)
+// Runs the registered benchmarks with the repetitions added to the command line (the program's
+// default where neither the command line nor the environment gives a number).
+inline void RunRepeated(int& argc, char** argv, TargetReporter& reporter, int defaultRepetitions = 3)
 {
     std::vector<std::string> words(argv, argv + argc);
     bool repetitionsGiven = false;
     for (const std::string& w : words) repetitionsGiven = repetitionsGiven || w.rfind("--benchmark_repetitions", 0) == 0;
     if (!repetitionsGiven) {
         const char* env = std::getenv("PML_BENCH_REPETITIONS");
-        const int n = env && std::atoi(env) > 0 ? std::atoi(env) : 3;
+        const int n = env && std::atoi(env) > 0 ? std::atoi(env) : defaultRepetitions;
         words.push_back("--benchmark_repetitions=" + std::to_string(n));
     }
     std::vector<char*> args;
@@ -148,14 +150,14 @@ inline void RunRepeated(int& argc, char** argv, TargetReporter& reporter)
 
 // RunRepeated with the repetitions of every benchmark taking turns with the others', so that a
 // change in the machine's load falls on ours and its peer alike.
-inline void RunInterleaved(int argc, char** argv, TargetReporter& reporter)
+inline void RunInterleaved(int argc, char** argv, TargetReporter& reporter, int defaultRepetitions = 3)
 {
     std::vector<char*> args(argv, argv + argc);
     char interleave[] = "--benchmark_enable_random_interleaving=true";
     args.push_back(interleave);
     int count = int(args.size());
     args.push_back(nullptr);
-    RunRepeated(count, args.data(), reporter);
+    RunRepeated(count, args.data(), reporter, defaultRepetitions);
 }
 
 // Runs the registered benchmarks and checks the slowest figure against the target.

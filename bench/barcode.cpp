@@ -212,7 +212,9 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     pmlbench::TargetReporter reporter;
-    pmlbench::RunInterleaved(argc, argv, reporter);
+    // Seven repetitions taking turns: libzint's own time for the same symbols moves by a fifth
+    // from one run to the next here.
+    pmlbench::RunInterleaved(argc, argv, reporter, 7);
     if (reporter.failed) return pmlbench::kExitFailed;
     // A filtered run checks only what it ran.
     int result = pmlbench::kExitMet;

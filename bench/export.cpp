@@ -205,9 +205,10 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "could not write the rows\n");
             return 1;
         }
-        // Repetitions taking turns.
+        // Repetitions taking turns; nine of them, because a write of a few megabytes here takes
+        // from 3 to 60 ms from one moment to the next, which three repetitions do not outvote.
         pmlbench::TargetReporter reporter;
-        pmlbench::RunInterleaved(argc, argv, reporter);
+        pmlbench::RunInterleaved(argc, argv, reporter, 9);
         if (reporter.failed) {
             std::printf("TARGET FAILED: a benchmark reported an error\n");
             result = pmlbench::kExitFailed;
