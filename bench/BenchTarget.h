@@ -1,9 +1,8 @@
 #pragma once
 // What every benchmark program shares: each benchmark runs several times (3 repetitions, or the
 // program's own number, unless --benchmark_repetitions or PML_BENCH_REPETITIONS says otherwise)
-// and its figure is the median
-// of those runs, never the slowest or the mean, because the machines are shared and noisy. The
-// figure is checked against the program's target:
+// and its figure is the median of those runs, never the slowest or the mean, because the
+// machines are shared and noisy. The figure is checked against the program's target:
 //
 //   within the target              "target met: ..."                            exit 0
 //   over it, up to twice it        "target missed (warning): ..."               exit 3
