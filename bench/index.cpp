@@ -202,8 +202,10 @@ int main(int argc, char** argv)
     const double removed = Median(g_removeTimes);
     std::printf("  of which inserted %.2f ms (%.2f times the rebuild), removed %.2f ms (%.2f times the rebuild)\n", inserted,
                 inserted / rebuild, removed, removed / rebuild);
+    // Seven repetitions taking turns: the rebuild went from 6.5 to 9.8 ms between two full runs
+    // here while the sort stayed at 6.
     pmlbench::TargetReporter reporter;
-    pmlbench::RunInterleaved(argc, argv, reporter);
+    pmlbench::RunInterleaved(argc, argv, reporter, 7);
     if (reporter.failed) {
         std::printf("TARGET FAILED: a benchmark reported an error\n");
         return pmlbench::kExitFailed;
