@@ -45,15 +45,17 @@ constexpr ExportedField kFields[] = {
 };
 constexpr int kFieldCount = int(std::size(kFields));
 
-// Three people, in kFields' order: accents, a comma, quotes, an apostrophe and spaces in values
-// (the states and zip codes pass the form's checks of US addresses).
+// Three people, in kFields' order: accents, a comma, quotes, an apostrophe and spaces in values,
+// and a street long enough that vCard and LDIF fold its line (the states and zip codes pass the
+// form's checks of US addresses).
 const char* const kPeople[][kFieldCount] = {
-    {"Zo\u00eb", "Bront\u00eb", "Se\u00f1ora", "Caf\u00e9 No\u00ebl, Ltd", "12 Rue de l'\u00c9glise",
-     "Montr\u00e9al", "VT", "05602", "USA", "514-555-0101", "zoe@example.org"},
+    {"Zo\u00eb", "Bront\u00eb", "Se\u00f1ora", "Caf\u00e9 No\u00ebl, Ltd", "12 Rue de l'\u00c9glise", "Montr\u00e9al",
+     "VT", "05602", "USA", "514-555-0101", "zoe@example.org"},
     {"Ann", "Abel", "Dr", "Abel \"Tools\" Inc", "1 Main St", "Ashland", "OR", "97520", "USA", "541-555-0102",
      "ann@example.com"},
-    {"J\u00f6rg", "M\u00fcller", "Herr", "M\u00fcller & S\u00f6hne", "K\u00f6nigsallee 5", "D\u00fcsseldorf", "TX",
-     "78624", "Deutschland", "0211-555-0103", "joerg@example.de"},
+    {"J\u00f6rg", "M\u00fcller", "Herr", "M\u00fcller & S\u00f6hne",
+     "K\u00f6nigsallee 5, Hinterhaus links, Aufgang B, dritter Stock \u00fcber der B\u00e4ckerei", "D\u00fcsseldorf",
+     "TX", "78624", "Deutschland", "0211-555-0103", "joerg@example.de"},
 };
 // What the program sets in fields nobody types: the delivery point (the street number's last two
 // digits, 99 without a leading number) and no categories; the date is the day the record was made.

@@ -3,9 +3,10 @@
 #include "app/ChildFrame.h"
 #include "app/LabelBar.h"
 #include "app/LabelsView.h"
-#include "app/Ruler.h"
 #include "app/MainFrame.h"
+#include "app/Ruler.h"
 #include "app/ToolBars.h"
+#include "dialogs/BarcodeDialog.h"
 #include "dialogs/DlgFindReplace.h"
 #include "dialogs/FontComboBox.h"
 #include "dialogs/LabelListDialog.h"
@@ -18,8 +19,8 @@
 #include "document/LabelsDoc.h"
 #include "platform/Alerts.h"
 #include "platform/framework/FwControlBars.h"
-#include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwDocument.h"
+#include "platform/framework/FwMdiChild.h"
 #include "tests/acceptance/JourneyKit.h"
 
 #include <QApplication>
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
@@ -673,6 +675,52 @@ TEST_F(Journey, ABarcodeInFrontOfATextBoxStillShowsAfterReplaceAll)
         Settle();
         EXPECT_GT(InkPixels(ScreenImage(view), barcode) * 10, barsBefore * 9) << "the text box covers the barcode";
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "replaced"));
+    });
+}
+
+// A Code 128 symbol with its text line, placed through the barcode dialog, reaches the screen
+// as a scanner reads it, its characters under the bars, and as a full repaint draws it.
+TEST_F(Journey, ACode128BarcodeWithItsTextShowsAsAScannerReadsIt)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsView* view = ActiveLabelView();
+        ExpectDialog("CDlgBarcodeInfo", [](QDialog& d) {
+            ChooseInCombo(FwFindControl(&d, CDlgBarcodeInfo::IdType), QStringLiteral("Code128"));
+            TypeInto(FwFindControl(&d, CDlgBarcodeInfo::IdData), QStringLiteral("PML-128"));
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Place Barcode...")});
+        Click(view, LabelPoint(12, 8));
+        ASSERT_EQ(FramesShown(ActiveLabelDoc()), 1) << "no barcode placed";
+        ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QStringLiteral("200%")});
+        Settle();
+        plat::Rect r;
+        ActiveLabelDoc()->CurrPageMng()->FrameAt(0)->GetBounds(&r, 0, true);
+        view->RectToDevice(&r);
+        // Inside the selection's outline.
+        const QRect frame =
+            QRect(r.left, r.top, r.Width(), r.Height()).adjusted(3, 3, -3, -3).intersected(view->rect());
+        ASSERT_FALSE(frame.isEmpty()) << "the barcode is not in view";
+        const QImage shown = ScreenImage(view).copy(frame);
+        // The text line: ink in the bottom fifth of the symbol, below the bars.
+        const QRect band(0, shown.height() * 4 / 5, shown.width(), shown.height() - shown.height() * 4 / 5);
+        EXPECT_GT(InkPixels(shown, band), 0) << "no text under the bars";
+        // What the screen shows, on a white margin and three times as large, for the scanner.
+        QImage page(shown.width() * 3 + 120, shown.height() * 3 + 120, QImage::Format_RGB32);
+        page.fill(Qt::white);
+        {
+            QPainter p(&page);
+            p.drawImage(QRect(60, 60, shown.width() * 3, shown.height() * 3), shown);
+        }
+        const QString png = ScratchFile(QStringLiteral("code128-on-screen.png"));
+        ASSERT_TRUE(page.save(png));
+        const ToolOutput scan =
+            RunTool(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+        EXPECT_EQ(scan.exitCode, 0) << "zbarimg found no symbol";
+        EXPECT_EQ(scan.out.trimmed(), QStringLiteral("PML-128"));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "code128"));
     });
 }
 
