@@ -1130,11 +1130,23 @@ namespace {
 // as full as the next entry allows, that entry going up to the level above between it and the
 // next page; the last page, when under half full, shares the entries of the last two pages and
 // the one between them with the page before it.
+// How many entries ahead a pass over entries in index order asks for the memory it will read.
+constexpr size_t kGatherAhead = 8;
+
+// Asks for the whole of a key: a pass copies it.
+void PrefetchKey(const DbIndexKey* key)
+{
+    const char* const bytes = reinterpret_cast<const char*>(key);
+    for (size_t at = 0; at < sizeof(DbIndexKey); at += 64) __builtin_prefetch(bytes + at);
+}
+
 std::vector<size_t> PageStarts(const std::vector<const DbIndexKey*>& entries)
 {
     std::vector<size_t> starts{0};
     int32 used = 0;
     for (size_t i = 0; i < entries.size(); ++i) {
+        // Sorted entries lie anywhere in memory: the text a few entries on is asked for now.
+        if (i + kGatherAhead < entries.size()) __builtin_prefetch(entries[i + kGatherAhead]->text);
         const int32 size = entries[i]->EntrySize();
         if (used + size <= DbIndexFile::kPageCapacity) {
             used += size;
@@ -1213,6 +1225,7 @@ int32 DbIndexFile::Build(std::vector<DbIndexKey>& keys)
         page.EditEntries().reserve(to - from);
         int64 n = int64(to - from) + counts[from];
         for (size_t i = from; i < to; ++i) {
+            if (i + kGatherAhead < entries.size()) PrefetchKey(entries[i + kGatherAhead]);
             page.EditEntries().push_back(*entries[i]);
             page.EditEntries().back().childPage = children[i + 1];
             n += counts[i + 1];
