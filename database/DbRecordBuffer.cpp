@@ -483,8 +483,22 @@ bool DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 leng
 int32 DbRecordBuffer::GetMemoSize(int32 position) const
 {
     const int32 offset = GetMemoOffset(position);
-    if (offset == 0 || !memoFile_) return 0;
+    if (offset == 0 || !memoFile_ || memoFile_->CheckReference(offset, nullptr) != plat::kErrNone) return 0;
     return memoFile_->ReadBlock(offset, nullptr, nullptr, nullptr);
+}
+
+bool DbRecordBuffer::ReferencesNoBlock(int32 offset, int32* kindOut) const
+{
+    if (memoFile_->CheckReference(offset, nullptr) != ::kMemoBadReference) return false;
+    if (kindOut) *kindOut = kMemoDamagedReference;
+    return true;
+}
+
+bool DbRecordBuffer::OwnsMemoBlock(int32 position, int32 offset) const
+{
+    int32 kind = 0;
+    if (memoFile_->CheckReference(offset, &kind) != plat::kErrNone) return false;
+    return kind == (position == kFieldImage ? kMemoKindPicture : kMemoKindText);
 }
 
 MemoryHandle DbRecordBuffer::ReadMemo(int32 position, int32* kindOut, int32* extraOut)
@@ -493,6 +507,7 @@ MemoryHandle DbRecordBuffer::ReadMemo(int32 position, int32* kindOut, int32* ext
     if (extraOut) *extraOut = 0;
     const int32 offset = GetMemoOffset(position);
     if (offset == 0 || !memoFile_) return nullptr;
+    if (ReferencesNoBlock(offset, kindOut)) return nullptr;
     int32 kind = 0;
     int32 extra = 0;
     MemoryHandle h = memoFile_->ReadBlockHandle(offset, &kind, &extra);
@@ -511,6 +526,7 @@ int32 DbRecordBuffer::ReadMemoBytes(int32 position, std::string& bytes, int32* k
     if (kindOut) *kindOut = 0;
     const int32 offset = GetMemoOffset(position);
     if (offset == 0 || !memoFile_) return plat::kErrNone;
+    if (ReferencesNoBlock(offset, kindOut)) return plat::kErrNone;
     int32 kind = 0;
     const int32 rc = memoFile_->ReadBlockBytes(offset, bytes, &kind, nullptr);
     if (rc != plat::kErrNone || bytes.empty()) return rc;
@@ -536,13 +552,16 @@ bool DbRecordBuffer::WriteMemo(int32 position, MemoryHandle data, int32 kind, in
     if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo) return false;
     if (!memoFile_ || !memoFile_->IsWritable()) return false;
     const int32 offset = GetMemoOffset(position);
+    // Only a block that is the field's own is rewritten or freed: a reference into another file's
+    // blocks or a damaged one must not change what lies there.
+    const bool owned = offset != 0 && !keepReplacedBlocks_ && OwnsMemoBlock(position, offset);
     if (!data || GetHandleSize(data) == 0) {
-        if (offset != 0 && !keepReplacedBlocks_) memoFile_->FreeBlock(offset);
+        if (owned) memoFile_->FreeBlock(offset);
         SetMemoOffset(position, 0);
         return true;
     }
     int32 stored = 0;
-    if (offset != 0 && !keepReplacedBlocks_) stored = memoFile_->RewriteBlockFromHandle(offset, data, kind, extra);
+    if (owned) stored = memoFile_->RewriteBlockFromHandle(offset, data, kind, extra);
     if (stored == 0) stored = memoFile_->WriteNewBlockFromHandle(data, kind, extra);
     if (stored == 0) return false;
     SetMemoOffset(position, stored);
@@ -554,7 +573,7 @@ void DbRecordBuffer::ClearMemoField(int32 position, bool freeBlock)
     if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo || StoredLength(position) == 0)
         return;
     const int32 offset = GetMemoOffset(position);
-    if (freeBlock && offset != 0 && memoFile_) memoFile_->FreeBlock(offset);
+    if (freeBlock && offset != 0 && memoFile_ && OwnsMemoBlock(position, offset)) memoFile_->FreeBlock(offset);
     SetMemoOffset(position, 0);
 }
 

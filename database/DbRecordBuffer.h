@@ -118,13 +118,16 @@ public:
     int32 GetMemoSize(int32 position) const;
     // The referenced block's data in a new handle; null when there is none or it cannot be read.
     // A block of another kind than the field's is dropped: the field is set to 0 and kind out is
-    // kMemoWrongKind.
+    // kMemoWrongKind. A reference at which the memo file holds no block (past its end, no sound
+    // header, inside a free block: another file's block or a damaged one) reads nothing and
+    // kind out is kMemoDamagedReference; the field keeps it (the right memo file may come back).
     MemoryHandle ReadMemo(int32 position, int32* kindOut, int32* extraOut);
-    // The same block's data into bytes (emptied first), the wrong kind dropped alike: 0, also when
-    // there is no block; or the error of a read, which leaves bytes empty.
+    // The same block's data into bytes (emptied first), the wrong kind and a bad reference dropped
+    // alike: 0, also when there is no block; or the error of a read, which leaves bytes empty.
     int32 ReadMemoBytes(int32 position, std::string& bytes, int32* kindOut);
     // Stores the data in the memo file and its offset in the field: the referenced block is
-    // rewritten (in place when the size is unchanged), else a new block is written. Null or empty
+    // rewritten (in place when the size is unchanged), else a new block is written; a reference
+    // to a block that is not the field's own (a bad reference, another kind) is only replaced. Null or empty
     // data frees the referenced block and stores 0. False when nothing could be written (no memo
     // file, a read-only one, a failed write): the field then keeps its old reference.
     // With SetKeepReplacedBlocks the referenced block is never rewritten or freed: the data always
@@ -137,6 +140,7 @@ public:
     void ClearMemoField(int32 position, bool freeBlock);
     void ClearMemoFields(bool freeBlocks);
     static constexpr int32 kMemoWrongKind = 100;
+    static constexpr int32 kMemoDamagedReference = 101;
 
     // The field's value in a new handle of exactly the value's bytes; null when empty. Text as
     // stored; a date in the buffer's date order (stored form for order 3); Categories always as
@@ -196,6 +200,11 @@ public:
 private:
     // Whether a block of the kind is the field's; one that is not is let go (the field set to 0).
     bool KeepsMemoKind(int32 position, int32 kind, int32* kindOut);
+    // Whether the memo file holds no block at the offset (kind out then kMemoDamagedReference).
+    bool ReferencesNoBlock(int32 offset, int32* kindOut) const;
+    // Whether the block at the offset is one the field may rewrite or free: a block begins there
+    // and is of the field's kind.
+    bool OwnsMemoBlock(int32 position, int32 offset) const;
     // A value that is not a memo's, as GetFieldValue gives it.
     std::string StoredValue(int32 position, bool flatten) const;
     // The stored length of a field as far as the image really holds it.

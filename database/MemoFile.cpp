@@ -292,6 +292,23 @@ int32 H_CFileMemo::Scan()
 
 // ---- Reading ----
 
+int32 H_CFileMemo::CheckReference(int32 offset, int32* kind) const
+{
+    if (kind) *kind = 0;
+    if (!IsOpen()) return plat::kErrInvalidHandle;
+    if (offset < kMemoHeaderSize || int64(offset) + kMemoBlockHeaderSize > fileSize_) return kMemoBadReference;
+    BlockHeader h;
+    if (const int32 rc = ReadHeader(offset, &h); rc != plat::kErrNone) return rc;
+    // A header inside a free block (after its start) is what is left of a block freed and merged
+    // into it: no record's any more.
+    const int32 index = FreeIndexAfter(offset);
+    const MemoFreeBlock before = index > 0 ? FreeBlockAt(index - 1) : MemoFreeBlock{0, 0};
+    const bool insideFree = index > 0 && before.offset < offset && int64(offset) < int64(before.offset) + before.size;
+    if (!IsSound(offset, h) || insideFree) return kMemoBadReference;
+    if (kind) *kind = h.kind;
+    return plat::kErrNone;
+}
+
 int32 H_CFileMemo::ReadBlock(int32 offset, void* destination, int32* kind, int32* extra)
 {
     if (kind) *kind = 0;

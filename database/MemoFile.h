@@ -35,6 +35,8 @@ inline constexpr int32 kMemoBlockHeaderSize = 16;
 // Results of Open besides 0 and the file errors.
 inline constexpr int32 kMemoNoHandle = 1;
 inline constexpr int32 kMemoWrongMagic = 2;
+// The result of CheckReference for an offset at which no block of this file begins.
+inline constexpr int32 kMemoBadReference = 3;
 
 struct MemoFreeBlock {
     int32 offset;
@@ -61,6 +63,15 @@ public:
     void Close();
     bool IsOpen() const { return handle_ != kInvalidFileHandle; }
     bool IsWritable() const { return IsOpen() && writable_; }
+
+    // Whether a block of this file begins at the offset a record's memo field holds: 0, with the
+    // block's kind; kMemoBadReference when the offset lies outside the file, its header is not
+    // sound (a wrong magic, a size reaching past the end) or it lies inside a free block (after
+    // its start), so
+    // that the field points at another file's block or into a damaged one; or the error of the
+    // header's read. The memo file has no link to its record file: a block of another file that
+    // begins at the same offset cannot be told from the record's own.
+    int32 CheckReference(int32 offset, int32* kind) const;
 
     // The data size of the block at the offset; 0 for offset 0, a header that cannot be read, a
     // wrong magic or a size reaching past the end of the file. With a destination (which must

@@ -219,6 +219,10 @@ public:
     // Fills the form from the current record: the Notes window's read result (100 when its
     // memo block was of the wrong kind, which marks the record changed so that it is repaired).
     int32 ShowRecordFields();
+    // Tells the user that the current record's notes or picture could not be shown: its memo
+    // field points where the memo file holds no block of the field's (a wrong kind, a bad
+    // reference). Once for a record shown again without another record between.
+    void ReportDamagedMemos(bool notes, bool picture);
     // Copies a changed form into the current record image; false, after the I/O alert, when a
     // Notes or Image block could not be written (the field keeps the block it had).
     bool CollectForm();
@@ -430,6 +434,7 @@ private:
     // The shown record's Image or Notes reference led to a memo block of the wrong kind.
     bool repairImage_ = false;
     bool repairNotes_ = false;
+    int32 damagedMemosReported_ = -1; // the record whose damaged memo fields were last reported
     DbFormControls controls_;
     CViewDataEntry* formView_ = nullptr;
     int32 fastFillOrder_[28] = {};

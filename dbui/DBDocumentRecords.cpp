@@ -7,6 +7,7 @@
 #include "database/Dates.h"
 #include "database/DbMessages.h"
 #include "database/MemoFile.h"
+#include "dbui/DbCommandFiles.h"
 #include "dbui/FieldEdits.h"
 #include "dbui/MemoPict.h"
 #include "dbui/MemoText.h"
@@ -227,11 +228,14 @@ int32 CDBDocument::ShowRecordFields()
     int32 extra = 0;
     MemoryHandle picture = record.ReadMemo(kFieldImage, &kind, &extra);
     if (kind == DbRecordBuffer::kMemoWrongKind) repairImage_ = true;
+    const bool pictureDamaged = kind == DbRecordBuffer::kMemoWrongKind || kind == DbRecordBuffer::kMemoDamagedReference;
     if (controls_.imageWindow) controls_.imageWindow->SetData(picture, uint32(extra), false);
     else DisposeHandle(&picture);
     int32 notesKind = 0;
     MemoryHandle notes = record.ReadMemo(kFieldNotes, &notesKind, &extra);
     if (notesKind == DbRecordBuffer::kMemoWrongKind) repairNotes_ = true;
+    const bool notesDamaged =
+        notesKind == DbRecordBuffer::kMemoWrongKind || notesKind == DbRecordBuffer::kMemoDamagedReference;
     if (controls_.notesWindow) controls_.notesWindow->SetText(notes, uint32(extra), false);
     else DisposeHandle(&notes);
     // A memo reference that led to a block of the wrong kind was let go: the repaired record is
@@ -239,7 +243,31 @@ int32 CDBDocument::ShowRecordFields()
     if (repairImage_ || repairNotes_) recordChanged_ = 1;
     loadingControls_ = 0;
     if (formView_) formView_->UpdateWebButtons();
+    ReportDamagedMemos(notesDamaged, pictureDamaged);
     return notesKind;
+}
+
+void CDBDocument::ReportDamagedMemos(bool notes, bool picture)
+{
+    // A record shown again (a refresh, a store) is not reported again.
+    const int32 offset = engine_->CurrentOffset();
+    if (!notes && !picture) {
+        damagedMemosReported_ = -1;
+        return;
+    }
+    if (offset == damagedMemosReported_) return;
+    damagedMemosReported_ = offset;
+    const std::string memo = dbcmd::NamesOf(*engine_).base + ".mbl";
+    std::string text;
+    if (notes)
+        text = "The notes of this record are damaged and are not shown: the memo file \"" + memo +
+               "\" holds no notes where the record points to them.";
+    if (picture)
+        text += std::string(notes ? "\n" : "") +
+                "The picture of this record is damaged and is not shown: the memo file \"" + memo +
+                "\" holds no picture where the record points to it.";
+    text += "\nThe memo file may be damaged or belong to another database.";
+    ShowErrorText(text.c_str());
 }
 
 bool CDBDocument::CollectForm()

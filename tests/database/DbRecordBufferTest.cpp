@@ -415,12 +415,74 @@ TEST_F(RecordMemoTest, ABlockOfTheWrongKindIsLetGo)
     EXPECT_EQ(kind, DbRecordBuffer::kMemoWrongKind);
     EXPECT_EQ(Text(r_, kFieldNotes), "0");
     EXPECT_EQ(memo_.ReadBlock(offset, nullptr, nullptr, nullptr), 40); // the block itself stays
+}
 
-    // A reference to no block at all reads as nothing and is kept.
-    r_.SetMemoOffset(kFieldImage, offset + 5);
-    EXPECT_EQ(r_.ReadMemo(kFieldImage, &kind, nullptr), nullptr);
-    EXPECT_EQ(kind, 0);
-    EXPECT_EQ(r_.GetMemoOffset(kFieldImage), offset + 5);
+TEST_F(RecordMemoTest, AReferenceWhereTheMemoFileHoldsNoBlockIsReportedAndNeverReadAsNotes)
+{
+    // Another database's memo file, whose second note the record points at: 16 + 26 = 42.
+    pmltest::TempDir otherDir;
+    PathSpec otherSpec{};
+    ASSERT_EQ(MakePathSpec(otherDir.FileStd("Other.mbl").c_str(), &otherSpec), 0);
+    H_CFileMemo other;
+    ASSERT_EQ(other.Create(&otherSpec), 0);
+    ASSERT_EQ(other.WriteNewBlock("other note", 10, kMemoKindText, 0), 16);
+    const std::string foreign = "the other database's second note";
+    const int32 foreignOffset = other.WriteNewBlock(foreign.data(), int32(foreign.size()), kMemoKindText, 0);
+    ASSERT_EQ(foreignOffset, 42);
+
+    // This memo file: a picture of 100 bytes from 16 on, so 42 lies inside its data; then two
+    // notes freed, one free block whose second note's old header is still in it.
+    const std::string picture(100, 'p');
+    ASSERT_EQ(memo_.WriteNewBlock(picture.data(), 100, kMemoKindPicture, 0), 16);
+    const int32 freedFirst = memo_.WriteNewBlock("freed note", 10, kMemoKindText, 0);
+    const int32 freedSecond = memo_.WriteNewBlock("freed second", 12, kMemoKindText, 0);
+    ASSERT_EQ(memo_.FreeBlock(freedFirst), 0);
+    ASSERT_EQ(memo_.FreeBlock(freedSecond), 0);
+    ASSERT_EQ(memo_.FreeBlockAt(0).offset, freedFirst); // merged into one
+    const int32 end = memo_.FileSize();
+
+    struct Case {
+        const char* what;
+        int32 offset;
+    } cases[] = {
+        {"the other file's block, inside a picture here", foreignOffset},
+        {"past the end of the memo file", end + 100},
+        {"a header that runs past the end", end - 8},
+        {"a freed note's header inside a free block", freedSecond},
+        {"before the first block", 4},
+    };
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> before = pmltest::ReadAll(dir_.File("Addresses.mbl"));
+        r_.SetMemoOffset(kFieldNotes, c.offset);
+        int32 kind = 0;
+        EXPECT_EQ(r_.ReadMemo(kFieldNotes, &kind, nullptr), nullptr) << c.what;
+        EXPECT_EQ(kind, DbRecordBuffer::kMemoDamagedReference) << c.what;
+        std::string bytes = "left over";
+        EXPECT_EQ(r_.ReadMemoBytes(kFieldNotes, bytes, &kind), 0) << c.what;
+        EXPECT_TRUE(bytes.empty()) << c.what << ": " << bytes;
+        EXPECT_EQ(kind, DbRecordBuffer::kMemoDamagedReference) << c.what;
+        EXPECT_EQ(r_.GetMemoSize(kFieldNotes), 0) << c.what;
+        // The reference is kept (the right memo file may come back), and nothing was written.
+        EXPECT_EQ(r_.GetMemoOffset(kFieldNotes), c.offset) << c.what;
+        EXPECT_EQ(pmltest::ReadAll(dir_.File("Addresses.mbl")), before) << c.what;
+
+        // Clearing the field frees nothing; new notes go into a block of their own and leave
+        // what lies at the old place as it was.
+        r_.ClearMemoField(kFieldNotes, true);
+        EXPECT_EQ(pmltest::ReadAll(dir_.File("Addresses.mbl")), before) << c.what;
+        r_.SetMemoOffset(kFieldNotes, c.offset);
+        ASSERT_TRUE(Set(kFieldNotes, "typed anew", kMemoKindText)) << c.what;
+        EXPECT_NE(r_.GetMemoOffset(kFieldNotes), c.offset) << c.what;
+        EXPECT_EQ(Value(r_, kFieldNotes), "typed anew") << c.what;
+        std::string problem;
+        EXPECT_TRUE(memo_.CheckChain(&problem)) << c.what << ": " << problem;
+        r_.ClearMemoField(kFieldNotes, true);
+    }
+    // The picture the other file's offset fell into is whole.
+    int32 kind = 0;
+    std::string bytes;
+    ASSERT_EQ(memo_.ReadBlockBytes(16, bytes, &kind, nullptr), 0);
+    EXPECT_EQ(bytes, picture);
 }
 
 TEST_F(RecordMemoTest, ClearingMemoFields)
