@@ -4,7 +4,10 @@
 #include "platform/ModalLoop.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
+#include <QTimer>
+#include <QWindow>
 
 namespace plat {
 namespace {
@@ -23,6 +26,18 @@ public:
         return (gAlerts ? *gAlerts : gQtAlerts).Show(request);
     }
 };
+
+// The window a box blocks and stands over: the modal window it interrupts, else the window that
+// has the keyboard, else the program's main window (a box raised before any window has been
+// activated, as during start-up).
+QWindow* BlockedWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal->window()->windowHandle();
+    if (QWidget* active = QApplication::activeWindow()) return active->window()->windowHandle();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w->windowHandle();
+    return QGuiApplication::focusWindow();
+}
 
 } // namespace
 
@@ -88,6 +103,16 @@ int QtAlertService::Show(const AlertRequest& request)
     box.setStandardButtons(set);
     for (const B& b : buttons)
         if (b.answer == request.defaultAnswer) box.setDefaultButton(b.button);
+    // The box is tied to the window it blocks, so that the window system keeps it above that
+    // window, and asks for the keyboard once it is shown: a box that came up under the main
+    // window would leave the program looking hung.
+    box.winId();
+    if (QWindow* blocked = BlockedWindow(); blocked && blocked != box.windowHandle())
+        box.windowHandle()->setTransientParent(blocked);
+    QTimer::singleShot(0, &box, [&box] {
+        box.raise();
+        box.activateWindow();
+    });
     const int pressed = box.exec();
     for (const B& b : buttons)
         if (b.button == pressed) return b.answer;

@@ -14,6 +14,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -150,6 +151,12 @@ int32 OpenLocked(std::string_view path, uint8 access, FileCreation how, int lock
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK; // never wait on a pipe's other end
     flags |= access == kAccessWrite ? O_WRONLY : access == kAccessReadWrite ? O_RDWR : O_RDONLY;
     if (how != FileCreation::OpenExisting) flags |= O_CREAT;
+    if (InReadOnlyFolder(native)) {
+        struct stat existing;
+        const bool creates = how == FileCreation::CreateAlways ||
+                             (how == FileCreation::OpenAlways && ::stat(native.c_str(), &existing) != 0);
+        if ((flags & O_ACCMODE) != O_RDONLY || creates) return kErrAccessDenied;
+    }
 
     int fd;
     do {
@@ -274,6 +281,56 @@ ScopedFullDisk::~ScopedFullDisk()
     if (it != fullFiles.end()) fullFiles.erase(it);
 }
 
+namespace {
+
+std::mutex readOnlyFoldersLock;
+std::vector<std::string> readOnlyFolders; // resolved, with a trailing '/'
+std::atomic<int> readOnlyFolderCount{0};
+
+// The resolved folder a path lies in (or the path itself when it is a folder that exists), with a
+// trailing '/'; empty when it cannot be resolved.
+std::string ResolvedFolderOf(const std::string& native)
+{
+    char resolved[PATH_MAX];
+    if (IsFolder(native) && ::realpath(native.c_str(), resolved)) return std::string(resolved) + "/";
+    const std::string parent = ParentOf(native);
+    if (!::realpath(parent.empty() ? "." : parent.c_str(), resolved)) return std::string();
+    std::string folder(resolved);
+    if (folder.back() != '/') folder.push_back('/');
+    return folder;
+}
+
+} // namespace
+
+ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string_view path)
+{
+    std::string native = ToNativePath(path);
+    if (!native.empty() && native.back() != '/') native.push_back('/');
+    folder_ = ResolvedFolderOf(native);
+    if (folder_.empty()) return;
+    const std::lock_guard<std::mutex> hold(readOnlyFoldersLock);
+    readOnlyFolders.push_back(folder_);
+    ++readOnlyFolderCount;
+}
+
+ScopedReadOnlyFolder::~ScopedReadOnlyFolder()
+{
+    if (folder_.empty()) return;
+    const std::lock_guard<std::mutex> hold(readOnlyFoldersLock);
+    const auto it = std::find(readOnlyFolders.begin(), readOnlyFolders.end(), folder_);
+    if (it != readOnlyFolders.end()) readOnlyFolders.erase(it);
+    --readOnlyFolderCount;
+}
+
+bool InReadOnlyFolder(const std::string& nativePath)
+{
+    if (readOnlyFolderCount.load(std::memory_order_relaxed) == 0) return false;
+    const std::string folder = ResolvedFolderOf(nativePath);
+    const std::lock_guard<std::mutex> hold(readOnlyFoldersLock);
+    return std::any_of(readOnlyFolders.begin(), readOnlyFolders.end(),
+                       [&](const std::string& f) { return folder.compare(0, f.size(), f) == 0; });
+}
+
 int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
 {
     auto* p = static_cast<uint8*>(buffer);
@@ -384,6 +441,7 @@ int32 DeletePath(std::string_view path)
 {
     const std::string native = ToNativePath(path);
     if (native.empty()) return kErrPathNotFound;
+    if (InReadOnlyFolder(native)) return kErrAccessDenied;
     if (::unlink(native.c_str()) != 0) return ErrorFromErrno(errno, native.c_str());
     return kErrNone;
 }
@@ -396,6 +454,7 @@ int32 CreateUniqueFile(std::string_view folder, std::string_view prefix, FileHan
     std::string dir(folder);
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     std::string native = ToNativePath(dir + std::string(prefix)) + "XXXXXX";
+    if (InReadOnlyFolder(native)) return kErrAccessDenied;
     int fd = ::mkostemp(native.data(), O_CLOEXEC);
     if (fd < 0) {
         // mkostemp's template is not the name to test for the folder: its folder is.

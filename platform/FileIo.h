@@ -65,6 +65,24 @@ private:
     uint64 inode_ = 0;
 };
 
+// Test hook: while one lives, the folder that `path` names (at the hook's making) and everything
+// under it can be read but not written, as a folder without write permission for the user
+// whose files are read-only too: opening a file there for writing, creating, deleting or
+// renaming one fails with kErrAccessDenied and moves nothing. For tests that run as root,
+// whom permissions do not stop.
+class ScopedReadOnlyFolder {
+public:
+    explicit ScopedReadOnlyFolder(std::string_view path);
+    ~ScopedReadOnlyFolder();
+    ScopedReadOnlyFolder(const ScopedReadOnlyFolder&) = delete;
+    ScopedReadOnlyFolder& operator=(const ScopedReadOnlyFolder&) = delete;
+
+private:
+    std::string folder_; // native, with a trailing '/'
+};
+// Whether a ScopedReadOnlyFolder holds the (native) path's folder read-only.
+[[nodiscard]] bool InReadOnlyFolder(const std::string& nativePath);
+
 // Read and write at an offset, leaving the position where it is: one system call for a whole
 // transfer as a rule. `done` and the results as for ReadFile and WriteFile.
 [[nodiscard]] int32 ReadAt(FileHandle handle, int64 offset, void* buffer, int32 n, int32& done);

@@ -30,14 +30,15 @@
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
@@ -390,6 +391,44 @@ uint32 ModalScript::RunPopupMenu(FwMenu& menu, const QPoint& screenPos)
     return chosen;
 }
 
+namespace {
+
+// The program's own box for the request, with `whileOpen` run from its loop once it is shown.
+int ShowRealBox(const plat::AlertRequest& request, const std::function<void()>& whileOpen)
+{
+    bool ran = false;
+    QTimer start;
+    start.setSingleShot(true);
+    QElapsedTimer clock;
+    clock.start();
+    QObject::connect(&start, &QTimer::timeout, [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        if (!qobject_cast<QMessageBox*>(box) || !box->isVisible()) {
+            if (clock.elapsed() < 2 * kWaitMs) start.start(5);
+            return;
+        }
+        ran = true;
+        whileOpen();
+    });
+    // A box the steps left open would wait for a person.
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ADD_FAILURE() << "the message box \"" << request.text << "\" was still open";
+            box->reject();
+        }
+    });
+    start.start(0);
+    watchdog.start(2 * kWaitMs);
+    plat::QtAlertService service;
+    const int answer = service.Show(request);
+    EXPECT_TRUE(ran) << "the steps under the box \"" << request.text << "\" did not run";
+    return answer;
+}
+
+} // namespace
+
 int AlertScript::Show(const plat::AlertRequest& request)
 {
     shown.push_back(request);
@@ -397,6 +436,7 @@ int AlertScript::Show(const plat::AlertRequest& request)
     if (!script.empty() && (script.front().textPart.empty() || request.text.find(script.front().textPart) != std::string::npos)) {
         const Expected expected = script.front();
         script.pop_front();
+        if (expected.realBox) return ShowRealBox(request, expected.whileOpen);
         if (expected.holdOpenMs > 0) QTest::qWait(expected.holdOpenMs);
         if (expected.whileOpen) ShowStandIn(plat::FromCp1252(request.caption), expected.whileOpen);
         return expected.answer;
@@ -1173,6 +1213,11 @@ void Journey::ChooseFileNext(const QString& path) { Edges().files.script.push_ba
 void Journey::ExpectAlertWhileOpen(int answer, const std::string& textPart, std::function<void()> whileOpen)
 {
     Edges().alerts.script.push_back({answer, textPart, 0, std::move(whileOpen)});
+}
+
+void Journey::ExpectRealAlert(const std::string& textPart, std::function<void()> whileOpen)
+{
+    Edges().alerts.script.push_back({plat::kAnswerOk, textPart, 0, std::move(whileOpen), true});
 }
 
 void Journey::CancelFileChooserWhileOpen(std::function<void()> whileOpen)

@@ -87,6 +87,9 @@ public:
         std::string textPart; // empty: any box
         int holdOpenMs = 0;   // how long the box stays up before it is answered
         std::function<void()> whileOpen; // steps while the box is on the screen (ShowStandIn)
+        // The program's own box is shown (the Qt service); whileOpen runs from its loop once it
+        // is on the screen and must close it as a person does. The box's answer is the answer.
+        bool realBox = false;
     };
     std::deque<Expected> script;
     std::vector<plat::AlertRequest> shown;
@@ -288,6 +291,10 @@ protected:
     // answered (cancelled).
     void ExpectAlertWhileOpen(int answer, const std::string& textPart, std::function<void()> whileOpen);
     void CancelFileChooserWhileOpen(std::function<void()> whileOpen);
+    // The program's own message box, shown as the program shows it; `whileOpen` runs once it is
+    // on the screen (the box is QApplication::activeModalWidget()) and closes it with the
+    // keyboard or the mouse. A box still open two minutes later fails the journey and is closed.
+    void ExpectRealAlert(const std::string& textPart, std::function<void()> whileOpen);
 
     // ---- Steps a user takes ----
     // File > New > Label..., then in "Select a Label" the type whose list text holds

@@ -3,14 +3,49 @@
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "app/Ruler.h"
+#include "document/LabelCatalogue.h"
 #include "document/LabelsDoc.h"
+#include "platform/Cp1252.h"
+#include "platform/FileIo.h"
+#include "platform/ProgramFolder.h"
 #include "tests/acceptance/JourneyKit.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstring>
 
 namespace journey {
 namespace {
+
+// A first start in a program folder that cannot be written (the file layer's read-only folder,
+// which stops root too): the label catalogue cannot be made. The program's own box for it stands
+// over the main window, which the window system keeps below it, and has the keyboard, so Return
+// closes it; the program then goes on to the chooser.
+TEST_F(Journey, AnAlertDuringStartUpHasTheKeyboardAndReturnClosesIt)
+{
+    const QString catalogue = plat::ProgramFolder() + QString::fromLatin1(kCatalogueFileName);
+    ASSERT_TRUE(QFile::remove(catalogue));
+    plat::ScopedReadOnlyFolder readOnly(plat::ToCp1252(plat::ProgramFolder()));
+    ExpectRealAlert("Failed to create PMLabels.dat.", [&] {
+        QWidget* box = QApplication::activeModalWidget();
+        QWindow* window = box->windowHandle();
+        // Above the chooser it interrupted, itself above the main window.
+        bool overMain = false;
+        for (QWindow* under = window->transientParent(); under && !overMain; under = under->transientParent())
+            overMain = under == Main().windowHandle();
+        EXPECT_TRUE(overMain) << "the box is not kept above the main window";
+        EXPECT_TRUE(WaitUntil([&] { return QGuiApplication::focusWindow() == window; }))
+            << "the box has not got the keyboard";
+        Key(Qt::Key_Return);
+        EXPECT_TRUE(WaitUntil([&] { return !box->isVisible(); })) << "Return did not close the box";
+    });
+    ExpectAlert(plat::kAnswerOk, "Error reading PMLabels.dat file.");
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] { EXPECT_FALSE(QFile::exists(catalogue)); });
+}
 
 // A start without a file shows the splash window, which runs New Label as it closes; the label
 // type chosen in "Select a Label" with the keyboard opens a label window of that type.
