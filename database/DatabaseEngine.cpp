@@ -964,7 +964,8 @@ int32 DatabaseEngine::AddRecord(bool computeNumber, bool keep)
     return offset;
 }
 
-int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& next)
+int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& next,
+                                 const std::function<std::string()>& leftOut)
 {
     if (!open_ || !IndexReady()) return 0;
     std::vector<uint8> piece;
@@ -1002,7 +1003,7 @@ int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& nex
         // Only a record that does not fit brings the message: an import that fills the
         // database exactly ends without one.
         if (liveCount_ + hiddenCount_ >= kMaxLiveRecords) {
-            ShowDbMessage(nullptr, kMsgTooManyRecords);
+            ShowDbMessage(nullptr, kMsgTooManyRecords, leftOut ? leftOut() : std::string());
             break;
         }
         ComputeDeliveryPointField(current_);

@@ -155,8 +155,11 @@ public:
     // gathered and written in pieces of kBulkAddPiece bytes, every one of them before the call
     // returns. A piece whose write fails is taken back with its keys (reported) and ends the
     // import, as does a record refused (32,000 live records, an index failure). The number of
-    // records added; the last one is the current record.
-    int32 AddRecords(const std::function<bool(DbRecordBuffer&)>& next);
+    // records added; the last one is the current record. At the record limit leftOut, when
+    // given, says on a line after the message what of the source was left out (the record
+    // refused included).
+    int32 AddRecords(const std::function<bool(DbRecordBuffer&)>& next,
+                     const std::function<std::string()>& leftOut = {});
     static constexpr int32 kBulkAddPiece = 64 * 1024;
     // Adds the current record as a copy with memo blocks of its own.
     int32 AddRecordAsNew(bool computeNumber, bool keep);

@@ -8,10 +8,11 @@
 
 #include <string>
 
-void ShowDbMessage(const char* prefix, int32 n)
+void ShowDbMessage(const char* prefix, int32 n, const std::string& line)
 {
     std::string text = prefix ? prefix : "";
     if (n != 0) text += plat::ResString(uint32(kMsgGroupDatabase + n));
+    if (!line.empty()) text += "\n" + line;
     PlayBeep(4);
     plat::AlertRequest box;
     box.icon = plat::AlertIcon::Error;

@@ -98,6 +98,14 @@ private:
     bool failed_ = false;
 };
 
+// The line after the record limit's message: the last `count` items (the one refused first) of
+// the file were not imported.
+std::string LastItemsLeftOut(int32 count, const char* item, const char* items)
+{
+    if (count <= 1) return std::string("The last ") + item + " of the file was not imported.";
+    return "The last " + std::to_string(count) + " " + items + " of the file were not imported.";
+}
+
 // An imported record whose Notes or Image block could not be written is not added: the blocks
 // it did get are given back, and the I/O alert says so; the run ends with it.
 void RefuseRecordOfFailedMemo(DbRecordBuffer& record)
@@ -252,7 +260,13 @@ int32 CDBDocument::RunTextImport(const int32 columns[kDbFieldCount], int32 delim
         // The engine gathers the records and writes them in large pieces; at the record limit it
         // shows its own message, and a failed write its I/O alert. A line whose Notes block
         // cannot be written ends the run.
-        added = engine_->AddRecords([&](DbRecordBuffer& record) {
+        const auto leftOut = [delimiter] {
+            // The file's lines were counted when it was measured; the one refused is read.
+            const bool records = delimiter == kDelimiterQuotedComma;
+            return LastItemsLeftOut(GetDelimitedLineCount() - GetDelimitedLineNumber() + 1, records ? "record" : "line",
+                                    records ? "records" : "lines");
+        };
+        const auto next = [&](DbRecordBuffer& record) {
             if (stop || !ReadNextDelimitedLine()) return false;
             if (!StoreDelimitedLine(record, columns, header_.verificationMode, nullptr)) {
                 RefuseRecordOfFailedMemo(record);
@@ -263,7 +277,8 @@ int32 CDBDocument::RunTextImport(const int32 columns[kDbFieldCount], int32 delim
             progress.Step();
             if (IsUserAbort()) stop = true;
             return true;
-        });
+        };
+        added = engine_->AddRecords(next, leftOut);
     }
     ImportFinished(added, false, current);
     return added;
@@ -294,7 +309,8 @@ int32 CDBDocument::RunVCardImport(FileHandle file)
         DbProgress progress(Progress(names.fileName, kTextImporting, reader.CountCards(), 1));
         int32 card = 0;
         bool stop = false;
-        added = engine_->AddRecords([&](DbRecordBuffer& record) {
+        const auto leftOut = [&] { return LastItemsLeftOut(reader.CountCards() - card + 1, "card", "cards"); };
+        const auto next = [&](DbRecordBuffer& record) {
             // A card that cannot be read is passed over; one whose memo block cannot be written
             // ends the run.
             while (!stop && card < reader.CountCards()) {
@@ -311,7 +327,8 @@ int32 CDBDocument::RunVCardImport(FileHandle file)
                 return true;
             }
             return false;
-        });
+        };
+        added = engine_->AddRecords(next, leftOut);
     }
     ImportFinished(added, true, current);
     return added;
@@ -343,7 +360,11 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
         DbProgress progress(Progress(names.fileName, kTextImporting, engine_->GetRecordCount(), 1));
         bool stop = false;
         ImportMemo memo;
-        added = engine_->AddRecords([&](DbRecordBuffer& record) {
+        // Entries are found by reading: the rest of the file is not read to count them.
+        const auto leftOut = [] {
+            return std::string("The entry that did not fit and the rest of the file were not imported.");
+        };
+        const auto next = [&](DbRecordBuffer& record) {
             while (!stop && !ldif.IsEndOfFile()) {
                 progress.Step();
                 if (IsUserAbort()) stop = true;
@@ -365,7 +386,8 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
                 return true;
             }
             return false;
-        });
+        };
+        added = engine_->AddRecords(next, leftOut);
     }
     ImportFinished(added, true, current);
     return added;

@@ -247,7 +247,8 @@ TEST_F(ExchangeCommandsTest, ImportStopsAtTheRecordLimitWithOneMessage)
     doc->ImportText();
     EXPECT_EQ(doc->Engine()->GetRecordCount(), kMaxLiveRecords);
     ASSERT_EQ(alerts.recorder.shown.size(), 1u);
-    EXPECT_EQ(alerts.recorder.shown[0].text, "Database can consist not more then 32000 records.");
+    EXPECT_EQ(alerts.recorder.shown[0].text,
+              "Database can consist not more then 32000 records.\nThe last 2 lines of the file were not imported.");
 }
 
 TEST_F(ExchangeCommandsTest, StoppingAnImportKeepsWhatWasAdded)
