@@ -12,6 +12,8 @@ namespace {
 
 constexpr char kSeparators[kDelimiterCount] = {' ', ',', '\t', ':', ';', ','};
 constexpr int64 kMaxWidth = INT32_MAX - 8;
+// The characters GuessDelimiter counts, in the order it weighs them.
+constexpr char kGuessed[5] = {' ', ',', '\t', ':', ';'};
 
 // A field of the current line: its text, which ends in a zero, and its length.
 struct Field {
@@ -24,12 +26,23 @@ struct ReaderState {
     ExchangeInput input;
     bool utf8 = false;      // field texts are converted from UTF-8
     int32 lineWidth = 0;    // longest physical line + 3
+    int32 lineCount = 0;    // physical lines of the file
     int32 recordWidth = -1; // longest quoted-comma record + 3, -1 until measured
+    int32 recordCount = 0;  // quoted-comma records, with their width
+    int64 guessCounts[5] = {}; // kGuessed in the first line
     int32 linesRead = 0;
     bool haveLine = false;
-    std::string line;       // the current line (record) with its line end
-    std::string next;       // the line being read
-    std::string split;      // the current line cut into its fields
+    // The current line (record): its bytes with its line end, or only up to the end of its
+    // kDelimitedColumnLimit-th field when it has more (cut); then the input still stands inside
+    // it (restPending) until the next line is read.
+    std::string line;
+    bool lineCut = false;
+    char cutSeparator = 0;
+    int64 lineStart = 0;
+    bool restPending = false;
+    bool moreFields = false;            // the current line has fields beyond those split
+    std::string next;                   // the line being read
+    std::string split;                  // the current line cut into its fields
     std::vector<std::string> converted; // the fields' texts converted from UTF-8
     std::vector<Field> fields;
     char separator = 0;
@@ -45,6 +58,8 @@ ReaderState& State()
 }
 
 bool RecordMode(const ReaderState& s) { return s.separatorIndex == kDelimiterQuotedComma; }
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
 // After a line end: a directly following CR or LF belongs to it (CR LF, LF CR, LF LF, CR CR).
 void ConsumeSecondLineEnd(ExchangeInput& in)
@@ -63,13 +78,42 @@ size_t LineEndIn(std::string_view bytes)
     return lf ? limit : std::string_view::npos;
 }
 
-// One physical line, its line end included. False at the end of the text.
-bool ReadPhysicalLine(ExchangeInput& in, std::string& line)
+// Just after the `left`-th separator of the bytes, lowering `left` by those met; npos when the
+// bytes hold fewer (left then counts down by all of them).
+size_t AfterSeparators(std::string_view bytes, char separator, int32& left)
+{
+    // Each separator takes a byte: bytes shorter than the count cannot hold them all.
+    if (bytes.size() < size_t(left)) {
+        left -= int32(std::count(bytes.begin(), bytes.end(), separator));
+        return std::string_view::npos;
+    }
+    size_t at = 0;
+    while (const void* hit = std::memchr(bytes.data() + at, separator, bytes.size() - at)) {
+        at = size_t(static_cast<const char*>(hit) - bytes.data()) + 1;
+        if (--left == 0) return at;
+    }
+    return std::string_view::npos;
+}
+
+// One physical line with its line end. A line of more than kDelimitedColumnLimit fields at the
+// separator is held only up to the end of its last field taken (*cut), the input left just after
+// the separator that follows it. False at the end of the text.
+bool ReadPhysicalLine(ExchangeInput& in, std::string& line, char separator, bool* cut)
 {
     line.clear();
+    *cut = false;
     if (in.AtEnd()) return false;
+    int32 left = kDelimitedColumnLimit; // separators until the line has a field too many
     for (std::string_view span; !(span = in.Available()).empty();) {
         const size_t end = LineEndIn(span);
+        const size_t body = end == std::string_view::npos ? span.size() : end;
+        const size_t after = AfterSeparators(span.substr(0, body), separator, left);
+        if (after != std::string_view::npos) {
+            line.append(span.substr(0, after - 1));
+            in.Skip(after);
+            *cut = true;
+            return true;
+        }
         if (end == std::string_view::npos) {
             line.append(span);
             in.Skip(span.size());
@@ -83,39 +127,77 @@ bool ReadPhysicalLine(ExchangeInput& in, std::string& line)
     return !line.empty() || in.Error() == 0;
 }
 
-// One record of quoted comma-separated values: line ends inside quotes belong to the record.
-// The record's own line end is kept at its end.
-bool ReadQuotedRecord(ExchangeInput& in, std::string& record)
+// Passes over the rest of a physical line and its line end.
+void SkipPhysicalLine(ExchangeInput& in)
 {
-    record.clear();
-    if (in.AtEnd()) return false;
+    for (std::string_view span; !(span = in.Available()).empty();) {
+        const size_t end = LineEndIn(span);
+        if (end == std::string_view::npos) {
+            in.Skip(span.size());
+            continue;
+        }
+        in.Skip(end + 1);
+        ConsumeSecondLineEnd(in);
+        return;
+    }
+}
+
+// Where a scan of quoted comma-separated values stands: inside quotes, at the start of a field,
+// just after a quote inside quotes (the next byte tells a doubled quote from the closing one).
+struct QuoteScan {
     bool quoted = false;
     bool fieldStart = true;
-    // A quote inside a quoted part: the next byte tells a doubled quote from the closing one.
     bool quoteSeen = false;
-    for (std::string_view span; !(span = in.Available()).empty();) {
-        size_t i = 0;
-        bool ended = false;
-        for (; i < span.size() && !ended; ++i) {
-            const char c = span[i];
-            if (quoteSeen) {
-                quoteSeen = false;
-                if (c == '"') continue; // doubled: still quoted
-                quoted = false;
-            }
-            if (quoted) {
-                quoteSeen = c == '"';
-                continue;
-            }
-            if (c == '\r' || c == '\n') {
-                ended = true;
-                continue;
-            }
-            if (c == '"' && fieldStart) quoted = true;
-            fieldStart = c == ',';
+};
+
+// Scans bytes of one record: line ends inside quotes belong to it. How many bytes belong to the
+// record, through its own line end (*ended) or, when `left` counts commas outside quotes down
+// to 0, through the comma that does so.
+size_t ScanQuoted(std::string_view span, QuoteScan& q, bool* ended, int32* left)
+{
+    *ended = false;
+    for (size_t i = 0; i < span.size(); ++i) {
+        const char c = span[i];
+        if (q.quoteSeen) {
+            q.quoteSeen = false;
+            if (c == '"') continue; // doubled: still quoted
+            q.quoted = false;
         }
-        record.append(span.substr(0, i));
-        in.Skip(i);
+        if (q.quoted) {
+            q.quoteSeen = c == '"';
+            continue;
+        }
+        if (IsLineEnd(c)) {
+            *ended = true;
+            return i + 1;
+        }
+        if (c == '"' && q.fieldStart) q.quoted = true;
+        q.fieldStart = c == ',';
+        if (c == ',' && left && --*left == 0) return i + 1;
+    }
+    return span.size();
+}
+
+// One record of quoted comma-separated values, its own line end kept at its end. A record of
+// more than kDelimitedColumnLimit fields is held as ReadPhysicalLine holds a line (*cut).
+bool ReadQuotedRecord(ExchangeInput& in, std::string& record, bool* cut)
+{
+    record.clear();
+    *cut = false;
+    if (in.AtEnd()) return false;
+    QuoteScan q;
+    int32 left = kDelimitedColumnLimit;
+    for (std::string_view span; !(span = in.Available()).empty();) {
+        bool ended = false;
+        const size_t n = ScanQuoted(span, q, &ended, &left);
+        if (left == 0) {
+            record.append(span.substr(0, n - 1));
+            in.Skip(n);
+            *cut = true;
+            return true;
+        }
+        record.append(span.substr(0, n));
+        in.Skip(n);
         if (ended) {
             ConsumeSecondLineEnd(in);
             break;
@@ -124,36 +206,61 @@ bool ReadQuotedRecord(ExchangeInput& in, std::string& record)
     return true;
 }
 
-// The longest quoted record + 3, measured when first asked for (only files read as quoted
-// comma-separated values need it).
+// Passes over the rest of a quoted record from just after a comma outside quotes; with `length`,
+// adds the bytes passed over to it. False at the end of the text.
+bool SkipQuotedRecord(ExchangeInput& in, int64* length = nullptr)
+{
+    if (in.AtEnd()) return false;
+    QuoteScan q;
+    for (std::string_view span; !(span = in.Available()).empty();) {
+        bool ended = false;
+        const size_t n = ScanQuoted(span, q, &ended, nullptr);
+        in.Skip(n);
+        if (length) *length += int64(n);
+        if (ended) {
+            ConsumeSecondLineEnd(in);
+            break;
+        }
+    }
+    return true;
+}
+
+// The longest quoted record + 3 and the number of records, measured when first asked for (only
+// files read as quoted comma-separated values need them).
 int32 RecordWidth(ReaderState& s)
 {
     if (s.recordWidth >= 0) return s.recordWidth;
     const int64 position = s.input.Position();
     s.input.Seek(0);
     int64 longest = 0;
-    std::string text;
-    while (ReadQuotedRecord(s.input, text)) longest = std::max(longest, int64(text.size()));
+    int32 records = 0;
+    for (int64 length = 0; SkipQuotedRecord(s.input, &length); length = 0) {
+        longest = std::max(longest, length);
+        if (records < INT32_MAX) ++records;
+    }
     s.input.Seek(position);
     s.recordWidth = int32(std::min(longest, kMaxWidth) + 3);
+    s.recordCount = records;
     return s.recordWidth;
 }
 
 int32 Width(ReaderState& s) { return RecordMode(s) ? RecordWidth(s) : s.lineWidth; }
 
 // The fields are cut out of a copy of the line in place: each ends in a zero written over its
-// separator, so that reading a line makes no strings of its own.
+// separator, so that reading a line makes no strings of its own. At most kDelimitedColumnLimit
+// fields are taken; true when the line has more.
 
 // Splits a physical line at the separator.
-void SplitPlain(char* text, size_t size, char separator, std::vector<Field>& fields)
+bool SplitPlain(char* text, size_t size, char separator, std::vector<Field>& fields)
 {
     size_t start = 0;
     for (;;) {
+        if (fields.size() == size_t(kDelimitedColumnLimit)) return true;
         const void* hit = std::memchr(text + start, separator, size - start);
         const size_t end = hit ? size_t(static_cast<const char*>(hit) - text) : size;
         text[end] = '\0';
         fields.push_back({text + start, end - start});
-        if (!hit) return;
+        if (!hit) return false;
         start = end + 1;
     }
 }
@@ -161,10 +268,11 @@ void SplitPlain(char* text, size_t size, char separator, std::vector<Field>& fie
 // Splits a record of quoted comma-separated values. A quote that closes a field before other
 // characters ends the quoted part; what follows is kept as it stands. A field's text (a doubled
 // quote written once) is moved to its start; it never passes the byte being read.
-void SplitQuoted(char* text, size_t size, std::vector<Field>& fields)
+bool SplitQuoted(char* text, size_t size, std::vector<Field>& fields)
 {
     size_t i = 0;
     for (;;) {
+        if (fields.size() == size_t(kDelimitedColumnLimit)) return true;
         const size_t begin = i;
         size_t w = i;
         if (i < size && text[i] == '"') {
@@ -186,7 +294,7 @@ void SplitQuoted(char* text, size_t size, std::vector<Field>& fields)
         const bool last = i >= size;
         text[w] = '\0';
         fields.push_back({text + begin, w - begin});
-        if (last) return;
+        if (last) return false;
         ++i; // the comma
     }
 }
@@ -202,15 +310,47 @@ void FitField(Field& field, size_t width, bool trailing, bool leading)
         while (field.size > 0 && field.text[0] == ' ') ++field.text, --field.size;
 }
 
+// Reads the next line; at the end the last line read stays the current one.
+bool ReadOne(ReaderState& s)
+{
+    if (s.restPending) {
+        if (RecordMode(s)) SkipQuotedRecord(s.input);
+        else SkipPhysicalLine(s.input);
+        s.restPending = false;
+    }
+    const int64 start = s.input.Position();
+    bool cut = false;
+    const bool ok =
+        RecordMode(s) ? ReadQuotedRecord(s.input, s.next, &cut) : ReadPhysicalLine(s.input, s.next, s.separator, &cut);
+    if (!ok) return false;
+    s.line.swap(s.next);
+    s.lineStart = start;
+    s.lineCut = cut;
+    s.cutSeparator = s.separator;
+    s.restPending = cut;
+    ++s.linesRead;
+    s.haveLine = true;
+    return true;
+}
+
 bool SplitCurrent(ReaderState& s)
 {
     s.fields.clear();
+    s.moreFields = false;
     if (!s.haveLine) return false;
+    // A line held only up to a field at another separator is read again for this one.
+    if (s.lineCut && s.cutSeparator != s.separator && !RecordMode(s)) {
+        s.input.Seek(s.lineStart);
+        s.restPending = false;
+        --s.linesRead;
+        if (!ReadOne(s)) return false;
+    }
     std::string_view body = s.line;
-    if (!body.empty() && (body.back() == '\r' || body.back() == '\n')) body.remove_suffix(1);
+    if (!body.empty() && IsLineEnd(body.back())) body.remove_suffix(1);
     s.split.assign(body);
-    if (RecordMode(s)) SplitQuoted(s.split.data(), s.split.size(), s.fields);
-    else SplitPlain(s.split.data(), s.split.size(), s.separator, s.fields);
+    s.moreFields = RecordMode(s) ? SplitQuoted(s.split.data(), s.split.size(), s.fields)
+                                 : SplitPlain(s.split.data(), s.split.size(), s.separator, s.fields);
+    s.moreFields = s.moreFields || s.lineCut;
     if (s.utf8) {
         // Converted texts live in strings of their own, made once all fields are known.
         if (s.converted.size() < s.fields.size()) s.converted.resize(s.fields.size());
@@ -224,23 +364,118 @@ bool SplitCurrent(ReaderState& s)
     return true;
 }
 
-// Reads the next line; at the end the last line read stays the current one.
-bool ReadOne(ReaderState& s)
-{
-    const bool ok = RecordMode(s) ? ReadQuotedRecord(s.input, s.next) : ReadPhysicalLine(s.input, s.next);
-    if (!ok) return false;
-    s.line.swap(s.next);
-    ++s.linesRead;
-    s.haveLine = true;
-    return true;
-}
-
 bool HasHighByte(std::string_view text)
 {
     // All bytes or'ed together (a loop the compiler runs many bytes at a time).
     uint8 all = 0;
     for (const char c : text) all |= uint8(c);
     return (all & 0x80) != 0;
+}
+
+// The bytes a UTF-8 character that begins with this byte takes (1 for a byte that begins none).
+size_t Utf8SequenceLength(uint8 lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// Whether the bytes of a text given piece by piece are all valid UTF-8, a character split
+// between two pieces included, and whether any is not ASCII.
+class Utf8Check {
+public:
+    void Feed(std::string_view bytes)
+    {
+        if (!HasHighByte(bytes) && tail_.empty()) return;
+        high_ = true;
+        if (!valid_) return;
+        if (!tail_.empty()) {
+            const size_t need = Utf8SequenceLength(uint8(tail_[0]));
+            const size_t take = std::min(need - tail_.size(), bytes.size());
+            tail_.append(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            if (tail_.size() < need) return;
+            valid_ = plat::IsValidUtf8(tail_);
+            tail_.clear();
+            if (!valid_) return;
+        }
+        // A character that the next piece ends waits for it.
+        size_t whole = bytes.size();
+        for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+            const uint8 c = uint8(bytes[bytes.size() - back]);
+            if ((c & 0xC0) == 0x80) continue;
+            if (Utf8SequenceLength(c) > back) whole = bytes.size() - back;
+            break;
+        }
+        valid_ = plat::IsValidUtf8(bytes.substr(0, whole));
+        tail_.assign(bytes.substr(whole));
+    }
+    bool High() const { return high_; }
+    bool Valid() const { return valid_ && tail_.empty(); }
+
+private:
+    bool high_ = false;
+    bool valid_ = true;
+    std::string tail_;
+};
+
+// Adds the counts of kGuessed in the bytes.
+void CountGuessed(std::string_view bytes, int64 (&counts)[5])
+{
+    // Small counters over short stretches: a loop the compiler runs many bytes at a time.
+    constexpr size_t kStretch = 4096;
+    for (size_t at = 0; at < bytes.size(); at += kStretch) {
+        const std::string_view part = bytes.substr(at, kStretch);
+        uint32 n[5] = {};
+        for (const char c : part) {
+            n[0] += c == kGuessed[0];
+            n[1] += c == kGuessed[1];
+            n[2] += c == kGuessed[2];
+            n[3] += c == kGuessed[3];
+            n[4] += c == kGuessed[4];
+        }
+        for (int i = 0; i < 5; ++i) counts[i] += n[i];
+    }
+}
+
+// One pass over the text from its start: the longest physical line and the number of lines, the
+// counts of the first line's candidate separators, and whether the text is UTF-8. Each line is
+// counted as it passes; none is held.
+void MeasureLines(ReaderState& s, Utf8Check& utf8)
+{
+    ExchangeInput& in = s.input;
+    int64 longest = 0;
+    int64 length = 0; // of the line being passed
+    int32 lines = 0;
+    bool first = true;
+    bool secondLineEnd = false; // the next byte may be the second half of a line end
+    for (std::string_view span; !(span = in.Available()).empty();) {
+        utf8.Feed(span);
+        size_t at = 0;
+        if (secondLineEnd && IsLineEnd(span[0])) at = 1;
+        secondLineEnd = false;
+        while (at < span.size()) {
+            const std::string_view rest = span.substr(at);
+            const size_t end = LineEndIn(rest);
+            if (first) CountGuessed(rest.substr(0, end == std::string_view::npos ? rest.size() : end), s.guessCounts);
+            if (end == std::string_view::npos) {
+                length += int64(rest.size());
+                at = span.size();
+                break;
+            }
+            length += int64(end) + 1;
+            longest = std::max(longest, length);
+            length = 0;
+            if (lines < INT32_MAX) ++lines;
+            first = false;
+            at += end + 1;
+            if (at == span.size()) secondLineEnd = true;
+            else if (IsLineEnd(span[at])) ++at;
+        }
+        in.Skip(span.size());
+    }
+    // The last line counts without a line end.
+    if (length > 0) {
+        longest = std::max(longest, length);
+        if (lines < INT32_MAX) ++lines;
+    }
+    s.lineWidth = int32(std::min(longest, kMaxWidth) + 3);
+    s.lineCount = lines;
 }
 
 } // namespace
@@ -257,30 +492,17 @@ bool OpenDelimitedReader(FileHandle file, int32 lineBufferSize, int32 fieldCapac
     if (lineBufferSize < 1 || fieldCapacity < 0) return false;
     if (s.input.Attach(file) != 0) return false;
 
-    // One pass measures the longest physical line and the longest quoted record, and tells
-    // whether the text is UTF-8.
-    int64 longestLine = 0;
-    bool validUtf8 = true;
-    bool highBytes = false;
-    std::string text;
-    while (ReadPhysicalLine(s.input, text)) {
-        // A CR LF pair counts its LF as a line of its own.
-        int64 length = int64(text.size());
-        if (text.size() >= 2 && text[text.size() - 2] == '\r' && text.back() == '\n') --length;
-        longestLine = std::max(longestLine, length);
-        if (HasHighByte(text)) {
-            highBytes = true;
-            if (validUtf8 && !plat::IsValidUtf8(text)) validUtf8 = false;
-        }
-    }
+    // One pass measures the lines, counts the first one's separators and tells whether the text
+    // is UTF-8.
+    Utf8Check utf8;
+    MeasureLines(s, utf8);
     if (s.input.Error() != 0) {
         CloseDelimitedReader();
         return false;
     }
-    s.lineWidth = int32(std::min(longestLine, kMaxWidth) + 3);
     const ExchangeEncoding encoding = s.input.Encoding();
-    s.utf8 = encoding != ExchangeEncoding::Bytes || (highBytes && validUtf8);
-    s.fields.reserve(size_t(std::min(fieldCapacity, 1024)));
+    s.utf8 = encoding != ExchangeEncoding::Bytes || (utf8.High() && utf8.Valid());
+    s.fields.reserve(size_t(std::min(fieldCapacity, kDelimitedColumnLimit)));
     s.open = true;
     RewindDelimitedReader();
     return true;
@@ -303,10 +525,8 @@ char GuessDelimiter()
 {
     ReaderState& s = State();
     if (!s.open) return ',';
-    s.input.Seek(0);
-    std::string first;
-    ReadPhysicalLine(s.input, first);
-    auto count = [&](char c) { return std::count(first.begin(), first.end(), c); };
+    // The first line's counts were taken when the file was measured.
+    auto count = [&](char c) { return s.guessCounts[std::find(kGuessed, kGuessed + 5, c) - kGuessed]; };
     char choice = count(' ') > 0 ? ' ' : ',';
     for (char c : {',', '\t', ':', ';'}) {
         if (count(c) > count(choice)) choice = c;
@@ -359,6 +579,9 @@ void RewindDelimitedReader()
     s.linesRead = 0;
     s.haveLine = false;
     s.line.clear();
+    s.lineCut = false;
+    s.restPending = false;
+    s.moreFields = false;
     s.fields.clear();
 }
 
@@ -367,6 +590,7 @@ bool ReadNextDelimitedLine()
     ReaderState& s = State();
     if (!s.open) return false;
     s.fields.clear();
+    s.moreFields = false;
     if (!ReadOne(s)) return false;
     return SplitCurrent(s);
 }
@@ -379,6 +603,7 @@ bool GotoDelimitedLine(int32 n)
     while (s.linesRead < n) {
         if (!ReadOne(s)) {
             s.fields.clear();
+            s.moreFields = false;
             return false;
         }
     }
@@ -396,3 +621,14 @@ const char* GetDelimitedField(int32 n)
 int32 GetDelimitedFieldCount() { return int32(State().fields.size()); }
 
 int32 GetDelimitedLineNumber() { return State().linesRead; }
+
+bool DelimitedLineHasMoreFields() { return State().moreFields; }
+
+int32 GetDelimitedLineCount()
+{
+    ReaderState& s = State();
+    if (!s.open) return 0;
+    if (!RecordMode(s)) return s.lineCount;
+    RecordWidth(s);
+    return s.recordCount;
+}

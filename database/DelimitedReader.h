@@ -16,12 +16,17 @@
 
 inline constexpr int32 kDelimiterCount = 6;
 inline constexpr int32 kDelimiterQuotedComma = 5;
+// The most fields the reader takes of a line: a record has 28 fields, and the import dialog maps
+// its fields to these columns. The rest of a longer line is read through but not held, so that a
+// file of one enormous line (a file picked by mistake) costs one reading of it and little memory.
+inline constexpr int32 kDelimitedColumnLimit = 256;
 
 // The separator character of a table index; the blank for an index outside 0-5.
 char DelimiterCharForIndex(int32 index);
 
 // Resets the reader on a freshly opened file, measures the field width (the longest line of the
-// file plus 3) and rewinds. True when the reader could take the file.
+// file plus 3) in one pass, which also counts the lines and the first line's separators, and
+// rewinds. True when the reader could take the file.
 bool OpenDelimitedReader(FileHandle file, int32 lineBufferSize, int32 fieldCapacity);
 // Forgets the file (which stays open) and resets the state: no separator, counts 0.
 void CloseDelimitedReader();
@@ -29,7 +34,8 @@ void CloseDelimitedReader();
 // file is open.
 int32 GetDelimitedFieldWidth();
 // The separator the first line suggests: the most frequent of blank, comma, tab, colon and
-// semicolon, the earlier one winning ties and the comma when none occurs. Rewinds.
+// semicolon, the earlier one winning ties and the comma when none occurs (counted when the
+// reader was opened). Rewinds.
 char GuessDelimiter();
 // The character becomes the separator when it is in the table (its first index), else the blank.
 void SetDelimiterByChar(char c);
@@ -50,7 +56,11 @@ bool GotoDelimitedLine(int32 n);
 // The text of field n (from 0) of the current line, valid until the next line is read; empty
 // when the line has no such field; null when no file is open.
 const char* GetDelimitedField(int32 n);
-// The number of fields of the current line.
+// The number of fields of the current line (at most kDelimitedColumnLimit).
 int32 GetDelimitedFieldCount();
+// Whether the current line has more fields than kDelimitedColumnLimit, those the reader left.
+bool DelimitedLineHasMoreFields();
 // The number of lines (records) read since the start.
 int32 GetDelimitedLineNumber();
+// The number of lines (index 5: records) of the whole file.
+int32 GetDelimitedLineCount();

@@ -38,6 +38,13 @@ CDlgDBImport::CDlgDBImport(QWidget* parent) : FwDialog(parent)
     lists_ = dbdlg::Make<CTwoPaneListBox>(this, IdLists);
     lists_->setMinimumSize(420, 300);
     layout->addWidget(lists_);
+    columnsLeftOut_ = dbdlg::Make<QLabel>(this, -1);
+    columnsLeftOut_->setText(QStringLiteral("This record has more than %1 columns; only the first %1 are shown and "
+                                            "imported.")
+                                 .arg(kDelimitedColumnLimit));
+    columnsLeftOut_->setWordWrap(true);
+    columnsLeftOut_->hide();
+    layout->addWidget(columnsLeftOut_);
     auto* row = new QHBoxLayout;
     row->addWidget(dbdlg::Make<QLabel>(this, -1, "Show record :"));
     record_ = dbdlg::Make<QSpinBox>(this, IdRecordShown);
@@ -68,7 +75,9 @@ void CDlgDBImport::SetData(const std::string& importName, const std::string& dat
 
 void CDlgDBImport::BuildRows(bool rebuild)
 {
+    // The reader takes at most kDelimitedColumnLimit columns of a line.
     const int32 columns = std::max(GetDelimitedFieldCount(), 0);
+    columnsLeftOut_->setVisible(DelimitedLineHasMoreFields());
     rows_ = std::max({rows_, columns, int32(ids_.size())});
     if (rebuild) {
         left_.assign(size_t(rows_), TOrder{});
@@ -105,6 +114,8 @@ void CDlgDBImport::ShowLine(int32 record, int32 delimiter)
     BuildRows(false);
     if (started_) lists_->SetItems(&left_, &right_, rows_);
 }
+
+bool CDlgDBImport::SaysColumnsLeftOut() const { return !columnsLeftOut_->isHidden(); }
 
 void CDlgDBImport::ControlsChanged()
 {

@@ -3,7 +3,8 @@
 // The left pane shows the columns of one line of the file (the record shown), the right pane the
 // database fields; a double click on a column skips it or takes it again, dragging a field moves
 // it beside another column. The dialog reads the file through the process-wide delimited-text
-// reader, which the caller has opened.
+// reader, which the caller has opened. A line of more columns than the reader takes shows the
+// first ones and says so.
 #include "dbui/FieldOrderLists.h"
 #include "platform/framework/FwModal.h"
 
@@ -35,6 +36,9 @@ public:
     // column that fills it, 0 none; and the separator index.
     void GetMapping(std::vector<int32>& mapping, int32* delimiter) const;
 
+    // Whether the dialog says that the record shown has more columns than it shows.
+    bool SaysColumnsLeftOut() const;
+
     // The rows as the list shows them.
     const std::vector<TOrder>& Left() const { return left_; }
     const std::vector<TOrder>& Right() const { return right_; }
@@ -65,6 +69,7 @@ private:
     CTwoPaneListBox* lists_ = nullptr;
     QLabel* importLabel_ = nullptr;
     QLabel* databaseLabel_ = nullptr;
+    QLabel* columnsLeftOut_ = nullptr; // shown while the record shown has more columns
     QSpinBox* record_ = nullptr;
     QComboBox* combo_ = nullptr;
 };
