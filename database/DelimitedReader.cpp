@@ -24,12 +24,15 @@ struct Field {
 struct ReaderState {
     bool open = false;
     ExchangeInput input;
-    bool utf8 = false;      // field texts are converted from UTF-8
+    int32 lineBufferSize = 0; // the line reader's buffer: GuessDelimiter reads one less of a line
+    // The file is measured in one pass when something needs it: the field width, the number of
+    // lines, or the character set of a field that is not ASCII (a mark decides without it).
+    bool measured = false;
+    bool utf8 = false;      // field texts are converted from UTF-8 (known once measured or marked)
     int32 lineWidth = 0;    // longest physical line + 3
     int32 lineCount = 0;    // physical lines of the file
     int32 recordWidth = -1; // longest quoted-comma record + 3, -1 until measured
     int32 recordCount = 0;  // quoted-comma records, with their width
-    int64 guessCounts[5] = {}; // kGuessed in the first line
     int32 linesRead = 0;
     bool haveLine = false;
     // The current line (record): its bytes with its line end, or only up to the end of its
@@ -244,7 +247,109 @@ int32 RecordWidth(ReaderState& s)
     return s.recordWidth;
 }
 
-int32 Width(ReaderState& s) { return RecordMode(s) ? RecordWidth(s) : s.lineWidth; }
+bool HasHighByte(std::string_view text)
+{
+    // All bytes or'ed together (a loop the compiler runs many bytes at a time).
+    uint8 all = 0;
+    for (const char c : text) all |= uint8(c);
+    return (all & 0x80) != 0;
+}
+
+// The bytes a UTF-8 character that begins with this byte takes (1 for a byte that begins none).
+size_t Utf8SequenceLength(uint8 lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
+
+// Whether the bytes of a text given piece by piece are all valid UTF-8, a character split
+// between two pieces included, and whether any is not ASCII.
+class Utf8Check {
+public:
+    void Feed(std::string_view bytes)
+    {
+        if (!HasHighByte(bytes) && tail_.empty()) return;
+        high_ = true;
+        if (!valid_) return;
+        if (!tail_.empty()) {
+            const size_t need = Utf8SequenceLength(uint8(tail_[0]));
+            const size_t take = std::min(need - tail_.size(), bytes.size());
+            tail_.append(bytes.substr(0, take));
+            bytes.remove_prefix(take);
+            if (tail_.size() < need) return;
+            valid_ = plat::IsValidUtf8(tail_);
+            tail_.clear();
+            if (!valid_) return;
+        }
+        // A character that the next piece ends waits for it.
+        size_t whole = bytes.size();
+        for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+            const uint8 c = uint8(bytes[bytes.size() - back]);
+            if ((c & 0xC0) == 0x80) continue;
+            if (Utf8SequenceLength(c) > back) whole = bytes.size() - back;
+            break;
+        }
+        valid_ = plat::IsValidUtf8(bytes.substr(0, whole));
+        tail_.assign(bytes.substr(whole));
+    }
+    bool High() const { return high_; }
+    bool Valid() const { return valid_ && tail_.empty(); }
+
+private:
+    bool high_ = false;
+    bool valid_ = true;
+    std::string tail_;
+};
+
+// Adds the counts of kGuessed in the bytes.
+void CountGuessed(std::string_view bytes, int64 (&counts)[5])
+{
+    for (const char c : bytes)
+        for (int i = 0; i < 5; ++i) counts[i] += c == kGuessed[i];
+}
+
+// One pass over the text from its start: the longest physical line, the number of lines, and
+// whether the text is UTF-8. Each line is counted as it passes; none is held. The input is left
+// where it stood.
+void Measure(ReaderState& s)
+{
+    if (s.measured) return;
+    s.measured = true;
+    ExchangeInput& in = s.input;
+    const int64 position = in.Position();
+    in.Seek(0);
+    Utf8Check utf8;
+    int64 longest = 0;
+    int64 length = 0; // of the line being passed
+    int32 lines = 0;
+    bool secondLineEnd = false; // the next byte may be the second half of a line end
+    for (std::string_view span; !(span = in.Available()).empty();) {
+        utf8.Feed(span);
+        size_t at = 0;
+        if (secondLineEnd && IsLineEnd(span[0])) at = 1;
+        secondLineEnd = false;
+        while (at < span.size()) {
+            const size_t end = LineEndIn(span.substr(at));
+            if (end == std::string_view::npos) {
+                length += int64(span.size() - at);
+                break;
+            }
+            length += int64(end) + 1;
+            longest = std::max(longest, length);
+            length = 0;
+            if (lines < INT32_MAX) ++lines;
+            at += end + 1;
+            if (at == span.size()) secondLineEnd = true;
+            else if (IsLineEnd(span[at])) ++at;
+        }
+        in.Skip(span.size());
+    }
+    // The last line counts without a line end.
+    if (length > 0) {
+        longest = std::max(longest, length);
+        if (lines < INT32_MAX) ++lines;
+    }
+    in.Seek(position);
+    s.lineWidth = int32(std::min(longest, kMaxWidth) + 3);
+    s.lineCount = lines;
+    if (in.Encoding() == ExchangeEncoding::Bytes) s.utf8 = utf8.High() && utf8.Valid();
+}
 
 // The fields are cut out of a copy of the line in place: each ends in a zero written over its
 // separator, so that reading a line makes no strings of its own. At most kDelimitedColumnLimit
@@ -299,10 +404,9 @@ bool SplitQuoted(char* text, size_t size, std::vector<Field>& fields)
     }
 }
 
-// A field cut to the width, its blanks trimmed as asked, still ending in a zero.
-void FitField(Field& field, size_t width, bool trailing, bool leading)
+// A field's blanks trimmed as asked, still ending in a zero.
+void TrimField(Field& field, bool trailing, bool leading)
 {
-    if (field.size > width) field.size = width;
     if (trailing)
         while (field.size > 0 && field.text[field.size - 1] == ' ') --field.size;
     field.text[field.size] = '\0';
@@ -351,6 +455,8 @@ bool SplitCurrent(ReaderState& s)
     s.moreFields = RecordMode(s) ? SplitQuoted(s.split.data(), s.split.size(), s.fields)
                                  : SplitPlain(s.split.data(), s.split.size(), s.separator, s.fields);
     s.moreFields = s.moreFields || s.lineCut;
+    // Whether a field that is not ASCII is UTF-8 depends on the whole file.
+    if (!s.measured && !s.utf8 && HasHighByte(s.split)) Measure(s);
     if (s.utf8) {
         // Converted texts live in strings of their own, made once all fields are known.
         if (s.converted.size() < s.fields.size()) s.converted.resize(s.fields.size());
@@ -359,123 +465,9 @@ bool SplitCurrent(ReaderState& s)
             s.fields[i] = {s.converted[i].data(), s.converted[i].size()};
         }
     }
-    const size_t width = size_t(Width(s));
-    for (Field& field : s.fields) FitField(field, width, s.trimTrailing, s.trimLeading);
+    // No field is longer than the field width (its line or record + 3): nothing is cut.
+    for (Field& field : s.fields) TrimField(field, s.trimTrailing, s.trimLeading);
     return true;
-}
-
-bool HasHighByte(std::string_view text)
-{
-    // All bytes or'ed together (a loop the compiler runs many bytes at a time).
-    uint8 all = 0;
-    for (const char c : text) all |= uint8(c);
-    return (all & 0x80) != 0;
-}
-
-// The bytes a UTF-8 character that begins with this byte takes (1 for a byte that begins none).
-size_t Utf8SequenceLength(uint8 lead) { return lead < 0xC0 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4; }
-
-// Whether the bytes of a text given piece by piece are all valid UTF-8, a character split
-// between two pieces included, and whether any is not ASCII.
-class Utf8Check {
-public:
-    void Feed(std::string_view bytes)
-    {
-        if (!HasHighByte(bytes) && tail_.empty()) return;
-        high_ = true;
-        if (!valid_) return;
-        if (!tail_.empty()) {
-            const size_t need = Utf8SequenceLength(uint8(tail_[0]));
-            const size_t take = std::min(need - tail_.size(), bytes.size());
-            tail_.append(bytes.substr(0, take));
-            bytes.remove_prefix(take);
-            if (tail_.size() < need) return;
-            valid_ = plat::IsValidUtf8(tail_);
-            tail_.clear();
-            if (!valid_) return;
-        }
-        // A character that the next piece ends waits for it.
-        size_t whole = bytes.size();
-        for (size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-            const uint8 c = uint8(bytes[bytes.size() - back]);
-            if ((c & 0xC0) == 0x80) continue;
-            if (Utf8SequenceLength(c) > back) whole = bytes.size() - back;
-            break;
-        }
-        valid_ = plat::IsValidUtf8(bytes.substr(0, whole));
-        tail_.assign(bytes.substr(whole));
-    }
-    bool High() const { return high_; }
-    bool Valid() const { return valid_ && tail_.empty(); }
-
-private:
-    bool high_ = false;
-    bool valid_ = true;
-    std::string tail_;
-};
-
-// Adds the counts of kGuessed in the bytes.
-void CountGuessed(std::string_view bytes, int64 (&counts)[5])
-{
-    // Small counters over short stretches: a loop the compiler runs many bytes at a time.
-    constexpr size_t kStretch = 4096;
-    for (size_t at = 0; at < bytes.size(); at += kStretch) {
-        const std::string_view part = bytes.substr(at, kStretch);
-        uint32 n[5] = {};
-        for (const char c : part) {
-            n[0] += c == kGuessed[0];
-            n[1] += c == kGuessed[1];
-            n[2] += c == kGuessed[2];
-            n[3] += c == kGuessed[3];
-            n[4] += c == kGuessed[4];
-        }
-        for (int i = 0; i < 5; ++i) counts[i] += n[i];
-    }
-}
-
-// One pass over the text from its start: the longest physical line and the number of lines, the
-// counts of the first line's candidate separators, and whether the text is UTF-8. Each line is
-// counted as it passes; none is held.
-void MeasureLines(ReaderState& s, Utf8Check& utf8)
-{
-    ExchangeInput& in = s.input;
-    int64 longest = 0;
-    int64 length = 0; // of the line being passed
-    int32 lines = 0;
-    bool first = true;
-    bool secondLineEnd = false; // the next byte may be the second half of a line end
-    for (std::string_view span; !(span = in.Available()).empty();) {
-        utf8.Feed(span);
-        size_t at = 0;
-        if (secondLineEnd && IsLineEnd(span[0])) at = 1;
-        secondLineEnd = false;
-        while (at < span.size()) {
-            const std::string_view rest = span.substr(at);
-            const size_t end = LineEndIn(rest);
-            if (first) CountGuessed(rest.substr(0, end == std::string_view::npos ? rest.size() : end), s.guessCounts);
-            if (end == std::string_view::npos) {
-                length += int64(rest.size());
-                at = span.size();
-                break;
-            }
-            length += int64(end) + 1;
-            longest = std::max(longest, length);
-            length = 0;
-            if (lines < INT32_MAX) ++lines;
-            first = false;
-            at += end + 1;
-            if (at == span.size()) secondLineEnd = true;
-            else if (IsLineEnd(span[at])) ++at;
-        }
-        in.Skip(span.size());
-    }
-    // The last line counts without a line end.
-    if (length > 0) {
-        longest = std::max(longest, length);
-        if (lines < INT32_MAX) ++lines;
-    }
-    s.lineWidth = int32(std::min(longest, kMaxWidth) + 3);
-    s.lineCount = lines;
 }
 
 } // namespace
@@ -492,16 +484,9 @@ bool OpenDelimitedReader(FileHandle file, int32 lineBufferSize, int32 fieldCapac
     if (lineBufferSize < 1 || fieldCapacity < 0) return false;
     if (s.input.Attach(file) != 0) return false;
 
-    // One pass measures the lines, counts the first one's separators and tells whether the text
-    // is UTF-8.
-    Utf8Check utf8;
-    MeasureLines(s, utf8);
-    if (s.input.Error() != 0) {
-        CloseDelimitedReader();
-        return false;
-    }
-    const ExchangeEncoding encoding = s.input.Encoding();
-    s.utf8 = encoding != ExchangeEncoding::Bytes || (utf8.High() && utf8.Valid());
+    s.lineBufferSize = lineBufferSize;
+    // A file with a byte-order mark is UTF-8 once read; another is measured when asked.
+    s.utf8 = s.input.Encoding() != ExchangeEncoding::Bytes;
     s.fields.reserve(size_t(std::min(fieldCapacity, kDelimitedColumnLimit)));
     s.open = true;
     RewindDelimitedReader();
@@ -518,15 +503,28 @@ void CloseDelimitedReader()
 int32 GetDelimitedFieldWidth()
 {
     ReaderState& s = State();
-    return s.open ? Width(s) : 0;
+    if (!s.open) return 0;
+    if (RecordMode(s)) return RecordWidth(s);
+    Measure(s);
+    return s.lineWidth;
 }
 
 char GuessDelimiter()
 {
     ReaderState& s = State();
     if (!s.open) return ',';
-    // The first line's counts were taken when the file was measured.
-    auto count = [&](char c) { return s.guessCounts[std::find(kGuessed, kGuessed + 5, c) - kGuessed]; };
+    // The first line as the line reader gives it: at most the buffer size less 1 characters.
+    int64 counts[5] = {};
+    s.input.Seek(0);
+    size_t left = size_t(s.lineBufferSize - 1);
+    for (std::string_view span; left > 0 && !(span = s.input.Available()).empty();) {
+        span = span.substr(0, std::min(left, LineEndIn(span)));
+        CountGuessed(span, counts);
+        s.input.Skip(span.size());
+        left -= span.size();
+        if (s.input.Available().empty() || IsLineEnd(s.input.Available()[0])) break;
+    }
+    auto count = [&](char c) { return counts[std::find(kGuessed, kGuessed + 5, c) - kGuessed]; };
     char choice = count(' ') > 0 ? ' ' : ',';
     for (char c : {',', '\t', ':', ';'}) {
         if (count(c) > count(choice)) choice = c;
@@ -628,7 +626,10 @@ int32 GetDelimitedLineCount()
 {
     ReaderState& s = State();
     if (!s.open) return 0;
-    if (!RecordMode(s)) return s.lineCount;
+    if (!RecordMode(s)) {
+        Measure(s);
+        return s.lineCount;
+    }
     RecordWidth(s);
     return s.recordCount;
 }

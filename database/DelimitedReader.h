@@ -24,9 +24,10 @@ inline constexpr int32 kDelimitedColumnLimit = 256;
 // The separator character of a table index; the blank for an index outside 0-5.
 char DelimiterCharForIndex(int32 index);
 
-// Resets the reader on a freshly opened file, measures the field width (the longest line of the
-// file plus 3) in one pass, which also counts the lines and the first line's separators, and
-// rewinds. True when the reader could take the file.
+// Resets the reader on a freshly opened file and rewinds. True when the reader could take the
+// file. The file is measured (its field width, its lines, whether a file without a byte-order
+// mark is UTF-8) in one pass when first needed: the width or the lines asked for, or a field that
+// is not ASCII split; so a dialog that shows the first line of an ASCII file reads only that.
 bool OpenDelimitedReader(FileHandle file, int32 lineBufferSize, int32 fieldCapacity);
 // Forgets the file (which stays open) and resets the state: no separator, counts 0.
 void CloseDelimitedReader();
@@ -34,8 +35,9 @@ void CloseDelimitedReader();
 // file is open.
 int32 GetDelimitedFieldWidth();
 // The separator the first line suggests: the most frequent of blank, comma, tab, colon and
-// semicolon, the earlier one winning ties and the comma when none occurs (counted when the
-// reader was opened). Rewinds.
+// semicolon, the earlier one winning ties and the comma when none occurs. The line is read as a
+// line buffer of the size given at opening holds it: at most that size less 1 characters.
+// Rewinds.
 char GuessDelimiter();
 // The character becomes the separator when it is in the table (its first index), else the blank.
 void SetDelimiterByChar(char c);

@@ -227,3 +227,111 @@ TEST(DelimitedReader, CharacterSets)
                                  {"J\xFCrgen", "M\xFCller", "K\xF6ln", "50667"},
                                  {"Ann", "Lee", "\"Oslo\"", "0150"}}));
 }
+
+TEST(DelimitedReader, ALineOfMoreFieldsThanItTakesGivesTheFirstOnesAndTheNextLineWhole)
+{
+    auto fields = [](int32 n, const std::string& each) {
+        std::vector<std::string> out;
+        for (int32 i = 0; i < n; ++i) out.push_back(each + std::to_string(i));
+        return out;
+    };
+    auto joined = [](const std::vector<std::string>& parts, char separator) {
+        std::string text;
+        for (const std::string& p : parts) text += (text.empty() ? "" : std::string(1, separator)) + p;
+        return text;
+    };
+    const std::vector<std::string> many = fields(kDelimitedColumnLimit + 44, "f");
+    const std::vector<std::string> taken(many.begin(), many.begin() + kDelimitedColumnLimit);
+    const std::vector<std::string> exact(taken);
+    // Fields long enough that the line runs over several of the file's 32 KB pieces.
+    const std::vector<std::string> wide = fields(kDelimitedColumnLimit + 2, std::string(300, 'w'));
+    const std::vector<std::string> wideTaken(wide.begin(), wide.begin() + kDelimitedColumnLimit);
+    struct Case {
+        std::string text;
+        int32 separator;
+        std::vector<std::string> first;
+        bool more;
+    } cases[] = {
+        {joined(many, ',') + "\r\nnext,line\r\n", 1, taken, true},
+        {joined(many, '\t') + "\nnext\tline", 2, taken, true},
+        {joined(exact, ';') + "\r\nnext;line\r\n", 4, exact, false},
+        {joined(exact, ',') + ",\r\nnext,line\r\n", 1, exact, true}, // one more, empty field
+        {joined(wide, ',') + "\r\nnext,line\r\n", 1, wideTaken, true},
+        // Quoted commas: a quoted field after the last one taken may hold commas and line ends.
+        {joined(many, ',') + ",\"x,\r\ny\"\r\nnext,line\r\n", kDelimiterQuotedComma, taken, true},
+    };
+    for (const Case& c : cases) {
+        OpenReader reader(c.text, c.separator);
+        ASSERT_TRUE(reader.Ok());
+        EXPECT_EQ(GetDelimitedLineCount(), 2);
+        ASSERT_TRUE(ReadNextDelimitedLine());
+        EXPECT_EQ(Fields(), c.first) << c.separator;
+        EXPECT_EQ(DelimitedLineHasMoreFields(), c.more) << c.separator;
+        ASSERT_TRUE(ReadNextDelimitedLine());
+        EXPECT_EQ(Fields(), (std::vector<std::string>{"next", "line"})) << c.separator;
+        EXPECT_FALSE(DelimitedLineHasMoreFields());
+        EXPECT_FALSE(ReadNextDelimitedLine());
+        // Going back splits the line as before.
+        ASSERT_TRUE(GotoDelimitedLine(1));
+        EXPECT_EQ(Fields(), c.first) << c.separator;
+        EXPECT_EQ(DelimitedLineHasMoreFields(), c.more) << c.separator;
+        ASSERT_TRUE(GotoDelimitedLine(2));
+        EXPECT_EQ(std::string(GetDelimitedField(1)), "line");
+    }
+
+    // A line held only up to a field at one separator is whole at another.
+    OpenReader reader(joined(many, ',') + "\tsecond\tthird\r\n", 1);
+    ASSERT_TRUE(GotoDelimitedLine(1));
+    EXPECT_TRUE(DelimitedLineHasMoreFields());
+    SetDelimiterByIndex(2);
+    ASSERT_TRUE(GotoDelimitedLine(1));
+    EXPECT_EQ(Fields(), (std::vector<std::string>{joined(many, ','), "second", "third"}));
+    EXPECT_FALSE(DelimitedLineHasMoreFields());
+}
+
+TEST(DelimitedReader, CountsTheLinesAndGuessesFromWhatALineBufferHoldsOfTheFirstLine)
+{
+    struct Case {
+        std::string text;
+        int32 separator;
+        int32 lines;
+    } cases[] = {
+        {"a\n\nb\n", 1, 2},   // LF LF swallows the empty line
+        {"a\r\n\r\nb", 1, 3}, // the last line counts without a line end
+        {"", 1, 0},
+        {"\"a\r\nb\",c\r\nd\r\n", kDelimiterQuotedComma, 2}, // records, not lines
+        {"\"a\r\nb\",c\r\nd\r\n", 1, 3},
+    };
+    for (const Case& c : cases) {
+        OpenReader reader(c.text, c.separator);
+        EXPECT_EQ(GetDelimitedLineCount(), c.lines) << xtest::Hex(c.text);
+        int32 read = 0;
+        while (ReadNextDelimitedLine()) ++read;
+        EXPECT_EQ(read, c.lines) << xtest::Hex(c.text);
+    }
+    // The guess counts what a line buffer of 10,000 bytes holds of the first line: 9,999
+    // characters, whatever follows them.
+    OpenReader tabs(std::string(5000, '\t') + std::string(4999, ',') + std::string(3000, ',') + "\r\n,,\r\n");
+    EXPECT_EQ(GuessDelimiter(), '\t');
+    OpenReader commas(std::string(4999, '\t') + std::string(5000, ',') + "\t\t\t\r\n");
+    EXPECT_EQ(GuessDelimiter(), ',');
+}
+
+TEST(DelimitedReader, ACharacterSplitBetweenTheFilesPiecesIsReadWhole)
+{
+    // The file is read in pieces of 32 KB: the end of the first piece falls on each byte of a
+    // two-byte UTF-8 character in turn, and of a byte that begins one without its end.
+    for (size_t n = 32764; n < 32770; ++n) {
+        const std::string start(n, 'a');
+        {
+            OpenReader reader(start + "\xC3\xA9,x\n", 1);
+            ASSERT_TRUE(ReadNextDelimitedLine());
+            EXPECT_EQ(std::string(GetDelimitedField(0)), start + "\xE9") << n;
+        }
+        {
+            OpenReader reader(start + "\xC3,x\n", 1); // not UTF-8: read as Windows-1252
+            ASSERT_TRUE(ReadNextDelimitedLine());
+            EXPECT_EQ(std::string(GetDelimitedField(0)), start + "\xC3") << n;
+        }
+    }
+}
