@@ -494,13 +494,6 @@ bool DbRecordBuffer::ReferencesNoBlock(int32 offset, int32* kindOut) const
     return true;
 }
 
-bool DbRecordBuffer::OwnsMemoBlock(int32 position, int32 offset) const
-{
-    int32 kind = 0;
-    if (memoFile_->CheckReference(offset, &kind) != plat::kErrNone) return false;
-    return kind == (position == kFieldImage ? kMemoKindPicture : kMemoKindText);
-}
-
 MemoryHandle DbRecordBuffer::ReadMemo(int32 position, int32* kindOut, int32* extraOut)
 {
     if (kindOut) *kindOut = 0;
@@ -552,16 +545,13 @@ bool DbRecordBuffer::WriteMemo(int32 position, MemoryHandle data, int32 kind, in
     if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo) return false;
     if (!memoFile_ || !memoFile_->IsWritable()) return false;
     const int32 offset = GetMemoOffset(position);
-    // Only a block that is the field's own is rewritten or freed: a reference into another file's
-    // blocks or a damaged one must not change what lies there.
-    const bool owned = offset != 0 && !keepReplacedBlocks_ && OwnsMemoBlock(position, offset);
     if (!data || GetHandleSize(data) == 0) {
-        if (owned) memoFile_->FreeBlock(offset);
+        if (offset != 0 && !keepReplacedBlocks_) memoFile_->FreeBlock(offset);
         SetMemoOffset(position, 0);
         return true;
     }
     int32 stored = 0;
-    if (owned) stored = memoFile_->RewriteBlockFromHandle(offset, data, kind, extra);
+    if (offset != 0 && !keepReplacedBlocks_) stored = memoFile_->RewriteBlockFromHandle(offset, data, kind, extra);
     if (stored == 0) stored = memoFile_->WriteNewBlockFromHandle(data, kind, extra);
     if (stored == 0) return false;
     SetMemoOffset(position, stored);
@@ -573,7 +563,7 @@ void DbRecordBuffer::ClearMemoField(int32 position, bool freeBlock)
     if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo || StoredLength(position) == 0)
         return;
     const int32 offset = GetMemoOffset(position);
-    if (freeBlock && offset != 0 && memoFile_ && OwnsMemoBlock(position, offset)) memoFile_->FreeBlock(offset);
+    if (freeBlock && offset != 0 && memoFile_) memoFile_->FreeBlock(offset);
     SetMemoOffset(position, 0);
 }
 

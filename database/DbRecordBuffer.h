@@ -126,8 +126,7 @@ public:
     // alike: 0, also when there is no block; or the error of a read, which leaves bytes empty.
     int32 ReadMemoBytes(int32 position, std::string& bytes, int32* kindOut);
     // Stores the data in the memo file and its offset in the field: the referenced block is
-    // rewritten (in place when the size is unchanged), else a new block is written; a reference
-    // to a block that is not the field's own (a bad reference, another kind) is only replaced. Null or empty
+    // rewritten (in place when the size is unchanged), else a new block is written. Null or empty
     // data frees the referenced block and stores 0. False when nothing could be written (no memo
     // file, a read-only one, a failed write): the field then keeps its old reference.
     // With SetKeepReplacedBlocks the referenced block is never rewritten or freed: the data always
@@ -202,9 +201,6 @@ private:
     bool KeepsMemoKind(int32 position, int32 kind, int32* kindOut);
     // Whether the memo file holds no block at the offset (kind out then kMemoDamagedReference).
     bool ReferencesNoBlock(int32 offset, int32* kindOut) const;
-    // Whether the block at the offset is one the field may rewrite or free: a block begins there
-    // and is of the field's kind.
-    bool OwnsMemoBlock(int32 position, int32 offset) const;
     // A value that is not a memo's, as GetFieldValue gives it.
     std::string StoredValue(int32 position, bool flatten) const;
     // The stored length of a field as far as the image really holds it.

@@ -7,6 +7,7 @@
 #include "database/DatabaseFieldTable.h"
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
+#include "dbui/DlgDBImport.h"
 #include "dbui/DlgFindOne.h"
 #include "dbui/DlgSearchAllFields.h"
 #include "dbui/ListBrowser.h"
@@ -23,7 +24,9 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 
@@ -263,6 +266,109 @@ TEST_F(Journey, AnImportThatFillsTheDatabaseShowsNoMessageAndOneMoreLineDoes)
         EXPECT_EQ(CounterText(Main(), CViewBrowser::kDatabaseCounter), "32000");
         EXPECT_EQ(RecordList(Main())->ItemCount(), 32000);
         EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "full-database"));
+    });
+}
+
+// File > Import Database > `item` of the file at `path`.
+void ImportThrough(CMainFrame& main, const QString& item)
+{
+    ChooseMenu(&main, {QStringLiteral("File"), QStringLiteral("Import Database"), item});
+    Settle();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size()) << path.toStdString();
+}
+
+constexpr const char* kRecordLimit = "Database can consist not more then 32000 records.";
+
+TEST_F(Journey, AnImportPastTheRecordLimitSaysHowMuchOfTheFileWasLeftOut)
+{
+    // A new database holds the one record its first display makes: of 33,000 cards 31,999 fit.
+    // Into the full database, a text file of three lines and an LDIF file of two entries.
+    const QString cards = ScratchFile(QStringLiteral("people.vcf"));
+    const QString lines = ScratchFile(QStringLiteral("more.txt"));
+    const QString entries = ScratchFile(QStringLiteral("more.ldif"));
+    {
+        QByteArray text;
+        text.reserve(33000 * 60);
+        for (int i = 0; i < 33000; ++i)
+            text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Last" + QByteArray::number(i) + ";First" + QByteArray::number(i) +
+                    "\r\nEND:VCARD\r\n";
+        WriteBytes(cards, text);
+        WriteBytes(lines, "\t\tOne\tMore\r\n\t\tTwo\tMore\r\n\t\tThree\tMore\r\n");
+        WriteBytes(entries, "version: 1\n\ndn: cn=A One\ncn: A\nsn: One\n\ndn: cn=B Two\ncn: B\nsn: Two\n");
+    }
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
+        ASSERT_EQ(CounterText(Main(), CViewBrowser::kDatabaseCounter), "1");
+        struct Step {
+            QString path;
+            QString item;
+            std::string said;
+        } steps[] = {
+            {cards, QStringLiteral("Database (vCard file)..."), "The last 1001 cards of the file were not imported."},
+            {lines, QStringLiteral("Database (Plane text)..."), "The last 3 lines of the file were not imported."},
+            {entries, QStringLiteral("Database (LDIF file)..."),
+             "The entry that did not fit and the rest of the file were not imported."},
+        };
+        for (const Step& step : steps) {
+            ExpectAlert(plat::kAnswerOk, kRecordLimit);
+            ChooseFileNext(step.path);
+            if (step.path == lines) ExpectDialog("CDlgDBImport", [](QDialog& d) { ClickControl(&d, FwDialog::IdOk); });
+            const size_t before = Edges().alerts.shown.size();
+            ImportThrough(Main(), step.item);
+            ASSERT_EQ(Edges().alerts.shown.size(), before + 1) << step.said;
+            EXPECT_EQ(Edges().alerts.shown.back().text, std::string(kRecordLimit) + "\n" + step.said);
+            EXPECT_EQ(CounterText(Main(), CViewBrowser::kDatabaseCounter), "32000") << step.said;
+            EXPECT_EQ(RecordList(Main())->ItemCount(), 32000) << step.said;
+        }
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "full-database"));
+    });
+}
+
+TEST_F(Journey, TheImportDialogOnALineOfTooManyColumnsShowsTheFirstOnesAndSaysSo)
+{
+    // A file picked by mistake: one line of 100,000 comma-separated fields (about a megabyte).
+    const QString wide = ScratchFile(QStringLiteral("wide.txt"));
+    {
+        QByteArray line;
+        for (int i = 0; i < 100000; ++i) line += "col" + QByteArray::number(i) + "x,";
+        WriteBytes(wide, line);
+    }
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
+        ChooseFileNext(wide);
+        ExpectDialog("CDlgDBImport", [](QDialog& d) {
+            QLabel* notice = nullptr;
+            for (QLabel* label : d.findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral("more than"))) notice = label;
+            ASSERT_TRUE(notice);
+            EXPECT_TRUE(notice->isVisible());
+            EXPECT_EQ(
+                notice->text(),
+                QStringLiteral("This record has more than 256 columns; only the first 256 are shown and imported."));
+            // The rows: one for each of the 256 columns taken.
+            auto& dialog = static_cast<CDlgDBImport&>(d);
+            EXPECT_EQ(dialog.RowCount(), 256);
+            EXPECT_EQ(FwControl<QListWidget>(&d, CDlgDBImport::IdLists)->count(), 256);
+            EXPECT_STREQ(dialog.Left()[0].text, "col0x");
+            EXPECT_STREQ(dialog.Left()[255].text, "col255x");
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ImportThrough(Main(), QStringLiteral("Database (Plane text)..."));
+        EXPECT_TRUE(Edges().alerts.shown.empty()) << "a message: " << Edges().alerts.shown.front().text;
+        // The line became one record, its columns in the import order's fields.
+        EXPECT_EQ(CounterText(Main(), CViewBrowser::kDatabaseCounter), "2");
+        bool listed = false;
+        for (int32 i = 0; i < RecordList(Main())->ItemCount(); ++i)
+            listed = listed || RecordList(Main())->RowText(i).find("col3x") != std::string::npos;
+        EXPECT_TRUE(listed) << "the imported record is not in the list";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "imported-wide-line"));
     });
 }
 

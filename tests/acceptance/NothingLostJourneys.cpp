@@ -1,5 +1,6 @@
 // Nothing a user types is lost or refused without a word: a note the memo file cannot take (the
-// form, a text import, a vCard import), a note longer than the Notes dialog holds, accented names
+// form, a text import, a vCard import), notes whose memo file holds no block for them (a memo
+// file of another database), a note longer than the Notes dialog holds, accented names
 // pasted into the form, and file names the program cannot use (File > Open, a start-up argument,
 // a running copy's hand-over, a drop).
 #include "app/MainFrame.h"
@@ -133,6 +134,58 @@ TEST_F(NothingLost, ANoteTheMemoFileCannotTakeStaysInTheFormWithTheAlert)
         ASSERT_TRUE(NotesWindow(Main()));
         EXPECT_EQ(NotesWindow(Main())->toPlainText(), QStringLiteral("Call after five"));
     });
+}
+
+TEST_F(NothingLost, NotesTheMemoFileHoldsNoBlockForAreReportedNotShownFromAnotherDatabase)
+{
+    // Two databases; the second one's memo file is then replaced by the first one's, which is
+    // shorter: the second record's notes point past its end.
+    const QString other = ScratchFile(QStringLiteral("other.dbl"));
+    const QString people = ScratchFile(QStringLiteral("people.dbl"));
+    auto typeRecord = [&](const QString& lastName, const QString& note) {
+        QWidget* last = FieldByCaption(&Main(), QStringLiteral("LastName"));
+        ASSERT_TRUE(last && NotesWindow(Main()));
+        Click(last);
+        Type(lastName);
+        Click(NotesWindow(Main()));
+        Type(note);
+        UpdateRecord();
+        Settle();
+    };
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(other);
+        typeRecord(QStringLiteral("Other"), QStringLiteral("Not yours"));
+        CloseActiveWindow();
+        NewDatabase(people);
+        typeRecord(QStringLiteral("Abel"), QStringLiteral("Call after five"));
+        ChooseMenu(&Main(), {QStringLiteral("Record"), QStringLiteral("New Record")});
+        Settle();
+        typeRecord(QStringLiteral("Baker"), QStringLiteral("Send the catalogue in May"));
+        CloseActiveWindow();
+    });
+    ASSERT_TRUE(QFile::remove(MemoFileOf(people)));
+    ASSERT_TRUE(QFile::copy(MemoFileOf(other), MemoFileOf(people)));
+
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        // The database opens on Baker, the record shown last: its notes are said to be damaged
+        // and the Notes window stays empty.
+        ExpectAlert(plat::kAnswerOk, "The notes of this record are damaged and are not shown");
+        OpenDatabase(people);
+        ASSERT_TRUE(NotesWindow(Main()));
+        EXPECT_EQ(FieldByCaption(&Main(), QStringLiteral("LastName"))->property("text").toString(),
+                  QStringLiteral("Baker"));
+        EXPECT_EQ(NotesWindow(Main())->toPlainText(), QString());
+        EXPECT_EQ(AlertsHolding("people.mbl"), 1);
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "damaged-notes"));
+        // Shown again without another record between, it is not said again.
+        UpdateRecord();
+        Settle();
+        EXPECT_EQ(AlertsHolding("are damaged"), 1);
+    });
+    // Nothing was written over the other database's note.
+    EXPECT_TRUE(FileBytes(MemoFileOf(people)).contains("Not yours"));
 }
 
 TEST_F(NothingLost, AnImportWhoseNotesTheMemoFileCannotTakeAddsNothingAndSaysSo)
