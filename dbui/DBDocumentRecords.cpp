@@ -340,7 +340,9 @@ bool CDBDocument::StoreFormToLeave(bool refreshList, bool* stored)
     const bool any = StoreForm(refreshList);
     if (stored) *stored = any;
     if (!storeFailed_) return true;
-    // The record stays current and the list shows it so again (a click may have moved it on).
+    // The record stays current and the list shows it so again (a click may have moved it on),
+    // with what of it was stored.
+    if (any && listView_ && !refreshList) listView_->RedrawList();
     SelectCurrentInList(true, true);
     return false;
 }

@@ -150,12 +150,11 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
     const Person people[] = {{"Ann", "Abel", "Riverton"}, {"Bea", "Baker", "Ashland"}, {"Carl", "Cobb", "Springfield"},
                              {"Dora", "Dunn", "Oakdale"}, {"Ed", "Eads", "Fairview"},  {"Flo", "Ford", "Madison"}};
     const std::vector<Person> all(std::begin(people), std::end(people));
-    const auto noteOf = [](const Person& p) {
-        return QStringLiteral("Call %1 after five on weekdays").arg(QLatin1String(p.first));
-    };
+    const auto noteOf = [](const Person& p) { return "Call " + std::string(p.first) + " after five on weekdays"; };
     const auto lastName = [&] {
-        return qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("LastName")))->text();
+        return qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("LastName")))->text().toStdString();
     };
+    const auto notesShown = [&] { return NotesWindow(Main())->toPlainText().toStdString(); };
     const auto rowOf = [&](const char* last) {
         CListBrowser* list = RecordList(Main());
         for (int32 i = 0; list && i < list->ItemCount(); ++i)
@@ -180,9 +179,9 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
         SCOPED_TRACE(way.name);
         ASSERT_TRUE(NotesWindow(Main()));
         clickRow(rowOf(p.last));
-        ASSERT_EQ(lastName(), QString::fromLatin1(p.last));
+        ASSERT_EQ(lastName(), p.last);
         Click(NotesWindow(Main()));
-        Type(noteOf(p));
+        Type(QString::fromStdString(noteOf(p)));
         const int row = RecordList(Main())->Selection();
         const size_t before = Edges().alerts.shown.size();
         full.emplace(plat::ToCp1252(MemoFileOf(path)));
@@ -193,20 +192,19 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
         EXPECT_EQ(AlertsHolding(kIoAlert, before), 1) << "more than the one alert";
         ASSERT_TRUE(ActiveDatabase(Main())) << "the window went";
         EXPECT_TRUE(Main().isVisible()) << "the program ended";
-        EXPECT_EQ(lastName(), QString::fromLatin1(p.last)) << "the form left the record";
-        EXPECT_EQ(NotesWindow(Main())->toPlainText(), noteOf(p));
+        EXPECT_EQ(lastName(), p.last) << "the form left the record";
+        EXPECT_EQ(notesShown(), noteOf(p));
         EXPECT_TRUE(NotesWindow(Main())->IsChanged());
         EXPECT_EQ(RecordList(Main())->Selection(), row) << "the list shows another record as current";
         EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), std::string("kept-") + p.last));
-        EXPECT_FALSE(FileBytes(MemoFileOf(path)).contains(plat::ToCp1252(noteOf(p)).c_str()));
+        EXPECT_FALSE(FileBytes(MemoFileOf(path)).contains(noteOf(p).c_str()));
         if (way.refused) way.refused();
         // With room the same way stores the note.
         full.reset();
         way.leave();
         Settle();
         EXPECT_EQ(AlertsHolding(kIoAlert, before), 1) << "an alert with room on the disk";
-        EXPECT_TRUE(FileBytes(MemoFileOf(path)).contains(plat::ToCp1252(noteOf(p)).c_str()))
-            << "the note was not stored";
+        EXPECT_TRUE(FileBytes(MemoFileOf(path)).contains(noteOf(p).c_str())) << "the note was not stored";
         if (way.afterRoom) way.afterRoom();
     };
 
@@ -217,11 +215,10 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
         ASSERT_EQ(RecordList(Main())->ItemCount(), 6);
         QComboBox* sortBox = CMainFrameBars::Of(Main())->Database()->SortBox();
         const Way ways[] = {
-            {"a list click", [&] { clickRow(rowOf("Eads")); }, nullptr,
-             [&] { EXPECT_EQ(lastName(), QStringLiteral("Eads")); }},
+            {"a list click", [&] { clickRow(rowOf("Eads")); }, nullptr, [&] { EXPECT_EQ(lastName(), "Eads"); }},
             {"the next-record button",
              [&] { ClickToolBarButton(Main().DatabaseToolBar(), QStringLiteral("Next Record")); }, nullptr,
-             [&] { EXPECT_EQ(lastName(), QStringLiteral("Cobb")); }},
+             [&] { EXPECT_EQ(lastName(), "Cobb"); }},
             {"Find One's Next",
              [&] {
                  if (!FindOneDialog) {
@@ -235,19 +232,19 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
              },
              nullptr,
              [&] {
-                 EXPECT_EQ(lastName(), QStringLiteral("Ford"));
+                 EXPECT_EQ(lastName(), "Ford");
                  Click(FindOneDialog);
                  Key(Qt::Key_Escape);
                  EXPECT_TRUE(WaitUntil([] { return !FindOneDialog; })) << "Find One stayed";
              }},
             {"a sort", [&] { ChooseInCombo(sortBox, QStringLiteral("City")); },
              [&] {
-                 EXPECT_EQ(sortBox->currentText(), QStringLiteral("LastName"))
+                 EXPECT_EQ(sortBox->currentText().toStdString(), "LastName")
                      << "the box shows a sort the list does not have";
                  EXPECT_NE(RecordList(Main())->RowText(0).find("Abel"), std::string::npos);
              },
              [&] {
-                 EXPECT_EQ(sortBox->currentText(), QStringLiteral("City"));
+                 EXPECT_EQ(sortBox->currentText().toStdString(), "City");
                  EXPECT_NE(RecordList(Main())->RowText(0).find("Baker"), std::string::npos) << "not sorted by City";
              }},
             {"closing the window", [&] { CloseActiveWindow(); }, nullptr,
@@ -258,12 +255,12 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
         };
         for (size_t i = 0; i < std::size(ways); ++i) tryWay(ways[i], people[i]);
         // The program's end: refused while the note cannot be stored; with room it ends.
-        tryWay({"Exit",
-                [&] {
-                    ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Exit")});
-                },
-                nullptr, [&] { EXPECT_FALSE(Main().isVisible()); }},
-               people[5]);
+        const Way exit{"Exit",
+                       [&] {
+                           ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Exit")});
+                       },
+                       nullptr, [&] { EXPECT_FALSE(Main().isVisible()); }};
+        tryWay(exit, people[5]);
     });
     // Every note is there when the database is opened again.
     ExpectStartingNewLabelCancelled();
@@ -271,16 +268,45 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
         OpenDatabase(path);
         for (const Person& p : people) {
             SCOPED_TRACE(p.last);
-            CListBrowser* list = RecordList(Main());
-            ASSERT_TRUE(list);
-            int32 row = -1;
-            for (int32 i = 0; i < list->ItemCount(); ++i)
-                if (list->RowText(i).find(p.last) != std::string::npos) row = i;
-            ASSERT_GE(row, 0);
-            Click(list, QPoint(20, list->RowHeight() * row + list->RowHeight() / 2));
-            Settle();
-            EXPECT_EQ(NotesWindow(Main())->toPlainText(), noteOf(p));
+            clickRow(rowOf(p.last));
+            EXPECT_EQ(notesShown(), noteOf(p));
         }
+    });
+}
+
+// A refused list click after a new last name and a note: the name was stored and the record moved
+// in the list, the note was not; the list shows the record at its new place as the current one.
+TEST_F(NothingLost, ARefusedListClickListsTheRecordAsItWasStored)
+{
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    const Person people[] = {{"Ann", "Abel", "Riverton"}, {"Bea", "Baker", "Ashland"}, {"Carl", "Cobb", "Springfield"}};
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(path);
+        TypePeople(Main(), {std::begin(people), std::end(people)});
+        CListBrowser* list = RecordList(Main());
+        ASSERT_TRUE(list);
+        const auto clickRow = [&](int32 row) {
+            Click(list, QPoint(20, list->RowHeight() * row + list->RowHeight() / 2));
+        };
+        clickRow(1);
+        QWidget* last = FieldByCaption(&Main(), QStringLiteral("LastName"));
+        ASSERT_TRUE(last && NotesWindow(Main()));
+        Click(last);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("Zed"));
+        Click(NotesWindow(Main()));
+        Type(QStringLiteral("Moved away"));
+        {
+            plat::ScopedFullDisk full(plat::ToCp1252(MemoFileOf(path)));
+            ExpectAlert(plat::kAnswerOk, kDiskFull);
+            clickRow(0);
+            Settle();
+        }
+        ASSERT_EQ(list->Selection(), 2);
+        EXPECT_NE(list->RowText(2).find("Zed"), std::string::npos);
+        EXPECT_EQ(NotesWindow(Main())->toPlainText().toStdString(), "Moved away");
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "renamed-kept"));
     });
 }
 
@@ -402,7 +428,8 @@ TEST_F(NothingLost, ALongPasteIntoTheFormsNotesPutsInWhatFitsWithAWord)
             paste();
             Settle();
             EXPECT_EQ(AlertsHolding(kMemoCutText, before), 1) << "no word about the rest";
-            EXPECT_EQ(notes->toPlainText(), QStringLiteral("abcd") + QString(31996, u'x'));
+            const QString shown = notes->toPlainText();
+            EXPECT_TRUE(shown == QStringLiteral("abcd") + QString(31996, u'x')) << shown.size() << " characters";
             EXPECT_TRUE(notes->IsChanged());
         }
         EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "long-paste"));
