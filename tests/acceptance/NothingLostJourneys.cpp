@@ -92,6 +92,17 @@ protected:
         return nullptr;
     }
     // Every alert shown from `from` on whose text holds `part`.
+    // File > New > Database at the path, with Abel typed into the first record's LastName: the
+    // form's Notes window (null when the form is not there).
+    CMemoText* NewDatabaseOfAbel(const QString& path)
+    {
+        NewDatabase(path);
+        QWidget* last = FieldByCaption(&Main(), QStringLiteral("LastName"));
+        if (!last) return nullptr;
+        Click(last);
+        Type(QStringLiteral("Abel"));
+        return NotesWindow(Main());
+    }
     int AlertsHolding(const std::string& part, size_t from = 0) const
     {
         int n = 0;
@@ -106,12 +117,8 @@ TEST_F(NothingLost, ANoteTheMemoFileCannotTakeStaysInTheFormWithTheAlert)
     const QString path = ScratchFile(QStringLiteral("people.dbl"));
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
-        NewDatabase(path);
-        QWidget* last = FieldByCaption(&Main(), QStringLiteral("LastName"));
-        CMemoText* notes = NotesWindow(Main());
-        ASSERT_TRUE(last && notes);
-        Click(last);
-        Type(QStringLiteral("Abel"));
+        CMemoText* notes = NewDatabaseOfAbel(path);
+        ASSERT_TRUE(notes);
         UpdateRecord();
         {
             // The disk fills: the memo file cannot grow.
@@ -405,12 +412,8 @@ TEST_F(NothingLost, ALongPasteIntoTheFormsNotesPutsInWhatFitsWithAWord)
     const QString path = ScratchFile(QStringLiteral("people.dbl"));
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
-        NewDatabase(path);
-        QWidget* last = FieldByCaption(&Main(), QStringLiteral("LastName"));
-        CMemoText* notes = NotesWindow(Main());
-        ASSERT_TRUE(last && notes);
-        Click(last);
-        Type(QStringLiteral("Abel"));
+        CMemoText* notes = NewDatabaseOfAbel(path);
+        ASSERT_TRUE(notes);
         const std::function<void()> pastes[] = {
             [] { Key(Qt::Key_V, Qt::ControlModifier); },
             [&] {
