@@ -125,7 +125,10 @@ int32 DatabaseEngine::Create(const PathSpec* spec)
     // The index is made anew at every opening: a failure here shows at the first rebuild.
     CreateIndexFile(spec);
     const PathSpec memoSpec = WithExtension(*spec, ".mbl");
-    return memo_.Create(&memoSpec);
+    // The record file's failure was told when it was opened; the memo file's is told here.
+    const int32 memo = memo_.Create(&memoSpec);
+    if (memo != plat::kErrNone) ShowIoErrorAlert(memo);
+    return memo;
 }
 
 void DatabaseEngine::ResetSession()
@@ -1059,7 +1062,7 @@ int32 DatabaseEngine::AddRecordAsNew(bool computeNumber, bool keep)
     }
     const int32 offset = ok ? AddRecord(computeNumber, keep) : -1;
     if (offset != -1) return offset;
-    if (!ok) ShowIoErrorAlert(plat::kErrWriteFault);
+    if (!ok) ShowIoErrorAlert(current_.MemoWriteError());
     for (int32 i = 0; i < 2; ++i) {
         if (written[i] != 0) memo_.FreeBlock(written[i]);
         current_.SetMemoOffset(fields[i], before[i]);

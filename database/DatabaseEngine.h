@@ -84,7 +84,7 @@ public:
     // fails. 0 or the error.
     int32 Open(const PathSpec* spec, int32 access, int32 indexMode);
     // Creates the record file (replacing one), a new index and a new memo file beside it: the
-    // memo file's result, or the record file's error.
+    // memo file's result, or the record file's error; either failure is shown (the I/O alert).
     int32 Create(const PathSpec* spec);
     // Writes back the cache, compacts when enough was deleted, closes the three files (deleting
     // the index when asked); with busyWindow under "Closing...". Nothing when not open.

@@ -76,10 +76,10 @@ int32 InitHeader(DbFileHeader& image, bool clear)
     return kDbHeaderAreaSize;
 }
 
-int32 CheckHeader(const DbFileHeader& image, bool interactive)
+int32 CheckHeader(const DbFileHeader& image, bool interactive, const char* prefix)
 {
     if (image.signature != plat::FourCC("PMdb") || image.signature2 != plat::FourCC("PM_2")) {
-        if (interactive) ShowDbMessage(nullptr, 2);
+        if (interactive) ShowDbMessage(prefix, kMsgNotDatabase);
         return kHeaderRefused;
     }
     if (image.version == kDbVersion) {
@@ -91,7 +91,7 @@ int32 CheckHeader(const DbFileHeader& image, bool interactive)
     }
     if (!interactive) return kHeaderRefused;
     if (image.version == 17) return kHeaderVersion17;
-    ShowDbMessage(nullptr, image.version > kDbVersion ? 30 : 3);
+    ShowDbMessage(prefix, image.version > kDbVersion ? 30 : 3);
     return kHeaderRefused;
 }
 
@@ -114,7 +114,7 @@ int32 ReadHeader(FileHandle file, DbFileHeader& image, bool create, bool report)
     return rc == 0 ? kDbHeaderAreaSize : -1;
 }
 
-int32 WriteHeader(FileHandle file, const DbFileHeader& image, bool restorePosition)
+int32 WriteHeader(FileHandle file, const DbFileHeader& image, bool restorePosition, int32* error)
 {
     int32 position = 0;
     (void)GetFilePos(file, &position); // on error 0, where the position is then put back
@@ -122,11 +122,11 @@ int32 WriteHeader(FileHandle file, const DbFileHeader& image, bool restorePositi
     // killed inside it leaves each page of the head as it was before or after.
     std::vector<uint8> head(size_t(kDbHeaderAreaSize), kDbHeaderFiller);
     EncodeDbFileHeader(image, head.data());
-    int32 reached = -1;
-    if (SetFilePos(file, kFromStart, 0) == 0 && WriteFileExact(file, head.data(), kDbHeaderAreaSize) == 0)
-        reached = kDbHeaderAreaSize;
+    int32 rc = SetFilePos(file, kFromStart, 0);
+    if (rc == 0) rc = WriteFileExact(file, head.data(), kDbHeaderAreaSize);
     if (restorePosition) (void)SetFilePos(file, kFromStart, position); // the write's result is answered
-    return reached;
+    if (error) *error = rc;
+    return rc == 0 ? kDbHeaderAreaSize : -1;
 }
 
 int32 HeaderAreaSize(bool area) { return area ? kDbHeaderAreaSize : kDbHeaderSize; }

@@ -4,6 +4,7 @@
 #include "database/MemoFile.h"
 #include "platform/ByteCodec.h"
 #include "platform/ByteWords.h"
+#include "platform/WinErrors.h"
 #include "support/Strings.h"
 
 #include <algorithm>
@@ -449,7 +450,10 @@ bool DbRecordBuffer::SetFieldValue(int32 position, const void* value, int32 leng
         MemoryHandle data = nullptr;
         if (!bytes.empty()) {
             data = NewHandleFromBytes(bytes.data(), bytes.size());
-            if (!data) return false;
+            if (!data) {
+                memoWriteError_ = plat::kErrNotEnoughMemory;
+                return false;
+            }
         }
         const bool written = WriteMemo(position, data, kind, extra);
         DisposeHandle(&data);
@@ -542,8 +546,14 @@ bool DbRecordBuffer::KeepsMemoKind(int32 position, int32 kind, int32* kindOut)
 
 bool DbRecordBuffer::WriteMemo(int32 position, MemoryHandle data, int32 kind, int32 extra)
 {
-    if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo) return false;
-    if (!memoFile_ || !memoFile_->IsWritable()) return false;
+    const auto refuse = [this](int32 error) {
+        memoWriteError_ = error;
+        return false;
+    };
+    if (!IsValidPosition(position) || Descriptor(position).kind != kFieldKindMemo)
+        return refuse(plat::kErrInvalidParameter);
+    if (!memoFile_) return refuse(plat::kErrInvalidHandle);
+    if (!memoFile_->IsWritable()) return refuse(memoFile_->NotWritableError());
     const int32 offset = GetMemoOffset(position);
     if (!data || GetHandleSize(data) == 0) {
         if (offset != 0 && !keepReplacedBlocks_) memoFile_->FreeBlock(offset);
@@ -553,7 +563,7 @@ bool DbRecordBuffer::WriteMemo(int32 position, MemoryHandle data, int32 kind, in
     int32 stored = 0;
     if (offset != 0 && !keepReplacedBlocks_) stored = memoFile_->RewriteBlockFromHandle(offset, data, kind, extra);
     if (stored == 0) stored = memoFile_->WriteNewBlockFromHandle(data, kind, extra);
-    if (stored == 0) return false;
+    if (stored == 0) return refuse(memoFile_->LastWriteError());
     SetMemoOffset(position, stored);
     return true;
 }

@@ -134,6 +134,10 @@ public:
     // still point at the old block until the new image is written; whoever writes the image
     // frees the blocks it no longer references.
     bool WriteMemo(int32 position, MemoryHandle data, int32 kind, int32 extra);
+    // Why the last WriteMemo that answered false wrote nothing: the memo file's write error (39 on
+    // a full disk), 6 without a memo file, 8 without memory for the data, 87 for a field that is
+    // no memo field.
+    int32 MemoWriteError() const { return memoWriteError_; }
     // Sets a non-empty memo field to 0 (an empty one stays empty), first freeing its block when
     // asked.
     void ClearMemoField(int32 position, bool freeBlock);
@@ -213,6 +217,7 @@ private:
     DatabaseEngine* owner_ = nullptr;
     H_CFileMemo* memoFile_ = nullptr;
     bool keepReplacedBlocks_ = false;
+    int32 memoWriteError_ = 0;
     int32 dateOrder_ = 0;
     DbFieldDescriptor descriptors_[kRecordFieldCount];
     int32 maxSize_ = 0;

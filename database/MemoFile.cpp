@@ -154,13 +154,12 @@ int32 H_CFileMemo::Open(const PathSpec* spec)
     Close();
     if (!spec) return kMemoNoHandle;
     FileHandle h = kInvalidFileHandle;
-    bool writable = true;
-    if (OpenFileFromSpec(spec, plat::kAccessReadWrite, &h) != plat::kErrNone) {
-        writable = false;
-        if (OpenFileFromSpec(spec, plat::kAccessRead, &h) != plat::kErrNone) return kMemoNoHandle;
-    }
+    const int32 readWrite = OpenFileFromSpec(spec, plat::kAccessReadWrite, &h);
+    if (readWrite != plat::kErrNone && OpenFileFromSpec(spec, plat::kAccessRead, &h) != plat::kErrNone)
+        return kMemoNoHandle;
     handle_ = h;
-    writable_ = writable;
+    writable_ = readWrite == plat::kErrNone;
+    readOnlyError_ = readWrite;
     spec_ = *spec;
 
     int32 length = 0;
@@ -359,9 +358,22 @@ int32 H_CFileMemo::ReadBlockBytes(int32 offset, std::string& bytes, int32* kind,
 
 // ---- Writing ----
 
+int32 H_CFileMemo::NotWritableError() const
+{
+    if (!IsOpen()) return plat::kErrInvalidHandle;
+    return writable_ ? plat::kErrNone : readOnlyError_;
+}
+
+int32 H_CFileMemo::RefuseWrite(int32 error)
+{
+    writeError_ = error;
+    return 0;
+}
+
 int32 H_CFileMemo::WriteNewBlock(const void* data, int32 size, int32 kind, int32 extra)
 {
-    if (!IsWritable() || !data || size <= 0) return 0;
+    if (!IsWritable()) return RefuseWrite(NotWritableError());
+    if (!data || size <= 0) return RefuseWrite(plat::kErrInvalidParameter);
     const int64 need = int64(size) + kMemoBlockHeaderSize;
 
     // Best fit among the free blocks that take the data exactly or leave room for a free header.
@@ -390,7 +402,7 @@ int32 H_CFileMemo::WriteNewBlock(const void* data, int32 size, int32 kind, int32
             offset = last.offset;
         }
     }
-    if (int64(offset) + need > INT32_MAX) return 0;
+    if (int64(offset) + need > INT32_MAX) return RefuseWrite(plat::kErrFileTooLarge);
     const int32 end = int32(offset + need);
 
     plat::ByteWriter w;
@@ -403,7 +415,7 @@ int32 H_CFileMemo::WriteNewBlock(const void* data, int32 size, int32 kind, int32
         // Undoing after a failure: what this one answers is the failure itself.
         if (place == Place::AtEnd || place == Place::GrowLast) (void)SetFileLength(handle_, fileSize_);
         if (place != Place::AtEnd) WriteFreeHeader(taken.offset, taken.size);
-        return 0;
+        return RefuseWrite(rc);
     }
 
     switch (place) {
@@ -432,17 +444,21 @@ int32 H_CFileMemo::WriteNewBlockFromHandle(MemoryHandle data, int32 kind, int32 
 
 int32 H_CFileMemo::RewriteBlock(int32 offset, const void* data, int32 size, int32 kind, int32 extra)
 {
-    if (!IsWritable()) return 0;
+    if (!IsWritable()) return RefuseWrite(NotWritableError());
     BlockHeader h;
-    if (ReadHeader(offset, &h) != plat::kErrNone || !IsSound(offset, h) || h.kind == kMemoKindFree) return 0;
+    if (const int32 rc = ReadHeader(offset, &h); rc != plat::kErrNone) return RefuseWrite(rc);
+    if (!IsSound(offset, h) || h.kind == kMemoKindFree) return RefuseWrite(plat::kErrInvalidParameter);
     if (kind == 0) kind = h.kind;
     if (size == h.size) {
-        if (size > 0 && (!data || WriteFileAt(handle_, offset + kMemoBlockHeaderSize, data, size) != plat::kErrNone))
-            return 0;
+        if (size > 0 && !data) return RefuseWrite(plat::kErrInvalidParameter);
+        if (size > 0) {
+            if (const int32 rc = WriteFileAt(handle_, offset + kMemoBlockHeaderSize, data, size); rc != plat::kErrNone)
+                return RefuseWrite(rc);
+        }
         if (kind != h.kind || extra != h.extra) {
             h.kind = kind;
             h.extra = extra;
-            if (WriteHeader(offset, h) != plat::kErrNone) return 0;
+            if (const int32 rc = WriteHeader(offset, h); rc != plat::kErrNone) return RefuseWrite(rc);
         }
         return offset;
     }

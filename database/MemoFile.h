@@ -63,6 +63,9 @@ public:
     void Close();
     bool IsOpen() const { return handle_ != kInvalidFileHandle; }
     bool IsWritable() const { return IsOpen() && writable_; }
+    // Why nothing can be written: 0 when it can, 6 when the file is closed, else the error of the
+    // opening for writing that failed (the file was opened for reading only).
+    int32 NotWritableError() const;
 
     // Whether a block of this file begins at the offset a record's memo field holds: 0, with the
     // block's kind; kMemoBadReference when the offset lies outside the file, its header is not
@@ -85,7 +88,8 @@ public:
     // gives 0 for them); or the error of a read of the header or the data.
     int32 ReadBlockBytes(int32 offset, std::string& bytes, int32* kind, int32* extra);
 
-    // A new block with the data: its offset, or 0 (closed, read-only, no data or a failed write).
+    // A new block with the data: its offset, or 0 (closed, read-only, no data or a failed write;
+    // LastWriteError says which).
     int32 WriteNewBlock(const void* data, int32 size, int32 kind, int32 extra);
     int32 WriteNewBlockFromHandle(MemoryHandle data, int32 kind, int32 extra);
     // Puts the data into the block at the offset (kind 0 keeps its kind): in place when the size
@@ -95,6 +99,10 @@ public:
     int32 RewriteBlock(int32 offset, const void* data, int32 size, int32 kind, int32 extra);
     // As RewriteBlock; a null handle returns the offset unchanged.
     int32 RewriteBlockFromHandle(int32 offset, MemoryHandle data, int32 kind, int32 extra);
+    // Why the last WriteNewBlock or RewriteBlock that answered 0 wrote nothing: the error of the
+    // write (39 on a full disk), of the opening for writing that failed (a file opened for
+    // reading only), 6 for a closed file, 87 for no data.
+    int32 LastWriteError() const { return writeError_; }
     // Adds the block to the free list, merging it with free neighbours: 0 (also for a block that
     // is free already), 1 when the file is closed or read-only, kMemoWrongMagic when there is no
     // block at the offset, or the error of a read or write.
@@ -156,8 +164,14 @@ private:
     int32 FreeIndexAfter(int32 offset) const;
     bool InsideFreeBlock(int32 offset) const;
 
+    // A write that cannot be made: answers 0 after noting why.
+    int32 RefuseWrite(int32 error);
+
     FileHandle handle_ = kInvalidFileHandle;
     bool writable_ = false;
+    // Why the file could not be opened for writing (0 when it was).
+    int32 readOnlyError_ = 0;
+    int32 writeError_ = 0;
     PathSpec spec_{};
     H_CArray map_;
     int32 header_[4] = {};

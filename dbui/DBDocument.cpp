@@ -113,6 +113,13 @@ CDBDocument::~CDBDocument()
     Close();
 }
 
+bool CDBDocument::SaveModified()
+{
+    // A form that cannot be stored keeps its window, and the program, open.
+    if (formView_ && engine_ && engine_->IsOpen() && !notYetOpened_ && !StoreFormToLeave(false)) return false;
+    return FwDocument::SaveModified();
+}
+
 void CDBDocument::PreCloseFrame(FwMdiChild* frame)
 {
     if (formView_ && engine_ && engine_->IsOpen() && !notYetOpened_) StoreForm(false);
@@ -165,7 +172,7 @@ bool CDBDocument::OnNewDocument()
     }
     SetPathName(path);
 
-    engine_->Create(&spec); // a failure shows in the header write below
+    engine_->Create(&spec); // shows its failure; without a record file the header write below fails
     InitHeader(header_, true);
     SetFastFillOrder();
     ApplyPreferences(header_);
@@ -187,7 +194,7 @@ bool CDBDocument::OnOpenDocument(const std::string& path)
 {
     PathSpec spec;
     if (int32 rc = MakePathSpec(path.c_str(), &spec); rc != 0) {
-        ShowInfoAlert(kOpenError, rc);
+        ShowFileErrorAlert(kOpenError, rc, kAlertInfo);
         return false;
     }
     if (IsExactExtension(spec, ".mbl")) spec = WithExtension(spec, ".dbl");
@@ -200,7 +207,7 @@ bool CDBDocument::OnOpenDocument(const std::string& path)
     // The header is read and checked on a handle of its own, before the engine has the file.
     FileHandle file = kInvalidFileHandle;
     if (int32 rc = OpenFileFromSpec(&spec, 0, &file); rc != 0) {
-        ShowInfoAlert(kOpenError, rc);
+        ShowFileErrorAlert(kOpenError, rc, kAlertInfo);
         return false;
     }
     const int32 read = ReadHeader(file, header_, false, false);
@@ -330,7 +337,9 @@ void CDBDocument::ListSelectionChanged()
 {
     if (!listView_ || listView_->GetItemCount() == 0) return;
     const int32 selected = listView_->GetSelection();
-    if (StoreForm(false) && listView_) {
+    bool stored = false;
+    if (!StoreFormToLeave(false, &stored)) return;
+    if (stored && listView_) {
         listView_->RedrawList();
         listView_->SetSelection(selected);
     }
@@ -391,11 +400,12 @@ void CDBDocument::WriteChangedHeader()
 
 bool CDBDocument::WriteHeaderImage(const DbFileHeader& image)
 {
-    if (WriteHeader(engine_->RecordFile(), image, true) >= 0) {
+    int32 error = plat::kErrNone;
+    if (WriteHeader(engine_->RecordFile(), image, true, &error) >= 0) {
         fileHeader_ = header_;
         return true;
     }
-    ShowIoErrorAlert(plat::kErrWriteFault);
+    ShowIoErrorAlert(error);
     return false;
 }
 
@@ -419,6 +429,8 @@ void CDBDocument::OnFileSaveAs()
         return;
     }
     if (CheckDirectoryWritable(&newSpec, true) != 0) return;
+    // A form that cannot be stored is not left for the copy.
+    if (!StoreFormToLeave(true)) return;
 
     DbBusySpec busySpec;
     busySpec.kind = 1;
@@ -454,7 +466,7 @@ void CDBDocument::OnFileSaveAs()
         memo.Discard();
         records.Discard();
         busy.reset();
-        ShowErrorAlertString(kMsgGroupDatabase, kMsgCopyError, error);
+        ShowFileErrorAlertString(kMsgGroupDatabase, kMsgCopyError, error);
         return;
     }
 

@@ -158,6 +158,9 @@ public:
     // Save As: copies both files under a new name and continues with the copy.
     void OnFileSaveAs() override;
 
+    // Closing the window and ending the program: a changed form is stored first, and a store
+    // that fails keeps the window open (false).
+    bool SaveModified() override;
     // Stores a changed form before the frame and its panes go.
     void PreCloseFrame(FwMdiChild* frame) override;
 
@@ -226,12 +229,18 @@ public:
     // Copies a changed form into the current record image; false, after the I/O alert, when a
     // Notes or Image block could not be written (the field keeps the block it had).
     bool CollectForm();
-    // "Update Record": stores a changed form; true when a record was stored.
+    // "Update Record": stores a changed form; true when a record was stored. What could not be
+    // stored (a Notes or Image block the memo file did not take, a record the file did not take)
+    // stays in the form, still changed, after the I/O alert.
     bool StoreForm(bool refreshList);
+    // Before another record is shown (a move, a search, a sort, closing): StoreForm, then false
+    // when something could not be stored, and the caller stays on the record (the list selects it
+    // again). `stored` gets StoreForm's answer.
+    bool StoreFormToLeave(bool refreshList, bool* stored = nullptr);
     void ClearForm();
     // The current image becomes a blank record holding the default data.
     void FillDefaults();
-    // False when n is outside the list.
+    // False when n is outside the list, or the form, stored first, could not be.
     bool GotoRecordNumber(int32 n, bool storeFirst, bool fastFillIfBlank);
     void MoveBy(int32 delta);
     // -2 first, -1 previous, 1 next, 2 last.
@@ -270,7 +279,8 @@ public:
     void StartFastFill();
     void FastFillTyped(int32 controlId);
     void CompleteFastFillField(int32 fieldId);
-    void CompleteFastFill();
+    // Stores the form into the origin record: false when it could not be stored.
+    bool CompleteFastFill();
     void ShowFastFillTextsPlain();
     // The engine's match for the typed texts made current and shown, or the origin record kept:
     // the number found, or -1.
@@ -440,6 +450,8 @@ private:
     int32 fastFillOrder_[28] = {};
     std::unique_ptr<DatabaseEngine> engine_;
     uint8 recordChanged_ = 0;
+    // The last StoreForm left something in the form that it could not store.
+    bool storeFailed_ = false;
     uint8 displayReady_ = 1;
     uint8 notYetOpened_ = 1;
     int32 formViewReady_ = 0;

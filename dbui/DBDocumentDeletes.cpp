@@ -71,8 +71,7 @@ void CDBDocument::RestoreSort(const int32 saved[5])
 
 int32 CDBDocument::DeleteAllDuplicates()
 {
-    if (ShowOkCancelAlert("Delete All Duplicate Records ?", 0) != 1) return 0;
-    StoreForm(false);
+    if (ShowOkCancelAlert("Delete All Duplicate Records ?", 0) != 1 || !StoreFormToLeave(false)) return 0;
     if (!engine_->FlushCache()) return 0; // reported; the cache keeps images the walk would miss
     engine_->RenumberCache(-1, false);
     int32 saved[5];

@@ -110,8 +110,9 @@ std::string LastItemsLeftOut(int32 count, const char* item, const char* items)
 // it did get are given back, and the I/O alert says so; the run ends with it.
 void RefuseRecordOfFailedMemo(DbRecordBuffer& record)
 {
+    const int32 error = record.MemoWriteError();
     record.ClearMemoFields(true);
-    ShowIoErrorAlert(plat::kErrWriteFault);
+    ShowIoErrorAlert(error);
 }
 
 // The save dialog of an export ("<database>_exp" in the database's folder) and the file created.

@@ -157,7 +157,7 @@ void CDBDocument::CompleteFastFillField(int32 fieldId)
     plat::SetSlotText(fastFill_.text[fieldId - 1], kFastFillTextSize, text);
 }
 
-void CDBDocument::CompleteFastFill()
+bool CDBDocument::CompleteFastFill()
 {
     if (IsFastFillActive()) {
         ShowFastFillTextsPlain();
@@ -165,7 +165,7 @@ void CDBDocument::CompleteFastFill()
         fastFillOrigin_ = -1;
     }
     recordChanged_ = 1;
-    StoreForm(true);
+    return StoreFormToLeave(true);
 }
 
 void CDBDocument::OnFastFill()

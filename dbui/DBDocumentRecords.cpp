@@ -302,7 +302,7 @@ bool CDBDocument::CollectForm()
     } else if (repairNotes_) {
         record.SetMemoOffset(kFieldNotes, 0);
     }
-    if (!written) ShowIoErrorAlert(plat::kErrWriteFault);
+    if (!written) ShowIoErrorAlert(record.MemoWriteError());
     return written;
 }
 
@@ -312,6 +312,7 @@ bool CDBDocument::StoreForm(bool refreshList)
     const int32 origin = fastFillOrigin_;
     fastFillOrigin_ = -1;
     fastFillRequested_ = 0;
+    storeFailed_ = false;
     if (!recordChanged_) {
         if (fastFill) ShowRecordFields();
         return false;
@@ -332,11 +333,15 @@ bool CDBDocument::StoreForm(bool refreshList)
         // An edit after a match completes the blank record, never the record that was found.
         if (fastFill && origin >= 0 && engine_->CurrentNumber() != origin) engine_->GotoRecord(origin, false, true);
         // A Notes or Image block that could not be written stays in the form, still changed,
-        // for the next store; the rest of the record is stored now.
+        // for the next store; the rest of the record is stored now. A record of the file that
+        // could not be written again stays in the form the same way (a new record the database
+        // cannot take, at its limit, is not kept: it would never leave).
         const bool memosWritten = CollectForm();
+        const bool inFile = engine_->CurrentOffset() >= 0;
         result = engine_->SaveCurrentRecord(true, true);
-        recordChanged_ = memosWritten ? 0 : 1;
-        if (memosWritten) repairImage_ = repairNotes_ = false;
+        storeFailed_ = !memosWritten || (result == kSaveFailed && inFile);
+        recordChanged_ = storeFailed_ ? 1 : 0;
+        if (!storeFailed_) repairImage_ = repairNotes_ = false;
     }
     if (result == kSaveFailed) {
         UpdateCounters(true, true);
@@ -356,6 +361,18 @@ bool CDBDocument::StoreForm(bool refreshList)
     }
     UpdateCounters(true, true);
     return result > 0;
+}
+
+bool CDBDocument::StoreFormToLeave(bool refreshList, bool* stored)
+{
+    const bool any = StoreForm(refreshList);
+    if (stored) *stored = any;
+    if (!storeFailed_) return true;
+    // The record stays current and the list shows it so again (a click may have moved it on),
+    // with what of it was stored.
+    if (any && listView_ && !refreshList) listView_->RedrawList();
+    SelectCurrentInList(true, true);
+    return false;
 }
 
 void CDBDocument::ClearForm()
@@ -391,7 +408,7 @@ void CDBDocument::FillDefaults()
 bool CDBDocument::GotoRecordNumber(int32 n, bool storeFirst, bool fastFillIfBlank)
 {
     if (n < 0 || n >= ListCount()) return false;
-    if (storeFirst) StoreForm(true);
+    if (storeFirst && !StoreFormToLeave(true)) return false;
     if (!engine_->GotoRecord(n, false, true)) return false;
     ShowRecord(true);
     SelectCurrentInList(true, true);
@@ -406,7 +423,7 @@ void CDBDocument::MoveBy(int32 delta)
 {
     const int32 count = ListCount();
     if (count <= 0) return;
-    StoreForm(true);
+    if (!StoreFormToLeave(true)) return;
     engine_->RevertToOriginal(false);
     const int32 current = engine_->CurrentNumber();
     if (current < 0) {
@@ -555,14 +572,14 @@ bool CDBDocument::AddRecordFlow(bool addCopy)
     if (IsBulkMailMode()) return false;
     int32 copyOffset = 0;
     if (IsFastFillPending() && fastFillOrigin_ >= 0) {
-        CompleteFastFill();
+        if (!CompleteFastFill()) return false;
     } else if (addCopy) {
         engine_->RevertToOriginal(true);
+        const uint8 typed = recordChanged_;
         recordChanged_ = 1;
-        const bool memosWritten = CollectForm();
-        recordChanged_ = 0;
-        if (!memosWritten) return false;
-        const int32 offset = engine_->AddRecordAsNew(true, true);
+        const int32 offset = CollectForm() ? engine_->AddRecordAsNew(true, true) : -1;
+        // Without its copy, what was typed is still a change of the shown record.
+        recordChanged_ = offset >= 0 ? 0 : typed;
         if (offset < 0) return false;
         ListAdded();
         copyOffset = offset;
@@ -588,8 +605,7 @@ bool CDBDocument::AddRecordFlow(bool addCopy)
 
 void CDBDocument::NewRecord()
 {
-    StoreForm(true);
-    if (IsBulkMailMode()) return;
+    if (!StoreFormToLeave(true) || IsBulkMailMode()) return;
     FillDefaults();
     AddRecordFlow(false);
 }
@@ -597,7 +613,7 @@ void CDBDocument::NewRecord()
 void CDBDocument::DuplicateRecord()
 {
     if (IsBulkMailMode()) return;
-    StoreForm(true);
+    if (!StoreFormToLeave(true)) return;
     engine_->RevertToOriginal(true);
     const int32 offset = engine_->AddRecordAsNew(true, true);
     if (offset < 0) return;

@@ -31,6 +31,7 @@
 namespace {
 
 constexpr int32 kReportFieldCount = 24;
+constexpr int32 kMsgDamagedHead = 8; // "Database is damaged. Please reopen the Database."
 constexpr int32 kMsgSelectMerge = 15;
 constexpr int32 kMsgCannotMerge = 16;
 constexpr int32 kMsgNoRecordsToSplit = 18;
@@ -69,8 +70,8 @@ std::string ReportValue(DbRecordBuffer& record, int32 id, int32 dateOrder)
 }
 
 // Copies the record's Image and Notes blocks into the target's memo file as new blocks (the
-// target's references were emptied): false when a block could not be written.
-bool CopyMemos(DbRecordBuffer& source, DbRecordBuffer& target)
+// target's references were emptied): 0, or the error of a block that could not be written.
+int32 CopyMemos(DbRecordBuffer& source, DbRecordBuffer& target)
 {
     for (const int32 id : {kFieldImage, kFieldNotes}) {
         if (source.GetMemoOffset(id) == 0) continue;
@@ -80,9 +81,9 @@ bool CopyMemos(DbRecordBuffer& source, DbRecordBuffer& target)
         if (!data) continue;
         const bool written = target.WriteMemo(id, data, kind, extra);
         DisposeHandle(&data);
-        if (!written) return false;
+        if (!written) return target.MemoWriteError();
     }
-    return true;
+    return plat::kErrNone;
 }
 
 } // namespace
@@ -288,10 +289,19 @@ void CDBDocument::MergeDatabase()
     FileHandle file = kInvalidFileHandle;
     std::string path;
     if (!dbcmd::OpenChosenFile(DbText(kMsgSelectMerge), FileFilter(false), "dbl", &file, &path)) return;
+    // Every message about the chosen file names it: a file too short for a database's head is no
+    // database (the damage message would read as this database's).
+    const std::string named = "\"" + path + "\"\n";
+    int32 length = 0;
+    const bool headFits = GetFileLength(file, &length) == 0 && length >= HeaderAreaSize(true);
     DbFileHeader other{};
-    const int32 read = ReadHeader(file, other, false, true);
+    const int32 read = headFits ? ReadHeader(file, other, false, false) : -1;
     CloseFileHandle(file);
-    if (read < 0 || CheckHeader(other, true) != 0) return;
+    if (read < 0) {
+        ShowDbMessage(named.c_str(), headFits ? kMsgDamagedHead : kMsgNotDatabase);
+        return;
+    }
+    if (CheckHeader(other, true, named.c_str()) != 0) return;
     PathSpec spec;
     (void)MakePathSpec(path.c_str(), &spec); // a path that does not fit stays empty and the open refuses it
     auto merged = std::make_unique<DatabaseEngine>();
@@ -326,8 +336,8 @@ void CDBDocument::MergeDatabase()
                 if (source.HasFlag(kRecordDeleted) || source.HasFlag(kRecordBlank)) continue;
                 target.CopyFrom(source);
                 target.ClearMemoFields(false);
-                if (!CopyMemos(source, target)) {
-                    ShowIoErrorAlert(plat::kErrWriteFault);
+                if (const int32 rc = CopyMemos(source, target); rc != plat::kErrNone) {
+                    ShowIoErrorAlert(rc);
                     break;
                 }
                 progress.Step();
@@ -356,9 +366,10 @@ void CDBDocument::SplitDatabase()
     // The new database carries this one's whole header; its counters are its own at the end.
     engine_->SyncHeader(false, header_);
     DbFileHeader image = header_;
-    const int32 first = WriteHeader(split->RecordFile(), image, true);
+    int32 error = plat::kErrNone;
+    const int32 first = WriteHeader(split->RecordFile(), image, true, &error);
     if (first < 0) {
-        ShowIoErrorAlert(plat::kErrWriteFault);
+        ShowIoErrorAlert(error);
         split->Close(true, true);
         return;
     }
@@ -371,14 +382,14 @@ void CDBDocument::SplitDatabase()
                           DbRecordBuffer& target = split->Current();
                           target.CopyFrom(record);
                           target.ClearMemoFields(false);
-                          if (!CopyMemos(record, target)) {
-                              ShowIoErrorAlert(plat::kErrWriteFault);
+                          if (const int32 rc = CopyMemos(record, target); rc != plat::kErrNone) {
+                              ShowIoErrorAlert(rc);
                               return false;
                           }
                           // A failed append was reported by the engine.
                           return split->AddRecord(false, false) >= 0;
                       });
     split->SyncHeader(false, image);
-    if (WriteHeader(split->RecordFile(), image, true) < 0) ShowIoErrorAlert(plat::kErrWriteFault);
+    if (WriteHeader(split->RecordFile(), image, true, &error) < 0) ShowIoErrorAlert(error);
     split->Close(true, true);
 }

@@ -190,6 +190,10 @@ void CDBDocument::InstallSearchCommands()
 
 void CDBDocument::ShowAllRecords()
 {
+    if (!StoreFormToLeave(false)) {
+        UpdateToolBarCombos(0);
+        return;
+    }
     header_.activeSearches = 0;
     WriteChangedHeader();
     RefreshRecordList(1);
@@ -238,7 +242,7 @@ int32 CDBDocument::FindOneStep(int32 direction, int32 mode)
         return -1;
     }
     // The form is stored before another record can become current.
-    StoreForm(true);
+    if (!StoreFormToLeave(true)) return -1;
     const int32 found = engine_->FindRecord(direction, kFindConditions, header_);
     if (found < 0) {
         PlayBeep(kSearchBeep);
@@ -253,7 +257,7 @@ void CDBDocument::OnFindAll()
     CDlgFindOne dialog(DialogParent());
     dialog.SetMode(CDlgFindOne::kModeFindAll);
     dialog.SetRecordTexts(header_.findAllTexts, header_.fieldNames, header_.verificationMode);
-    if (dialog.DoModal() == FwDialog::IdOk) {
+    if (dialog.DoModal() == FwDialog::IdOk && StoreFormToLeave(false)) {
         dialog.GetRecordTexts(header_.findAllTexts);
         AddActiveSearch(kSearchFindAll);
         WriteChangedHeader();
@@ -275,6 +279,10 @@ int32 CDBDocument::SearchAllFieldsStep(int32 direction, bool openDialog)
     }
     if (SearchAllFieldsDialog) SearchAllFieldsDialog->GetText(header_);
     if (direction == 3) {
+        if (!StoreFormToLeave(false)) {
+            UpdateToolBarCombos(0);
+            return -1;
+        }
         AddActiveSearch(kSearchAllFields);
         WriteChangedHeader();
         RefreshRecordList(1);
@@ -286,7 +294,7 @@ int32 CDBDocument::SearchAllFieldsStep(int32 direction, bool openDialog)
         PlayBeep(kSearchBeep);
         return -1;
     }
-    StoreForm(true);
+    if (!StoreFormToLeave(true)) return -1;
     const int32 found = direction == 4 ? engine_->FindRecord(kFindFromStart, kFindSeek, header_)
                                        : engine_->FindRecord(direction, kFindSearchAll, header_);
     if (found < 0) {
@@ -302,7 +310,7 @@ void CDBDocument::OnQuery()
 {
     CDlgQuery dialog(DialogParent());
     dialog.SetQuery(header_);
-    if (dialog.DoModal() == FwDialog::IdOk) {
+    if (dialog.DoModal() == FwDialog::IdOk && StoreFormToLeave(false)) {
         dialog.GetQuery(header_);
         AddActiveSearch(kSearchQuery);
         WriteChangedHeader();
@@ -339,7 +347,11 @@ void CDBDocument::OnSortCombo(int32 choice)
 
 int32 CDBDocument::Sort(int32 kind, int32 fieldId)
 {
-    if (engine_->GetRecordCount() > 0) StoreForm(false);
+    // The list is sorted anew from its first record: a form that cannot be stored refuses it.
+    if (engine_->GetRecordCount() > 0 && !StoreFormToLeave(false)) {
+        UpdateToolBarCombos(0);
+        return 1;
+    }
     int32* spec = header_.sortSpec;
     if (kind == 0) {
         CDlgSortCriteria dialog(DialogParent());
@@ -422,7 +434,7 @@ void CDBDocument::SelectCategoriesToView()
 {
     CDlgSelCategories dialog(DialogParent());
     dialog.SetData(header_.categoryNames, header_.categoryView);
-    if (dialog.DoModal() != FwDialog::IdOk) return;
+    if (dialog.DoModal() != FwDialog::IdOk || !StoreFormToLeave(false)) return;
     dialog.GetData(header_.categoryView);
     WriteChangedHeader();
     RefreshRecordList(1);
@@ -437,7 +449,7 @@ void CDBDocument::ChangeCategoriesOfList(int32 operation)
     int32 flags[15] = {};
     dialog.GetData(flags);
     // The form is stored first, so that the change meets the record as the user left it.
-    StoreForm(false);
+    if (!StoreFormToLeave(false)) return;
     // An undo kept from before would put back an image the change has replaced.
     ClearUndo();
     engine_->ChangeCategories(flags, operation);
@@ -480,7 +492,7 @@ void CDBDocument::FieldsOperations()
     CDlgDBTools dialog(DialogParent());
     if (dialog.DoModal() != FwDialog::IdOk) return;
     const CDlgDBTools::Choice choice = dialog.GetChoice();
-    StoreForm(false);
+    if (!StoreFormToLeave(false)) return;
     ClearUndo();
     // The operation walks the list in file order: the records are listed without sort fields
     // meanwhile, with the category view and the searches as they are.

@@ -220,3 +220,11 @@ std::string DroppedTextFileContents(std::string_view bytes)
 }
 
 bool IsTextFileExtension(std::string_view extension) { return extension.substr(0, 4) == ".txt"; }
+
+std::string_view MemoPasteThatFits(std::string_view stored, int64 room)
+{
+    if (static_cast<int64>(stored.size()) <= room) return stored;
+    size_t fits = room > 0 ? static_cast<size_t>(room) : 0;
+    if (fits > 0 && stored[fits - 1] == '\r' && stored[fits] == '\n') --fits;
+    return stored.substr(0, fits);
+}

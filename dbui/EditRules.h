@@ -69,9 +69,14 @@ int32 NavigationKeyCode(uint16 vk, bool ctrl, bool shift);
 
 // The Notes memo holds at most this many characters.
 inline constexpr int32 kMemoMaxChars = 32000;
-// The word to the user when a paste into the Notes dialog was cut to that length.
+// The word to the user when a paste into a Notes edit was cut to that length.
 inline constexpr const char* kMemoCutText =
     "A note holds at most 32000 characters. Only the part of the pasted text that fits was inserted.";
+// The part of a paste into a Notes edit that fits: `stored` is the pasted text as stored (CR LF
+// line ends, each line end two characters), `room` the stored characters the note may still take
+// in place of its selection. All of it, or its longest start within the room that does not end
+// between a CR and its LF.
+std::string_view MemoPasteThatFits(std::string_view stored, int64 room);
 // A stored memo for showing: a text with CR but no CR LF has every CR turned into CR LF.
 std::string MemoTextForDisplay(std::string_view stored);
 // The bytes of a dropped text file: at most kMemoMaxChars, every byte other than tab, LF, CR

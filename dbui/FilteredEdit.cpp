@@ -165,9 +165,11 @@ bool FilteredEditCore::HandleKeyPress(QKeyEvent* event)
         return false;
     }
     const EditText e = State();
-    switch (ClassifyTypedChar(e, maxLength_, k.ch, k.ctrl, k.alt, [this](uint8 ch, int32 pos) { return IsCharAllowed(ch, pos); })) {
+    const uint8 ch = k.ctrl || k.alt ? k.ch : TypedAs(k.ch);
+    switch (ClassifyTypedChar(e, maxLength_, ch, k.ctrl, k.alt,
+                              [this](uint8 c, int32 pos) { return IsCharAllowed(c, pos); })) {
     case TypedChar::Insert:
-        ReplaceSelection(std::string(1, static_cast<char>(k.ch)));
+        ReplaceSelection(std::string(1, static_cast<char>(ch)));
         NotifyChange();
         event->accept();
         return true;
@@ -197,6 +199,7 @@ void FilteredEditCore::HandleInputMethodCommit(const QString& commit)
             PlayBeep(1);
             continue;
         }
+        b = TypedAs(b);
         const EditText e = State();
         switch (ClassifyTypedChar(e, maxLength_, b, false, false, [this](uint8 ch, int32 pos) { return IsCharAllowed(ch, pos); })) {
         case TypedChar::Insert:

@@ -77,9 +77,11 @@ public:
 
     // A paste of this text: all of it, or nothing when it is too long or a character is refused.
     // The rules measure the text as the edit will hold it (StoredPaste).
-    void PasteText(const std::string& text);
+    virtual void PasteText(const std::string& text);
     // Pasted text (Windows-1252) as the edit holds it: as it is here.
     virtual std::string StoredPaste(const std::string& text) const { return text; }
+    // A typed character (Windows-1252) as the edit takes it: as it is here.
+    virtual uint8 TypedAs(uint8 ch) const { return ch; }
 
     // Validates as leaving does, with the validate-on-leave flag clear while it runs.
     bool ValidateGuarded();

@@ -82,6 +82,17 @@ int32 ShownPos(const QString& shown, int32 stored)
     return static_cast<int32>(shown.size());
 }
 
+// A paste into a Notes edit, `stored` as the note will hold it, with `room` stored characters left
+// in place of the selection: what fits goes in through `insert`, and a word says when that is not
+// all of it.
+template <class Insert>
+void PasteWhatFits(const std::string& stored, int64 room, Insert&& insert)
+{
+    const std::string_view fits = MemoPasteThatFits(stored, room);
+    if (!fits.empty()) insert(fits);
+    if (fits.size() < stored.size()) ShowInfoAlert(kMemoCutText, 0);
+}
+
 std::string FirstDroppedLocalFile(const QMimeData* mime)
 {
     if (!mime || !mime->hasUrls()) return {};
@@ -205,6 +216,14 @@ void CMemoText::NotifyChange()
 
 std::string CMemoText::StoredPaste(const std::string& text) const { return ToStored(ToDisplay(text)); }
 
+void CMemoText::PasteText(const std::string& text)
+{
+    if (text.empty()) return;
+    const EditText e = State();
+    const int64 room = int64(maxLength_) - (int64(e.text.size()) - (e.selEnd - e.selStart));
+    PasteWhatFits(StoredPaste(text), room, [this](std::string_view part) { ReplaceSelection(std::string(part)); });
+}
+
 void CMemoText::ReplaceSelection(const std::string& text) { insertPlainText(ToDisplay(text)); }
 
 void CMemoText::SetWindowText(const std::string& text) { setPlainText(ToDisplay(text)); }
@@ -304,21 +323,11 @@ void CMemoEdit::insertFromMimeData(const QMimeData* source)
     QString text = source->text();
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    const int32 room = Room();
-    if (int32(ToStored(text).size()) <= room) {
-        insertPlainText(text);
-        return;
-    }
-    // What fits, to the character, and a word on the rest.
-    int32 used = 0;
-    qsizetype fits = 0;
-    for (; fits < text.size(); ++fits) {
-        const int32 n = text.at(fits) == QLatin1Char('\n') ? 2 : 1;
-        if (used + n > room) break;
-        used += n;
-    }
-    if (fits > 0) insertPlainText(text.left(fits));
-    ShowInfoAlert(kMemoCutText, 0);
+    // The whole paste goes in as the clipboard gave it; a part as the note will hold it.
+    const std::string stored = ToStored(text);
+    PasteWhatFits(stored, Room(), [&](std::string_view part) {
+        insertPlainText(part.size() == stored.size() ? text : ToDisplay(part));
+    });
 }
 
 void CMemoEdit::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrag(event); }

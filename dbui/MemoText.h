@@ -1,8 +1,8 @@
 #pragma once
 // The Notes memo windows. CMemoText is the Notes field of the data-entry form: a multi-line
 // validating edit on the rules of CFilteredEdit that accepts every character up to 32,000 in all
-// (a line end counts two, as stored) and tells its owner OnMemoChanged instead of
-// OnEditChanged. CMemoEdit is the plain edit of the Notes dialog. Both take a dropped text file
+// (a line end counts two, as stored; a longer paste is cut to what fits, with a word to the user)
+// and tells its owner OnMemoChanged instead of OnEditChanged. CMemoEdit is the plain edit of the Notes dialog. Both take a dropped text file
 // (extension ".txt" exactly): its first 32,000 bytes, with control and high bytes shown as
 // spaces. Stored memo text has CR LF line ends; a text with lone CRs shows one line per CR.
 #include "dbui/FilteredEdit.h"
@@ -44,6 +44,9 @@ public:
     bool IsCharAllowed(uint8, int32) override { return true; }
     // Every line end (CR LF, or a lone CR or LF as other programs paste them) as CR LF, as stored.
     std::string StoredPaste(const std::string& text) const override;
+    // A paste that would pass 32,000 characters puts in what fits and tells the user so, as the
+    // Notes dialog does.
+    void PasteText(const std::string& text) override;
     void OnTextChanged() override;
     void NotifyChange() override;
 

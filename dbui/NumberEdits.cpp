@@ -89,6 +89,15 @@ double CFloatEdit::GetValue() const { return plat::ReadNumber(Text()); }
 
 bool CFloatEdit::IsCharAllowed(uint8 ch, int32 pos) { return FloatEditAllows(State(), ch, pos); }
 
+uint8 CFloatEdit::TypedAs(uint8 ch) const { return ch == ',' && plat::LocaleUsesDecimalComma() ? uint8('.') : ch; }
+
+std::string CFloatEdit::StoredPaste(const std::string& text) const
+{
+    std::string taken = text;
+    for (char& c : taken) c = static_cast<char>(TypedAs(static_cast<uint8>(c)));
+    return taken;
+}
+
 bool CFloatEdit::Validate()
 {
     const double v = GetValue();

@@ -1,6 +1,8 @@
 #pragma once
 // Number edits of the dialogs: a value with limits and a spin step. The text is the value
-// written with the edit's format; what is typed is read back with atoi/atof on every change.
+// written with the edit's format, with a '.' for the decimal point under every locale; what is
+// typed is read back on every change. Under a locale that writes a decimal comma, a comma typed
+// into a CFloatEdit goes in as its '.', so "2,75" is 2.75.
 //
 // Use from a dialog:
 //   edit.SetControlId(id);                      // the id the owner hears of
@@ -58,6 +60,9 @@ public:
     void SetFormat(std::string format) { format_ = std::move(format); }
 
     bool IsCharAllowed(uint8 ch, int32 pos) override;
+    // Under a locale that writes a decimal comma, a comma typed or pasted is the edit's '.'.
+    uint8 TypedAs(uint8 ch) const override;
+    std::string StoredPaste(const std::string& text) const override;
     bool Validate() override;
     void NotifyChange() override;
 

@@ -1,5 +1,6 @@
 #include "platform/PlainNumbers.h"
 
+#include <clocale>
 #include <cstdlib>
 #include <locale.h>
 
@@ -22,6 +23,12 @@ CNumericLocaleScope::CNumericLocaleScope()
 CNumericLocaleScope::~CNumericLocaleScope()
 {
     if (previous_) uselocale(static_cast<locale_t>(previous_));
+}
+
+bool LocaleUsesDecimalComma()
+{
+    const std::lconv* numbers = std::localeconv();
+    return numbers && numbers->decimal_point && numbers->decimal_point[0] == ',' && numbers->decimal_point[1] == '\0';
 }
 
 double ReadNumber(std::string_view text, size_t* end)

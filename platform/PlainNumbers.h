@@ -35,6 +35,10 @@ template <class... T> std::string PrintNumber(const char* format, T... values)
     return text;
 }
 
+// Whether the process's locale (as Qt sets it from the environment) writes a decimal comma: the
+// number edits then take a typed comma as their '.'.
+bool LocaleUsesDecimalComma();
+
 // The number at the start of the text as atof reads it in the "C" locale (blanks before it, a
 // sign, '.' for the decimal point, an exponent); 0 when there is none. `end`, when given,
 // receives where the number ended (0 for none).

@@ -4,6 +4,7 @@
 #include "platform/ProgramFolder.h"
 #include "platform/ResourceData.h"
 #include "platform/StringTable.h"
+#include "platform/WinErrors.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -30,17 +31,20 @@ bool FetchIndexed(int32 group, int32 index, std::string& text)
     return true;
 }
 
-} // namespace
-
-const char* AlertCaption() { return plat::kApplicationName; }
-
-int16 ShowAlert(int16 kind, const char* text, const char* part2, const char* part3, const char* part4)
+// The text, then each of the three parts after one blank (an empty or null part too).
+std::string JoinParts(const char* text, const char* part2, const char* part3, const char* part4)
 {
     std::string joined = text ? text : "";
     for (const char* part : {part2, part3, part4}) {
         joined.push_back(' ');
         if (part) joined.append(part);
     }
+    return joined;
+}
+
+// The box of a joined text, cut at 511 characters.
+int16 ShowJoined(int16 kind, std::string joined)
+{
     if (joined.size() > size_t(kMaxAlertText)) joined.resize(kMaxAlertText);
 
     plat::AlertRequest request;
@@ -65,6 +69,15 @@ int16 ShowAlert(int16 kind, const char* text, const char* part2, const char* par
     if (answer == plat::kAnswerOk) return 1;
     if (answer == plat::kAnswerCancel) return 0;
     return int16(answer);
+}
+
+} // namespace
+
+const char* AlertCaption() { return plat::kApplicationName; }
+
+int16 ShowAlert(int16 kind, const char* text, const char* part2, const char* part3, const char* part4)
+{
+    return ShowJoined(kind, JoinParts(text, part2, part3, part4));
 }
 
 bool AskYesNo(const std::string& text, bool yesByDefault)
@@ -126,9 +139,38 @@ void GetIoErrorText(int32 code, char* buffer, int32 bufferSize)
     buffer[n] = '\0';
 }
 
+const char* IoErrorPlainLine(int32 code)
+{
+    switch (code) {
+    case plat::kErrFileNotFound: return "The file was not found.";
+    case plat::kErrPathNotFound: return "The folder was not found.";
+    case plat::kErrAccessDenied: return "You do not have permission to use this file or folder.";
+    case plat::kErrWriteProtect: return "The file system is read-only.";
+    case plat::kErrSharingViolation: return "The file is in use by this program.";
+    case plat::kErrHandleDiskFull: return "The disk is full.";
+    case plat::kErrFilenameTooLong: return "The name of the file or folder is too long.";
+    default: return "";
+    }
+}
+
+int16 ShowFileErrorAlert(const char* text, int32 code, int16 kind)
+{
+    // The text and its number stand first as they always have; the plain line comes under them.
+    std::string joined = JoinParts(text, NumberPart(code).c_str(), "", "");
+    if (const char* line = IoErrorPlainLine(code); *line) joined.append("\n").append(line);
+    return ShowJoined(kind, std::move(joined));
+}
+
+int16 ShowFileErrorAlertString(int32 group, int32 index, int32 code, int16 kind)
+{
+    std::string text;
+    FetchIndexed(group, index, text);
+    return ShowFileErrorAlert(text.c_str(), code, kind);
+}
+
 void ShowIoErrorAlert(int32 code)
 {
-    if (code != 0) ShowErrorAlert(IoErrorText(code), code);
+    if (code != 0) ShowFileErrorAlert(IoErrorText(code), code);
 }
 
 int16 LoadIndexedString(char* buffer, int32 group, int32 index)

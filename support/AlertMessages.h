@@ -56,7 +56,19 @@ int16 ShowErrorAlertString(int32 group, int32 index, int32 errorNumber);
 // "Access is denied." for 5, "I/O File error." for every other code, cut to the buffer.
 const char* IoErrorText(int32 code);
 void GetIoErrorText(int32 code, char* buffer, int32 bufferSize);
-// Nothing for 0; else the error alert of the code's text with the code as "[%ld]".
+// The file errors a user meets, in one plain sentence: the disk is full (39: no space, the quota
+// reached, a short write), the file is in use by this program (32), the file or the folder was
+// not found (2, 3), the file system is read-only (19), permission was denied (5), the name is too
+// long (206). Empty for every other code.
+const char* IoErrorPlainLine(int32 code);
+// The alert of a text with a file error's number, as ShowAlertCode shows it (an error alert
+// unless another kind is given), and under it, on a line of its own, the error's plain line when
+// it has one.
+int16 ShowFileErrorAlert(const char* text, int32 code, int16 kind = kAlertError);
+// The same for string group + index.
+int16 ShowFileErrorAlertString(int32 group, int32 index, int32 code, int16 kind = kAlertError);
+// Nothing for 0; else ShowFileErrorAlert of the code's text ("I/O File error. [39]", then "The
+// disk is full.").
 void ShowIoErrorAlert(int32 code);
 
 // Loads string group + index (at most 255 characters) into a buffer of 256 bytes: 0, or 1 and

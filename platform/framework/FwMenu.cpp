@@ -650,6 +650,29 @@ void FwMenuCmdUI::SetText(const std::string& newText)
     if (menu) menu->SetTextAt(index, newText);
 }
 
+namespace {
+
+// Whether any command of a popup, or of a popup inside it, is enabled on the route, by the rule
+// its items follow when it opens.
+bool AnyItemEnabled(const FwMenu& menu, FwCmdTarget* route)
+{
+    for (int i = 0; i < menu.Count(); ++i) {
+        if (menu.IsSeparator(i)) continue;
+        if (menu.IsPopup(i)) {
+            if (const FwMenu* sub = menu.SubMenu(i); sub && AnyItemEnabled(*sub, route)) return true;
+            continue;
+        }
+        const uint32 id = menu.ItemId(i);
+        if (id == 0) continue;
+        FwCmdUI ui(id);
+        ui.DoUpdate(route, id < 0xF000);
+        if (ui.enabled) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void FwUpdateMenuItems(FwMenu& popup, FwCmdTarget* route)
 {
     if (!route) return;
@@ -663,10 +686,9 @@ void FwUpdateMenuItems(FwMenu& popup, FwCmdTarget* route)
         if (popup.IsPopup(i)) {
             FwMenu* sub = popup.SubMenu(i);
             const uint32 first = sub ? sub->ItemId(0) : 0;
-            if (first == 0 || first == FwId::PopupItem) continue; // nothing to route by
-            ui.id = first;
-            ui.subMenu = sub;
-            ui.DoUpdate(route, false);
+            if (first == 0 || first == FwId::PopupItem) continue; // nothing to route by (filled when it opens)
+            // A popup entry is enabled while any of its commands is.
+            popup.EnableAt(i, AnyItemEnabled(*sub, route));
         } else {
             ui.id = popup.ItemId(i);
             ui.DoUpdate(route, ui.id < 0xF000);

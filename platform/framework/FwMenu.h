@@ -207,5 +207,5 @@ public:
 };
 
 // Runs the update handlers of `route` for every item of a popup about to open. Command items
-// without any handler are disabled; a popup entry is updated through its first item's id.
+// without any handler are disabled; a popup entry is enabled while any command of its popup is.
 void FwUpdateMenuItems(FwMenu& popup, FwCmdTarget* route);

@@ -1,6 +1,7 @@
 // Under a locale with a decimal comma (LANG=de_DE.UTF-8, whose numbers Qt hands to the C library)
-// the number edits and the tab ruler show, take and read numbers with a '.', and what the program
-// writes is byte for byte what it writes under C.UTF-8.
+// the number edits and the tab ruler show, take and read numbers with a '.', a comma typed into a
+// number edit is its '.', and what the program writes is byte for byte what it writes under
+// C.UTF-8.
 #include "app/MainFrame.h"
 #include "dbui/NumberEdits.h"
 #include "dialogs/LabelTypeDialog.h"
@@ -129,6 +130,39 @@ TEST_F(CommaLocale, NumbersShowAndReadWithAPointAndFilesAreTheSameAsUnderCUtf8)
     EXPECT_EQ(comma.label, plain.label) << "the label file depends on the locale";
     ASSERT_FALSE(plain.exported.isEmpty());
     EXPECT_EQ(comma.exported, plain.exported) << "the export depends on the locale";
+}
+
+// "2,75" typed as a label's width under the comma locale is 2.75 inches, shown with a '.', in the
+// label type and in the label saved and opened again.
+TEST_F(CommaLocale, ACommaTypedIntoANumberEditIsItsDecimalPoint)
+{
+    const std::string unavailable = pmltest::UseCommaDecimalLocale();
+    if (!unavailable.empty()) GTEST_SKIP() << unavailable;
+    const QString label = ScratchFile(QStringLiteral("comma.lbl"));
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        ExpectDialog("CDlgLabelType2", [](QDialog& d) {
+            CFloatEdit* width = static_cast<CDlgLabelType2&>(d).FloatEdit(CDlgLabelType2::IdWidth);
+            ASSERT_TRUE(width);
+            TypeInto(width, QStringLiteral("2,75"));
+            EXPECT_EQ(width->Text(), "2.75");
+            EXPECT_DOUBLE_EQ(width->GetValue(), 2.75);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Label Setup...")});
+        Settle();
+        TLabel_2 type;
+        ActiveLabelDoc()->CopyLabelType(type);
+        EXPECT_DOUBLE_EQ(UnitsToPoints(type.width, type.unit), UnitsToPoints(2.75, kUnitInches));
+        SaveLabelAs(label);
+        CloseActiveWindow();
+        OpenLabel(label);
+        ASSERT_TRUE(ActiveLabelDoc());
+        ActiveLabelDoc()->CopyLabelType(type);
+        EXPECT_DOUBLE_EQ(UnitsToPoints(type.width, type.unit), UnitsToPoints(2.75, kUnitInches));
+    });
+    pmltest::UsePlainLocale();
 }
 
 } // namespace

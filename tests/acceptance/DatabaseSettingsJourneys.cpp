@@ -2,8 +2,9 @@
 // record file as soon as the dialog closes (read by a second process while the database is
 // open, and after the program is killed); the dialogs and the progress window lie inside a
 // 1,000-pixel-high screen and show their texts whole; an edit refused in bulk-mail mode leaves
-// the stored value shown.
+// the stored value shown; in bulk-mail mode the vCard and LDIF imports stay at hand.
 #include "app/MainFrame.h"
+#include "app/ToolBars.h"
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DlgBulkMailSort.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
@@ -547,6 +549,58 @@ TEST_F(Journey, AnEditRefusedInBulkMailModeShowsTheStoredValueAgain)
         std::string now;
         doc->Engine()->Original().GetFieldText(kFieldFirstName, now);
         EXPECT_EQ(now, stored);
+    });
+}
+
+// Bulk-mail mode keeps the vCard and LDIF imports and takes only the text import away: the
+// submenu stays enabled, and the two open their file choosers.
+TEST_F(Journey, InBulkMailModeTheVCardAndLdifImportsOpenTheirDialogsAndTheTextImportIsDisabled)
+{
+    // First-Class Mail presorts 500 records or more.
+    const QString text = PeopleFile(ScratchFile(QStringLiteral("people.txt")), 500);
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
+        ImportDelimited(text);
+        ExpectDialog("CDlgBulkMailSort", [](QDialog& d) {
+            ClickControl(&d, CDlgBulkMailSort::IdFirstClass);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseInCombo(CMainFrameBars::Of(Main())->Database()->SortBox(), QStringLiteral("Bulk Mail"));
+        auto* doc = dynamic_cast<CDBDocument*>(ActiveDocument());
+        ASSERT_TRUE(doc && doc->IsBulkMailMode());
+
+        const QString import = QStringLiteral("Import Database");
+        bool found = false;
+        for (const ShownMenuItem& item : ShownMenu(&Main(), {QStringLiteral("File")})) {
+            if (item.text != import) continue;
+            found = true;
+            EXPECT_TRUE(item.enabled) << "the Import Database submenu is greyed";
+        }
+        EXPECT_TRUE(found);
+        std::map<std::string, std::string> shown;
+        for (const ShownMenuItem& item : ShownMenu(&Main(), {QStringLiteral("File"), import}))
+            shown[item.text.toStdString()] = item.enabled ? "enabled" : "disabled";
+        EXPECT_EQ(TableDifferences({{"Database (Plane text)...", "disabled"},
+                                    {"Database (vCard file)...", "enabled"},
+                                    {"Database (LDIF file)...", "enabled"}},
+                                   shown),
+                  "");
+        const struct {
+            const char* item;
+            const char* title;
+        } opened[] = {{"Database (vCard file)...", "Select vCard file for Import Database."},
+                      {"Database (LDIF file)...", "Select LDIF file for Import Database."}};
+        for (const auto& o : opened) {
+            SCOPED_TRACE(o.item);
+            const size_t before = Edges().files.requests.size();
+            Edges().files.script.push_back({std::nullopt, {}}); // the chooser cancelled
+            ChooseMenu(&Main(), {QStringLiteral("File"), import, QString::fromLatin1(o.item)});
+            Settle();
+            ASSERT_EQ(Edges().files.requests.size(), before + 1) << "no file chooser";
+            EXPECT_EQ(Edges().files.requests.back().title, o.title);
+        }
+        EXPECT_TRUE(doc->IsBulkMailMode());
     });
 }
 

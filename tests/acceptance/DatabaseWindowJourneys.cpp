@@ -413,6 +413,38 @@ TEST_F(Journey, MergeDatabaseAddsTheOtherDatabasesRecords)
     });
 }
 
+// A file chosen for Merge that is no database is named in the message, and the open database is
+// not said to be damaged: a short text file, and one long enough for a database's head.
+TEST_F(Journey, MergingAFileThatIsNoDatabaseNamesThatFile)
+{
+    const QString shortFile = ScratchFile(QStringLiteral("notes.dbl"));
+    const QString longFile = ScratchFile(QStringLiteral("long notes.dbl"));
+    for (const auto& [path, bytes] : {std::pair{shortFile, QByteArray("These are my notes, not a database at all.\n")},
+                                      std::pair{longFile, QByteArray(9000, 'n')}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size());
+    }
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
+        TypePeople(Main(), {kPeople[2]});
+        for (const QString& path : {shortFile, longFile}) {
+            SCOPED_TRACE(path.toStdString());
+            const size_t before = Edges().alerts.shown.size();
+            const std::string named = "\"" + path.toStdString() + "\"\nThis File is not DataBase file.";
+            ExpectAlert(plat::kAnswerOk, named);
+            ChooseFileNext(path);
+            ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Merge Database")});
+            Settle();
+            ASSERT_EQ(Edges().alerts.shown.size(), before + 1);
+            EXPECT_EQ(Edges().alerts.shown.back().text, named);
+            EXPECT_EQ(Edges().alerts.shown.back().text.find("damaged"), std::string::npos);
+            EXPECT_EQ(CounterText(Main(), CViewBrowser::kDatabaseCounter), "1") << "something was merged";
+        }
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "nothing-merged"));
+    });
+}
+
 TEST_F(Journey, SaveAsCopiesTheDatabaseAndTheWindowGoesOnWithTheCopy)
 {
     const QString path = ScratchFile(QStringLiteral("people.dbl"));

@@ -1,10 +1,12 @@
 // Nothing a user types is lost or refused without a word: a note the memo file cannot take (the
-// form, a text import, a vCard import), notes whose memo file holds no block for them (a memo
-// file of another database), a note longer than the Notes dialog holds, accented names
-// pasted into the form, and file names the program cannot use (File > Open, a start-up argument,
-// a running copy's hand-over, a drop).
+// form, each way of leaving its record, a text import, a vCard import), notes whose memo file
+// holds no block for them (a memo file of another database), a note longer than the Notes
+// dialog or the form's Notes field holds, accented names pasted into the form, and file names
+// the program cannot use (File > Open, a start-up argument, a running copy's hand-over, a drop).
 #include "app/MainFrame.h"
+#include "app/ToolBars.h"
 #include "dbui/DBDocument.h"
+#include "dbui/DlgFindOne.h"
 #include "dbui/DlgMemo.h"
 #include "dbui/EditRules.h"
 #include "dbui/MemoText.h"
@@ -15,9 +17,11 @@
 #include "platform/FileIo.h"
 #include "platform/framework/FwSingleInstance.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/PeopleSteps.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -26,11 +30,10 @@
 #include <QUrl>
 
 #include <functional>
+#include <optional>
 
 namespace journey {
 namespace {
-
-CDBDocument* ActiveDatabase(CMainFrame& main) { return dynamic_cast<CDBDocument*>(main.ActiveDocument()); }
 
 CMemoText* NotesWindow(CMainFrame& main)
 {
@@ -69,6 +72,7 @@ QByteArray VCard(const QByteArray& lastName, const QByteArray& notes)
 }
 
 constexpr const char* kIoAlert = "I/O File error.";
+constexpr const char* kDiskFull = "I/O File error. [39]  \nThe disk is full.";
 
 class NothingLost : public Journey {
 protected:
@@ -88,6 +92,17 @@ protected:
         return nullptr;
     }
     // Every alert shown from `from` on whose text holds `part`.
+    // File > New > Database at the path, with Abel typed into the first record's LastName: the
+    // form's Notes window (null when the form is not there).
+    CMemoText* NewDatabaseOfAbel(const QString& path)
+    {
+        NewDatabase(path);
+        QWidget* last = FieldByCaption(&Main(), QStringLiteral("LastName"));
+        if (!last) return nullptr;
+        Click(last);
+        Type(QStringLiteral("Abel"));
+        return NotesWindow(Main());
+    }
     int AlertsHolding(const std::string& part, size_t from = 0) const
     {
         int n = 0;
@@ -102,12 +117,8 @@ TEST_F(NothingLost, ANoteTheMemoFileCannotTakeStaysInTheFormWithTheAlert)
     const QString path = ScratchFile(QStringLiteral("people.dbl"));
     ExpectStartingNewLabelCancelled();
     RunProgram([&] {
-        NewDatabase(path);
-        QWidget* last = FieldByCaption(&Main(), QStringLiteral("LastName"));
-        CMemoText* notes = NotesWindow(Main());
-        ASSERT_TRUE(last && notes);
-        Click(last);
-        Type(QStringLiteral("Abel"));
+        CMemoText* notes = NewDatabaseOfAbel(path);
+        ASSERT_TRUE(notes);
         UpdateRecord();
         {
             // The disk fills: the memo file cannot grow.
@@ -186,6 +197,212 @@ TEST_F(NothingLost, NotesTheMemoFileHoldsNoBlockForAreReportedNotShownFromAnothe
     });
     // Nothing was written over the other database's note.
     EXPECT_TRUE(FileBytes(MemoFileOf(people)).contains("Not yours"));
+}
+
+// Each way of leaving a record whose note the memo file cannot take: the alert names a full disk,
+// the form stays on the record with the note, still a change, and the move is refused; once there
+// is room the same way stores the note, which is there after the database and the program are
+// opened again. Each way has a person of its own, whose record had no note before.
+TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavingIt)
+{
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    const Person people[] = {{"Ann", "Abel", "Riverton"}, {"Bea", "Baker", "Ashland"}, {"Carl", "Cobb", "Springfield"},
+                             {"Dora", "Dunn", "Oakdale"}, {"Ed", "Eads", "Fairview"},  {"Flo", "Ford", "Madison"}};
+    const std::vector<Person> all(std::begin(people), std::end(people));
+    const auto noteOf = [](const Person& p) { return "Call " + std::string(p.first) + " after five on weekdays"; };
+    const auto lastName = [&] {
+        return qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("LastName")))->text().toStdString();
+    };
+    const auto notesShown = [&] { return NotesWindow(Main())->toPlainText().toStdString(); };
+    const auto rowOf = [&](const char* last) {
+        CListBrowser* list = RecordList(Main());
+        for (int32 i = 0; list && i < list->ItemCount(); ++i)
+            if (list->RowText(i).find(last) != std::string::npos) return i;
+        return -1;
+    };
+    const auto clickRow = [&](int32 row) {
+        CListBrowser* list = RecordList(Main());
+        ASSERT_TRUE(list && row >= 0);
+        Click(list, QPoint(20, list->RowHeight() * row + list->RowHeight() / 2));
+        Settle();
+    };
+    struct Way {
+        const char* name;
+        std::function<void()> leave;
+        std::function<void()> refused;   // more to see once it was refused (none: nothing)
+        std::function<void()> afterRoom; // once it has worked with room (none: nothing)
+    };
+    std::optional<plat::ScopedFullDisk> full;
+    // The way of leaving, tried on the disk that is full and then with room.
+    const auto tryWay = [&](const Way& way, const Person& p) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(NotesWindow(Main()));
+        clickRow(rowOf(p.last));
+        ASSERT_EQ(lastName(), p.last);
+        Click(NotesWindow(Main()));
+        Type(QString::fromStdString(noteOf(p)));
+        const int row = RecordList(Main())->Selection();
+        const size_t before = Edges().alerts.shown.size();
+        full.emplace(plat::ToCp1252(MemoFileOf(path)));
+        ExpectAlert(plat::kAnswerOk, kDiskFull);
+        way.leave();
+        Settle();
+        EXPECT_EQ(AlertsHolding(kDiskFull, before), 1);
+        EXPECT_EQ(AlertsHolding(kIoAlert, before), 1) << "more than the one alert";
+        ASSERT_TRUE(ActiveDatabase(Main())) << "the window went";
+        EXPECT_TRUE(Main().isVisible()) << "the program ended";
+        EXPECT_EQ(lastName(), p.last) << "the form left the record";
+        EXPECT_EQ(notesShown(), noteOf(p));
+        EXPECT_TRUE(NotesWindow(Main())->IsChanged());
+        EXPECT_EQ(RecordList(Main())->Selection(), row) << "the list shows another record as current";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), std::string("kept-") + p.last));
+        EXPECT_FALSE(FileBytes(MemoFileOf(path)).contains(noteOf(p).c_str()));
+        if (way.refused) way.refused();
+        // With room the same way stores the note.
+        full.reset();
+        way.leave();
+        Settle();
+        EXPECT_EQ(AlertsHolding(kIoAlert, before), 1) << "an alert with room on the disk";
+        EXPECT_TRUE(FileBytes(MemoFileOf(path)).contains(noteOf(p).c_str())) << "the note was not stored";
+        if (way.afterRoom) way.afterRoom();
+    };
+
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(path);
+        TypePeople(Main(), all);
+        ASSERT_EQ(RecordList(Main())->ItemCount(), 6);
+        QComboBox* sortBox = CMainFrameBars::Of(Main())->Database()->SortBox();
+        const Way ways[] = {
+            {"a list click", [&] { clickRow(rowOf("Eads")); }, nullptr, [&] { EXPECT_EQ(lastName(), "Eads"); }},
+            {"the next-record button",
+             [&] { ClickToolBarButton(Main().DatabaseToolBar(), QStringLiteral("Next Record")); }, nullptr,
+             [&] { EXPECT_EQ(lastName(), "Cobb"); }},
+            {"Find One's Next",
+             [&] {
+                 if (!FindOneDialog) {
+                     ChooseMenu(&Main(), {QStringLiteral("Search"), QStringLiteral("Find One...")});
+                     ASSERT_TRUE(WaitUntil([] { return FindOneDialog && FindOneDialog->isVisible(); }))
+                         << "no Find One";
+                     TypeInto(FwFindControl(FindOneDialog, CDlgFindOne::EditIdOf(kFieldLastName)),
+                              QStringLiteral("Ford"));
+                 }
+                 ClickControl(FindOneDialog, CDlgFindOne::IdNext);
+             },
+             nullptr,
+             [&] {
+                 EXPECT_EQ(lastName(), "Ford");
+                 Click(FindOneDialog);
+                 Key(Qt::Key_Escape);
+                 EXPECT_TRUE(WaitUntil([] { return !FindOneDialog; })) << "Find One stayed";
+             }},
+            {"a sort", [&] { ChooseInCombo(sortBox, QStringLiteral("City")); },
+             [&] {
+                 EXPECT_EQ(sortBox->currentText().toStdString(), "LastName")
+                     << "the box shows a sort the list does not have";
+                 EXPECT_NE(RecordList(Main())->RowText(0).find("Abel"), std::string::npos);
+             },
+             [&] {
+                 EXPECT_EQ(sortBox->currentText().toStdString(), "City");
+                 EXPECT_NE(RecordList(Main())->RowText(0).find("Baker"), std::string::npos) << "not sorted by City";
+             }},
+            {"closing the window", [&] { CloseActiveWindow(); }, nullptr,
+             [&] {
+                 EXPECT_EQ(Main().ActiveDocument(), nullptr);
+                 OpenDatabase(path);
+             }},
+        };
+        for (size_t i = 0; i < std::size(ways); ++i) tryWay(ways[i], people[i]);
+        // The program's end: refused while the note cannot be stored; with room it ends.
+        const Way exit{"Exit",
+                       [&] {
+                           ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Exit")});
+                       },
+                       nullptr, [&] { EXPECT_FALSE(Main().isVisible()); }};
+        tryWay(exit, people[5]);
+    });
+    // Every note is there when the database is opened again.
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        OpenDatabase(path);
+        for (const Person& p : people) {
+            SCOPED_TRACE(p.last);
+            clickRow(rowOf(p.last));
+            EXPECT_EQ(notesShown(), noteOf(p));
+        }
+    });
+}
+
+// A refused list click after a new last name and a note: the name was stored and the record moved
+// in the list, the note was not; the list shows the record at its new place as the current one.
+TEST_F(NothingLost, ARefusedListClickListsTheRecordAsItWasStored)
+{
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    const Person people[] = {{"Ann", "Abel", "Riverton"}, {"Bea", "Baker", "Ashland"}, {"Carl", "Cobb", "Springfield"}};
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(path);
+        TypePeople(Main(), {std::begin(people), std::end(people)});
+        CListBrowser* list = RecordList(Main());
+        ASSERT_TRUE(list);
+        const auto clickRow = [&](int32 row) {
+            Click(list, QPoint(20, list->RowHeight() * row + list->RowHeight() / 2));
+        };
+        clickRow(1);
+        QWidget* last = FieldByCaption(&Main(), QStringLiteral("LastName"));
+        ASSERT_TRUE(last && NotesWindow(Main()));
+        Click(last);
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("Zed"));
+        Click(NotesWindow(Main()));
+        Type(QStringLiteral("Moved away"));
+        {
+            plat::ScopedFullDisk full(plat::ToCp1252(MemoFileOf(path)));
+            ExpectAlert(plat::kAnswerOk, kDiskFull);
+            clickRow(0);
+            Settle();
+        }
+        ASSERT_EQ(list->Selection(), 2);
+        EXPECT_NE(list->RowText(2).find("Zed"), std::string::npos);
+        EXPECT_EQ(NotesWindow(Main())->toPlainText().toStdString(), "Moved away");
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "renamed-kept"));
+    });
+}
+
+TEST_F(NothingLost, APathOfFourThousandCharactersIsRefusedWithItsReason)
+{
+    // A name chosen in the file chooser or given at start-up (folders nested deep) that no file
+    // can have: the box names the reason under the error and its number.
+    QString path = ScratchFile(QString());
+    while (path.size() < 4000) path += QStringLiteral("folder-of-a-long-name/");
+    path = path.left(3990) + QStringLiteral("x.dbl");
+    ASSERT_EQ(path.size(), 3995);
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        struct Way {
+            QStringList menu;
+        } ways[] = {
+            {{QStringLiteral("File"), QStringLiteral("Open"), QStringLiteral("Database...")}},
+            {{QStringLiteral("File"), QStringLiteral("Open"), QStringLiteral("Label...")}},
+        };
+        for (const Way& way : ways) {
+            const size_t before = Edges().alerts.shown.size();
+            ExpectAlert(plat::kAnswerOk, "[206]");
+            ChooseFileNext(path);
+            ChooseMenu(&Main(), way.menu);
+            Settle();
+            ASSERT_EQ(Edges().alerts.shown.size(), before + 1) << way.menu.join('>').toStdString();
+            const std::string said = Edges().alerts.shown.back().text;
+            EXPECT_NE(said.find("The name of the file or folder is too long."), std::string::npos) << said;
+        }
+    });
+    // The same name given when the program starts.
+    Edges().alerts.shown.clear();
+    ExpectAlert(plat::kAnswerOk, "[206]");
+    RunProgramEndingAtStart({path});
+    ASSERT_EQ(Edges().alerts.shown.size(), 1u);
+    EXPECT_NE(Edges().alerts.shown[0].text.find("The name of the file or folder is too long."), std::string::npos)
+        << Edges().alerts.shown[0].text;
 }
 
 TEST_F(NothingLost, AnImportWhoseNotesTheMemoFileCannotTakeAddsNothingAndSaysSo)
@@ -276,6 +493,44 @@ TEST_F(NothingLost, TheNotesDialogHoldsItsLimitWithAWordAndNeverCutsALongerNote)
     });
 }
 
+// The form's Notes field takes a paste that would pass 32,000 characters as the Notes dialog
+// does: the part that fits goes in and the user is told; by Ctrl+V and by Edit > Paste.
+TEST_F(NothingLost, ALongPasteIntoTheFormsNotesPutsInWhatFitsWithAWord)
+{
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        CMemoText* notes = NewDatabaseOfAbel(path);
+        ASSERT_TRUE(notes);
+        const std::function<void()> pastes[] = {
+            [] { Key(Qt::Key_V, Qt::ControlModifier); },
+            [&] {
+                ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Paste")});
+            },
+        };
+        for (const auto& paste : pastes) {
+            const size_t before = Edges().alerts.shown.size();
+            // Four characters typed first: 31,996 of the 40,000 fit.
+            Click(notes);
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("abcd"));
+            QGuiApplication::clipboard()->setText(QString(40000, u'x'));
+            ExpectAlert(plat::kAnswerOk, kMemoCutText);
+            paste();
+            Settle();
+            EXPECT_EQ(AlertsHolding(kMemoCutText, before), 1) << "no word about the rest";
+            const QString shown = notes->toPlainText();
+            EXPECT_TRUE(shown == QStringLiteral("abcd") + QString(31996, u'x')) << shown.size() << " characters";
+            EXPECT_TRUE(notes->IsChanged());
+        }
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "long-paste"));
+        UpdateRecord();
+        Settle();
+        const QByteArray memo = FileBytes(MemoFileOf(path));
+        EXPECT_TRUE(memo.contains("abcd" + QByteArray(31996, 'x')) && !memo.contains(QByteArray(31997, 'x')));
+    });
+}
+
 TEST_F(NothingLost, AccentedNamesPasteIntoNameFieldsAndTheZipFieldKeepsItsRule)
 {
     const QString path = ScratchFile(QStringLiteral("people.dbl"));
@@ -313,6 +568,38 @@ TEST_F(NothingLost, AccentedNamesPasteIntoNameFieldsAndTheZipFieldKeepsItsRule)
         EXPECT_TRUE(records.contains("\xC5ngstr\xF6m")) << "the name is not in the record file";
         EXPECT_TRUE(records.contains("12 Rue de l'\xC9glise"));
     });
+}
+
+// A file error says what happened under its text and number: a missing label or database given
+// at start-up, and Save As onto the database that is open.
+TEST_F(NothingLost, FileErrorsAreSaidInWordsUnderTheirNumbers)
+{
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(path);
+        const std::string inUse = "Error coping DataBase file. [32]  \nThe file is in use by this program.";
+        ExpectAlert(plat::kAnswerOk, inUse);
+        ChooseFileNext(path);
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Save As...")});
+        Settle();
+        ASSERT_FALSE(Edges().alerts.shown.empty());
+        EXPECT_EQ(Edges().alerts.shown.back().text, inUse);
+        ASSERT_TRUE(ActiveDatabase(Main())) << "the database closed";
+    });
+    const struct {
+        const char* file;
+        const char* told;
+    } missing[] = {{"gone.lbl", "I/O File error. [2]  \nThe file was not found."},
+                   {"gone.dbl", "Erorr Open Database. [2]  \nThe file was not found."}};
+    for (const auto& m : missing) {
+        SCOPED_TRACE(m.file);
+        const size_t before = Edges().alerts.shown.size();
+        ExpectAlert(plat::kAnswerOk, m.told);
+        RunProgramEndingAtStart({ScratchFile(QString::fromLatin1(m.file))});
+        ASSERT_EQ(Edges().alerts.shown.size(), before + 1);
+        EXPECT_EQ(Edges().alerts.shown.back().text, m.told);
+    }
 }
 
 // A name in Cyrillic: the program cannot use it, and says so naming the file, each way it comes.

@@ -219,7 +219,7 @@ TEST_F(CompactionTest, AFailedRewriteLeavesBothFilesAsTheyWere)
     EXPECT_EQ(pmltest::ReadAll(memoPath), memo);
     EXPECT_FALSE(QFile::exists(QString::fromStdString(db.path + ".new")));
     EXPECT_FALSE(QFile::exists(memoPath + ".new"));
-    EXPECT_EQ(Trimmed(alerts.recorder.Last().text), "I/O File error. [39]");
+    EXPECT_EQ(alerts.recorder.Last().text, "I/O File error. [39]  \nThe disk is full.");
     db.Open();
     EXPECT_EQ(db.engine.GetRecordCount(), 11);
     EXPECT_EQ(db.engine.GetDeletedCount(), 100);

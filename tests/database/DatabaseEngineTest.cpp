@@ -354,7 +354,7 @@ TEST_F(EngineTest, AFailedSaveKeepsTheEditForTheNextSave)
         WriteFailures failures([&](int32 offset, int32) { return offset == a; });
         EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveFailed);
     }
-    EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]");
+    EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]  \nThe disk is full.");
     EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Ann");
     EXPECT_EQ(db.CurrentText(kFieldFirstName), "Amy");
     EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveWritten);
@@ -395,7 +395,7 @@ TEST_F(EngineTest, AnImportAddsItsRecordsInPiecesAndTakesBackAPieceThatCannotBeW
         EXPECT_TRUE(added * size >= DatabaseEngine::kBulkAddPiece && (added - 1) * size < DatabaseEngine::kBulkAddPiece);
         EXPECT_EQ(db.engine.GetRecordCount(), added);
         EXPECT_EQ(db.engine.GetRecordsInFile(), added);
-        EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]");
+        EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]  \nThe disk is full.");
         EXPECT_EQ(int32(db.Walk().size()), added);
     }
     const int32 kept = db.engine.GetRecordCount();
@@ -810,7 +810,7 @@ TEST_F(EngineTest, OpeningAskedToMakeAMissingMemoFile)
     std::strcpy(missing.name, "missing");
     alerts.recorder.Clear();
     EXPECT_EQ(db.engine.Open(&missing, kDefaultAccessValue, kIndexLeaveAlone), plat::kErrFileNotFound);
-    EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [2]");
+    EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [2]  \nThe file was not found.");
     EXPECT_FALSE(db.engine.IsOpen());
 }
 

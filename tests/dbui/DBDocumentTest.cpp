@@ -122,13 +122,16 @@ TEST_F(DbDocTest, OpeningTable)
     };
     const std::vector<Case> cases = {
         {"x.mbl", {}, true, {}},
-        {"x.MBL", {}, false, {"Erorr Open Database. [2]"}},
+        {"x.MBL", {}, false, {"Erorr Open Database. [2]  \nThe file was not found."}},
         {"short.dbl", {}, false, {"Erorr Open Database."}},
         {"sig.dbl", {}, false, {"This File is not DataBase file.", "Erorr Open Database. [1]"}},
         {"v16.dbl", {}, false, {"DataBase version is old.", "Erorr Open Database. [1]"}},
         {"v19.dbl", {}, false, {"DataBase version is too new.", "Erorr Open Database. [1]"}},
         {"v17.dbl", {}, true, {}},
-        {"damaged.dbl", {plat::kAnswerCancel}, false, {"Database is damaged. Recover Database ?", "Erorr Open Database. [1]"}},
+        {"damaged.dbl",
+         {plat::kAnswerCancel},
+         false,
+         {"Database is damaged. Recover Database ?", "Erorr Open Database. [1]"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,7 +266,9 @@ TEST_F(DbDocTest, SaveAsOntoAnOpenDatabaseIsRefusedAndChangesNothing)
         alerts.recorder.Clear();
         picker.Answer(Path(target));
         doc->OnFileSaveAs();
-        EXPECT_EQ(AlertTexts(alerts.recorder), (std::vector<std::string>{"Error coping DataBase file. [32]"}));
+        EXPECT_EQ(
+            AlertTexts(alerts.recorder),
+            (std::vector<std::string>{"Error coping DataBase file. [32]  \nThe file is in use by this program."}));
         EXPECT_EQ(doc->PathName(), Path("x.dbl"));
         EXPECT_TRUE(Exists("x.dbl") && Exists("x.mbl") && Exists("x.ibl"));
         EXPECT_EQ(LastNames(*doc), (std::vector<std::string>{"Adams"}));
@@ -281,7 +286,9 @@ TEST_F(DbDocTest, SaveAsOntoAnOpenDatabaseIsRefusedAndChangesNothing)
         QFile::remove(dir.File("w.dbl")); // w.mbl stays open and locked
         picker.Answer(Path("w.dbl"));
         doc->OnFileSaveAs();
-        EXPECT_EQ(AlertTexts(alerts.recorder), (std::vector<std::string>{"Error coping DataBase file. [32]"}));
+        EXPECT_EQ(
+            AlertTexts(alerts.recorder),
+            (std::vector<std::string>{"Error coping DataBase file. [32]  \nThe file is in use by this program."}));
         EXPECT_FALSE(Exists("w.dbl"));
         EXPECT_TRUE(Exists("w.mbl"));
         EXPECT_EQ(doc->PathName(), Path("x.dbl"));

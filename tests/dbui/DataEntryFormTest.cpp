@@ -13,6 +13,7 @@
 #include "dbui/ViewDataEntry.h"
 #include "platform/FileIo.h"
 #include "platform/ImagingKit.h"
+#include "platform/SlotText.h"
 #include "platform/UrlOpener.h"
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwTimers.h"
@@ -377,9 +378,12 @@ TEST(MailtoAddressTest, EncodesEverythingButTheAddressCharacters)
     for (const auto& c : cases) EXPECT_EQ(MailtoAddress(c.address), c.url) << c.address;
 }
 
+constexpr const char* kDiskFullAlert = "I/O File error. [39]  \nThe disk is full.";
+
 // Every command that writes a Notes block shows the I/O alert when the memo file cannot take it,
-// and nothing reads as stored that was not: the form keeps the typed note, still changed; an
-// import (text, vCard, LDIF) adds no record without its note; a copy is not added.
+// with the full disk's code and words, and nothing reads as stored that was not: the form keeps
+// the typed note, still changed; an import (text, vCard, LDIF) adds no record without its note; a
+// copy is not added.
 TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
 {
     const auto writeFile = [this](const std::string& name, const std::string& text) {
@@ -413,6 +417,12 @@ TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
              ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
          },
          [&](CDBDocument*) { ASSERT_TRUE(Frame()->SendCommand(kCmdAddAsNewRecord)); }},
+        {"a copy of the record with a note typed", nullptr,
+         [&](CDBDocument* doc) {
+             typeNote(doc, "call back");
+             ASSERT_TRUE(Frame()->SendCommand(kCmdAddAsNewRecord));
+         },
+         "call back"},
         {"a text import", nullptr,
          [&](CDBDocument* doc) {
              const std::string path = writeFile("in.txt", "Lee\tcall back\r\nDay\tlater\r\n");
@@ -451,8 +461,9 @@ TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
             c.act(doc);
             apptest::Settle();
         }
+        // The alert says the disk is full, whichever writer met it.
         ASSERT_EQ(alerts.recorder.shown.size(), 1u);
-        EXPECT_EQ(alerts.recorder.Last().text.rfind("I/O File error.", 0), 0u) << alerts.recorder.Last().text;
+        EXPECT_EQ(alerts.recorder.Last().text, kDiskFullAlert);
         EXPECT_EQ(doc->Engine()->GetRecordCount(), records);
         EXPECT_EQ(pmltest::ReadAll(memo), memoBefore);
         CMemoText* notes = doc->Controls().notesWindow;
@@ -472,6 +483,127 @@ TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
         apptest::Settle();
     }
     EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// Every command that would show another record, rebuild the list or close the window stores the
+// form first; when the note cannot be stored the command is refused: the form stays on its record
+// with the note, still changed, and the list and the settings are as they were. With room the
+// same command goes on, the note stored.
+TEST_F(DataEntryFormTest, ACommandThatWouldLeaveARecordWhoseNoteCannotBeStoredIsRefused)
+{
+    dbuitest::ScriptedDialogs dialogs;
+    struct Case {
+        const char* what;
+        std::function<void(CDBDocument*)> act;
+        int dialogsRefused = 0;  // the dialogs it runs before the store (answered OK)
+        int dialogsWithRoom = 0; // the dialogs it runs with room
+    };
+    const auto command = [this](uint32 id) {
+        return [this, id](CDBDocument*) { EXPECT_TRUE(Frame()->SendCommand(id)); };
+    };
+    const Case cases[] = {
+        {"Next Record", command(kCmdNextRecord)},
+        {"Previous Record", command(kCmdPreviousRecord)},
+        {"First Record", command(kCmdFirstRecord)},
+        {"Last Record", command(kCmdLastRecord)},
+        {"Page Down in a field", [](CDBDocument* doc) { Key(Edit(doc, kFieldCity), Qt::Key_PageDown); }},
+        {"Find Next", command(kCmdFindNext)},
+        {"Find All", command(kCmdFindAll), 1, 1},
+        {"Query", command(kCmdQuery), 1, 1},
+        {"Show All Records", command(kCmdShowAllRecords)},
+        {"Sort", command(kCmdSort), 0, 1},
+        {"the sort box", [](CDBDocument* doc) { doc->OnSortCombo(0); }},
+        {"Select Categories", command(kCmdSelectCategories), 1, 1},
+        {"Set Categories", command(kCmdSetCategories), 1, 1},
+        {"Fields Operations", command(kCmdFieldsOperations), 1, 1},
+        {"Delete All Duplicate Records", command(kCmdDeleteDuplicates)},
+        {"New Record", command(kCmdNewRecord)},
+        {"Duplicate Record", command(kCmdDuplicateRecord)},
+        {"Save As",
+         [this](CDBDocument* doc) {
+             picker.Answer(dir.FileStd(doc->Title().substr(0, doc->Title().size() - 4) + "-copy.dbl"));
+             EXPECT_TRUE(Frame()->SendCommand(FwId::FileSaveAs));
+         }},
+        {"closing the window", [this](CDBDocument*) { Frame()->ActiveChild()->close(); }},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = "l" + std::to_string(n++);
+        CDBDocument* doc = OpenWith(name + ".dbl", {"Abel", "Baker", "Cobb"});
+        ASSERT_NE(doc, nullptr);
+        ASSERT_TRUE(Frame()->SendCommand(kCmdNextRecord));
+        ASSERT_EQ(Shown(doc, kFieldLastName), "Baker");
+        // What Find Next looks for.
+        plat::SetSlotText(doc->Header().findOneTexts[kFieldLastName - 1], kDbFindTextSize, "Cobb");
+        CMemoText* notes = doc->Controls().notesWindow;
+        notes->setFocus();
+        Type(notes, "call back");
+        const DbFileHeader header = doc->Header();
+        const QString memo = dir.File(QString::fromStdString(name + ".mbl"));
+        alerts.recorder.shown.clear();
+        {
+            plat::ScopedFullDisk full(memo.toStdString());
+            for (int i = 0; i < c.dialogsRefused; ++i) dialogs.Answer(FwDialog::IdOk);
+            c.act(doc);
+            apptest::Settle();
+        }
+        ASSERT_EQ(Frame()->ActiveDocument(), doc) << "the window went";
+        ASSERT_FALSE(alerts.recorder.shown.empty());
+        EXPECT_EQ(alerts.recorder.Last().text, kDiskFullAlert);
+        EXPECT_EQ(Shown(doc, kFieldLastName), "Baker");
+        EXPECT_EQ(notes->Text(), "call back");
+        EXPECT_TRUE(notes->IsChanged());
+        EXPECT_TRUE(doc->IsRecordChanged());
+        EXPECT_EQ(doc->ListView()->List()->Selection(), 1);
+        EXPECT_EQ(doc->Engine()->GetRecordCount(), 3);
+        EXPECT_EQ(std::memcmp(&header, &doc->Header(), sizeof header), 0) << "a setting changed";
+        EXPECT_EQ(Frame()->ActiveDocument()->Title(), name + ".dbl");
+        // With room the command goes on, and the note is in the memo file.
+        alerts.recorder.shown.clear();
+        for (int i = 0; i < c.dialogsWithRoom; ++i) dialogs.Answer(FwDialog::IdOk);
+        c.act(doc);
+        apptest::Settle();
+        for (const auto& shown : alerts.recorder.shown)
+            EXPECT_EQ(shown.text.find("I/O"), std::string::npos) << shown.text;
+        const std::vector<unsigned char> stored = pmltest::ReadAll(memo);
+        EXPECT_NE(std::string(stored.begin(), stored.end()).find("call back"), std::string::npos);
+        while (FwMdiChild* frame = Frame()->ActiveChild()) {
+            frame->close();
+            apptest::Settle();
+        }
+    }
+    EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+// A record grown past its room that the record file cannot take is kept in the form as a note is:
+// the move is refused, and with room it is stored.
+TEST_F(DataEntryFormTest, ARecordTheRecordFileCannotTakeKeepsTheFormOnIt)
+{
+    CDBDocument* doc = OpenWith("g.dbl", {"Abel", "Baker", "Cobb"});
+    ASSERT_NE(doc, nullptr);
+    ASSERT_TRUE(Frame()->SendCommand(kCmdNextRecord));
+    const std::string street(90, 's');
+    CFilteredEdit* edit = Edit(doc, kFieldStreet);
+    edit->setFocus();
+    Type(edit, street.c_str());
+    alerts.recorder.shown.clear();
+    {
+        plat::ScopedFullDisk full(dir.FileStd("g.dbl"));
+        EXPECT_TRUE(Frame()->SendCommand(kCmdNextRecord));
+        apptest::Settle();
+    }
+    ASSERT_EQ(alerts.recorder.shown.size(), 1u);
+    EXPECT_EQ(alerts.recorder.Last().text, kDiskFullAlert);
+    EXPECT_EQ(Shown(doc, kFieldLastName), "Baker");
+    EXPECT_EQ(Shown(doc, kFieldStreet), street);
+    EXPECT_TRUE(doc->IsRecordChanged());
+    alerts.recorder.shown.clear();
+    EXPECT_TRUE(Frame()->SendCommand(kCmdNextRecord));
+    EXPECT_TRUE(alerts.recorder.shown.empty());
+    EXPECT_EQ(Shown(doc, kFieldLastName), "Cobb");
+    const std::vector<unsigned char> records = pmltest::ReadAll(dir.File(QStringLiteral("g.dbl")));
+    EXPECT_NE(std::string(records.begin(), records.end()).find(street), std::string::npos);
 }
 
 TEST_F(DataEntryFormTest, ClosingTheWindowStoresTheChangedRecord)

@@ -128,6 +128,23 @@ TEST(EditRulesTest, PasteIsAllOrNothing)
     EXPECT_FALSE(PasteAllowed(empty, 255, "5-", [&](uint8 ch, int32 pos) { return IntEditAllows(empty, ch, pos); }));
 }
 
+TEST(EditRulesTest, ANotesPasteThatWouldPassTheLimitKeepsTheStartThatFitsAndNoHalfLineEnd)
+{
+    const struct {
+        const char* stored;
+        int64 room;
+        const char* fits;
+    } cases[] = {
+        {"abcdef", 6, "abcdef"},                          // all of it
+        {"abcdef", 9, "abcdef"},   {"abcdef", 4, "abcd"}, // the start that fits
+        {"ab\r\ncd", 4, "ab\r\n"},                        // a whole line end
+        {"ab\r\ncd", 3, "ab"},                            // not the CR without its LF
+        {"ab\r\ncd", 2, "ab"},     {"abc", 0, ""},        // no room
+        {"abc", -5, ""},                                  // a longer note already there
+    };
+    for (const auto& c : cases) EXPECT_EQ(MemoPasteThatFits(c.stored, c.room), c.fits) << c.stored << " in " << c.room;
+}
+
 TEST(EditRulesTest, ReformattingWhileTyped)
 {
     EditText zip = AtEnd("123456789");

@@ -4,6 +4,7 @@
 #include "dbui/DlgFindOne.h"
 #include "dbui/ReportPrinter.h"
 #include "platform/DcDevice.h"
+#include "platform/FileIo.h"
 #include "platform/PrintDevice.h"
 #include "platform/SlotText.h"
 #include "tests/dbui/ExchangeTestKit.h"
@@ -343,6 +344,47 @@ TEST_F(ReportCommandsTest, MergeCopiesLiveRecordsWithBothMemosAndRefusesOpenData
         ASSERT_EQ(alerts.recorder.shown.size(), 1u);
         EXPECT_NE(alerts.recorder.shown[0].text.find("32"), std::string::npos) << alerts.recorder.shown[0].text;
         EXPECT_EQ(doc->Engine()->GetRecordCount(), 3);
+    }
+}
+
+// Merge and split on a full disk say the disk is full, with the code the failed write gave: the
+// merging database's memo file, and the split's new record file and new memo file.
+TEST_F(ReportCommandsTest, MergeAndSplitOnAFullDiskSayTheDiskIsFull)
+{
+    {
+        auto source = Db("src.dbl");
+        ASSERT_TRUE(source);
+        AddWithNotes(*source, {{kFieldLastName, "Ann"}}, "a note");
+    }
+    auto doc = Db();
+    ASSERT_TRUE(doc);
+    AddWithNotes(*doc, {{kFieldLastName, "Own"}}, "own note");
+    doc->RefreshRecordList(2);
+    const struct {
+        const char* what;
+        const char* full; // the file that cannot grow (made empty first when missing)
+        uint32 command;
+        const char* chosen;
+    } cases[] = {
+        {"a merge into a full memo file", "d.mbl", kCmdMergeDatabase, "src.dbl"},
+        {"a split into a full record file", "part.dbl", kCmdSplitDatabase, "part.dbl"},
+        {"a split into a full memo file", "part.mbl", kCmdSplitDatabase, "part.dbl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!QFile::exists(QString::fromStdString(Path(c.full)))) {
+            QFile made(QString::fromStdString(Path(c.full)));
+            ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+        }
+        alerts.recorder.shown.clear();
+        {
+            plat::ScopedFullDisk full(Path(c.full));
+            picker.Answer(Path(c.chosen));
+            doc->RouteCommand(c.command);
+        }
+        ASSERT_EQ(alerts.recorder.shown.size(), 1u);
+        EXPECT_EQ(alerts.recorder.shown[0].text, "I/O File error. [39]  \nThe disk is full.");
+        EXPECT_EQ(LastNames(*doc), (std::vector<std::string>{"Own"}));
     }
 }
 

@@ -1,9 +1,12 @@
 #include "support/AlertMessages.h"
 
 #include "platform/Alerts.h"
+#include "platform/FileIo.h"
+#include "platform/WinErrors.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <string>
 
@@ -91,10 +94,10 @@ TEST(AlertMessages, IoErrorTexts)
     ShowIoErrorAlert(0);
     EXPECT_TRUE(rec.shown.empty());
     ShowIoErrorAlert(5);
-    EXPECT_EQ(rec.Last().text, "Access is denied. [5]  ");
+    EXPECT_EQ(rec.Last().text.substr(0, 23), "Access is denied. [5]  ");
     EXPECT_EQ(rec.Last().icon, plat::AlertIcon::Error);
     ShowIoErrorAlert(32);
-    EXPECT_EQ(rec.Last().text, "I/O File error. [32]  ");
+    EXPECT_EQ(rec.Last().text.substr(0, 22), "I/O File error. [32]  ");
 
     char buffer[8];
     GetIoErrorText(5, buffer, sizeof buffer);
@@ -102,6 +105,48 @@ TEST(AlertMessages, IoErrorTexts)
     char whole[32];
     GetIoErrorText(206, whole, sizeof whole);
     EXPECT_STREQ(whole, "I/O File error.");
+}
+
+// The errors a user meets on this system, as the system reports them, each said in words under the
+// text and number it has always shown.
+TEST(AlertMessages, EachFileErrorAUserMeetsGivesItsPlainLineUnderTheText)
+{
+    plat::ScopedAlertRecorder alerts;
+    auto& rec = alerts.recorder;
+    const struct {
+        int32 code;
+        const char* shown;
+    } cases[] = {
+        {plat::ErrorFromErrno(ENOSPC), "I/O File error. [39]  \nThe disk is full."},
+        {plat::ErrorFromErrno(EDQUOT), "I/O File error. [39]  \nThe disk is full."},
+        {plat::ErrorFromErrno(EBUSY), "I/O File error. [32]  \nThe file is in use by this program."},
+        {plat::ErrorFromErrno(EWOULDBLOCK), "I/O File error. [32]  \nThe file is in use by this program."},
+        {plat::ErrorFromErrno(ENOENT), "I/O File error. [2]  \nThe file was not found."},
+        {plat::ErrorFromErrno(ENOENT, "/no/such/folder/x.dbl"), "I/O File error. [3]  \nThe folder was not found."},
+        {plat::ErrorFromErrno(EROFS), "I/O File error. [19]  \nThe file system is read-only."},
+        {plat::ErrorFromErrno(EACCES),
+         "Access is denied. [5]  \nYou do not have permission to use this file or folder."},
+        {plat::ErrorFromErrno(EPERM),
+         "Access is denied. [5]  \nYou do not have permission to use this file or folder."},
+        {plat::ErrorFromErrno(ENAMETOOLONG), "I/O File error. [206]  \nThe name of the file or folder is too long."},
+        // Codes without words keep the text and number alone.
+        {plat::ErrorFromErrno(EIO), "I/O File error. [29]  "},
+        {plat::kErrHandleEof, "I/O File error. [38]  "},
+    };
+    for (const auto& c : cases) {
+        ShowIoErrorAlert(c.code);
+        EXPECT_EQ(rec.Last().text, c.shown) << c.code;
+        EXPECT_EQ(rec.Last().icon, plat::AlertIcon::Error);
+        EXPECT_EQ(std::string(IoErrorText(c.code)), c.code == 5 ? "Access is denied." : "I/O File error.");
+    }
+    // A message of its own with the error's number gets the same line.
+    ShowFileErrorAlertString(kMsgGroupDatabase, 7, plat::kErrSharingViolation);
+    EXPECT_EQ(rec.Last().text, "Error coping DataBase file. [32]  \nThe file is in use by this program.");
+    ShowFileErrorAlert("Erorr Open Database.", plat::kErrFileNotFound, kAlertInfo);
+    EXPECT_EQ(rec.Last().text, "Erorr Open Database. [2]  \nThe file was not found.");
+    EXPECT_EQ(rec.Last().icon, plat::AlertIcon::Information);
+    ShowFileErrorAlert("Erorr Open Database.", 0, kAlertInfo);
+    EXPECT_EQ(rec.Last().text, "Erorr Open Database.   ");
 }
 
 TEST(AlertMessages, BeepKinds)
