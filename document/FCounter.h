@@ -18,7 +18,8 @@
 #include "document/FBarCode.h"
 
 inline constexpr size_t kCounterSpecSize = 560;
-inline constexpr char kCounterLayoutText[] = "[Counter]";
+// What the barcode library draws as its "Counter Based" placeholder.
+inline constexpr auto& kCounterLayoutText = kBarcodeCounterData;
 
 struct CounterSpec {
     uint8 reserved0[4] = {}; // 0, kept as read
