@@ -55,6 +55,22 @@ PathSpec SpecOf(const std::string& path)
     return spec;
 }
 
+// What a new opening of a copy of the database's files finds: each last name with its Notes, and
+// with `deleted` how many deleted images the record file still holds.
+std::string ReopenedRecords(const dbtest::TestDatabase& db, bool deleted = false)
+{
+    dbtest::TestDatabase copy("copy");
+    db.CopyFilesTo(copy);
+    copy.OpenFromFile();
+    std::string out;
+    copy.ForEachIndexed([&out](DbRecordBuffer& r) {
+        std::string last;
+        r.GetFieldText(kFieldLastName, last);
+        out += last + "=" + r.GetFieldValueBytes(kFieldNotes, false, nullptr, nullptr) + ";";
+    });
+    return deleted ? out + " deleted " + std::to_string(copy.engine.GetDeletedCount()) : out;
+}
+
 // ---------------------------------------------------------------- the writers
 
 // A label document saved over its own file after a frame was added.
@@ -224,20 +240,7 @@ struct DatabaseWriter {
         return db->engine.SaveCurrentRecord(true, true);
     }
     bool Write() { return Add("Cole") == kSaveAdded; }
-    // The records a new opening of the files finds: each last name with its Notes.
-    std::string Stored() const
-    {
-        dbtest::TestDatabase copy("copy");
-        db->CopyFilesTo(copy);
-        copy.OpenFromFile();
-        std::string out;
-        copy.ForEachIndexed([&out](DbRecordBuffer& r) {
-            std::string last;
-            r.GetFieldText(kFieldLastName, last);
-            out += last + "=" + r.GetFieldValueBytes(kFieldNotes, false, nullptr, nullptr) + ";";
-        });
-        return out;
-    }
+    std::string Stored() const { return ReopenedRecords(*db); }
 };
 
 // The user dictionary written back at the end of a Spelling command that added a word.
@@ -324,21 +327,8 @@ struct CompactionWriter {
         db->engine.Close(true, false);
         return true;
     }
-    // What a new opening of the files finds: each record with its Notes, and the deleted images
-    // still in the file.
-    std::string Stored() const
-    {
-        dbtest::TestDatabase copy("copy");
-        db->CopyFilesTo(copy);
-        copy.OpenFromFile();
-        std::string out;
-        copy.ForEachIndexed([&out](DbRecordBuffer& r) {
-            std::string last;
-            r.GetFieldText(kFieldLastName, last);
-            out += last + "=" + r.GetFieldValueBytes(kFieldNotes, false, nullptr, nullptr) + ";";
-        });
-        return out + " deleted " + std::to_string(copy.engine.GetDeletedCount());
-    }
+    // With the deleted images the record file still holds.
+    std::string Stored() const { return ReopenedRecords(*db, true); }
 };
 
 template <typename Writer>
