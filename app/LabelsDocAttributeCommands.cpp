@@ -66,7 +66,7 @@ void CLabelsDoc::ApplyFontChoice(uint32 command)
 {
     CMainFrame* main = MainFrameOfApp();
     const auto* choice = main ? dynamic_cast<const CFontChoosen*>(main->PendingChoice()) : nullptr;
-    if (view_) view_->SurfaceView().setFocus();
+    if (CLabelsView* view = LabelsViewOf(this)) view->setFocus();
     if (!choice) return;
     if (command == CToolBarDraw::IdFontBox) {
         if (choice->faceIndex >= 0) ApplyFontFace(choice->faceIndex);
@@ -157,7 +157,7 @@ void CLabelsDoc::ApplyDatabaseField(int32 index)
     }
     if (!keep) SelectTool(kToolField, 0);
     if (CUndefTool* tool = CurrentTool()) tool->SetDatabaseField(index);
-    if (view_) view_->SurfaceView().setFocus();
+    if (CLabelsView* view = LabelsViewOf(this)) view->setFocus();
 }
 
 void CLabelsDoc::OtherLineWidth()

@@ -121,6 +121,21 @@ void CLabelsView::SetRulerSettings(bool vertical, uint32 mask, const RulerSettin
     if (CRuler* ruler = vertical ? VerticalRuler() : HorizontalRuler()) ruler->SetSettings(mask, settings, true);
 }
 
+void CLabelsView::ShowTableCursor(int32 index)
+{
+    if (CursorHandle cursor = GetTableCursor(index)) setCursor(*cursor);
+}
+
+void CLabelsView::TrackDrag(const std::function<void(plat::Point windowPoint)>& sample)
+{
+    FwTrackSession session(this);
+    FwTrackSample next;
+    while (session.Next(next)) {
+        const QPoint w = session.ToWidget(next.position);
+        sample(plat::Point{w.x(), w.y()});
+    }
+}
+
 void CLabelsView::SetZoomText(const std::string& text)
 {
     if (CChildFrame* frame = ChildFrame()) frame->SetZoomText(text);

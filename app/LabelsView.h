@@ -115,9 +115,17 @@ public:
     int32 scrollLine = 32;
     void SetScrollLine(int32 pixels) override { scrollLine = pixels; }
 
-    // The rest of what the document asks of its view (document/LabelViewLink.h): the rulers'
-    // settings and the child window's fields and placement; nothing without them.
-    FwSurfaceView& SurfaceView() override { return *this; }
+    // The view's retained surface, the pointer's cursor and drags, as the document asks for them
+    // (document/LabelViewLink.h).
+    bool IsSurfaceDc(const plat::Dc* dc) override { return dc == &Surface().Dc(); }
+    plat::Rect SurfaceRect() override { return Surface().ClientRect(); }
+    void ShowSurfaceChanged(const plat::Rect& device) override { ShowChanged(device); }
+    void RedrawSurface() override { Redraw(); }
+    void ShowTableCursor(int32 index) override;
+    void TrackDrag(const std::function<void(plat::Point windowPoint)>& sample) override;
+
+    // The rest of what the document asks of its view: the rulers' settings and the child
+    // window's fields and placement; nothing without them.
     bool GetRulerSettings(bool vertical, RulerSettings* settings) const override;
     void SetRulerSettings(bool vertical, uint32 mask, const RulerSettings& settings) override;
     void SetZoomText(const std::string& text) override;

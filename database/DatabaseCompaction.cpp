@@ -87,7 +87,12 @@ void DatabaseEngine::Compact()
         }
     }
 
-    if (memo_.BeginCompact() != 0) return;
+    // A memo file that is closed or read-only (1) is not compacted, and neither are the records
+    // that point into it; a failure of its rewrite is reported, as the record file's is below.
+    if (const int32 rc = memo_.BeginCompact(); rc != 0) {
+        if (rc != 1) ShowIoErrorAlert(rc);
+        return;
+    }
 
     // The live records, one after another, with their memo blocks' new places.
     FileRewrite rewrite;

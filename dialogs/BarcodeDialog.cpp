@@ -23,14 +23,11 @@
 
 namespace {
 
-constexpr uint8 kNoOptions = 0;
-constexpr uint8 kRetailOptions = kBarcodeOptSystemNumber | kBarcodeOptCheckChar;
-constexpr uint8 kCode39Options = kBarcodeOptCharGap | kBarcodeOptStartEnd | kBarcodeOptCheckSymbol;
 // The options the human-readable rule settles.
 constexpr uint8 kTextOptions = kBarcodeOptStartEnd | kBarcodeOptSystemNumber | kBarcodeOptCheckChar;
 
 // A type code outside 1-15 selects no item and is set up as a plain linear symbol.
-constexpr BarcodeSymbologyRow kNoItemRow = {"", true, true, true, true, kNoOptions, 4, 50};
+constexpr BarcodeSymbologyRow kNoItemRow = {0, "", "", nullptr, nullptr, true, true, true, true, 0, 4, 50};
 
 constexpr int32 kWidthChars = 2;
 constexpr int32 kAdjustChars = 5;
@@ -65,24 +62,6 @@ QComboBox* Combo(QWidget* parent, int id, std::initializer_list<const char*> ite
 void SelectIndex(QComboBox* combo, int index) { combo->setCurrentIndex(index >= 0 && index < combo->count() ? index : -1); }
 
 } // namespace
-
-const std::array<BarcodeSymbologyRow, 15> kBarcodeSymbologies = {{
-    {"PostNet", true, true, false, false, kNoOptions, 4, 50},
-    {"FIM A", false, false, false, false, kNoOptions, 4, 50},
-    {"FIM B", false, false, false, false, kNoOptions, 4, 50},
-    {"FIM C", false, false, false, false, kNoOptions, 4, 50},
-    {"HorBars", false, false, true, false, kNoOptions, 4, 50},
-    {"InterLeaved2of5", true, true, true, true, kBarcodeOptBearers, 4, 50},
-    {"Code39", true, true, true, true, kCode39Options, 4, 50},
-    {"Code128", true, true, true, true, kBarcodeOptCheckSymbol, 4, 50},
-    {"UPC A", true, true, true, true, kRetailOptions, 5, 26},
-    {"UPC E", true, true, true, true, kRetailOptions, 5, 26},
-    {"EAN 13", true, true, true, true, kNoOptions, 5, 26},
-    {"EAN 8", true, true, true, true, kNoOptions, 5, 26},
-    {"ISBN", true, true, true, true, kNoOptions, 5, 26},
-    {"ISSN", true, true, true, true, kNoOptions, 5, 26},
-    {"CodeBar", true, true, true, true, kNoOptions, 4, 50},
-}};
 
 int32 BarcodeBarHeightItem(double points)
 {
@@ -120,9 +99,8 @@ CDlgBarcodeInfo::CDlgBarcodeInfo(QWidget* parent) : FwDialog(parent)
     PlaceOverPlaceholder(sample_, place);
 
     auto* grid = new QGridLayout;
-    types_ = Combo(this, IdType,
-                   {"PostNet", "FIM A", "FIM B", "FIM C", "HorBars", "InterLeaved2of5", "Code39", "Code128", "UPC A",
-                    "UPC E", "EAN 13", "EAN 8", "ISBN", "ISSN", "CodeBar"});
+    types_ = Combo(this, IdType, {});
+    for (const BarcodeSymbologyRow& row : kBarcodeSymbologies) types_->addItem(QString::fromLatin1(row.item));
     gapLabel_ = Label(this, "Char Gap :", IdGapLabel);
     gaps_ = Combo(this, IdGap,
                   {"One   Bar Width", "1.5     Bar Width", "Two   Bar Widths", "2.5     Bar Widths", "Three Bar Widths"});
@@ -205,7 +183,7 @@ bool CDlgBarcodeInfo::OnInitDialog()
     heights_->setCurrentIndex(BarcodeBarHeightItem(values.barHeight));
     const int32 gapItem = plat::TruncToInt32(values.charGap - 1);
     SelectIndex(gaps_, gapItem);
-    SelectIndex(types_, values.type - 1);
+    SelectIndex(types_, values.type - kFirstBarcodeType);
     SelectIndex(attachments_, int(values.isbnPrefix) - 1);
     humanReadable_->setChecked(values.showText != 0);
     systemNumber_->setChecked(values.printSystemNumber != 0);
@@ -230,7 +208,7 @@ void CDlgBarcodeInfo::ReadControls()
         values.barHeight = kBarcodeBarHeights[size_t(heightItem)];
     // A list without a choice (a value from a file that no item shows) leaves its field as it was.
     if (gaps_->currentIndex() >= 0) values.charGap = gaps_->currentIndex() + 1;
-    if (types_->currentIndex() >= 0) values.type = int16(types_->currentIndex() + 1);
+    if (types_->currentIndex() >= 0) values.type = RowOf(types_->currentIndex()).type;
     if (attachments_->currentIndex() >= 0) values.isbnPrefix = uint8(attachments_->currentIndex() + 1);
     values.barWidth = width_->GetValue();
     values.spaceWidth = values.barWidth;

@@ -4,8 +4,9 @@
 // ISBN the "978"/"979" attachment) and the print options, with a live sample.
 //
 // Every change (a box, a list, the data, a typed number, a spin step) reads the controls into
-// the record and redraws the sample. Choosing a symbology sets up the dialog from its row of
-// kBarcodeSymbologies: which controls are on, and the bar width's range, into which the width
+// the record and redraws the sample. "Bar Code :" lists the symbologies' rows
+// (document/barcode/BarcodeSymbologies.h) in type order, and choosing one sets up the dialog from
+// its row: which controls are on, and the bar width's range, into which the width
 // is forced. The adjustment always lies from minus half the bar width up to 0; a value outside
 // (typed, from a file, or left behind by a narrower bar) is forced into it when the symbology is
 // set up, when its edit is left and on a spin step. OK refuses a bar width or an adjustment
@@ -15,7 +16,7 @@
 //
 // The caller's side: RunBarcodeInfoDialog(record) copies in, runs modally and copies back on OK.
 #include "dbui/FilteredEdit.h"
-#include "document/barcode/BarcodeSpec.h"
+#include "document/barcode/BarcodeSymbologies.h"
 #include "platform/framework/FwModal.h"
 
 #include <array>
@@ -28,31 +29,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 
-// The options a symbology offers besides the data, heights, widths and human-readable text.
-enum : uint8 {
-    kBarcodeOptBearers = 1,       // "Bearers"
-    kBarcodeOptCharGap = 2,       // "Char Gap :"
-    kBarcodeOptStartEnd = 4,      // "Print Start/End Char"
-    kBarcodeOptCheckSymbol = 8,   // "Print check symbol"
-    kBarcodeOptSystemNumber = 16, // "Prnt System Number"
-    kBarcodeOptCheckChar = 32,    // "Print Check Char"
-};
-
-// One "Bar Code :" item: its name and what the dialog offers for it.
-struct BarcodeSymbologyRow {
-    const char* item;
-    bool data;         // the data edit is enabled
-    bool dataLabel;    // "Data :" is shown
-    bool barHeight;    // "Bar Height :" is enabled
-    bool widthAndText; // bar width, adjustment (with their spins) and "Human Readable Text"
-    uint8 options;     // kBarcodeOpt* that are enabled (before the human-readable rule)
-    int32 minWidth;    // mils
-    int32 maxWidth;
-};
-
-// Item i is type code i + 1.
-extern const std::array<BarcodeSymbologyRow, 15> kBarcodeSymbologies;
-inline constexpr int kBarcodeIsbnItem = kBarcodeIsbn - 1;
+// Item i of "Bar Code :" is row i of kBarcodeSymbologies, type code kFirstBarcodeType + i.
+inline constexpr int kBarcodeIsbnItem = kBarcodeIsbn - kFirstBarcodeType;
 // The "Bar Height :" items, in points: 1/8 inch to 2 inches.
 inline constexpr std::array<double, 9> kBarcodeBarHeights = {9, 18, 36, 54, 72, 90, 108, 126, 144};
 

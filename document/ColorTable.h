@@ -86,7 +86,7 @@ public:
 
     // Writes the block at the current position (-1) or at `position` from the start of the
     // file. 0, the positioning's error, or the write's (39 for a short write).
-    int32 Write(FileHandle file, int32 position) const;
+    [[nodiscard]] int32 Write(FileHandle file, int32 position) const;
     // Reads the block at the current position (-1) or at `position`. 0, the positioning's error
     // or the read's (38 for a short read); on any error the table keeps its entries.
     int32 Read(FileHandle file, int32 position);

@@ -1,10 +1,9 @@
 #include "document/CurrPageMng.h"
 
-#include "document/LabelViewLink.h"
-#include "platform/framework/FwSurface.h"
 #include "document/FGroup.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"
+#include "document/LabelViewLink.h"
 #include "document/LabelsDoc.h"
 #include "document/PasteboardFrames.h"
 #include "document/StoryTable.h"
@@ -813,7 +812,7 @@ void CCurrPageMng::InvalidateViewRect(const plat::Rect& viewRect)
     if (!view) return;
     plat::Rect r = viewRect;
     view->RectToDevice(&r);
-    view->SurfaceView().ShowChanged(r);
+    view->ShowSurfaceChanged(r);
 }
 
 void CCurrPageMng::UpdateViewNow()
@@ -961,7 +960,7 @@ void CCurrPageMng::DrawFramesInFront(CFUndef* frame, const plat::Rect& screenAre
     }
     for (CFUndef* f : inFront) f->Draw(dc, true);
     dc.RestoreDC(saved);
-    view->SurfaceView().ShowChanged(device);
+    view->ShowSurfaceChanged(device);
     drawingInFront_ = 0;
 }
 
@@ -1105,7 +1104,7 @@ int32 CCurrPageMng::MakeGuideGrid(int32 xStep, int32 yStep)
 
 void CCurrPageMng::RefreshGuides()
 {
-    if (LabelViewLink* view = ViewOf(document_)) view->SurfaceView().Redraw();
+    if (LabelViewLink* view = ViewOf(document_)) view->RedrawSurface();
     MarkModified();
 }
 

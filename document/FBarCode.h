@@ -60,7 +60,7 @@ public:
     void SetBarcodeSpec(const BarcodeSpec& spec) override;
     int16 SetCellMode(bool enter, int16 value, int32 dx, int32 dy) override;
     int32 ReadRecord(FileHandle file, int32 position, int32 layout) override;
-    int32 WriteRecord(FileHandle file, int32 position) override;
+    [[nodiscard]] int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
     void OpenSettingsDialog() override;
     // The undo copy also keeps the BarcodeSpec; a swap exchanges it too and marks it changed, so
@@ -70,7 +70,7 @@ public:
     // Width and height from GetContentRect (right - left + 1, bottom - top + 1), then the base.
     void Recompute(bool rebuildOutline) override;
     void CopyInto(CFUndef* target) const override;
-    int32 WriteRecordRelative(FileHandle file, plat::Point origin) override;
+    [[nodiscard]] int32 WriteRecordRelative(FileHandle file, plat::Point origin) override;
     int32 ReadRecordRelative(FileHandle file, plat::Point offset) override;
     // Document units, relative to the frame's top-left: the barcode's measure at 1:1 (or the
     // text's), grown by the inset (the line width) on every side.

@@ -35,7 +35,7 @@ public:
     void FrameOutlineRegion(plat::Dc& dc) override { (void)dc; }
     void SetLineWidth(int16 width) override;
     int32 ReadRecord(FileHandle file, int32 position, int32 layout) override;
-    int32 WriteRecord(FileHandle file, int32 position) override;
+    [[nodiscard]] int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
     void MarkChanged(bool begin, bool keepOutline) override;
     void SwapWithUndoCopy() override;

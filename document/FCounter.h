@@ -18,7 +18,8 @@
 #include "document/FBarCode.h"
 
 inline constexpr size_t kCounterSpecSize = 560;
-inline constexpr char kCounterLayoutText[] = "[Counter]";
+// What the barcode library draws as its "Counter Based" placeholder.
+inline constexpr auto& kCounterLayoutText = kBarcodeCounterData;
 
 struct CounterSpec {
     uint8 reserved0[4] = {}; // 0, kept as read
@@ -64,7 +65,7 @@ public:
     // The count becomes the value (its number of steps from the start); the frame is dirty.
     void SetCounterValue(int16 value) override;
     int32 ReadRecord(FileHandle file, int32 position, int32 layout) override;
-    int32 WriteRecord(FileHandle file, int32 position) override;
+    [[nodiscard]] int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
     // Sizing and measuring use no number: auto-increment is off meanwhile.
     void Recompute(bool rebuildOutline) override;

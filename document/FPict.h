@@ -129,7 +129,7 @@ public:
     void DrawTextContent(plat::Dc& dc) override;
     CUndefTask* NewResizeTask(CUndefTool* tool, int16 handle) override;
     int32 ReadRecord(FileHandle file, int32 position, int32 layout) override;
-    int32 WriteRecord(FileHandle file, int32 position) override;
+    [[nodiscard]] int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
     // The clipboard's record: the document record, which here always carries the picture (its
     // full data, a metafile's bytes, and its screen picture, each when there is one, right after
@@ -137,14 +137,14 @@ public:
     // in its own document's swap file. The database picture frames, whose picture comes from the
     // current record, carry what their document record carries. The reading side is ReadRecord's;
     // it refuses a record whose data does not lie where the writer puts it.
-    int32 WriteRecordRelative(FileHandle file, plat::Point origin) override;
+    [[nodiscard]] int32 WriteRecordRelative(FileHandle file, plat::Point origin) override;
     int32 ReadRecordRelative(FileHandle file, plat::Point offset) override;
     bool DragContent(plat::Point p) override;
     void MarkChanged(bool begin, bool keepOutline) override;
     void SwapWithUndoCopy() override;
     void CopyInto(CFUndef* target) const override;
     int32 ReadSwap(FileHandle file, int32 position) override;
-    int32 WriteSwap(FileHandle file, int32 position) override;
+    [[nodiscard]] int32 WriteSwap(FileHandle file, int32 position) override;
 
     // The runaround outline of the picture's non-white pixels (document units) appended to the
     // buffer; `withShape` adds the shape's own edges first. False when nothing was added.

@@ -4,25 +4,21 @@
 // inside the frame and the runaround outline of its pixels.
 #include "document/FPict.h"
 
-#include "document/LabelViewLink.h"
-#include "platform/framework/FwSurface.h"
 #include "document/CurrPageMng.h"
 #include "document/FramePaths.h"
+#include "document/LabelViewLink.h"
 #include "document/LabelsDoc.h"
 #include "document/PrintPictureCache.h"
 #include "platform/Dc.h"
 #include "platform/DcDevice.h"
 #include "platform/ImagingKit.h"
 #include "platform/Region.h"
-#include "platform/framework/FwTrackSession.h"
 #include "support/AlertMessages.h"
 #include "support/EpsPassThrough.h"
 #include "support/MetafileBits.h"
 #include "support/OffscreenDC.h"
 #include "support/PictureKit.h"
-#include "support/SystemServices.h"
 
-#include <QCursor>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -439,25 +435,21 @@ bool CFPict::DragContent(plat::Point p)
         place_.textInset = 1;
         DrawBorder(dc);
     }
-    if (CursorHandle c = GetTableCursor(1)) view->SurfaceView().setCursor(*c);
+    view->ShowTableCursor(1);
     MarkChanged(true, false);
     bool dragged = false;
     {
         FrameClip clip(dc, *this);
-        FwTrackSession session(&view->SurfaceView());
-        FwTrackSample sample;
         bool first = true;
         plat::Point last{};
-        while (session.Next(sample)) {
-            const QPoint w = session.ToWidget(sample.position);
-            plat::Point at{w.x(), w.y()};
+        view->TrackDrag([&](plat::Point at) {
             view->PointToLogical(&at);
             if (first) {
                 last = at;
                 first = false;
-                continue;
+                return;
             }
-            if (at == last) continue;
+            if (at == last) return;
             // The motion in the frame's own axes, in document units.
             plat::Point move{at.x - last.x, at.y - last.y};
             last = at;
@@ -469,8 +461,8 @@ bool CFPict::DragContent(plat::Point p)
             outlineDirty_ = true;
             DrawFill(dc);
             DrawContent(dc);
-            view->SurfaceView().ShowChanged(view->SurfaceView().Surface().ClientRect());
-        }
+            view->ShowSurfaceChanged(view->SurfaceRect());
+        });
     }
     place_.textInset = savedInset;
     attr_.geometry = saved;

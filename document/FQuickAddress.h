@@ -66,7 +66,7 @@ public:
     void SetAddressOptions(const uint8* options) override;
     void SetAddressOptions(const QuickAddressOptions& options);
     int32 ReadRecord(FileHandle file, int32 position, int32 layout) override;
-    int32 WriteRecord(FileHandle file, int32 position) override;
+    [[nodiscard]] int32 WriteRecord(FileHandle file, int32 position) override;
     int32 RecordSize() const override;
     // Shift: the base dialog; otherwise the address block's editor.
     void OpenSettingsDialog() override;

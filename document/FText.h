@@ -50,7 +50,7 @@ public:
     // this box's text begins to the end of the story.
     void CopyInto(CFUndef* target) const override;
     // The base's record followed by the story in its transfer form.
-    int32 WriteRecordRelative(FileHandle file, plat::Point origin) override;
+    [[nodiscard]] int32 WriteRecordRelative(FileHandle file, plat::Point origin) override;
     // The base's record, then the story, read into a new story the box is attached to.
     int32 ReadRecordRelative(FileHandle file, plat::Point offset) override;
     // The offset is taken as two 16-bit values; the wrap polygon's count is repaired when it

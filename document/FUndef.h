@@ -329,7 +329,7 @@ public:
     // Results are 0 or the sum of the file layer's error codes. `layout` is the record's layout
     // version (10, 11, 12); the frame is not recomputed.
     virtual int32 ReadRecord(FileHandle file, int32 position, int32 layout);
-    virtual int32 WriteRecord(FileHandle file, int32 position);
+    [[nodiscard]] virtual int32 WriteRecord(FileHandle file, int32 position);
     virtual int32 RecordSize() const;
     // The frame's settings dialog: the document's object information (FrameSettingsEditor).
     virtual void OpenSettingsDialog();
@@ -369,11 +369,11 @@ public:
     // New id 0 removes the old one; true when the old id was found.
     virtual bool ReplaceGroupId(int32 oldId, int32 newId);
     virtual void CopyInto(CFUndef* target) const;
-    virtual int32 WriteRecordRelative(FileHandle file, plat::Point origin);
+    [[nodiscard]] virtual int32 WriteRecordRelative(FileHandle file, plat::Point origin);
     virtual int32 ReadRecordRelative(FileHandle file, plat::Point offset);
     // As ReadRecord (layout 12) and WriteRecord; position -1 fails with 1 and touches nothing.
     virtual int32 ReadSwap(FileHandle file, int32 position);
-    virtual int32 WriteSwap(FileHandle file, int32 position);
+    [[nodiscard]] virtual int32 WriteSwap(FileHandle file, int32 position);
     virtual void ShiftBy(plat::Point offset, bool add, bool remember);
     virtual void SpareHookC() {}
     virtual void SpareHookD() {}

@@ -1,15 +1,14 @@
 #include "document/FrameTextHost.h"
 
 #include "database/DatabaseFieldTable.h"
-#include "document/LogFontArray.h"
-#include "document/FText.h"
 #include "document/CurrPageMng.h"
+#include "document/FText.h"
 #include "document/Frames.h"
 #include "document/LabelDocWindows.h"
 #include "document/LabelViewLink.h"
 #include "document/LabelsDoc.h"
+#include "document/LogFontArray.h"
 #include "document/StoryTable.h"
-#include "platform/framework/FwSurface.h"
 #include "support/AlertMessages.h"
 #include "text/Sheet.h"
 
@@ -110,7 +109,7 @@ bool FrameTextHost::DrawsOnViewSurface() const
     LabelViewLink* view = ViewOf(doc);
     if (!view || view->DcDepth() >= 0) return false;
     // Without a box's context the engine draws on the view's current one, its own surface.
-    return !dc_ || dc_ == &view->SurfaceView().Surface().Dc();
+    return !dc_ || view->IsSurfaceDc(dc_);
 }
 
 int32 FrameTextHost::RegionState() const { return DrawsOnViewSurface() ? -1 : 0; }
@@ -123,7 +122,7 @@ void FrameTextHost::ShowDrawn(const plat::Rect& viewRect)
     view->RectToDevice(&r);
     // Pixels a character's overhang or a rounded conversion touches just outside.
     r.Inflate(1, 1);
-    view->SurfaceView().ShowChanged(r);
+    view->ShowSurfaceChanged(r);
 }
 
 void FrameTextHost::RegionToLogical(plat::HRgn region, plat::Dc& dc) const

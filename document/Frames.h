@@ -117,7 +117,7 @@ public:
     // entry table (TableRecord() locates it). The in-memory table keeps pointing into the swap
     // file. 0, or non-zero when something could not be written whole (a record that could not
     // be read back is written as an empty one).
-    int32 WriteAll(FileHandle file, int32 position);
+    [[nodiscard]] int32 WriteAll(FileHandle file, int32 position);
     int32 WriteTable(FileHandle file, int32 position) override { return WriteAll(file, position); }
     // The number of entries the last WriteAll wrote.
     int32 WrittenCount() const { return mWrittenCount; }

@@ -46,7 +46,7 @@ public:
     // in the catalogue's place, so a failure leaves the old file whole; the catalogue stays open.
     // 0 (also when nothing had changed); 1 when the file is not open; else the first error, and
     // the changed flag stays set.
-    int32 Save();
+    [[nodiscard]] int32 Save();
     // Replaces the file's contents with the built-in catalogue, or with an empty catalogue when
     // Shift is held down or the program has no built-in one. The records held and the changed
     // flag are not touched. 1 when the file is not open, else the write's error.

@@ -1,19 +1,21 @@
 #pragma once
 // What the label document and its frames ask of the window that shows the document: its drawing
 // context and the stack of contexts pushed over it, the conversions between view and device
-// coordinates, scrolling, guides dragged out of the rulers, the rulers' settings, and the child
-// window's page and zoom fields and placement. The label view (app/LabelsView.h) implements it;
-// a document without a view has none (ViewOf gives null), and tests use small fakes.
+// coordinates, its retained surface, the pointer's cursor and drags, scrolling, guides dragged out
+// of the rulers, the rulers' settings, and the child window's page and zoom fields and placement.
+// The label view (app/LabelsView.h) implements it; a document without a view has none (ViewOf
+// gives null), and tests use small fakes. Nothing here names a window class: the model builds
+// without the widgets.
 #include "document/LabelPrefs.h"
 #include "platform/Dc.h"
 #include "platform/Rect.h"
 #include "platform/Region.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class CLabelsDoc;
-class FwSurfaceView;
 
 class LabelViewLink {
 public:
@@ -23,10 +25,24 @@ public:
 
     virtual ~LabelViewLink() = default;
 
-    // The window itself: its retained surface, its cursor, mouse tracking.
-    virtual FwSurfaceView& SurfaceView() = 0;
     // The document is being destroyed.
     virtual void DocumentGone() = 0;
+
+    // The window's retained surface (platform/framework/FwSurface.h), in device pixels: whether a
+    // context is the surface's own, its rectangle, a part drawn on it directly shown on the screen,
+    // and the whole surface redrawn at the next paint.
+    virtual bool IsSurfaceDc(const plat::Dc* dc) = 0;
+    virtual plat::Rect SurfaceRect() = 0;
+    virtual void ShowSurfaceChanged(const plat::Rect& device) = 0;
+    virtual void RedrawSurface() = 0;
+
+    // The pointer over the window takes tool cursor `index` of the cursor table
+    // (support/SystemServices.h); nothing changes when the table has none there.
+    virtual void ShowTableCursor(int32 index) = 0;
+    // A drag: the window takes the mouse until the left button is released, the grab is lost, the
+    // program is deactivated or Esc is pressed, and each position of the pointer meanwhile goes
+    // to `sample` in the window's coordinates. Returns when the drag has ended.
+    virtual void TrackDrag(const std::function<void(plat::Point windowPoint)>& sample) = 0;
 
     // The current context (the view's own unless one is pushed) and the stack of contexts.
     virtual plat::Dc& CurrentDc() = 0;

@@ -6,14 +6,13 @@
 #include "document/Frames.h"
 #include "document/LabelDocWindows.h"
 #include "document/LabelViewLink.h"
-#include "document/Pages.h"
 #include "document/LogFontArray.h"
-#include "document/PrintDoc.h"
+#include "document/Pages.h"
 #include "document/PasteboardFrames.h"
+#include "document/PrintDoc.h"
 #include "document/QuickAddressStore.h"
 #include "document/StoryTable.h"
 #include "document/UndoHolder.h"
-#include "platform/framework/FwSurface.h"
 #include "support/AlertMessages.h"
 #include "support/TFileMng.h"
 #include "text/Sheet.h"
@@ -380,7 +379,7 @@ void CLabelsDoc::SetZoomLevel(int16 level, bool centreOnObject)
     currPage_->SetZoom(zoom.numerator, zoom.denominator, zoom.level, true);
     UpdateScrollSizes();
     CenterView(centreOnObject);
-    view_->SurfaceView().Redraw();
+    view_->RedrawSurface();
     ShowZoomText(level == kZoomOther);
     ShowRulerZoom();
 }
@@ -401,7 +400,7 @@ void CLabelsDoc::UpdateScrollSizes()
     const int32 h = plat::ClampToInt32(int64(DocToScreenValue(settings_.pasteboardHeight)) + 1);
     view_->SetScrollSizes(w, h, true);
     if (currPage_) currPage_->SetRedrawState(1);
-    view_->SurfaceView().Redraw();
+    view_->RedrawSurface();
 }
 
 void CLabelsDoc::CenterView(bool onObject)
@@ -469,7 +468,7 @@ void CLabelsDoc::UpdatePageCounter()
 void CLabelsDoc::RepaintAll()
 {
     if (currPage_) currPage_->SetRedrawState(1);
-    if (view_) view_->SurfaceView().Redraw();
+    if (view_) view_->RedrawSurface();
     UpdatePageCounter();
 }
 

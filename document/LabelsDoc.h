@@ -146,11 +146,11 @@ public:
     // start: 0, or the sum of the failed writes' errors (the file's error flag is then set).
     // ReadLabelFile: 0 loaded; 1 a read or the copy into the swap file failed, or the file's
     // sections do not fit it; 2 refused with its message shown (482, 481, 455).
-    int32 WriteLabelFile(FileHandle file, int32 kind);
-    int32 ReadLabelFile(FileHandle file);
+    [[nodiscard]] int32 WriteLabelFile(FileHandle file, int32 kind);
+    [[nodiscard]] int32 ReadLabelFile(FileHandle file);
     // The picture of the first label, when the defaults ask for one and a view draws: 0 or the
     // error of the rendering or the write.
-    int32 WriteThumbnail(FileHandle file);
+    [[nodiscard]] int32 WriteThumbnail(FileHandle file);
     // Free bytes of the disk a save goes to (GetFreeDiskBytes); tests put in their own.
     using FreeSpaceProbe = double (*)(const char* path);
     static void SetSaveFreeSpaceProbe(FreeSpaceProbe probe);

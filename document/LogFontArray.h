@@ -59,7 +59,7 @@ public:
     void CopyFrom(const CLogFontArray& other);
 
     // 0, or 1 on any positioning, write or count failure. Position -1: the current position.
-    int32 Write(FileHandle file, int32 position) const;
+    [[nodiscard]] int32 Write(FileHandle file, int32 position) const;
     // 0, or 1 on a failed positioning or read or a negative count; the entries read before a
     // failure stay, and the next id follows the largest id read either way.
     int32 Read(FileHandle file, int32 position);

@@ -93,7 +93,7 @@ public:
 
     // The page list section at the position (-1: where the file is): the byte count, then the
     // records. The sum of the write results.
-    int32 Write(H_CFile& file, int32 position);
+    [[nodiscard]] int32 Write(H_CFile& file, int32 position);
     // Reads the section written by Write and replaces the list. A count that is negative, not a
     // whole number of records, above kMaxPages records or past the end of the file is refused
     // (the alert " NotEnough memory to load a page " and kBadPageCount) before anything is

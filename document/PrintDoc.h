@@ -87,7 +87,7 @@ public:
     // overlap into 0 .. kMaxTileOverlap (one that is no finite number becomes the default);
     // every other value is sound as it is (the switch counts as on when it is not 0).
     int32 ReadSettings(FileHandle file, int32 position);
-    int32 WriteSettings(FileHandle file, int32 position);
+    [[nodiscard]] int32 WriteSettings(FileHandle file, int32 position);
 
     // The paper (relative to the printable area's corner) and the printable rectangle of the
     // request's printer, else of the application's printer (kept as the own context), in

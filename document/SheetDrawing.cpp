@@ -3,12 +3,11 @@
 // sheet arithmetic they use.
 #include "document/SheetDrawing.h"
 
-#include "document/LabelViewLink.h"
-#include "platform/framework/FwSurface.h"
 #include "database/OpenDatabaseList.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelStock.h"
+#include "document/LabelViewLink.h"
 #include "document/LabelsDoc.h"
 #include "document/PrintPictureCache.h"
 #include "platform/DcDevice.h"
@@ -144,7 +143,7 @@ void CLabelsDoc::RepaintViewRegion(plat::HRgn deviceRegion)
     dc.SelectClipRgn(deviceRegion);
     DrawSheet(dc);
     dc.RestoreDC(saved);
-    view_->SurfaceView().ShowChanged(box);
+    view_->ShowSurfaceChanged(box);
 }
 
 void CLabelsDoc::RepaintViewArea(plat::Rect viewArea)

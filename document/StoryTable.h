@@ -80,7 +80,7 @@ public:
     // before is current again. 0, or non-zero when something was not written whole: a story that
     // cannot be loaded is written as an empty story and counts 1. The stories of leaveOut (those
     // of text boxes held for undo) are not written and stay in the table as they were.
-    int32 WriteAll(FileHandle file, int32 position, const std::vector<uint16>& leaveOut = {});
+    [[nodiscard]] int32 WriteAll(FileHandle file, int32 position, const std::vector<uint16>& leaveOut = {});
     // The number of stories the last WriteAll wrote.
     int32 WrittenCount() const { return mWrittenCount; }
 

@@ -60,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string& out = pmlfuzz::ScratchFile("frames.lbl");
     const int fd = open(out.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     Check(fd >= 0);
-    frames.WriteAll(fd, 0);
+    // A frame whose record cannot be written counts in the result and is left out of the table;
+    // what follows checks the table against what was written either way.
+    (void)frames.WriteAll(fd, 0);
     const StoreEntry table = frames.TableRecord();
     Check(table.size == frames.WrittenCount() * kFrameEntrySize);
     Check(frames.WrittenCount() <= frames.Count());

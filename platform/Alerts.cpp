@@ -1,21 +1,31 @@
 #include "platform/Alerts.h"
 
-#include "platform/Cp1252.h"
 #include "platform/ModalLoop.h"
-
-#include <QApplication>
-#include <QMainWindow>
-#include <QMessageBox>
-#include <QTimer>
-#include <QWindow>
+#include "platform/WindowServices.h"
 
 namespace plat {
 namespace {
 
-QtAlertService gQtAlerts;
-QtBeepService gQtBeeps;
 AlertService* gAlerts = nullptr;
 BeepService* gBeeps = nullptr;
+
+// Without the windows: no box to show, so the default answer; no sound.
+class NoWindowAlerts final : public AlertService {
+public:
+    int Show(const AlertRequest& request) override { return request.defaultAnswer; }
+};
+
+class NoWindowBeeps final : public BeepService {
+public:
+    void Beep(BeepKind) override {}
+};
+
+AlertService& ServingAlerts()
+{
+    static NoWindowAlerts none;
+    if (gAlerts) return *gAlerts;
+    return Windows().alerts ? *Windows().alerts : none;
+}
 
 // Every box, whichever service shows it, is a modal loop of the program.
 class ModalAlerts final : public AlertService {
@@ -23,21 +33,9 @@ public:
     int Show(const AlertRequest& request) override
     {
         ModalLoopScope modal;
-        return (gAlerts ? *gAlerts : gQtAlerts).Show(request);
+        return ServingAlerts().Show(request);
     }
 };
-
-// The window a box blocks and stands over: the modal window it interrupts, else the window that
-// has the keyboard, else the program's main window (a box raised before any window has been
-// activated, as during start-up).
-QWindow* BlockedWindow()
-{
-    if (QWidget* modal = QApplication::activeModalWidget()) return modal->window()->windowHandle();
-    if (QWidget* active = QApplication::activeWindow()) return active->window()->windowHandle();
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w->windowHandle();
-    return QGuiApplication::focusWindow();
-}
 
 } // namespace
 
@@ -47,7 +45,12 @@ AlertService& Alerts()
     return alerts;
 }
 
-BeepService& Beeps() { return gBeeps ? *gBeeps : gQtBeeps; }
+BeepService& Beeps()
+{
+    static NoWindowBeeps none;
+    if (gBeeps) return *gBeeps;
+    return Windows().beeps ? *Windows().beeps : none;
+}
 
 AlertService* SetAlertService(AlertService* service)
 {
@@ -62,67 +65,6 @@ BeepService* SetBeepService(BeepService* service)
     gBeeps = service;
     return old;
 }
-
-int QtAlertService::Show(const AlertRequest& request)
-{
-    QMessageBox box;
-    box.setWindowTitle(FromCp1252(request.caption));
-    box.setText(FromCp1252(request.text));
-    switch (request.icon) {
-    case AlertIcon::None: box.setIcon(QMessageBox::NoIcon); break;
-    case AlertIcon::Information: box.setIcon(QMessageBox::Information); break;
-    case AlertIcon::Question: box.setIcon(QMessageBox::Question); break;
-    case AlertIcon::Warning: box.setIcon(QMessageBox::Warning); break;
-    case AlertIcon::Error: box.setIcon(QMessageBox::Critical); break;
-    }
-    struct B {
-        QMessageBox::StandardButton button;
-        int answer;
-    };
-    std::vector<B> buttons;
-    switch (request.buttons) {
-    case AlertButtons::Ok: buttons = {{QMessageBox::Ok, kAnswerOk}}; break;
-    case AlertButtons::OkCancel:
-        buttons = {{QMessageBox::Ok, kAnswerOk}, {QMessageBox::Cancel, kAnswerCancel}};
-        break;
-    case AlertButtons::YesNo: buttons = {{QMessageBox::Yes, kAnswerYes}, {QMessageBox::No, kAnswerNo}}; break;
-    case AlertButtons::YesNoCancel:
-        buttons = {{QMessageBox::Yes, kAnswerYes}, {QMessageBox::No, kAnswerNo},
-                   {QMessageBox::Cancel, kAnswerCancel}};
-        break;
-    case AlertButtons::RetryCancel:
-        buttons = {{QMessageBox::Retry, kAnswerRetry}, {QMessageBox::Cancel, kAnswerCancel}};
-        break;
-    case AlertButtons::AbortRetryIgnore:
-        buttons = {{QMessageBox::Abort, kAnswerAbort}, {QMessageBox::Retry, kAnswerRetry},
-                   {QMessageBox::Ignore, kAnswerIgnore}};
-        break;
-    }
-    QMessageBox::StandardButtons set;
-    for (const B& b : buttons) set |= b.button;
-    box.setStandardButtons(set);
-    for (const B& b : buttons)
-        if (b.answer == request.defaultAnswer) box.setDefaultButton(b.button);
-    // The box is tied to the window it blocks, so that the window system keeps it above that
-    // window, and asks for the keyboard once it is shown: a box that came up under the main
-    // window would leave the program looking hung.
-    box.winId();
-    if (QWindow* blocked = BlockedWindow(); blocked && blocked != box.windowHandle())
-        box.windowHandle()->setTransientParent(blocked);
-    QTimer::singleShot(0, &box, [&box] {
-        box.raise();
-        box.activateWindow();
-    });
-    const int pressed = box.exec();
-    for (const B& b : buttons)
-        if (b.button == pressed) return b.answer;
-    // Closed without a button: the Escape answer.
-    for (const B& b : buttons)
-        if (b.answer == kAnswerCancel || b.answer == kAnswerNo) return b.answer;
-    return buttons.front().answer;
-}
-
-void QtBeepService::Beep(BeepKind) { QApplication::beep(); }
 
 int RecordingAlertService::Show(const AlertRequest& request)
 {

@@ -2,7 +2,10 @@
 // The alert (message box) and beep services. All of the program's boxes and sounds go through
 // these, so that tests can install a recorder that answers scripted instead of a real box.
 // The test main installs a RecordingAlertService and a RecordingBeepService for every test
-// program; the program installs the Qt services at start-up.
+// program. Below those, the windows' services serve (QtAlertService and QtBeepService,
+// platform/framework/FwPlatformServices.h, in every program that links the framework); without
+// the windows a box is answered with its default answer and a beep is silent
+// (platform/WindowServices.h).
 #include "platform/Types.h"
 
 #include <deque>
@@ -48,24 +51,13 @@ public:
     virtual void Beep(BeepKind kind) = 0;
 };
 
-// The services in use. Until one is installed, the Qt services serve. Every box shown through
-// Alerts() counts as a modal loop (platform/ModalLoop.h) while it is up.
+// The services in use. Until one is installed, the windows' services serve. Every box shown
+// through Alerts() counts as a modal loop (platform/ModalLoop.h) while it is up.
 AlertService& Alerts();
 BeepService& Beeps();
-// Installs a service (not owned; null restores the Qt service). Returns the previous one.
+// Installs a service (not owned; null restores the windows' service). Returns the previous one.
 AlertService* SetAlertService(AlertService* service);
 BeepService* SetBeepService(BeepService* service);
-
-// Shows boxes with QMessageBox.
-class QtAlertService : public AlertService {
-public:
-    int Show(const AlertRequest& request) override;
-};
-
-class QtBeepService : public BeepService {
-public:
-    void Beep(BeepKind kind) override;
-};
 
 // Records every box and answers from a script; with an empty script it answers each box's
 // default answer.

@@ -5,16 +5,22 @@
 #include "platform/FileIo.h"
 #include "platform/ModalLoop.h"
 #include "platform/ProgramFolder.h"
-
-#include <QDir>
-#include <QFileDialog>
-#include <QFileInfo>
+#include "platform/WindowServices.h"
 
 namespace plat {
 namespace {
 
-QtFilePicker gQtPicker;
 FilePicker* gPicker = nullptr;
+
+// Without the windows there is no dialog to show: every one is cancelled.
+class NoWindowPicker final : public FilePicker {
+public:
+    bool Pick(const FileDialogRequest&, std::string& chosenPath) override
+    {
+        chosenPath.clear();
+        return false;
+    }
+};
 
 std::vector<std::string_view> SplitBars(std::string_view text)
 {
@@ -37,8 +43,10 @@ class ModalPicker final : public FilePicker {
 public:
     bool Pick(const FileDialogRequest& request, std::string& chosenPath) override
     {
+        static NoWindowPicker none;
         ModalLoopScope modal;
-        return (gPicker ? *gPicker : gQtPicker).Pick(request, chosenPath);
+        FilePicker& serving = gPicker ? *gPicker : Windows().files ? *Windows().files : none;
+        return serving.Pick(request, chosenPath);
     }
 };
 
@@ -94,26 +102,6 @@ bool UsableFileName(const QString& name, std::string& path)
     request.text = UnusableFileNameText(name);
     Alerts().Show(request);
     return false;
-}
-
-bool QtFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPath)
-{
-    chosenPath.clear();
-    QFileDialog dialog;
-    dialog.setWindowTitle(FromCp1252(request.title));
-    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(request.open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    const QStringList filters = QtNameFilters(request.filter);
-    if (!filters.isEmpty()) dialog.setNameFilters(filters);
-    if (!request.defaultExtension.empty()) dialog.setDefaultSuffix(FromCp1252(request.defaultExtension));
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
-    const QString name = PathToQString(request.fileName);
-    if (!request.folder.empty()) dialog.setDirectory(PathToQString(request.folder));
-    if (!name.isEmpty()) dialog.selectFile(name); // a full path also moves to its folder
-    if (dialog.exec() != QDialog::Accepted) return false;
-    const QStringList files = dialog.selectedFiles();
-    if (files.isEmpty()) return false;
-    return UsableFileName(QDir::cleanPath(QFileInfo(files.first()).absoluteFilePath()), chosenPath);
 }
 
 bool RecordingFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPath)

@@ -29,10 +29,11 @@ public:
     virtual bool Pick(const FileDialogRequest& request, std::string& chosenPath) = 0;
 };
 
-// The picker in use; until one is installed the Qt picker serves. Every dialog run through
-// FilePickers() counts as a modal loop (platform/ModalLoop.h) while it is up.
+// The picker in use; until one is installed the windows' picker serves (QtFilePicker,
+// platform/framework/FwPlatformServices.h; without the windows every dialog is cancelled). Every
+// dialog run through FilePickers() counts as a modal loop (platform/ModalLoop.h) while it is up.
 FilePicker& FilePickers();
-// Installs a picker (not owned; null restores the Qt picker). Returns the previous one.
+// Installs a picker (not owned; null restores the windows' picker). Returns the previous one.
 FilePicker* SetFilePicker(FilePicker* picker);
 
 // A file name the user chose or handed over (by a file dialog, as an argument, through the
@@ -41,13 +42,6 @@ FilePicker* SetFilePicker(FilePicker* picker);
 bool UsableFileName(const QString& name, std::string& path);
 // The text of that box.
 std::string UnusableFileNameText(const QString& name);
-
-// QFileDialog. A chosen name that Windows-1252 cannot hold is reported (UsableFileName) and
-// then counts as Cancel.
-class QtFilePicker : public FilePicker {
-public:
-    bool Pick(const FileDialogRequest& request, std::string& chosenPath) override;
-};
 
 // Records every request and answers from a script: a path is OK with that file, nullopt is
 // Cancel; with an empty script every dialog is cancelled.

@@ -1,8 +1,7 @@
 #include "platform/ModalLoop.h"
 
 #include "platform/KeyState.h"
-
-#include <QApplication>
+#include "platform/WindowServices.h"
 
 namespace plat {
 namespace {
@@ -18,6 +17,6 @@ ModalLoopScope::~ModalLoopScope()
     if (--gDepth == 0) AgreeKeyStatesWithKeyboard();
 }
 
-bool InModalLoop() { return gDepth > 0 || QApplication::activePopupWidget() != nullptr; }
+bool InModalLoop() { return gDepth > 0 || (Windows().popupOpen && Windows().popupOpen()); }
 
 } // namespace plat

@@ -3,10 +3,8 @@
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
 #include "platform/Cursors.h"
-#include "platform/framework/FwMenu.h"
 
 #include <QCursor>
-#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -19,7 +17,6 @@ namespace {
 
 std::vector<CursorHandle> gCursorTable;
 
-constexpr size_t kMaxMenuText = 255;
 constexpr int32 kMaxVersionText = 512;
 
 } // namespace
@@ -55,38 +52,6 @@ void FreeCursorTable()
 {
     for (CursorHandle c : gCursorTable) delete c;
     gCursorTable.clear();
-}
-
-FwMenu* FindSubMenuByText(FwMenu* menu, const char* text, int32* position)
-{
-    if (position) *position = -1;
-    if (!menu || !text) return nullptr;
-    const std::string wanted(text, strnlen(text, kMaxMenuText));
-    for (int i = 0; i < menu->Count(); ++i) {
-        if (menu->IsSeparator(i)) continue;
-        std::string label = menu->TextAt(i);
-        if (label.size() > kMaxMenuText) label.resize(kMaxMenuText);
-        if (label != wanted) continue;
-        if (position) *position = int32(i);
-        return menu->SubMenu(i);
-    }
-    return nullptr;
-}
-
-int32 FindMenuItemPosition(FwMenu* menu, uint32 commandId) { return menu ? menu->FindItemPosition(commandId) : -1; }
-
-int16 GetChildRelation(QWidget* parent, QWidget* window)
-{
-    if (!parent || !window) return 0;
-    return !window->isWindow() && window->parentWidget() == parent ? 1 : 2;
-}
-
-int16 GetChildRect(QWidget* parent, QWidget* child, plat::Rect* rect)
-{
-    if (!rect || GetChildRelation(parent, child) != 1) return 1;
-    const QRect g = child->geometry();
-    *rect = plat::Rect{g.x(), g.y(), g.x() + g.width(), g.y() + g.height()};
-    return 0;
 }
 
 bool IsWindowsNT(uint32* build)

@@ -1,17 +1,15 @@
 #pragma once
 // Small services the user-interface code asks of the system: the wait and arrow cursors, the
-// table of tool cursors, lookups in menus, parent and child window tests, the system's version,
-// the version information of a program file and the error box of a web address that did not
-// open.
+// table of tool cursors, the system's version, the version information of a program file and the
+// error box of a web address that did not open. (The lookups in menus and windows are the
+// framework's: platform/framework/FwLookups.h.)
 #include "platform/Rect.h"
 #include "platform/Types.h"
 #include "platform/VersionInfo.h"
 
 #include <string>
 
-class FwMenu;
 class QCursor;
-class QWidget;
 
 using CursorHandle = QCursor*;
 
@@ -29,20 +27,6 @@ int16 LoadCursorTable(int32 firstId, int32 lastId);
 CursorHandle GetTableCursor(int32 index);
 int16 CursorTableCount();
 void FreeCursorTable();
-
-// In a menu: the first item whose text is exactly the text (at most 255 characters compared,
-// letter case counts): its submenu (null when it opens none) and its position; null and -1 when
-// there is no such item. Texts are Windows-1252, with their '&' marks.
-FwMenu* FindSubMenuByText(FwMenu* menu, const char* text, int32* position);
-// The position of the first command item with the number; -1 when there is none.
-int32 FindMenuItemPosition(FwMenu* menu, uint32 commandId);
-
-// 0 when either is missing; 1 when the window is a child (not a window of its own) of the parent;
-// else 2.
-int16 GetChildRelation(QWidget* parent, QWidget* window);
-// The child's rectangle in the parent's coordinates: 0, or 1 (the rectangle untouched) when they
-// are not parent and child or no rectangle is given.
-int16 GetChildRect(QWidget* parent, QWidget* child, plat::Rect* rect);
 
 // True: this system behaves as the NT family does. There is no build number to give (0).
 bool IsWindowsNT(uint32* build);

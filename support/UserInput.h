@@ -7,8 +7,9 @@
 bool IsKeyDown(int16 virtualKey);
 // True while Esc is down, or Ctrl and '.' are both down, or when either was pressed since the
 // last call: long loops poll it to stop. It first delivers pending input (at most every 50 ms)
-// through the loop's input guard, or a guard of its own (platform/framework/FwInputGuard.h), so
-// only the loop's own windows see the user's input meanwhile.
+// through the loop's input guard, or a guard of its own (platform/framework/FwInputGuard.h,
+// reached through platform/WindowServices.h), so only the loop's own windows see the user's
+// input meanwhile; without the windows there is no input to deliver.
 bool IsUserAbort();
 // The virtual-key code of the key that types the character (US layout); 0xFF when none does.
 int16 GetKeyForChar(char c);

@@ -1,8 +1,6 @@
 #include "document/barcode/Barcode.h"
 
-#include "document/barcode/LinearSymbols.h"
-#include "document/barcode/PostalSymbols.h"
-#include "document/barcode/RetailSymbols.h"
+#include "document/barcode/BarcodeSymbologies.h"
 #include "platform/GdiObjects.h"
 #include "platform/Region.h"
 #include "support/FrameGeometry.h"
@@ -16,86 +14,6 @@
 using namespace plat;
 
 namespace {
-
-const char kCounterData[] = "[Counter]";
-
-bool IsCounterData(const BarcodeSpec& spec) { return BarcodeData(spec) == kCounterData; }
-
-// Runs the symbology of the record's type on the working copy; false when it refused.
-bool DrawSymbol(BarcodeContext& ctx, BarcodeSpec& work, int16 type)
-{
-    switch (type) {
-    case kBarcodePostnet:
-        return DrawPostnet(ctx, work);
-    case kBarcodeFimA:
-    case kBarcodeFimB:
-    case kBarcodeFimC:
-        return DrawFim(ctx, work);
-    case kBarcodeHorBars:
-        return DrawHorBars(ctx, work);
-    case kBarcodeInterleaved2of5:
-        return DrawInterleaved2of5(ctx, work);
-    case kBarcodeCode39:
-        return DrawCode39(ctx, work);
-    case kBarcodeCode128:
-        return !IsCounterData(work) && DrawCode128(ctx, work);
-    case kBarcodeUpcA:
-        return DrawUpcA(ctx, work);
-    case kBarcodeUpcE:
-        return DrawUpcE(ctx, work);
-    case kBarcodeEan13:
-        return DrawEan13(ctx, work);
-    case kBarcodeEan8:
-        return DrawEan8(ctx, work);
-    case kBarcodeIsbn:
-    case kBarcodeIssn:
-        return DrawIsbn(ctx, work);
-    case kBarcodeCodabar:
-        return DrawCodabar(ctx, work);
-    default:
-        return false;
-    }
-}
-
-// The symbol's width and height without the quiet margin; false for a type without a rule.
-bool MeasureSymbol(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h)
-{
-    switch (work.type) {
-    case kBarcodePostnet:
-        MeasurePostnet(ctx, work, w, h);
-        return true;
-    case kBarcodeFimA:
-    case kBarcodeFimB:
-    case kBarcodeFimC:
-        MeasureFim(ctx, w, h);
-        return true;
-    case kBarcodeHorBars:
-        MeasureHorBars(ctx, work, w, h);
-        return true;
-    case kBarcodeInterleaved2of5:
-        MeasureInterleaved2of5(ctx, work, w, h);
-        return true;
-    case kBarcodeCode39:
-        MeasureCode39(ctx, work, w, h);
-        return true;
-    case kBarcodeCode128:
-        MeasureCode128(ctx, work, w, h);
-        return true;
-    case kBarcodeUpcA:
-    case kBarcodeUpcE:
-    case kBarcodeEan13:
-    case kBarcodeEan8:
-    case kBarcodeIsbn:
-    case kBarcodeIssn:
-        MeasureRetail(ctx, work, w, h);
-        return true;
-    case kBarcodeCodabar:
-        MeasureCodabar(ctx, work, w, h);
-        return true;
-    default:
-        return false;
-    }
-}
 
 // The angle within one turn: the same rotation, in which the bars (turned by sine and cosine)
 // and the text (turned in whole tenths of a degree) agree for any stored angle.
@@ -127,8 +45,7 @@ void LayoutPlaceholder(BarcodeContext& ctx, const BarcodeSpec& spec, const Barco
     if (!sane) return;
 
     const int64 e = std::min(width, height) / 12;
-    const std::string text =
-        GetBarcodeTypeName(spec.type) + (IsCounterData(spec) ? "Counter Based" : "Incorrect Data");
+    const std::string text = BarcodePlaceholderText(spec);
     Size extent;
     auto fits = [&](int32 size) {
         ctx.SelectTextSize(size);
@@ -167,7 +84,8 @@ bool Layout(BarcodeContext& ctx, const BarcodeSpec& spec, int16 numerator, int16
     work.origin.x = ClampToInt32(int64(work.origin.x) + q);
     work.origin.y = ClampToInt32(int64(work.origin.y) + q);
     ctx.elements.items.reserve(128); // the bars and characters of a common symbol
-    if (DrawSymbol(ctx, work, spec.type)) return true;
+    const BarcodeSymbologyRow* row = BarcodeSymbology(spec.type);
+    if (row && row->draw(ctx, work)) return true;
     ctx.elements.items.clear();
     LayoutPlaceholder(ctx, spec, work, numerator, denominator, true);
     return false;
@@ -230,7 +148,8 @@ void MeasureBarcode(Dc& dc, BarcodeSpec& spec, Rect* out, int16 numerator, int16
         // scaled copy; at 1:1 the two fits are the same.
         if (numerator != denominator) FitBarcodeTextFont(ctx, work);
         double w = 0.0, h = 0.0;
-        if (MeasureSymbol(ctx, work, w, h)) {
+        if (const BarcodeSymbologyRow* row = BarcodeSymbology(work.type)) {
+            row->measure(ctx, work, w, h);
             const int32 q = ctx.metrics.quietMargin;
             r = Rect{-q, -q, ClampToInt32(int64(TruncToInt32(w)) + q),
                      ClampToInt32(int64(TruncToInt32(h)) + q)};

@@ -10,9 +10,8 @@
 // for a damaged record). The context's text alignment, background mode and font come back
 // after every call; pen and brush are the caller's, and antialiasing stays off.
 //
-// Adding a symbology: write its routine (BarcodeContext&, working copy) -> bool, and its
-// measuring rule, and add both to the two dispatch switches in Barcode.cpp ; Code128 data equal
-// to "[Counter]" is to be refused there before its routine runs.
+// Both dispatch through the symbologies' rows (BarcodeSymbologies.h), where a new symbology is
+// added.
 #include "document/barcode/BarcodeContext.h"
 #include "document/barcode/BarcodeSpec.h"
 #include "platform/Dc.h"

@@ -63,11 +63,4 @@ bool DecodeBarcodeSpec(ByteReader& in, BarcodeSpec& spec)
     return true;
 }
 
-std::string GetBarcodeTypeName(int16 type)
-{
-    static const char* const kNames[] = {"Postnet ", "", "", "", "", "Interleaved ", "Code39 ",
-                                         "Code128 ", "UPC-A ", "UPC-E ", "EAN-13 ", "EAN-8 ",
-                                         "ISBN ", "ISSN ", "Codabar "};
-    if (type < kFirstBarcodeType || type > kLastBarcodeType) return {};
-    return kNames[type - kFirstBarcodeType];
-}
+bool IsBarcodeCounterData(const BarcodeSpec& spec) { return BarcodeData(spec) == kBarcodeCounterData; }

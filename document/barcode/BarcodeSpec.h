@@ -38,6 +38,9 @@ inline constexpr int16 kLastBarcodeType = 15;
 
 inline constexpr size_t kBarcodeSpecSize = 356;
 inline constexpr size_t kBarcodeDataMax = 255;
+// The data a counter frame's symbol has while the document is laid out: symbologies refuse it
+// and it is drawn as the "Counter Based" placeholder.
+inline constexpr char kBarcodeCounterData[] = "[Counter]";
 
 struct BarcodeSpec {
     uint8 data[256] = {}; // data[0] the length, then the characters
@@ -67,6 +70,8 @@ struct BarcodeSpec {
 std::string BarcodeData(const BarcodeSpec& spec);
 // Sets the data; false (and the record unchanged) for more than 255 characters: never cut.
 bool SetBarcodeData(BarcodeSpec& spec, const std::string& data);
+// True when the data is kBarcodeCounterData.
+bool IsBarcodeCounterData(const BarcodeSpec& spec);
 
 // Appends the 356 bytes of the stored form.
 void EncodeBarcodeSpec(const BarcodeSpec& spec, plat::ByteWriter& out);
@@ -74,6 +79,7 @@ void EncodeBarcodeSpec(const BarcodeSpec& spec, plat::ByteWriter& out);
 // all there. Every byte pattern is a record: the library checks the values when it draws.
 bool DecodeBarcodeSpec(plat::ByteReader& in, BarcodeSpec& spec);
 
-// The type name the placeholder text starts with ("Code39 ", "UPC-A ", ...); empty for the FIM
-// marks, the horizontal bars and any code outside 1-15.
+// The type name the placeholder text starts with ("Code39 ", "UPC-A ", ...; the symbology's row,
+// document/barcode/BarcodeSymbologies.h); empty for the FIM marks, the horizontal bars and any
+// code outside 1-15.
 std::string GetBarcodeTypeName(int16 type);

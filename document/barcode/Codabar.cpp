@@ -75,7 +75,7 @@ void MeasureCodabar(BarcodeContext& ctx, const BarcodeSpec& work, double& w, dou
 {
     const std::string data = BarcodeData(work);
     if (!CodabarAccepts(data)) {
-        MeasureRefusedLinear(ctx, work, "Codabar Incorrect Data", "Codebar Counter Based", w, h);
+        MeasureRefusedLinear(ctx, work, w, h);
         return;
     }
     // Each character with the space after it; the last bar ends a module short of that.

@@ -155,7 +155,7 @@ bool DrawCode128(BarcodeContext& ctx, BarcodeSpec& work)
 {
     const std::string data = BarcodeData(work);
     std::vector<int> values;
-    if (!EncodeCode128(data, values)) return false;
+    if (IsBarcodeCounterData(work) || !EncodeCode128(data, values)) return false;
 
     if (work.showText) {
         // One slot a data character, and one for the check character when it is added; the
@@ -179,8 +179,8 @@ bool DrawCode128(BarcodeContext& ctx, BarcodeSpec& work)
 void MeasureCode128(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h)
 {
     std::vector<int> values;
-    if (BarcodeData(work) == "[Counter]" || !EncodeCode128(BarcodeData(work), values)) {
-        MeasureRefusedLinear(ctx, work, "Code128 Incorrect Data", "Code128 Counter Based", w, h);
+    if (IsBarcodeCounterData(work) || !EncodeCode128(BarcodeData(work), values)) {
+        MeasureRefusedLinear(ctx, work, w, h);
         return;
     }
     w = std::ceil(SymbolWidth(ctx, work, values.size()));

@@ -104,7 +104,7 @@ void MeasureCode39(BarcodeContext& ctx, const BarcodeSpec& work, double& w, doub
 {
     std::string drawn;
     if (!Code39Characters(BarcodeData(work), work.addCheckChar != 0, drawn)) {
-        MeasureRefusedLinear(ctx, work, "Code39 Incorrect Data", "Code39 Counter Based", w, h);
+        MeasureRefusedLinear(ctx, work, w, h);
         return;
     }
     const double m = ctx.metrics.meanModule;

@@ -95,8 +95,7 @@ void MeasureInterleaved2of5(BarcodeContext& ctx, const BarcodeSpec& work, double
 {
     std::string digits;
     if (!Interleaved2of5Digits(BarcodeData(work), work.addCheckChar != 0, digits)) {
-        MeasureRefusedLinear(ctx, work, "Interleaved Incorrect Data", "Interleaved Counter Based",
-                             w, h);
+        MeasureRefusedLinear(ctx, work, w, h);
         return;
     }
     const double m = ctx.metrics.meanModule;

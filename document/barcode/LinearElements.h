@@ -53,8 +53,7 @@ double LinearSpaceExcess(const BarcodeSpec& work);
 void AddLinearText(BarcodeContext& ctx, const BarcodeSpec& work, const std::string& text,
                    double left, const std::vector<double>& widths, bool printEnds);
 
-// Width and height of refused data: its placeholder text ("Code39 Incorrect Data", or
-// `counterText` when the data is "[Counter]") in "Arial" at the record's text size, and the bar
+// Width and height of refused data: its text ("Code39 Incorrect Data", "Code39 Counter Based"
+// for "[Counter]": BarcodeRefusedMeasureText) in "Arial" at the record's text size, and the bar
 // height.
-void MeasureRefusedLinear(BarcodeContext& ctx, const BarcodeSpec& work, const char* incorrectText,
-                          const char* counterText, double& w, double& h);
+void MeasureRefusedLinear(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h);

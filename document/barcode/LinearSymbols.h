@@ -35,11 +35,12 @@ void MeasureCode39(BarcodeContext& ctx, const BarcodeSpec& work, double& w, doub
 bool Code39Characters(const std::string& data, bool addCheck, std::string& drawn);
 
 // Code 128: the data's bytes in code sets A, B and C (bytes 128-137 stand for the function and
-// code-set symbols), a mod 103 check symbol always encoded, STOP and the closing bar.
+// code-set symbols), a mod 103 check symbol always encoded, STOP and the closing bar; "[Counter]"
+// is refused.
 bool DrawCode128(BarcodeContext& ctx, BarcodeSpec& work);
 void MeasureCode128(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h);
 // The symbol values drawn, START to STOP (check included); false for data without a value in
-// the code set it falls in. "[Counter]" is refused by the caller, not here.
+// the code set it falls in. "[Counter]" is refused by DrawCode128, not here.
 bool EncodeCode128(const std::string& data, std::vector<int>& values);
 
 // Codabar: start and stop characters A-D (a-d) carried by the data, 0-9 and "-$:/.+" between;

@@ -1,5 +1,7 @@
 #include "document/barcode/LinearElements.h"
 
+#include "document/barcode/BarcodeSymbologies.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -77,10 +79,9 @@ void AddLinearText(BarcodeContext& ctx, const BarcodeSpec& work, const std::stri
     }
 }
 
-void MeasureRefusedLinear(BarcodeContext& ctx, const BarcodeSpec& work, const char* incorrectText,
-                          const char* counterText, double& w, double& h)
+void MeasureRefusedLinear(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h)
 {
-    const char* text = BarcodeData(work) == "[Counter]" ? counterText : incorrectText;
+    const std::string text = BarcodeRefusedMeasureText(work);
     // The record's own (fitted) size in points: the device's resolution does the scaling.
     const double points = ctx.fittedTextSize / (ctx.metrics.yScale > 0 ? ctx.metrics.yScale : 1.0);
     w = ctx.PlaceholderTextWidth(text, points);

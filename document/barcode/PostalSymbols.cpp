@@ -96,7 +96,7 @@ bool DrawHorBars(BarcodeContext& ctx, BarcodeSpec& work)
     return true;
 }
 
-void MeasurePostnet(const BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h)
+void MeasurePostnet(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h)
 {
     const BarcodeMetrics& m = ctx.metrics;
     const size_t length = work.data[0];
@@ -106,13 +106,13 @@ void MeasurePostnet(const BarcodeContext& ctx, const BarcodeSpec& work, double& 
     h = m.postnetFullHeight;
 }
 
-void MeasureFim(const BarcodeContext& ctx, double& w, double& h)
+void MeasureFim(BarcodeContext& ctx, const BarcodeSpec&, double& w, double& h)
 {
     w = ctx.metrics.fimWidth;
     h = ctx.metrics.fimBarHeight;
 }
 
-void MeasureHorBars(const BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h)
+void MeasureHorBars(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h)
 {
     w = ctx.metrics.deviceInch;
     h = work.barHeight;

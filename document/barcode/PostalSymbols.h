@@ -13,6 +13,6 @@ bool DrawFim(BarcodeContext& ctx, BarcodeSpec& work);
 bool DrawHorBars(BarcodeContext& ctx, BarcodeSpec& work);
 
 // Width and height of each symbol without the quiet margin (the working copy scaled).
-void MeasurePostnet(const BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h);
-void MeasureFim(const BarcodeContext& ctx, double& w, double& h);
-void MeasureHorBars(const BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h);
+void MeasurePostnet(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h);
+void MeasureFim(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h);
+void MeasureHorBars(BarcodeContext& ctx, const BarcodeSpec& work, double& w, double& h);

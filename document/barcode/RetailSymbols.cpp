@@ -374,8 +374,7 @@ void MeasureRetail(BarcodeContext& ctx, const BarcodeSpec& work, double& w, doub
     const bool isbn = type == kBarcodeIsbn || type == kBarcodeIssn;
     const bool accepted = RetailDigits(isbn ? int16(kBarcodeEan13) : type, isbn ? IsbnEanData(work) : data, main, addOn);
     if (!accepted && (type == kBarcodeUpcE || type == kBarcodeEan8)) {
-        MeasureRefusedLinear(ctx, work, type == kBarcodeUpcE ? "UPC-E Incorrect Data" : "EAN Incorrect Data",
-                             type == kBarcodeUpcE ? "UPC-E Counter Based" : "EAN Counter Based", w, h);
+        MeasureRefusedLinear(ctx, work, w, h);
         return;
     }
     const size_t length = data.size() + (isbn ? 3 : 0);

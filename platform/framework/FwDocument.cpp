@@ -1,19 +1,27 @@
-#include "platform/FileIo.h"
 #include "platform/framework/FwDocument.h"
 
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
+#include "platform/FileIo.h"
 #include "platform/StringTable.h"
-#include "platform/framework/FwApp.h"
-#include "platform/framework/FwDocManager.h"
-#include "platform/framework/FwDocTemplate.h"
+#include "platform/framework/FwDocumentWindows.h"
 #include "platform/framework/FwIds.h"
-#include "platform/framework/FwMdiChild.h"
-#include "platform/framework/FwView.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+
+namespace {
+
+FwDocumentWindows* gWindows = nullptr;
+
+} // namespace
+
+FwDocumentWindows* FwSetDocumentWindows(FwDocumentWindows* windows)
+{
+    FwDocumentWindows* old = gWindows;
+    gWindows = windows;
+    return old;
+}
 
 FwDocument::FwDocument()
 {
@@ -24,8 +32,9 @@ FwDocument::FwDocument()
 
 FwDocument::~FwDocument()
 {
-    for (FwView* v : views_) v->document_ = nullptr;
-    if (template_) template_->RemoveDocument(this);
+    if (!gWindows) return;
+    for (FwView* v : views_) gWindows->SetViewDocument(*v, nullptr);
+    if (template_) gWindows->RemoveFromTemplate(*template_, *this);
 }
 
 void FwDocument::SetPathName(const std::string& path, bool addToRecentFiles)
@@ -33,21 +42,22 @@ void FwDocument::SetPathName(const std::string& path, bool addToRecentFiles)
     const QFileInfo info(plat::PathToQString(path));
     if (!plat::PathFromQString(info.absoluteFilePath(), path_)) path_ = path;
     SetTitle(plat::ToCp1252(info.fileName()));
-    if (addToRecentFiles && FwApp::Get()) FwApp::Get()->AddToRecentFileList(path_);
+    if (addToRecentFiles && gWindows) gWindows->AddToRecentFiles(path_);
 }
 
 void FwDocument::SetTitle(const std::string& title)
 {
     title_ = title;
-    for (FwMdiChild* f : Frames()) f->OnUpdateFrameTitle();
+    for (FwMdiChild* f : Frames()) gWindows->UpdateFrameTitle(*f);
 }
 
 void FwDocument::AddView(FwView* view)
 {
-    if (!view || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
-    if (view->document_ && view->document_ != this) view->document_->RemoveView(view);
+    if (!view || !gWindows || std::find(views_.begin(), views_.end(), view) != views_.end()) return;
+    FwDocument* shown = gWindows->DocumentOfView(*view);
+    if (shown && shown != this) shown->RemoveView(view);
     views_.push_back(view);
-    view->document_ = this;
+    gWindows->SetViewDocument(*view, this);
 }
 
 void FwDocument::RemoveView(FwView* view)
@@ -55,7 +65,7 @@ void FwDocument::RemoveView(FwView* view)
     auto it = std::find(views_.begin(), views_.end(), view);
     if (it == views_.end()) return;
     views_.erase(it);
-    view->document_ = nullptr;
+    gWindows->SetViewDocument(*view, nullptr);
     // A document no view shows any more goes away with its last view.
     if (views_.empty() && autoDelete && !closing_) OnCloseDocument();
 }
@@ -64,7 +74,7 @@ std::vector<FwMdiChild*> FwDocument::Frames() const
 {
     std::vector<FwMdiChild*> frames;
     for (FwView* v : views_) {
-        FwMdiChild* f = v->ParentFrame();
+        FwMdiChild* f = gWindows->FrameOfView(*v);
         if (f && std::find(frames.begin(), frames.end(), f) == frames.end()) frames.push_back(f);
     }
     return frames;
@@ -74,7 +84,7 @@ void FwDocument::UpdateAllViews(FwView* sender, std::intptr_t hint)
 {
     const std::vector<FwView*> views = views_;
     for (FwView* v : views)
-        if (v != sender) v->OnUpdate(sender, hint);
+        if (v != sender) gWindows->UpdateView(*v, sender, hint);
 }
 
 bool FwDocument::OnNewDocument()
@@ -103,15 +113,17 @@ void FwDocument::OnCloseDocument()
     closing_ = true;
     for (FwMdiChild* f : Frames()) {
         PreCloseFrame(f);
-        f->DestroyFrame();
+        gWindows->DestroyFrame(*f);
     }
     // Frames are gone from the screen; views that are not in a frame are let go here.
     const std::vector<FwView*> views = views_;
-    for (FwView* v : views) v->document_ = nullptr;
+    for (FwView* v : views) gWindows->SetViewDocument(*v, nullptr);
     views_.clear();
     DeleteContents();
-    if (template_) template_->RemoveDocument(this);
-    if (FwApp::Get()) FwApp::Get()->RequestIdle();
+    if (gWindows) {
+        if (template_) gWindows->RemoveFromTemplate(*template_, *this);
+        gWindows->RequestIdle();
+    }
     if (autoDelete) delete this;
     else closing_ = false;
 }
@@ -127,7 +139,7 @@ bool FwDocument::SaveModified()
     plat::AlertRequest request;
     request.icon = plat::AlertIcon::Warning;
     request.buttons = plat::AlertButtons::YesNoCancel;
-    request.caption = FwApp::Get() ? FwApp::Get()->ProfileName() : std::string();
+    request.caption = gWindows ? gWindows->ProfileName() : std::string();
     request.text = text;
     request.defaultAnswer = plat::kAnswerYes;
     switch (plat::Alerts().Show(request)) {
@@ -148,11 +160,9 @@ bool FwDocument::DoSave(const std::string& path, bool replace)
 {
     std::string target = path;
     if (target.empty()) {
-        if (!FwApp::Get()) return false;
         target = path_;
         if (target.empty()) target = title_;
-        if (!FwApp::Get()->DocManager().DoPromptFileName(target, FwId::StrSaveAs, false, false, template_))
-            return false;
+        if (!gWindows || !gWindows->PromptSavePath(target, template_)) return false;
     }
     if (!OnSaveDocument(target)) return false;
     if (replace) SetPathName(target);

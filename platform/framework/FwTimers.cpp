@@ -1,8 +1,7 @@
 #include "platform/framework/FwTimers.h"
 
 #include "platform/ModalLoop.h"
-#include "platform/framework/FwInputGuard.h"
-#include "platform/framework/FwTrackSession.h"
+#include "platform/WindowServices.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -48,7 +47,8 @@ uint32 StartTimer(uint32 milliseconds, FwTimerProc proc, bool documentWork)
         if (it == all.end()) return;
         // Nothing else of the program runs during a drag or a long loop, and no work on a
         // document under a modal loop: the tick comes once it ends.
-        if (FwTrackSession::IsActive() || FwInputGuard::IsActive() || (it->second.documentWork && plat::InModalLoop())) {
+        const bool held = plat::Windows().inputHeld && plat::Windows().inputHeld();
+        if (held || (it->second.documentWork && plat::InModalLoop())) {
             it->second.heldBack = true;
             it->second.timer->setInterval(std::min(it->second.timer->interval(), 20));
             return;

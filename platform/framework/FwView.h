@@ -28,6 +28,6 @@ public:
     bool OnCmdMsg(uint32 id, FwCmdCode code, FwCmdUI* ui) override;
 
 private:
-    friend class FwDocument;
+    friend class FwFrameworkDocumentWindows; // keeps document_ for FwDocument (FwDocumentWindows.h)
     FwDocument* document_ = nullptr;
 };

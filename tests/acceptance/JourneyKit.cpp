@@ -17,6 +17,7 @@
 #include "platform/framework/FwControlBars.h"
 #include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwMenu.h"
+#include "platform/framework/FwPlatformServices.h"
 #include "platform/framework/FwSurface.h"
 #include "platform/framework/FwTimers.h"
 #include "support/MemoryHandle.h"

@@ -3,21 +3,25 @@
 // failure is reported. Each writer's count of operations is printed with its name.
 #include "database/DatabaseEngine.h"
 #include "dbui/DatabasePreferences.h"
-#include "document/FontArray.h"
-#include "document/LabelCatalogue.h"
 #include "document/FUndef.h"
+#include "document/FontArray.h"
 #include "document/Frames.h"
+#include "document/LabelCatalogue.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelsDoc.h"
+#include "platform/Dc.h"
+#include "platform/PrinterSetup.h"
 #include "platform/ProgramFolder.h"
 #include "support/MemoryHandle.h"
 #include "support/TFileMng.h"
 #include "tests/common/FileFaultSweep.h"
 #include "tests/common/TestUtil.h"
 #include "tests/database/EngineTestUtil.h"
+#include "text/SpellDict.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <cstdio>
@@ -38,11 +42,33 @@ std::string FileText(const std::string& path) { return FileText(QString::fromStd
 
 QString ProgramFile(const char* name) { return plat::ProgramFolder() + QString::fromLatin1(name); }
 
+// The files in a folder, hidden ones too: what a writer left beside its file.
+std::string FolderNames(const pmltest::TempDir& dir)
+{
+    return QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).join(QLatin1Char(',')).toStdString();
+}
+
 PathSpec SpecOf(const std::string& path)
 {
     PathSpec spec;
     EXPECT_EQ(MakePathSpec(path.c_str(), &spec), 0);
     return spec;
+}
+
+// What a new opening of a copy of the database's files finds: each last name with its Notes, and
+// with `deleted` how many deleted images the record file still holds.
+std::string ReopenedRecords(const dbtest::TestDatabase& db, bool deleted = false)
+{
+    dbtest::TestDatabase copy("copy");
+    db.CopyFilesTo(copy);
+    copy.OpenFromFile();
+    std::string out;
+    copy.ForEachIndexed([&out](DbRecordBuffer& r) {
+        std::string last;
+        r.GetFieldText(kFieldLastName, last);
+        out += last + "=" + r.GetFieldValueBytes(kFieldNotes, false, nullptr, nullptr) + ";";
+    });
+    return deleted ? out + " deleted " + std::to_string(copy.engine.GetDeletedCount()) : out;
 }
 
 // ---------------------------------------------------------------- the writers
@@ -214,20 +240,95 @@ struct DatabaseWriter {
         return db->engine.SaveCurrentRecord(true, true);
     }
     bool Write() { return Add("Cole") == kSaveAdded; }
-    // The records a new opening of the files finds: each last name with its Notes.
+    std::string Stored() const { return ReopenedRecords(*db); }
+};
+
+// The user dictionary written back at the end of a Spelling command that added a word.
+struct UserDictionaryWriter {
+    pmltest::TempDir dir;
+    std::string path = dir.FileStd("user.dic");
+
+    void Prepare()
+    {
+        SpellDict::Close(true);
+        ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), std::vector<unsigned char>(3124, 0)));
+        SpellDict::SetRememberedFile(SpecOf(path));
+        ASSERT_TRUE(SpellDict::Open(true, false));
+        ASSERT_EQ(SpellDict::AddUserWord("Pellmora"), 0);
+    }
+    // Closing writes the dictionary back and reports a failure with an alert.
+    bool Write()
+    {
+        SpellDict::Close(false);
+        return true;
+    }
+    // The file, and nothing else left in its folder.
+    std::string Stored() const { return FileText(path) + FolderNames(dir); }
+};
+
+// A page printed to a PDF file that is already there.
+struct PdfFileWriter {
+    pmltest::TempDir dir;
+    std::string path = dir.FileStd("labels.pdf");
+
+    void Prepare() { ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), {'o', 'l', 'd'})); }
+    bool Write()
+    {
+        plat::PrinterSetup setup;
+        setup.pageLayout = QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF());
+        setup.outputFile = path;
+        plat::Dc dc(plat::CreatePrintDevice(setup));
+        if (dc.StartDoc("Sweep") <= 0) return false;
+        if (dc.StartPage() <= 0) return false;
+        dc.Rectangle(100, 100, 1200, 600);
+        if (dc.EndPage() <= 0) return false;
+        return dc.EndDoc() > 0;
+    }
+    // The old bytes, or a PDF that ends where a PDF ends; and nothing else left in the folder.
     std::string Stored() const
     {
-        dbtest::TestDatabase copy("copy");
-        db->CopyFilesTo(copy);
-        copy.OpenFromFile();
-        std::string out;
-        copy.ForEachIndexed([&out](DbRecordBuffer& r) {
-            std::string last;
-            r.GetFieldText(kFieldLastName, last);
-            out += last + "=" + r.GetFieldValueBytes(kFieldNotes, false, nullptr, nullptr) + ";";
-        });
-        return out;
+        const std::vector<unsigned char> bytes = pmltest::ReadAll(QString::fromStdString(path));
+        const std::string text(bytes.begin(), bytes.end());
+        const bool pdf = text.rfind("%PDF-", 0) == 0;
+        const bool ends = text.size() >= 16 && text.find("%%EOF", text.size() - 16) != std::string::npos;
+        const std::string state = text == "old" ? "old"
+                                  : pdf && ends ? "a whole PDF"
+                                                : "(" + std::to_string(text.size()) + " bytes)";
+        return state + " " + FolderNames(dir);
     }
+};
+
+// A database with a hundred records deleted, compacted as it closes.
+struct CompactionWriter {
+    std::unique_ptr<dbtest::TestDatabase> db;
+
+    void Prepare()
+    {
+        db.reset();
+        db = std::make_unique<dbtest::TestDatabase>();
+        db->Create();
+        for (int32 i = 0; i < 110; ++i) ASSERT_NE(db->Add(("Name" + std::to_string(1000 + i)).c_str()), -1);
+        for (int32 i = 0; i < 100; ++i) {
+            ASSERT_TRUE(db->engine.GotoRecord(0, true, true));
+            ASSERT_EQ(db->engine.DeleteCurrentRecord(true), 1);
+        }
+        db->engine.ForgetCurrentRecord();
+        db->Set(dbtest::Fields{"Memo"});
+        const std::string notes = "the notes of the memo";
+        ASSERT_TRUE(
+            db->engine.Current().SetFieldValue(kFieldNotes, notes.data(), int32(notes.size()), kMemoKindText, 0));
+        ASSERT_EQ(db->engine.SaveCurrentRecord(true, true), kSaveAdded);
+        db->engine.SyncHeader(false, db->header);
+        ASSERT_EQ(WriteHeader(db->engine.RecordFile(), db->header, true), kFirstRecordOffset);
+    }
+    // Closing compacts and reports a failure with an alert.
+    bool Write()
+    {
+        db->engine.Close(true, false);
+        return true;
+    }
+    // With the deleted images the record file still holds.
+    std::string Stored() const { return ReopenedRecords(*db, true); }
 };
 
 template <typename Writer>
@@ -241,6 +342,8 @@ struct StoredFileFaults : ::testing::TestWithParam<int> {
     void TearDown() override
     {
         for (const char* name : {"PMLDBPref", "PMLDBPref.new", "PMLLBPref"}) QFile::remove(ProgramFile(name));
+        SpellDict::Close(true);
+        SpellDict::ForgetFile();
     }
 
     LabelFileWriter labelFile;
@@ -249,6 +352,9 @@ struct StoredFileFaults : ::testing::TestWithParam<int> {
     LabelDefaultsWriter labelDefaults;
     SwapFileWriter swapFile;
     DatabaseWriter database;
+    UserDictionaryWriter userDictionary;
+    PdfFileWriter pdfFile;
+    CompactionWriter compaction;
 };
 
 // The table of writers, one test each.
@@ -262,6 +368,9 @@ const struct {
     {"LabelDefaults", [](StoredFileFaults& t) { return Sweep("label defaults", t.labelDefaults); }},
     {"SwapFile", [](StoredFileFaults& t) { return Sweep("swap file", t.swapFile); }},
     {"DatabaseRecord", [](StoredFileFaults& t) { return Sweep("database record", t.database); }},
+    {"UserDictionary", [](StoredFileFaults& t) { return Sweep("user dictionary", t.userDictionary); }},
+    {"PdfFile", [](StoredFileFaults& t) { return Sweep("PDF file", t.pdfFile); }},
+    {"Compaction", [](StoredFileFaults& t) { return Sweep("compaction at close", t.compaction); }},
 };
 
 } // namespace

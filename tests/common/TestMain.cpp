@@ -1,11 +1,20 @@
-// The one test main: every test program gets a QApplication (offscreen) and its own temporary
-// program folder and home folder, removed again when the program ends.
+// The test main: every test program gets an application object (offscreen) and its own temporary
+// program folder and home folder, removed again when the program ends. Built twice: with
+// PML_TEST_WINDOWS for the programs that link the windows (a QApplication and the scripted modal
+// runner), without for those of the libraries below them (a QGuiApplication, no widget).
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
 #include "platform/UrlOpener.h"
+
+#ifdef PML_TEST_WINDOWS
 #include "platform/framework/FwModal.h"
 
 #include <QApplication>
+using TestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TestApplication = QGuiApplication;
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -38,7 +47,7 @@ int main(int argc, char** argv)
     qputenv("XDG_RUNTIME_DIR", scratch->path().toUtf8());
     qputenv("TMPDIR", scratch->path().toUtf8());
 
-    QApplication app(argc, argv);
+    TestApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Vantorel"));
     QCoreApplication::setApplicationName(QStringLiteral("Pellmora Labels"));
     // No test ever waits on a real box: boxes are recorded and answered with their default.
@@ -52,11 +61,13 @@ int main(int argc, char** argv)
     // No browser ever opens: addresses are recorded and count as opened.
     plat::RecordingUrlOpener urls;
     plat::SetUrlOpener(&urls);
+#ifdef PML_TEST_WINDOWS
     // Dialogs are answered from each test's script; one that no script expects fails the test
     // (and is answered Cancel) instead of waiting for a person.
     FwScriptedModalRunner modals;
     modals.unexpected = [](const std::string& what) { ADD_FAILURE() << "unexpected modal: " << what; };
     FwSetModalRunner(&modals);
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     int rc = RUN_ALL_TESTS();
     scratch.reset();

@@ -9,7 +9,7 @@
 #include "support/FileLayer.h"
 #include "support/MemoryHandle.h"
 #include "support/TFileMng.h"
-#include "tests/document/ScratchDocuments.h"
+#include "tests/common/ScratchDocuments.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 #include "support/DataRef.h"
 #include "support/FileLayer.h"
 #include "support/TFileMng.h"
+#include "tests/common/ScratchDocuments.h"
 #include "tests/common/TestUtil.h"
-#include "tests/document/ScratchDocuments.h"
 #include "text/LTxtMng.h"
 #include "text/ParagraphRecord.h"
 

@@ -4,6 +4,7 @@
 #include "platform/ByteCodec.h"
 #include "support/DataRef.h"
 #include "support/TFileMng.h"
+#include "tests/common/ScratchDocuments.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -46,25 +47,10 @@ StoreEntry Stored(uint16 id, int32 offset, int32 size, uint8 flags = 0)
 
 class ListMng : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        PathSpec folder;
-        EXPECT_EQ(MakePathSpec((dir.PathStd() + "/").c_str(), &folder), 0);
-        ASSERT_EQ(swap.CreateSwapFile(&folder), 0);
-    }
+    void SetUp() override { ASSERT_EQ(swap.CreateSwapFile(files.Folder()), 0); }
 
     // Opens a new document file in the test folder, empty or with the content.
-    FileHandle Document(const std::string& stem, const Bytes& content = {})
-    {
-        const std::string name = stem + std::to_string(opened.size());
-        if (!content.empty()) pmltest::WriteAll(dir.File(QString::fromStdString(name)), content);
-        PathSpec spec;
-        EXPECT_EQ(MakePathSpec(dir.FileStd(name).c_str(), &spec), 0);
-        FileHandle h = kInvalidFileHandle;
-        EXPECT_EQ(content.empty() ? CreateFileFromSpec(&spec, 2, &h) : OpenFileFromSpec(&spec, 2, &h), 0);
-        opened.push_back(h);
-        return h;
-    }
+    FileHandle Document(const std::string& stem, const Bytes& content = {}) { return files.Open(stem, content); }
 
     // Replaces an entry's data with the bytes and marks it changed.
     static void SetData(CListMng& list, uint16 id, const Bytes& bytes)
@@ -103,14 +89,8 @@ protected:
         ASSERT_EQ(list.ReadTable(f, tablePosition), 0);
     }
 
-    void TearDown() override
-    {
-        for (FileHandle h : opened) CloseFileHandle(h);
-    }
-
-    pmltest::TempDir dir;
+    ScratchDocuments files;
     CTFileMng swap;
-    std::vector<FileHandle> opened;
 };
 
 } // namespace
@@ -309,16 +289,13 @@ TEST_F(ListMng, EntriesInDocumentFormRoundTrip)
     list.Current().reserved = 0x1234;
     list.PutEntry(list.CurrentIndex(), list.Current());
 
-    const QString name = QStringLiteral("entries.bin%1").arg(opened.size());
     FileHandle f = Document("entries.bin");
     const uint8 lead[7] = {9, 9, 9, 9, 9, 9, 9};
     ASSERT_EQ(WriteFileExact(f, lead, 7), 0);
     EXPECT_EQ(list.WriteEntry(f, id), 0);
     EXPECT_FALSE(EntryOf(list, id).Has(kEntryInMemory)); // writing unloads it
 
-    CloseFileHandle(f);
-    opened.back() = kInvalidFileHandle;
-    const Bytes file = pmltest::ReadAll(dir.File(name));
+    const Bytes file = files.CloseAndRead();
     ASSERT_EQ(file.size(), 7u + 20u + 33u);
     const Bytes head(file.begin() + 7, file.begin() + 27);
     const Bytes expected = {0, 0, 0, 0, uint8(id), 0, 0x34, 0x12, 33, 0, 0, 0, 27, 0, 0, 0,
@@ -432,22 +409,17 @@ TEST_F(ListMng, TableWrittenAndReadBack)
     const int32 length = swap.GetLength();
     Bytes document(static_cast<size_t>(length));
     ASSERT_EQ(swap.ReadAt(0, length, document.data()), 0);
-    const QString name = QStringLiteral("doc.bin%1").arg(opened.size());
     FileHandle f = Document("doc.bin");
     ASSERT_EQ(WriteFileExact(f, document.data(), length), 0);
     list.DescribeTable(-1);
     ASSERT_EQ(list.WriteTable(f, -1), 0);
     EXPECT_EQ(list.TableRecord().offset, length);
     EXPECT_EQ(list.TableRecord().size, 40);
-    CloseFileHandle(f);
-    opened.back() = kInvalidFileHandle;
+    const Bytes saved = files.CloseAndRead();
     list.DeleteAll();
 
-    const Bytes saved = pmltest::ReadAll(dir.File(name));
     CTFileMng other;
-    PathSpec folder;
-    EXPECT_EQ(MakePathSpec((dir.PathStd() + "/").c_str(), &folder), 0);
-    ASSERT_EQ(other.CreateSwapFile(&folder), 0);
+    ASSERT_EQ(other.CreateSwapFile(files.Folder()), 0);
     ASSERT_EQ(other.WriteAt(0, int32(saved.size()), saved.data()), 0);
     CListMng reopened(20, &other);
     FileHandle g = Document("doc.bin", saved);

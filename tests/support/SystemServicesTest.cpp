@@ -1,6 +1,7 @@
 #include "support/SystemServices.h"
 
 #include "platform/Alerts.h"
+#include "platform/framework/FwLookups.h"
 #include "platform/framework/FwMenu.h"
 
 #include <QCoreApplication>

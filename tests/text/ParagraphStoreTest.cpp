@@ -250,16 +250,11 @@ TEST_F(StoryTest, AStoryWrittenIntoADocumentReadsBackByteForByte)
     EXPECT_EQ(engine.ParentEntry().size, 3 * 20);
     // The story keeps working on its swap copies.
     for (int32 i = 0; i < engine.Count(); ++i) EXPECT_EQ(UsedAt(i), original[size_t(i)]);
-    CloseFileHandle(f);
-    opened.back() = kInvalidFileHandle;
-
     // Opening: the document's bytes become the new swap file, then the table is read.
-    const Bytes saved = ReadAll(dir.File("doc.lbl0"));
+    const Bytes saved = files.CloseAndRead();
     ASSERT_EQ(int32(saved.size()), 37 + records + 60);
     CTFileMng otherSwap;
-    PathSpec folder;
-    EXPECT_EQ(MakePathSpec((dir.PathStd() + "/").c_str(), &folder), 0);
-    ASSERT_EQ(otherSwap.CreateSwapFile(&folder), 0);
+    ASSERT_EQ(otherSwap.CreateSwapFile(files.Folder()), 0);
     ASSERT_EQ(otherSwap.WriteAt(0, int32(saved.size()), saved.data()), 0);
     MemoryHandle otherTable = NewHandle(0);
     {
@@ -301,10 +296,7 @@ TEST_F(StoryTest, AnUnloadableParagraphIsStoredAsTheEmptyParagraph)
     engine.GetEntry(broken, &e);
     EXPECT_EQ(e.offset, badOffset); // the entry keeps its own copy's place
     EXPECT_EQ(e.flags & kParaBlockFlags, kParaHasLocal);
-    CloseFileHandle(f);
-    opened.back() = kInvalidFileHandle;
-
-    const Bytes saved = ReadAll(dir.File("doc.lbl0"));
+    const Bytes saved = files.CloseAndRead();
     ASSERT_EQ(saved.size(), size_t(13 + 9 + 40));
     EXPECT_EQ(Bytes(saved.begin() + 13, saved.begin() + 22), kEmptyParagraph);
     StoreEntry stored;

@@ -5,6 +5,7 @@
 #include "support/FileLayer.h"
 #include "support/MemoryHandle.h"
 #include "support/TFileMng.h"
+#include "tests/common/ScratchDocuments.h"
 #include "tests/common/TestUtil.h"
 #include "tests/text/FakeTextHost.h"
 #include "text/LTxtMng.h"
@@ -92,9 +93,7 @@ class StoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        PathSpec folder;
-        EXPECT_EQ(MakePathSpec((dir.PathStd() + "/").c_str(), &folder), 0);
-        ASSERT_EQ(swap.CreateSwapFile(&folder), 0);
+        ASSERT_EQ(swap.CreateSwapFile(files.Folder()), 0);
         table = NewHandle(0);
         engine.AttachStory(table);
         engine.SetHost(&host);
@@ -107,7 +106,6 @@ protected:
         DropDataRef(FindDataRef(table)); // a story written into a document registered it
         DisposeHandle(&table);
         SetAllocationFailureCountdown(-1);
-        for (FileHandle h : opened) CloseFileHandle(h);
     }
 
     // A new paragraph with the text before its mark, left current.
@@ -162,25 +160,14 @@ protected:
         return std::string(reinterpret_cast<const char*>(engine.Text()), engine.CharCount());
     }
 
-    FileHandle Document(const std::string& stem, const Bytes& content = {})
-    {
-        const std::string name = stem + std::to_string(opened.size());
-        if (!content.empty()) WriteAll(dir.File(QString::fromStdString(name)), content);
-        PathSpec spec;
-        EXPECT_EQ(MakePathSpec(dir.FileStd(name).c_str(), &spec), 0);
-        FileHandle h = kInvalidFileHandle;
-        EXPECT_EQ(content.empty() ? CreateFileFromSpec(&spec, 2, &h) : OpenFileFromSpec(&spec, 2, &h), 0);
-        opened.push_back(h);
-        return h;
-    }
+    FileHandle Document(const std::string& stem, const Bytes& content = {}) { return files.Open(stem, content); }
 
-    TempDir dir;
+    ScratchDocuments files;
     CTFileMng swap;
     MemoryHandle table = nullptr;
     FakeTextHost host;
     CLTxtMng engine{&swap};
     plat::ScopedAlertRecorder alerts;
-    std::vector<FileHandle> opened;
 };
 
 } // namespace pmltest

@@ -15,12 +15,12 @@
 #include "platform/ByteCodec.h"
 #include "platform/DcDevice.h"
 #include "platform/EmfWriter.h"
-#include "platform/Wmf.h"
 #include "platform/framework/FwTrackSession.h"
 #include "support/EpsPassThrough.h"
 #include "support/TFileMng.h"
+#include "tests/common/PlaceableWmf.h"
+#include "tests/common/ScratchDocuments.h"
 #include "tests/common/TestUtil.h"
-#include "tests/document/ScratchDocuments.h"
 #include "tests/document/SheetDocument.h"
 
 #include <QImage>
@@ -64,32 +64,8 @@ std::vector<uint8> Emf(int32 w, int32 h)
 // A placeable Windows metafile with one black rectangle.
 std::string Wmf()
 {
-    plat::ByteWriter records;
-    auto rec = [&](uint16 function, std::initializer_list<int32> words) {
-        records.U32LE(uint32(3 + words.size()));
-        records.U16LE(function);
-        for (int32 w : words) records.U16LE(uint16(w));
-    };
-    rec(0x02FC, {0, 0, 0, 0});
-    rec(0x012D, {0});
-    rec(0x041B, {601, 1201, 0, 0});
-    rec(0x0000, {});
-    plat::ByteWriter w;
-    w.U32LE(plat::kWmfPlaceableKey);
-    w.U16LE(0);
-    for (int16 v : {0, 0, 1200, 600}) w.I16LE(v);
-    w.U16LE(1200);
-    w.U32LE(0);
-    w.U16LE(0);
-    w.U16LE(1);
-    w.U16LE(9);
-    w.U16LE(0x0300);
-    w.U32LE(uint32(9 + records.Size() / 2));
-    w.U16LE(1);
-    w.U32LE(7);
-    w.U16LE(0);
-    w.Bytes(records.Buffer().data(), records.Size());
-    return std::string(w.Buffer().begin(), w.Buffer().end());
+    const std::vector<uint8> bytes = pmltest::PlaceableWmf(1200, 600, 1200);
+    return std::string(bytes.begin(), bytes.end());
 }
 
 const char kEps[] = "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 10 20 110 70\n0 0 moveto\n%%EOF\n";

@@ -16,7 +16,7 @@
 #include "support/FileLayer.h"
 #include "support/MemoryHandle.h"
 #include "support/OffscreenDC.h"
-#include "tests/document/ScratchDocuments.h"
+#include "tests/common/ScratchDocuments.h"
 #include "text/LTxtMng.h"
 
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "platform/FileDialog.h"
+#include "platform/framework/FwPlatformServices.h"
 
 #include "tests/common/TestUtil.h"
 

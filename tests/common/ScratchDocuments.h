@@ -1,6 +1,7 @@
 #pragma once
-// Document files for a test, in a folder of its own: each one created empty or with given bytes
-// and opened for reading and writing; whatever is still open is closed with the object.
+// Document files for a test, in a folder of its own that also takes the test's swap files: each
+// one created empty or with given bytes and opened for reading and writing; whatever is still
+// open is closed with the object. The model's, the text engine's and the lists' tests share it.
 #include "support/FileLayer.h"
 #include "tests/common/TestUtil.h"
 
