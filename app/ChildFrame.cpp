@@ -5,7 +5,7 @@
 #include "app/MainFrame.h"
 #include "app/MiddleRuler.h"
 #include "app/Ruler.h"
-#include "app/RulerScale.h"
+#include "controls/RulerScale.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "platform/Cp1252.h"

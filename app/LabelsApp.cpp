@@ -5,13 +5,14 @@
 #include "app/ImportCommands.h"
 #include "app/LabelDocTemplate.h"
 #include "app/MainFrame.h"
-#include "app/RunPrintDialog.h"
+#include "dialogs/RunPrintDialog.h"
 #include "app/SplashWnd.h"
 #include "database/ReturnAddress.h"
-#include "dbui/DatabaseDocTemplate.h"
-#include "dbui/FieldEdits.h"
+#include "app/DatabaseDocTemplate.h"
+#include "controls/FieldEdits.h"
 #include "document/FontArray.h"
 #include "dialogs/LabelListDialog.h"
+#include "dialogs/PrintSetupDialog.h"
 #include "document/SheetGeometry.h"
 #include "platform/Alerts.h"
 #include "platform/Cp1252.h"
@@ -412,6 +413,21 @@ bool CLabelsApp::EnsurePrinterSetup()
         SetAppPrinterSetup(*setup);
     }
     return true;
+}
+
+void CLabelsApp::OnFilePageSetup()
+{
+    if (!EnsurePrinterSetup()) return;
+    plat::PrinterSetup setup = *printerSetup_;
+    if (RunPageSetupDialog(setup, MainWnd())) SetAppPrinterSetup(setup);
+}
+
+void CLabelsApp::OnFilePrintSetup()
+{
+    CDlgPrintSetup dialog(MainWnd());
+    if (EnsurePrinterSetup()) dialog.setup = *printerSetup_;
+    if (dialog.DoModal() != FwDialog::IdOk || plat::Printers().List().empty()) return;
+    SetAppPrinterSetup(dialog.setup);
 }
 
 bool CLabelsApp::GetPrinterDC(std::unique_ptr<plat::Dc>* dc, const std::string& pdfFile)

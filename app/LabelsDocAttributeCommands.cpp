@@ -1,7 +1,7 @@
 // The label document's attribute commands: the working values it keeps for the text menus, the
 // forwarding of every attribute change to the current tool, the font and size choices of the
 // menus and the text toolbar, the Other value dialogs and Create Color.
-#include "app/Choices.h"
+#include "controls/Choices.h"
 #include "app/LabelsDocCommandTable.h"
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"

@@ -18,11 +18,6 @@
 #include <QScreen>
 #include <QWidget>
 
-std::unique_ptr<FindReplaceEngine> MakeDocumentFindEngine(CLabelsDoc* document)
-{
-    return MakeTextEngineFinder([document] { return DocumentTextEngine(document); });
-}
-
 void CLabelsDoc::AddPreviewAndFindCommands()
 {
     // Find/Replace (57636) and 57609 are rows of the command table.

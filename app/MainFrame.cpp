@@ -45,6 +45,20 @@ constexpr HelpPair kHelpContexts[] = {
 
 CLabelsApp* App() { return CLabelsApp::Get(); }
 
+// Fills the attribute-popup entry of Services() with the main frame's own menus, and the field
+// menus' renaming, when nothing else filled them.
+void InstallAttributeMenuServices()
+{
+    AppServices& s = Services();
+    if (!s.attributePopup)
+        s.attributePopup = [](CMainFrame& frame, uint32 itemId) { return frame.AttributeMenus().PopupFor(itemId); };
+    // The user fields were renamed: the field menus of the program's main frame follow at once.
+    if (!s.renameDbFieldMenuItems)
+        s.renameDbFieldMenuItems = [] {
+            if (CLabelsApp* app = CLabelsApp::Get(); app && app->MainFrame()) app->MainFrame()->AttributeMenus().RenameFieldItems();
+        };
+}
+
 } // namespace
 
 CMainFrame::CMainFrame()

@@ -1,6 +1,6 @@
 #include "app/Ruler.h"
 
-#include "app/RulerScale.h"
+#include "controls/RulerScale.h"
 #include "platform/SysColors.h"
 #include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwRegisteredMessages.h"

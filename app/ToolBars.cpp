@@ -1,7 +1,7 @@
 #include "app/ToolBars.h"
 
 #include "app/AppServices.h"
-#include "app/Choices.h"
+#include "controls/Choices.h"
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"

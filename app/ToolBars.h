@@ -4,7 +4,7 @@
 // and arrangement buttons), the floating tool palette and the status bar's pane tips.
 //
 // The bars themselves are the frame's FwToolBars and FwStatusBar; these classes fill them. A box
-// does not act itself: it packs the user's choice into a choice object (app/Choices.h), makes it
+// does not act itself: it packs the user's choice into a choice object (controls/Choices.h), makes it
 // the frame's pending choice and sends its command through the frame, which routes it to the
 // active view and document.
 #include "platform/Types.h"

@@ -22,7 +22,7 @@
 #include "dbui/DBDocument.h"
 #include "dbui/DatabasePreferences.h"
 #include "dbui/QtDbUiServices.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/ViewBrowser.h"
 #include "dbui/ViewDataEntry.h"
 #include "platform/Alerts.h"

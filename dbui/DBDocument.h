@@ -8,6 +8,7 @@
 #include "database/DatabaseEngine.h"
 #include "database/DbDocumentLink.h"
 #include "database/DbFileHeader.h"
+#include "controls/FormDocumentLink.h"
 #include "platform/framework/FwDocument.h"
 
 #include "database/RecordTests.h"
@@ -141,7 +142,7 @@ struct DbFormControls {
     CMemoText* notesWindow = nullptr;
 };
 
-class CDBDocument : public FwDocument, public DbDocumentLink {
+class CDBDocument : public FwDocument, public DbDocumentLink, public FormDocumentLink {
 public:
     CDBDocument();
     // Writes the header back and closes the database.
@@ -198,7 +199,7 @@ public:
     void UpdateBrowseFieldMenu(FwMenu& menu);
 
     DbFileHeader& Header() { return header_; }
-    bool IsDisplayReady() const { return displayReady_ != 0; }
+    bool IsDisplayReady() const override { return displayReady_ != 0; }
     // 0 nothing pending, 1 a new database was created, 2 one was opened.
     int32 PendingFirstDisplay() const { return firstDisplay_; }
     bool IsRecordChanged() const { return recordChanged_ != 0; }
@@ -206,7 +207,7 @@ public:
     // 1 while the document itself fills the form: the controls' change reports are ignored.
     bool IsLoadingControls() const { return loadingControls_ != 0; }
     // The verification mode of the header: 0 domestic, 1 international.
-    int32 VerificationMode() const { return header_.verificationMode; }
+    int32 VerificationMode() const override { return header_.verificationMode; }
     // The address format is the verification mode: domestic ZIP entries take only digits and
     // "-", and label field frames print ZipCode's digits alone.
     int32 AddressFormat() const override { return header_.verificationMode; }
@@ -260,8 +261,9 @@ public:
     std::string UndoMenuText(bool* enabled);
     const DbUndoRecord& Undo() const { return undo_; }
     void ClearUndo();
-    // A field edit of the form changed.
-    void FieldEdited(int32 controlId);
+    // A field edit of the form changed: the undo record goes, the record is changed, and a
+    // pending fast fill searches (nothing while the document fills the form itself).
+    void FieldEdited(int32 controlId) override;
     // A navigation key of a field: Enter 13, Page Up 0x21, Page Down 0x22, End 0x23, Home 0x24,
     // Up 0x26, Down 0x28, and with Ctrl '[' '{' ']' '}'.
     void FieldKey(int32 code);

@@ -7,7 +7,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/Dates.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/ViewBrowser.h"
 #include "platform/SlotText.h"
 #include "support/SystemServices.h"

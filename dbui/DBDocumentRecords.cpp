@@ -8,7 +8,7 @@
 #include "database/DbMessages.h"
 #include "database/MemoFile.h"
 #include "dbui/DbCommandFiles.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/MemoPict.h"
 #include "dbui/MemoText.h"
 #include "dbui/TWButton.h"

@@ -4,10 +4,8 @@
 // fields and categories, Return Address Info and Fields Operations.
 #include "dbui/DBDocument.h"
 
-#include "app/AppServices.h"
-#include "app/Choices.h"
-#include "app/LabelsApp.h"
-#include "app/MainFrame.h"
+#include "controls/ApplicationLink.h"
+#include "controls/Choices.h"
 #include "database/DatabaseFieldTable.h"
 #include "database/DbMessages.h"
 #include "database/OpenDatabaseList.h"
@@ -62,9 +60,7 @@ void ShowModeless(QDialog* dialog)
 // The choice a tool bar box left with the main frame before it sent its command.
 template <class Choice> const Choice* PendingToolBarChoice()
 {
-    CLabelsApp* app = CLabelsApp::Get();
-    CMainFrame* frame = app ? app->MainFrame() : nullptr;
-    return frame ? dynamic_cast<const Choice*>(frame->PendingChoice()) : nullptr;
+    return dynamic_cast<const Choice*>(TheApplication().PendingChoice());
 }
 
 } // namespace
@@ -423,9 +419,8 @@ int32 CDBDocument::SearchOptionChoice() const
 
 void CDBDocument::UpdateToolBarCombos(int32 /*ignored*/)
 {
-    AppServices& services = Services();
-    if (services.setDbSortChoice) services.setDbSortChoice(SortComboItem());
-    if (services.setDbFindChoice) services.setDbFindChoice(SearchOptionChoice());
+    TheApplication().ShowDbSortChoice(SortComboItem());
+    TheApplication().ShowDbFindChoice(SearchOptionChoice());
 }
 
 // ---- Categories and names ----
@@ -477,9 +472,7 @@ void CDBDocument::NameUserFields()
         plat::SetSlotText(header_.fieldNames[kFieldUserField1 - 1 + i], kDbNameSize, dialog.names[i].substr(0, kDbNameSize - 1));
     WriteChangedHeader();
     UpdateNamesAndCaptions(0, false);
-    AppServices& services = Services();
-    if (services.renameDbFieldMenuItems) services.renameDbFieldMenuItems();
-    if (services.fillDbFieldLists) services.fillDbFieldLists();
+    TheApplication().DbFieldsRenamed();
     if (listView_) listView_->RedrawList();
     UpdateToolBarCombos(0);
 }

@@ -1,6 +1,6 @@
 #include "dbui/DlgBulkMailSort.h"
 
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 
 #include <QButtonGroup>
 #include <QRadioButton>

@@ -1,7 +1,7 @@
 #include "dbui/DlgDBExport.h"
 
 #include "database/DelimitedReader.h"
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 
 #include <QVBoxLayout>
 

@@ -2,7 +2,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/DelimitedReader.h"
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 #include "dbui/DlgDBExport.h"
 #include "platform/SlotText.h"
 

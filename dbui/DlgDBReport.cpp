@@ -1,6 +1,6 @@
 #include "dbui/DlgDBReport.h"
 
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 #include "support/AlertMessages.h"
 
 #include <QIntValidator>

@@ -1,7 +1,7 @@
 #include "dbui/DlgDBTools.h"
 
 #include "database/DatabaseFieldTable.h"
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 
 #include <QGridLayout>
 #include <QSignalBlocker>

@@ -5,8 +5,8 @@
 #include "database/Dates.h"
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
-#include "dbui/DbDialogKit.h"
-#include "dbui/FieldEdits.h"
+#include "controls/DbDialogKit.h"
+#include "controls/FieldEdits.h"
 #include "platform/SlotText.h"
 
 #include <QGridLayout>

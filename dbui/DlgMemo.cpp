@@ -1,6 +1,6 @@
 #include "dbui/DlgMemo.h"
 
-#include "dbui/EditRules.h"
+#include "controls/EditRules.h"
 #include "dbui/MemoText.h"
 
 #include <QGroupBox>

@@ -2,7 +2,7 @@
 
 #include "database/DatabaseFieldTable.h"
 #include "database/RecordTests.h"
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 #include "platform/SlotText.h"
 
 #include <QFormLayout>

@@ -2,7 +2,7 @@
 
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 #include "platform/SlotText.h"
 
 #include <QVBoxLayout>

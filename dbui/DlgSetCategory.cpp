@@ -1,6 +1,6 @@
 #include "dbui/DlgSetCategory.h"
 
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 
 #include <QGridLayout>
 #include <QVBoxLayout>

@@ -1,7 +1,7 @@
 #include "dbui/DlgSortCriteria.h"
 
 #include "database/DatabaseFieldTable.h"
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 
 #include <QFormLayout>
 #include <QRadioButton>

@@ -1,7 +1,7 @@
 #pragma once
 // CDlgUserCategories, "Name User Categories": the names of a database's 14 categories (any
 // length shown; the caller keeps 31 characters).
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 
 class CDlgUserCategories : public dbdlg::NamesDialog {
     Q_OBJECT

@@ -1,7 +1,7 @@
 #pragma once
 // CDlgUserFields, "Name User Fields": the names of a database's four user fields, at most 31
 // characters each (a longer one is refused and the dialog stays open).
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 
 class CDlgUserFields : public dbdlg::NamesDialog {
     Q_OBJECT

@@ -1,8 +1,8 @@
 #include "dbui/MemoPict.h"
 
-#include "dbui/EditRules.h"
-#include "dbui/FieldEdits.h"
-#include "dbui/FilteredEdit.h"
+#include "controls/EditRules.h"
+#include "controls/FieldEdits.h"
+#include "controls/FilteredEdit.h"
 #include "dbui/ImageSelect.h"
 #include "dbui/MemoText.h"
 #include "platform/Dc.h"

@@ -5,7 +5,7 @@
 // and tells its owner OnMemoChanged instead of OnEditChanged. CMemoEdit is the plain edit of the Notes dialog. Both take a dropped text file
 // (extension ".txt" exactly): its first 32,000 bytes, with control and high bytes shown as
 // spaces. Stored memo text has CR LF line ends; a text with lone CRs shows one line per CR.
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 #include "platform/Types.h"
 #include "support/MemoryHandle.h"
 

@@ -3,7 +3,7 @@
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DlgMemo.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/MemoPict.h"
 #include "dbui/MemoText.h"
 #include "dbui/TWButton.h"

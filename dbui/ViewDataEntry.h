@@ -10,7 +10,7 @@
 //
 // The form is a Qt layout inside a scroll area: it scrolls when the pane is smaller than the
 // form's natural size, which is the pane's size hint.
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 #include "platform/Types.h"
 #include "platform/framework/FwView.h"
 

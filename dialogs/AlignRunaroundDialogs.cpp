@@ -1,6 +1,6 @@
 #include "dialogs/AlignRunaroundDialogs.h"
 
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 #include "dialogs/AlignSample.h"
 #include "dialogs/SheetPreview.h"
 #include "platform/ResBitmap.h"

@@ -13,8 +13,8 @@
 // mixed one. OK reads what is still unread, refuses a number outside its edit's range (the
 // message names the limits in the shown unit, the focus returns to the edit, the dialog stays
 // open), exchanges the check boxes into the record and writes the mask word.
-#include "dbui/FilteredEdit.h"
-#include "dbui/NumberEdits.h"
+#include "controls/FilteredEdit.h"
+#include "controls/NumberEdits.h"
 #include "dialogs/AttributeMaskModel.h"
 #include "platform/framework/FwModal.h"
 

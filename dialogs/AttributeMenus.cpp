@@ -1,8 +1,5 @@
 #include "dialogs/AttributeMenus.h"
 
-#include "app/AppServices.h"
-#include "app/LabelsApp.h"
-#include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
 #include "document/ColorTable.h"
 #include "dialogs/FontMenu.h"
@@ -197,16 +194,4 @@ void CMainFrameMenus::RenameFieldItems()
 {
     for (CDBMenu* m : {placeField_.get(), insertField_.get(), browseField_.get()})
         if (m) m->RenameItems();
-}
-
-void InstallAttributeMenuServices()
-{
-    AppServices& s = Services();
-    if (!s.attributePopup)
-        s.attributePopup = [](CMainFrame& frame, uint32 itemId) { return frame.AttributeMenus().PopupFor(itemId); };
-    // The user fields were renamed: the field menus of the program's main frame follow at once.
-    if (!s.renameDbFieldMenuItems)
-        s.renameDbFieldMenuItems = [] {
-            if (CLabelsApp* app = CLabelsApp::Get(); app && app->MainFrame()) app->MainFrame()->AttributeMenus().RenameFieldItems();
-        };
 }

@@ -99,7 +99,3 @@ private:
     std::unique_ptr<CLineStyleMenu> lineStyle_;
     std::unique_ptr<CStdFontMenu> font_;
 };
-
-// Fills the attribute-popup entry of Services() with the main frame's own menus (when nothing
-// else filled it).
-void InstallAttributeMenuServices();

@@ -1,6 +1,6 @@
 #include "dialogs/BarcodeDialog.h"
 
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 #include "dialogs/AttributeDialog.h"
 #include "dialogs/BarcodeSample.h"
 #include "dialogs/FreeTextEdit.h"

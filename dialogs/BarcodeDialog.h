@@ -15,7 +15,7 @@
 // + 1, bar height = the chosen item's height (a height not in the list opens as 1/8 inch).
 //
 // The caller's side: RunBarcodeInfoDialog(record) copies in, runs modally and copies back on OK.
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 #include "document/barcode/BarcodeSymbologies.h"
 #include "platform/framework/FwModal.h"
 

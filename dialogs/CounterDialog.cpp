@@ -1,6 +1,6 @@
 #include "dialogs/CounterDialog.h"
 
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 #include "dialogs/FreeTextEdit.h"
 #include "platform/framework/FwDataExchange.h"
 #include "platform/framework/FwUpDown.h"

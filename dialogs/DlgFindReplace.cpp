@@ -1,5 +1,7 @@
 #include "dialogs/DlgFindReplace.h"
 
+#include "document/LabelsDoc.h"
+#include "document/StoryTable.h"
 #include "platform/Cp1252.h"
 #include "support/AlertMessages.h"
 #include "text/LTxtMng.h"
@@ -91,6 +93,14 @@ private:
 std::unique_ptr<FindReplaceEngine> MakeTextEngineFinder(std::function<CLTxtMng*()> engine)
 {
     return std::make_unique<TextEngineFinder>(std::move(engine));
+}
+
+std::unique_ptr<FindReplaceEngine> MakeDocumentFindEngine(CLabelsDoc* document)
+{
+    return MakeTextEngineFinder([document]() -> CLTxtMng* {
+        CGTxtMng* stories = document->Stories();
+        return stories ? stories->TextEngine() : nullptr;
+    });
 }
 
 bool SelectionMatchesFind(const FindReplaceRecord& search, const uint8 (&selected)[256])

@@ -45,7 +45,7 @@ public:
 // The calls made on the text engine that `engine` gives at the time (nothing while it gives
 // null); whether the text tool is current is its host's answer.
 std::unique_ptr<FindReplaceEngine> MakeTextEngineFinder(std::function<CLTxtMng*()> engine);
-// That of a label document's story table (app/LabelsDocPrintCommands.cpp).
+// That of a label document's story table.
 std::unique_ptr<FindReplaceEngine> MakeDocumentFindEngine(CLabelsDoc* document);
 
 // Whether the selected text (length-prefixed) is the find text's match.

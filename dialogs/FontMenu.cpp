@@ -1,8 +1,7 @@
 #include "dialogs/FontMenu.h"
 
-#include "app/Choices.h"
-#include "app/LabelsApp.h"
-#include "app/MainFrame.h"
+#include "controls/Choices.h"
+#include "controls/ApplicationLink.h"
 #include "document/FontArray.h"
 #include "dialogs/FontComboBox.h"
 #include "platform/Cp1252.h"
@@ -392,11 +391,7 @@ void CFontList::End(int32 result)
         if (menu_ && menu_->isVisible()) menu_->hide();
     }
     if (!choice) return;
-    CLabelsApp* app = CLabelsApp::Get();
-    CMainFrame* frame = app ? app->MainFrame() : nullptr;
-    if (!frame) return;
-    frame->SetPendingChoice(std::move(choice));
-    frame->SendCommand(fontlist::kChoiceCommand);
+    TheApplication().SendChoice(std::move(choice), fontlist::kChoiceCommand);
 }
 
 void CFontList::DrawRow(plat::Dc& dc, int32 row, bool hot) const

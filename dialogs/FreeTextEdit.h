@@ -4,7 +4,7 @@
 // by typing or pasting; a character 1252 cannot hold, or a control character, is refused with
 // the beep and never stored as '?'. The maximum length is kept by the filter, so a paste of a
 // longer text is refused whole, never cut.
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 
 class CFreeTextEdit : public CFilteredEdit {
 public:

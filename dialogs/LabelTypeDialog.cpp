@@ -1,6 +1,6 @@
 #include "dialogs/LabelTypeDialog.h"
 
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 #include "dialogs/SheetPreview.h"
 #include "platform/Cp1252.h"
 #include "platform/framework/FwDataExchange.h"

@@ -5,7 +5,7 @@
 //
 // Modes: 1 edit in place (name and item number locked unless the type is "Custom"), 2 free edit,
 // 3 a new custom type. After OK `label` holds the result in the unit chosen last.
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 #include "document/LabelStock.h"
 #include "platform/Rect.h"
 #include "platform/framework/FwModal.h"

@@ -1,6 +1,6 @@
 #include "dialogs/PageDialogs.h"
 
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 #include "document/LabelStock.h"
 #include "platform/Cp1252.h"
 #include "platform/SlotText.h"

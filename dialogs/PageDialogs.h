@@ -8,7 +8,7 @@
 // whole number from 10 to 400."), puts the focus on its edit and keeps the dialog open, and
 // Cancel leaves the record as the caller filled it. Numbers are typed into CIntEdit and
 // CFloatEdit controls; the spin buttons step the value of their edit within its range.
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 #include "platform/Types.h"
 #include "platform/framework/FwModal.h"
 

@@ -1,6 +1,6 @@
 #include "dialogs/PreferencesDialog.h"
 
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 #include "dialogs/ColorControls.h"
 #include "dialogs/QuoteComboBox.h"
 #include "document/LabelStock.h"

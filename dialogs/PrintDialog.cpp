@@ -1,6 +1,6 @@
 #include "dialogs/PrintDialog.h"
 
-#include "app/PrintSetupDialog.h"
+#include "dialogs/PrintSetupDialog.h"
 #include "database/OpenDatabaseList.h"
 #include "dialogs/ChangeDBto.h"
 #include "dialogs/FirstLabel.h"

@@ -7,7 +7,7 @@
 // and copies only on OK, through the results below. Cancel leaves the range and copies alone.
 #include "document/PrintDoc.h"
 #include "platform/PrinterSetup.h"
-#include "app/PrintSetupDialog.h"
+#include "dialogs/PrintSetupDialog.h"
 #include "platform/framework/FwModal.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 #include "dialogs/PrintPreview.h"
 
-#include "app/LabelsApp.h"
-#include "app/LabelsView.h"
+#include "controls/ApplicationLink.h"
 #include "database/OpenDatabaseList.h"
 #include "document/CurrPageMng.h"
+#include "document/LabelViewLink.h"
 #include "document/LabelsDoc.h"
 #include "document/SheetDrawing.h"
 #include "platform/Region.h"
@@ -353,8 +353,8 @@ void CDlgPrintPreview::ComputeLayout()
     plat::Size printableSize;
     if (!paging_.oneLabel || !document_) {
         plat::Rect printable;
-        if (document_) CLabelsApp::GetLabelPrintPage(document_->LabelType(), &paper_, &printable);
-        else CLabelsApp::GetPrinterPage(&paper_, &printable);
+        if (document_) TheApplication().LabelPrintPage(document_->LabelType(), &paper_, &printable);
+        else TheApplication().PrinterPage(&paper_, &printable, nullptr, nullptr);
         paperPrintable_ = plat::Size{printable.Width(), printable.Height()};
         printableSize = paperPrintable_;
     }
@@ -518,7 +518,7 @@ void CDlgPrintPreview::DrawAllLabels(plat::Dc& dc)
     const std::vector<SheetCell> cells =
         ListSheetCells(settings.across, settings.down, 0, 0, paging_.firstRecord, last, gotoRecord);
     const plat::Point oldOrg = dc.SetWindowOrg(-s.left, -s.top);
-    CLabelsView* view = LabelsViewOf(document_);
+    LabelViewLink* view = ViewOf(document_);
     if (view) view->PushDC(&dc, 0);
     // Each cell with its own record: listing the cells moved through all of the sheet's.
     ForEachSheetCell(cells, gotoRecord,
@@ -535,7 +535,7 @@ void CDlgPrintPreview::DrawOneLabel(plat::Dc& dc)
     }
     document_->CurrPageMng()->SetCounterValues(paging_.CounterValue());
     const plat::Point oldOrg = dc.SetWindowOrg(-sheet_.left, -sheet_.top);
-    CLabelsView* view = LabelsViewOf(document_);
+    LabelViewLink* view = ViewOf(document_);
     if (view) view->PushDC(&dc, 0);
     const LabelDocSettings& settings = document_->Settings();
     DrawCell(dc, plat::Rect{0, 0, settings.labelWidth, settings.labelHeight});

@@ -1,6 +1,6 @@
 #include "dialogs/PrintRun.h"
 
-#include "app/RunPrintDialog.h"
+#include "dialogs/RunPrintDialog.h"
 #include "database/OpenDatabaseList.h"
 #include "dialogs/PrintProgress.h"
 #include "document/Frames.h"

@@ -1,6 +1,6 @@
 #include "dialogs/TabRuler.h"
 
-#include "app/RulerScale.h"
+#include "controls/RulerScale.h"
 #include "document/LabelsDoc.h"
 #include "platform/Dc.h"
 #include "platform/ResBitmap.h"

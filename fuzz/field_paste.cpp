@@ -9,8 +9,8 @@
 // reformat end with their text as it was, or with the selection replaced by exactly the pasted
 // text in Windows-1252 (as the edit stores it) when every character has one and it passes the
 // edit's rules.
-#include "dbui/EditRules.h"
-#include "dbui/FieldEdits.h"
+#include "controls/EditRules.h"
+#include "controls/FieldEdits.h"
 #include "dbui/MemoText.h"
 #include "fuzz/FuzzGuiApp.h"
 #include "fuzz/FuzzScratch.h"

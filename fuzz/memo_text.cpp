@@ -3,7 +3,7 @@
 // had no CR LF; the paste rule never accepts a text that would pass the limit.
 #include "FuzzScratch.h"
 
-#include "dbui/EditRules.h"
+#include "controls/EditRules.h"
 #include "dbui/MemoText.h"
 
 #include <string>

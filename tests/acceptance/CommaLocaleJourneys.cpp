@@ -3,7 +3,7 @@
 // number edit is its '.', and what the program writes is byte for byte what it writes under
 // C.UTF-8.
 #include "app/MainFrame.h"
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 #include "dialogs/LabelTypeDialog.h"
 #include "dialogs/PageDialogs.h"
 #include "dialogs/TabRuler.h"

@@ -8,7 +8,7 @@
 #include "dbui/DBDocument.h"
 #include "dbui/DlgFindOne.h"
 #include "dbui/DlgMemo.h"
-#include "dbui/EditRules.h"
+#include "controls/EditRules.h"
 #include "dbui/MemoText.h"
 #include "dbui/ShowRecordStatic.h"
 #include "dbui/ViewBrowser.h"

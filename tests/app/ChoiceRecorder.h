@@ -3,7 +3,7 @@
 // every toolbar command it receives together with the pending choice at that moment.
 #include "AppTestKit.h"
 
-#include "app/Choices.h"
+#include "controls/Choices.h"
 #include "document/FontArray.h"
 #include "tests/common/TestUtil.h"
 

@@ -1,7 +1,7 @@
 // Page Setup and Print Setup change the application's printer, and the printer page follows.
 #include "AppTestKit.h"
 
-#include "app/PrintSetupDialog.h"
+#include "dialogs/PrintSetupDialog.h"
 #include "platform/PrinterSetup.h"
 #include "platform/framework/FwIds.h"
 

@@ -6,7 +6,8 @@
 #include "dbui/DlgSortCriteria.h"
 #include "dbui/DlgUserCategories.h"
 #include "dbui/DlgUserFields.h"
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
+#include "controls/FormDocumentLink.h"
 #include "dbui/ListBrowser.h"
 #include "platform/ByteCodec.h"
 #include "platform/WinErrors.h"
@@ -363,6 +364,26 @@ TEST_F(DbDocTest, ACommandThatChangesASettingWritesTheHeaderBeforeItReturns)
         EXPECT_EQ(file.recordsInFile, doc->Engine()->GetRecordsInFile());
     }
     EXPECT_TRUE(dialogs.AllAnswered());
+}
+
+TEST_F(DbDocTest, ItsFormsEditsHearItsVerificationModeAndTellItOfEveryChange)
+{
+    auto doc = NewDatabase("x.dbl");
+    ASSERT_TRUE(doc);
+    FormDocumentLink& link = *doc;
+    EXPECT_TRUE(link.IsDisplayReady());
+    for (const int32 mode : {1, 0}) {
+        doc->Header().verificationMode = mode;
+        EXPECT_EQ(link.VerificationMode(), mode);
+    }
+    bool undoable = false;
+    EXPECT_EQ(doc->UndoMenuText(&undoable), "Undo Add Record");
+    ASSERT_TRUE(undoable);
+    doc->SetRecordChanged(false);
+    link.FieldEdited(1004);
+    EXPECT_TRUE(doc->IsRecordChanged());
+    doc->UndoMenuText(&undoable);
+    EXPECT_FALSE(undoable) << "an edit drops the undo record";
 }
 
 TEST_F(DbDocTest, FindFieldAtEntryPositionFollowsTheFastFillPriority)

@@ -4,7 +4,7 @@
 #include "database/OpenDatabaseList.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DlgMemo.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/MemoPict.h"
 #include "dbui/MemoText.h"
 #include "dbui/ShowRecordStatic.h"

@@ -3,7 +3,7 @@
 #include "app/ChFrameDB.h"
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/PSDataEntry.h"
 #include "dbui/ListBrowser.h"
 #include "dbui/ViewBrowser.h"

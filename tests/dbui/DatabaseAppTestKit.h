@@ -3,7 +3,7 @@
 // scripted file picker and recorded alerts, for the tests of the database window.
 #include "app/LabelDocTemplate.h"
 #include "database/DbUiServices.h"
-#include "dbui/DatabaseDocTemplate.h"
+#include "app/DatabaseDocTemplate.h"
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
 #include "tests/app/AppTestKit.h"

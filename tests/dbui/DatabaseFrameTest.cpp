@@ -2,7 +2,7 @@
 #include "app/LabelDocTemplate.h"
 #include "database/DbUiServices.h"
 #include "database/OpenDatabaseList.h"
-#include "dbui/DatabaseDocTemplate.h"
+#include "app/DatabaseDocTemplate.h"
 #include "dbui/ShowRecordStatic.h"
 #include "dbui/TWSplitterWnd.h"
 #include "dbui/ViewBrowser.h"

@@ -1,7 +1,7 @@
 #include "app/LabelDocTemplate.h"
 #include "database/DbUiServices.h"
 #include "database/OpenDatabaseList.h"
-#include "dbui/DatabaseDocTemplate.h"
+#include "app/DatabaseDocTemplate.h"
 #include "dbui/DbLoopWindow.h"
 #include "dbui/QtDbUiServices.h"
 #include "platform/framework/FwAccel.h"

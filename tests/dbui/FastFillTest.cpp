@@ -3,7 +3,7 @@
 #include "app/ChFrameDB.h"
 #include "database/DatabaseFieldTable.h"
 #include "dbui/DBDocument.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/ViewBrowser.h"
 #include "platform/framework/FwIds.h"
 #include "tests/dbui/DatabaseWindowKit.h"

@@ -1,7 +1,7 @@
 // The record's picture: the picture window's clipboard, drops and commands, and Select Image with
 // its zoom, pan and crop.
 #include "dbui/ImageSelect.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/MemoPict.h"
 #include "platform/Emf.h"
 #include "platform/EmfWriter.h"

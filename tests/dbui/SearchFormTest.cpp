@@ -1,7 +1,7 @@
 #include "app/LabelsApp.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DlgUserFields.h"
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 #include "dbui/ViewBrowser.h"
 #include "platform/SlotText.h"
 #include "tests/dbui/DatabaseAppTestKit.h"

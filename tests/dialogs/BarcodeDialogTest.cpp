@@ -5,7 +5,7 @@
 #include "dialogs/BarcodeDialog.h"
 
 #include "../common/TestKeys.h"
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 #include "dialogs/BarcodeSample.h"
 #include "platform/Alerts.h"
 #include "platform/framework/FwUpDown.h"

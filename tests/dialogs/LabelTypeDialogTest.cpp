@@ -2,7 +2,7 @@
 // up-downs, and the preview following typed values.
 #include "dialogs/LabelTypeDialog.h"
 
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 #include "dialogs/SheetPreview.h"
 #include "platform/Alerts.h"
 #include "platform/framework/FwUpDown.h"

@@ -1,6 +1,6 @@
 // The print dialog with its label options, First Label and Change Database, scripted; and the
 // print run through it on a test printer.
-#include "app/RunPrintDialog.h"
+#include "dialogs/RunPrintDialog.h"
 #include "database/DbDocumentLink.h"
 #include "database/OpenDatabaseList.h"
 #include "dialogs/ChangeDBto.h"

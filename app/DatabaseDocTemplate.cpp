@@ -1,4 +1,4 @@
-#include "dbui/DatabaseDocTemplate.h"
+#include "app/DatabaseDocTemplate.h"
 
 #include "app/ChFrameDB.h"
 #include "app/LabelsApp.h"

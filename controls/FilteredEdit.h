@@ -1,10 +1,10 @@
 #pragma once
 // Validating edits. CFilteredEdit is a single-line edit (a QLineEdit) that filters what is typed
 // or pasted, reformats its text as it changes, validates it when the focus leaves, tells the
-// database document of every change, can draw a fast-fill suggestion in red after the typed
+// database document (controls/FormDocumentLink.h) of every change, can draw a fast-fill suggestion in red after the typed
 // text and can hand the navigation keys to its owner. CMemoText (dbui/MemoText.h) is the
 // multi-line edit on the same rules. The rules themselves are plain functions in
-// dbui/EditRules.h; this file only connects them to the widgets.
+// controls/EditRules.h; this file only connects them to the widgets.
 //
 // Every way text gets in goes through the character filter or the filtered paste: typing,
 // Ctrl+V and Shift+Insert, the context menu's Paste, the middle-click selection paste and
@@ -18,7 +18,7 @@
 //   OnEditNavigationKey(code)   Enter 13, Page Up 33, Page Down 34, End 35, Home 36, Up 38,
 //                               Down 40 and, with Ctrl, '[' 91, '{' 123, ']' 93, '}' 125, while the
 //                               navigation-keys flag is set.
-#include "dbui/EditRules.h"
+#include "controls/EditRules.h"
 
 #include <QContextMenuEvent>
 #include <QInputMethodEvent>
@@ -29,7 +29,7 @@
 
 #include <string>
 
-class CDBDocument;
+class FormDocumentLink;
 class QPlainTextEdit;
 
 class FilteredEditOwner {
@@ -52,13 +52,13 @@ public:
     bool NavigationKeys() const { return navigationKeys_; }
     int32 MaxLength() const { return maxLength_; }
     void SetMaxLength(int32 n) { maxLength_ = n; }
-    CDBDocument* Document() const { return document_; }
+    FormDocumentLink* Document() const { return document_; }
     const std::string& SuggestionText() const { return suggestion_; }
     bool SuggestionShown() const { return suggestionShown_; }
 
     // Stores the document and the maximum length, then SetTexts(text, suggestion, no
     // suggestion shown, redraw now).
-    void Setup(const std::string& text, int32 maxLength, const std::string& suggestion, CDBDocument* document);
+    void Setup(const std::string& text, int32 maxLength, const std::string& suggestion, FormDocumentLink* document);
     // Null leaves the text or the suggestion as it is. The caret goes to the end.
     void SetTexts(const char* text, const char* suggestion, bool showSuggestion, bool redraw);
     void SaveSelection();
@@ -118,7 +118,7 @@ protected:
     bool navigationKeys_ = false;
     bool validateOnLeave_ = true;
     bool suggestionShown_ = false;
-    CDBDocument* document_ = nullptr;
+    FormDocumentLink* document_ = nullptr;
     int32 savedStart_ = 0;
     int32 savedEnd_ = 0;
     int32 controlId_ = 0;

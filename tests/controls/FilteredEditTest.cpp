@@ -1,9 +1,9 @@
 // The validating edits as widgets: typing, pasting, reformatting, validation on leaving, the
 // keys the owner hears of, and the red suggestion.
 #include "database/Dates.h"
-#include "dbui/DBDocument.h"
-#include "dbui/FieldEdits.h"
-#include "dbui/NumberEdits.h"
+#include "controls/FieldEdits.h"
+#include "controls/FormDocumentLink.h"
+#include "controls/NumberEdits.h"
 #include "platform/Alerts.h"
 #include "platform/ProgramFolder.h"
 #include "platform/framework/FwAccel.h"
@@ -49,6 +49,17 @@ public:
     std::vector<int32> changes, tabs, keys;
 };
 
+// The database document the form belongs to, shown, in a verification mode; it keeps the ids of
+// the edits it hears were changed.
+class FormDocument : public FormDocumentLink {
+public:
+    void FieldEdited(int32 id) override { edited.push_back(id); }
+    bool IsDisplayReady() const override { return true; }
+    int32 VerificationMode() const override { return mode; }
+    int32 mode = 0;
+    std::vector<int32> edited;
+};
+
 using dbuitest::Key;
 using dbuitest::Spin;
 using dbuitest::Type;
@@ -60,7 +71,6 @@ protected:
         previousAlerts_ = plat::SetAlertService(&alerts);
         previousBeeps_ = plat::SetBeepService(&beeps);
         previousToday_ = SetTodayProvider([] { return CivilDate{2026, 12, 19}; });
-        doc = std::make_unique<CDBDocument>();
     }
     void TearDown() override
     {
@@ -74,10 +84,10 @@ public:
     // An edit of the form, set up for the document in a verification mode.
     template <class Edit> Edit* Make(int32 mode, int32 id = 1000)
     {
-        doc->Header().verificationMode = mode;
+        doc.mode = mode;
         auto* edit = new Edit(&form);
         edit->SetControlId(id);
-        edit->Setup("", 255, "", doc.get());
+        edit->Setup("", 255, "", &doc);
         return edit;
     }
 
@@ -90,7 +100,7 @@ public:
 
     plat::RecordingAlertService alerts;
     plat::RecordingBeepService beeps;
-    std::unique_ptr<CDBDocument> doc;
+    FormDocument doc;
     Form form;
 
 private:
@@ -145,12 +155,12 @@ TEST_F(FilteredEditTest, TypingOverTheClassesAndModes)
 TEST_F(FilteredEditTest, LengthLimitDropsTypingSilently)
 {
     auto* edit = Make<CTextEdit>(0);
-    edit->Setup("abc", 4, "", doc.get());
+    edit->Setup("abc", 4, "", &doc);
     Type(edit, "de");
     EXPECT_EQ(edit->Text(), "abcd");
     EXPECT_TRUE(beeps.beeps.empty());
     // A text longer than the limit is shown whole, never cut.
-    edit->Setup(std::string(10, 'x'), 4, "", doc.get());
+    edit->Setup(std::string(10, 'x'), 4, "", &doc);
     EXPECT_EQ(edit->Text().size(), 10u);
 }
 
@@ -385,13 +395,12 @@ TEST_F(FilteredEditTest, NavigationKeysReachTheOwner)
 TEST_F(FilteredEditTest, TypingTellsTheOwnerAndTheDocument)
 {
     auto* edit = Make<CTextEdit>(0, 1004);
-    doc->SetRecordChanged(false);
     Type(edit, "ab");
     EXPECT_EQ(form.changes, (std::vector<int32>{1004, 1004}));
     edit->setCursorPosition(1);
     EXPECT_EQ(edit->GetTextBeforeCaret(), "a");
     edit->setCursorPosition(2);
-    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_EQ(doc.edited, (std::vector<int32>{1004, 1004}));
     Key(edit, Qt::Key_Backspace, Qt::NoModifier, "\b");
     EXPECT_EQ(edit->Text(), "a");
     EXPECT_EQ(form.changes.size(), 3u);
@@ -429,10 +438,10 @@ TEST_F(FilteredEditTest, PicturePathWarnsButMovesOn)
     edit->setText("kept.jpg");
     EXPECT_TRUE(edit->RouteCommand(kCmdImportGraphics));
     EXPECT_EQ(edit->Text(), "kept.jpg");
-    doc->SetRecordChanged(false);
+    doc.edited.clear();
     edit->RouteCommand(kCmdImportGraphics);
     EXPECT_EQ(edit->Text(), "/pictures/logo.jpg");
-    EXPECT_TRUE(doc->IsRecordChanged());
+    EXPECT_EQ(doc.edited, (std::vector<int32>{1000}));
     SetGraphicsFileChooser(previous);
 }
 
@@ -459,7 +468,7 @@ TEST_F(FilteredEditTest, TheAcceleratorRunsWhileAnEditHasTheFocus)
 {
     UndoApp app;
     auto* edit = new CTextEdit(app.MainWnd());
-    edit->Setup("", 255, "", doc.get());
+    edit->Setup("", 255, "", &doc);
     Type(edit, "ab");
     Key(edit, Qt::Key_Z, Qt::ControlModifier, QString(QChar(0x1A)));
     EXPECT_EQ(app.undos, 1) << "Ctrl+Z reaches the accelerator table";

@@ -14,7 +14,7 @@
 // OnEditChanged(id), after the edit has stored the typed value. When the focus leaves, a value
 // outside the limits is replaced by the limit it passed. The second value is shown as the red
 // suggestion when asked (the value of another selected object, for example).
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 
 class CIntEdit : public CFilteredEdit {
 public:

@@ -1,6 +1,6 @@
-#include "dbui/FieldEdits.h"
+#include "controls/FieldEdits.h"
 
-#include "dbui/DBDocument.h"
+#include "controls/FormDocumentLink.h"
 #include "platform/Cp1252.h"
 #include "platform/FileDialog.h"
 #include "platform/ProgramFolder.h"
@@ -28,8 +28,8 @@ GraphicsFileChooser& Chooser()
 
 GraphicsFileChooser SetGraphicsFileChooser(GraphicsFileChooser chooser) { return std::exchange(Chooser(), std::move(chooser)); }
 
-bool IsValidationOn(const CDBDocument* document) { return document && document->IsDisplayReady(); }
-bool IsDomesticMode(const CDBDocument* document) { return document && document->VerificationMode() == 0; }
+bool IsValidationOn(const FormDocumentLink* document) { return document && document->IsDisplayReady(); }
+bool IsDomesticMode(const FormDocumentLink* document) { return document && document->VerificationMode() == 0; }
 
 bool CTextEdit::IsCharAllowed(uint8 ch, int32 /*pos*/) { return TextEditAllows(ch); }
 

@@ -1,4 +1,4 @@
-#include "dbui/EditRules.h"
+#include "controls/EditRules.h"
 
 #include "database/Dates.h"
 #include "platform/Cp1252.h"

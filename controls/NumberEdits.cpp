@@ -1,4 +1,4 @@
-#include "dbui/NumberEdits.h"
+#include "controls/NumberEdits.h"
 
 #include "platform/PlainNumbers.h"
 

@@ -1,6 +1,6 @@
 // The ruler scale: tick steps, lengths and numbers by unit and zoom, drawn through a recording
 // device, and the grid through an origin in and outside the range.
-#include "app/RulerScale.h"
+#include "controls/RulerScale.h"
 #include "platform/Dc.h"
 #include "platform/DcDevice.h"
 

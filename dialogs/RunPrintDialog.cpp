@@ -1,11 +1,12 @@
-#include "app/RunPrintDialog.h"
+#include "dialogs/RunPrintDialog.h"
 
-#include "app/LabelsApp.h"
+#include "controls/ApplicationLink.h"
 #include "dialogs/PrintDialog.h"
 #include "document/SheetGeometry.h"
 #include "platform/PrintDevice.h"
 #include "platform/StringTable.h"
 #include "support/AlertMessages.h"
+#include "platform/framework/FwApp.h"
 #include "platform/framework/FwMdiFrame.h"
 
 #include <optional>
@@ -30,15 +31,10 @@ bool PrintsOnLabelSheet(const plat::PrinterSetup& setup) { return setup.printerN
 int RunPrintDialog(PrintRequest& request)
 {
     PrintDialogRequest = &request;
-    CLabelsApp* app = CLabelsApp::Get();
-    std::optional<plat::PrinterSetup> start;
-    if (app) {
-        if (app->EnsurePrinterSetup()) start = app->AppPrinterSetup();
-    } else {
-        start = plat::Printers().DefaultSetup();
-    }
+    const std::optional<plat::PrinterSetup> start = TheApplication().PrintDialogSetup();
     if (!start) return 0;
 
+    FwApp* app = FwApp::Get();
     CDlgPrint dialog(request, app ? app->MainWnd() : nullptr);
     dialog.setup = *start;
     dialog.defaultFile = request.pdfFile;
@@ -65,6 +61,6 @@ int RunPrintDialog(PrintRequest& request)
     request.firstLabel = dialog.fromPage;
     request.lastLabel = dialog.toPage;
     request.copies = dialog.copies;
-    if (app) app->SetAppPrinterSetup(dialog.setup);
+    TheApplication().KeepPrinterSetup(dialog.setup);
     return FwDialog::IdOk;
 }

@@ -1,4 +1,4 @@
-#include "app/RulerScale.h"
+#include "controls/RulerScale.h"
 
 #include "document/LabelStock.h"
 #include "platform/Dc.h"

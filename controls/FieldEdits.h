@@ -2,7 +2,7 @@
 // The validating edits of the data-entry form's fields and of a picture path. Validation runs
 // when a document is attached and ready to display; the date, state and ZIP rules follow the
 // database's verification mode (0 domestic: month first, US states and ZIP codes).
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 #include "platform/framework/FwCmdTarget.h"
 
 #include <functional>
@@ -69,6 +69,6 @@ public:
 };
 
 // Whether the edit validates: a document is attached and displays records.
-bool IsValidationOn(const CDBDocument* document);
+bool IsValidationOn(const FormDocumentLink* document);
 // Whether the edit follows the domestic rules: a document in verification mode 0.
-bool IsDomesticMode(const CDBDocument* document);
+bool IsDomesticMode(const FormDocumentLink* document);

@@ -1,4 +1,4 @@
-#include "app/Choices.h"
+#include "controls/Choices.h"
 
 #include "platform/SlotText.h"
 

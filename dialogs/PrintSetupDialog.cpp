@@ -1,6 +1,5 @@
-#include "app/PrintSetupDialog.h"
+#include "dialogs/PrintSetupDialog.h"
 
-#include "app/LabelsApp.h"
 #include "platform/Cp1252.h"
 #include "platform/framework/FwMdiFrame.h"
 
@@ -116,21 +115,4 @@ void CDlgPrintSetup::OnOK()
         setup.copies = 1;
     }
     EndDialog(IdOk);
-}
-
-// ---------------------------------------------------------------- the application's commands
-
-void CLabelsApp::OnFilePageSetup()
-{
-    if (!EnsurePrinterSetup()) return;
-    plat::PrinterSetup setup = *printerSetup_;
-    if (RunPageSetupDialog(setup, MainWnd())) SetAppPrinterSetup(setup);
-}
-
-void CLabelsApp::OnFilePrintSetup()
-{
-    CDlgPrintSetup dialog(MainWnd());
-    if (EnsurePrinterSetup()) dialog.setup = *printerSetup_;
-    if (dialog.DoModal() != FwDialog::IdOk || plat::Printers().List().empty()) return;
-    SetAppPrinterSetup(dialog.setup);
 }

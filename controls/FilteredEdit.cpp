@@ -1,6 +1,6 @@
-#include "dbui/FilteredEdit.h"
+#include "controls/FilteredEdit.h"
 
-#include "dbui/DBDocument.h"
+#include "controls/FormDocumentLink.h"
 #include "platform/Cp1252.h"
 #include "platform/VirtualKeys.h"
 #include "platform/framework/FwKeys.h"
@@ -24,7 +24,7 @@
 bool FilteredEditCore::changeInProgress_ = false;
 bool FilteredEditCore::refocusGuard_ = false;
 
-void FilteredEditCore::Setup(const std::string& text, int32 maxLength, const std::string& suggestion, CDBDocument* document)
+void FilteredEditCore::Setup(const std::string& text, int32 maxLength, const std::string& suggestion, FormDocumentLink* document)
 {
     document_ = document;
     maxLength_ = maxLength;

@@ -1,4 +1,4 @@
-#include "dbui/DbDialogKit.h"
+#include "controls/DbDialogKit.h"
 
 #include "database/DatabaseFieldTable.h"
 #include "platform/SlotText.h"

@@ -1,6 +1,6 @@
 // The rules of the validating edits, without widgets.
 #include "database/Dates.h"
-#include "dbui/EditRules.h"
+#include "controls/EditRules.h"
 
 #include <gtest/gtest.h>
 
