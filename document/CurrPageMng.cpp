@@ -271,6 +271,17 @@ bool CCurrPageMng::CanAddGroupFrame()
 
 bool CCurrPageMng::AddGroupFrame(CFUndef* group) { return AppendTo(groups_, &groupCount_, group, &CCurrPageMng::CanAddGroupFrame); }
 
+bool CCurrPageMng::InsertGroupFrameAt(CFUndef* group, int32 position)
+{
+    if (!group) return false;
+    if (position < 0) position = 0;
+    if (position >= groupCount_) return AddGroupFrame(group);
+    if (IndexOfGroupFrame(group) >= 0) return true;
+    if (!CanAddGroupFrame()) return false;
+    InsertAt(groups_, &groupCount_, position, group);
+    return true;
+}
+
 bool CCurrPageMng::AppendTo(CFUndef** list, int32* count, CFUndef* frame, bool (CCurrPageMng::*canAdd)())
 {
     if (!frame) return false;

@@ -102,6 +102,8 @@ public:
     bool RemoveFrame(CFUndef* frame);
     bool CanAddGroupFrame(); // message 425
     bool AddGroupFrame(CFUndef* group);
+    // As InsertFrameAt, in the group table.
+    bool InsertGroupFrameAt(CFUndef* group, int32 position);
     bool RemoveGroupFrame(CFUndef* group);
     int32 IndexOfFrame(const CFUndef* frame) const;
     int32 IndexOfFrameId(int32 id) const;

@@ -644,7 +644,16 @@ bool CFrameTool::PrepareUndo(int16 kind)
             document_->SetUndoHolder(nullptr);
             return false;
         }
-        record = DeleteUndoRecord(selection_[0]);
+        record = HeldFrameRecord(selection_[0]);
+    } else if (kind == kUndoPaste) {
+        for (int32 i = 0; i < count_; ++i) {
+            const std::vector<uint8> one = HeldFrameRecord(selection_[size_t(i)]);
+            record.insert(record.end(), one.begin(), one.end());
+        }
+        for (int32 i = 0; i < groupCount_; ++i) {
+            const std::vector<uint8> one = HeldFrameRecord(groups_[size_t(i)]);
+            record.insert(record.end(), one.begin(), one.end());
+        }
     } else {
         // The ids as 32-bit values, read back by CUndefTool::DoUndo.
         record.resize(size_t(count_) * sizeof(int32));
