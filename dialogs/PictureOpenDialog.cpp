@@ -65,6 +65,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog, true);
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::ExistingFile);
+        plat::FitFileDialogColumns(*this);
 
         auto* part = new QWidget(this);
         auto* column = new QVBoxLayout(part);

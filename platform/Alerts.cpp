@@ -2,8 +2,10 @@
 
 #include "platform/Cp1252.h"
 #include "platform/ModalLoop.h"
+#include "platform/WindowCaption.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 
 namespace plat {
@@ -88,6 +90,14 @@ int QtAlertService::Show(const AlertRequest& request)
     box.setStandardButtons(set);
     for (const B& b : buttons)
         if (b.answer == request.defaultAnswer) box.setDefaultButton(b.button);
+    // At least as wide as its caption needs, as the dialogs are: the box takes the width its
+    // layout asks for, so the layout asks for that much.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int room = CaptionWidth(box) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     const int pressed = box.exec();
     for (const B& b : buttons)
         if (b.button == pressed) return b.answer;

@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTreeView>
 
 namespace plat {
 namespace {
@@ -96,6 +98,18 @@ bool UsableFileName(const QString& name, std::string& path)
     return false;
 }
 
+void FitFileDialogColumns(QFileDialog& dialog)
+{
+    // "treeView" is the dialog's list of details.
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details) return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 bool QtFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPath)
 {
     chosenPath.clear();
@@ -110,6 +124,7 @@ bool QtFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPat
     const QString name = PathToQString(request.fileName);
     if (!request.folder.empty()) dialog.setDirectory(PathToQString(request.folder));
     if (!name.isEmpty()) dialog.selectFile(name); // a full path also moves to its folder
+    FitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return false;

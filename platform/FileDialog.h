@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+class QFileDialog;
+
 namespace plat {
 
 struct FileDialogRequest {
@@ -59,6 +61,10 @@ public:
     std::vector<FileDialogRequest> requests;
     std::deque<std::optional<std::string>> script;
 };
+
+// A file dialog's list of details (Qt's own dialog, not a system one) shows its size, type and
+// date columns whole, whatever the names; the name column takes the width that is left.
+void FitFileDialogColumns(QFileDialog& dialog);
 
 // The framework's filter as Qt's name filters: "Data files (*.lbl)", "All Files (*)". A
 // pattern list "*.a;*.b" becomes "*.a *.b", and "*.*" becomes "*" (names without a dot count).

@@ -1,6 +1,7 @@
 #include "platform/framework/FwModal.h"
 
 #include "platform/ModalLoop.h"
+#include "platform/WindowCaption.h"
 #include "platform/framework/FwMenu.h"
 
 #include <QAction>
@@ -10,7 +11,6 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
 #include <QFontMetrics>
 #include <QMenu>
 #include <QPushButton>
@@ -132,13 +132,7 @@ void FwPlaceDialog(QWidget& dialog, bool centre)
     dialog.move(outer.topLeft());
 }
 
-int FwCaptionWidth(const QWidget& window)
-{
-    const QFontMetrics metrics(QFontDatabase::systemFont(QFontDatabase::TitleFont));
-    // The icon and three buttons take about a square of the bar's height each.
-    const int bar = std::max(window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window), metrics.height());
-    return metrics.horizontalAdvance(window.windowTitle()) + 4 * bar;
-}
+int FwCaptionWidth(const QWidget& window) { return plat::CaptionWidth(window); }
 
 QWidget* FwFindControl(const QWidget* parent, int id)
 {
