@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Ruler.h"
 #include "app/ToolBars.h"
+#include "app/tools/SelectTool.h"
 #include "dialogs/BarcodeDialog.h"
 #include "dialogs/DlgFindReplace.h"
 #include "dialogs/FontComboBox.h"
@@ -49,6 +50,12 @@ namespace journey {
 namespace {
 
 int FramesShown(CLabelsDoc* doc) { return doc && doc->CurrPageMng() ? doc->CurrPageMng()->FrameCountOnDisplay() : -1; }
+
+int SelectedFrames(CLabelsDoc* doc)
+{
+    const auto* tool = doc ? dynamic_cast<CFrameTool*>(doc->Tool(kToolSelect)) : nullptr;
+    return tool ? tool->Count() : -1;
+}
 
 // The width a combo box needs to show its longest entry whole (as the style draws one).
 int WidthForLongestEntry(QComboBox* combo)
@@ -806,9 +813,10 @@ TEST_F(Journey, AGroupAndATextBoxSelectedLeaveNothingBehindWhenTheSelectionEnds)
             if (std::string(guides) == "hidden")
                 ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("Show Guides")});
             // The box edited last is selected with the Pointer; the group joins it.
-            ChooseTool(QStringLiteral("Frame Text"));
+            ChooseTool(QStringLiteral("Text"));
             Click(view, LabelPoint(200, 25));
             ChooseTool(QStringLiteral("Pointer"));
+            ASSERT_EQ(SelectedFrames(ActiveLabelDoc()), 1) << "the text box left is not selected";
             Click(view, LabelPoint(120, 10), Qt::ShiftModifier);
             EXPECT_TRUE(ScreenMatchesFullRepaint(view, std::string("shift-selected-") + guides));
             Click(view, LabelPoint(-8, 60));
