@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMdiArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
@@ -46,6 +47,14 @@ CChildFrame::CChildFrame()
         ui.Enable(true);
         ui.SetCheck(rulersShown_ ? 1 : 0);
     });
+}
+
+QSize CChildFrame::sizeHint() const
+{
+    const QMdiArea* area = mdiArea();
+    if (!area) return FwMdiChild::sizeHint();
+    const QSize client = area->viewport()->size();
+    return QSize(client.width() * 3 / 4, client.height() * 3 / 4).expandedTo(minimumSize());
 }
 
 CChildFrame::~CChildFrame()

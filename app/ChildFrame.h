@@ -59,6 +59,10 @@ public:
 
     bool OnCreateClient() override;
     void ActivateFrame() override;
+    // The size the window area gives the frame when it places it (a new window, a label opened
+    // without a stored placement, a cascade): three quarters of the area each way, at least the
+    // smallest size the frame takes.
+    QSize sizeHint() const override;
     void OnMDIActivate(bool activate, FwMdiChild* other) override;
 
     void SetZoomText(const std::string& text);

@@ -26,6 +26,7 @@
 #include "support/FontText.h"
 #include "support/MetafileBits.h"
 #include "support/OffscreenDC.h"
+#include "support/RectUtils.h"
 #include "support/TFileMng.h"
 #include "text/LTxtMng.h"
 
@@ -224,6 +225,18 @@ plat::Rect BoxAtVisibleCorner(const plat::Rect& visible, int64 width, int64 heig
 {
     return {visible.left, visible.top, std::min(plat::ClampToInt32(visible.left + width), visible.right),
             std::min(plat::ClampToInt32(visible.top + height), visible.bottom)};
+}
+
+// The move that brings a rectangle inside a limit; where it is larger, its left and top edges
+// come to the limit's.
+plat::Point OffsetInto(const plat::Rect& r, const plat::Rect& limit)
+{
+    auto along = [](int32 low, int32 high, int32 limitLow, int32 limitHigh) {
+        int32 d = high > limitHigh ? limitHigh - high : 0;
+        if (low + d < limitLow) d = limitLow - low;
+        return d;
+    };
+    return {along(r.left, r.right, limit.left, limit.right), along(r.top, r.bottom, limit.top, limit.bottom)};
 }
 
 QPointer<CClipboard>& WindowSlot()
@@ -674,6 +687,7 @@ void CClipboard::PasteTextAsNewBox(CLabelsDoc& document, CFrameTool& tool, const
     }
     frame->MarkChanged(true, false);
     tool.SelectFrameOrGroup(frame, false);
+    tool.PrepareUndo(kUndoPaste);
     tool.RedrawPage();
     tool.ShowSelection(false);
 }
@@ -710,6 +724,24 @@ void CClipboard::PasteFrames(CLabelsDoc& document)
         pasted.emplace_back(entry, frame);
     }
 
+    // Pasted near the view's edge, the frames are moved in so that every one of them lies on the
+    // pasteboard, where it can be selected and printed.
+    plat::Rect covered;
+    for (auto& [entry, frame] : pasted) {
+        if (entry.kind == kFrameKindGroup) continue;
+        plat::Rect r;
+        frame->GetBounds(&r, 0, false);
+        covered = plat::Rect::Union(covered, MakeRectNonEmpty(r)); // a straight line has no width or height
+    }
+    plat::Rect board;
+    document.GetPasteboardRect(&board);
+    const plat::Point in = covered.IsEmpty() ? plat::Point{0, 0} : OffsetInto(covered, board);
+    if (in.x != 0 || in.y != 0)
+        for (auto& [entry, frame] : pasted) {
+            frame->MoveBy(in, 0, true);
+            frame->Recompute(false);
+        }
+
     // The copies form groups of their own: each group id that named a copied group frame names
     // its copy, and one that names no copied group is dropped, so no copy joins the original.
     for (auto& [entry, frame] : pasted) {
@@ -729,6 +761,8 @@ void CClipboard::PasteFrames(CLabelsDoc& document)
 
     for (auto& [entry, frame] : pasted)
         if (entry.kind != kFrameKindGroup && !tool->IsSelected(frame)) tool->SelectFrameOrGroup(frame, false);
+    // The paste is a step of its own: Undo takes the pasted frames away again.
+    if (!pasted.empty()) tool->PrepareUndo(kUndoPaste);
     tool->RedrawPage();
 }
 
@@ -764,8 +798,9 @@ void CClipboard::PastePicture(CLabelsDoc& document, int32 format)
     }
 
     CFPict* target = nullptr;
+    CFPict* replaced = nullptr;
     if (tool->Count() == 1 && tool->Selected(0)->GetKind() == kFrameKindPicture) {
-        target = dynamic_cast<CFPict*>(tool->Selected(0));
+        target = replaced = dynamic_cast<CFPict*>(tool->Selected(0));
     } else {
         tool->ClearSelection(true);
         if (CFUndef* frame = document.CreateFrame(kFrameKindPicture)) {
@@ -776,6 +811,10 @@ void CClipboard::PastePicture(CLabelsDoc& document, int32 format)
             else tool->SelectFrameOrGroup(frame, false);
         }
     }
+    // A new frame is a paste step; a picture that replaces a frame's own has no step, and the
+    // step before it no longer matches what the frames hold.
+    if (target && target != replaced) tool->PrepareUndo(kUndoPaste);
+    else document.SetUndoHolder(nullptr);
     if (target) {
         target->ReleasePicture(true);
         if (metafile)

@@ -7,12 +7,14 @@
 #include "app/tools/SelectTool.h"
 #include "app/tools/TextTool.h"
 #include "app/tools/UndefTool.h"
+#include "database/DatabaseFieldTable.h"
 #include "database/OpenDatabaseList.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
 #include "document/StoryTable.h"
 #include "platform/framework/FwCmdTarget.h"
+#include "support/AlertMessages.h"
 #include "platform/framework/FwIds.h"
 #include "text/LTxtMng.h"
 #include "text/TextEngineHost.h"
@@ -146,7 +148,23 @@ void InsertPageNumber(D& d, uint32 id)
     if (auto* text = dynamic_cast<CTextTool*>(d.CurrentTool())) text->InsertPageNumber(id == 33306 ? 0 : int32(id - 33307));
 }
 void NextPage(D& d, uint32) { d.GoToPage(int16(d.GetCurrentPageNumber() + 1)); }
-void PlaceField(D& d, uint32 id) { d.ApplyDatabaseField(int32(id - 35200)); }
+// The Place Database Field items and the tool bar's Insert Field box name a field by its place
+// in list 3; the text tool inserts one by its place in list 2, that of the Text menu's items, and
+// a field that list lacks (a memo, a picture) cannot go into text.
+void PlaceField(D& d, uint32 id)
+{
+    int32 index = int32(id - 35200);
+    if (d.CurrentToolNumber() == kToolText) {
+        const int32 position = GetFieldListPosition(GetFieldIdAtListIndex(index, 0, 3), 2);
+        if (position <= 0) {
+            constexpr int16 kBeepRefused = 5;
+            PlayBeep(kBeepRefused);
+            return;
+        }
+        index = position - 1;
+    }
+    d.ApplyDatabaseField(index);
+}
 void InsertField(D& d, uint32 id) { d.ApplyDatabaseField(int32(id - 35300)); }
 void FontFace(D& d, uint32 id) { d.ApplyFontFace(int32(id - 33504)); }
 void FontChoice(D& d, uint32 id) { d.ApplyFontChoice(id); }

@@ -493,8 +493,16 @@ void CLabelsView::mousePressEvent(QMouseEvent* event)
 
 void CLabelsView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    // Qt delivers the second press of a double click as a press first; that press was taken
-    // as the double click (IsDoubleClick), so this event has nothing more to do.
+    // Qt's widgets get the second press of a double click as this event in place of a press.
+    // Where a press came first, it was taken as the double click (IsDoubleClick) already.
+    const bool pressSeen = !lastPressSingle_ && lastPressTime_ == event->timestamp();
+    if (event->button() == Qt::LeftButton && !pressSeen) {
+        lastPressTime_ = event->timestamp();
+        lastPressPos_ = event->position().toPoint();
+        lastPressSingle_ = false;
+        LeftPress(event, true);
+        return;
+    }
     event->accept();
 }
 

@@ -119,7 +119,8 @@ bool CToolBarDB::CreateBar()
     QObject::connect(insert_, &QComboBox::activated, insert_, [this](int index) {
         if (index < 0) return;
         frame_.SetPendingChoice(nullptr);
-        frame_.SendCommand(FirstInsertFieldCommand + insert_->itemData(index).toUInt());
+        // The box's own command, which the text tool takes too: the field goes in at the caret.
+        frame_.SendControlCommand(FirstInsertFieldCommand + insert_->itemData(index).toUInt());
     });
     FillFieldLists();
     bar_.setAllowedAreas(Qt::TopToolBarArea | Qt::BottomToolBarArea);

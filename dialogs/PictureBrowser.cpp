@@ -38,6 +38,8 @@ constexpr int kKindRole = Qt::UserRole;
 constexpr int kRootRole = Qt::UserRole + 1;
 
 std::string g_lastPath;
+// The folder the browser showed when it last closed, by OK or Cancel; empty before.
+std::string g_lastFolder;
 
 std::string WithSlash(std::string path)
 {
@@ -736,14 +738,30 @@ const std::string& LastPicturePath() { return g_lastPath; }
 
 void SetLastPicturePath(const std::string& path)
 {
-    if (path.size() <= size_t(kLastPicturePathLimit)) g_lastPath = path;
+    if (path.size() > size_t(kLastPicturePathLimit)) return;
+    g_lastPath = path;
+    g_lastFolder.clear();
+}
+
+std::string BrowserStartPath(const std::string& lastPicture, const std::string& lastFolder)
+{
+    if (lastFolder.empty()) return lastPicture;
+    const std::string folder = lastFolder.back() == '/' ? lastFolder : lastFolder + '/';
+    // The last picture is selected again when it lies in that folder.
+    const size_t slash = lastPicture.rfind('/');
+    if (slash != std::string::npos && lastPicture.compare(0, slash + 1, folder) == 0) return lastPicture;
+    return folder;
 }
 
 bool BrowseForPicture(QWidget*, PathSpec* spec)
 {
     CPictBrowserDlg dialog(nullptr);
-    dialog.SetStartPath(g_lastPath);
-    if (dialog.DoModal() != FwDialog::IdOk) return false;
+    dialog.SetStartPath(BrowserStartPath(g_lastPath, g_lastFolder));
+    const bool chosen = dialog.DoModal() == FwDialog::IdOk;
+    // The browser opens at the folder it showed last, also after a Cancel.
+    const std::string shown = dialog.Tree().SelectedPath();
+    if (!shown.empty() && shown.size() < size_t(kLastPicturePathLimit)) g_lastFolder = shown;
+    if (!chosen) return false;
     const std::string& path = dialog.ResultPath();
     PathSpec result;
     if (!SplitChosenPath(path, result)) return false;

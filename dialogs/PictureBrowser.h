@@ -211,10 +211,15 @@ private:
     std::string result_;
 };
 
-// Runs the browser from the last path. On OK the picture's path becomes the last path and is
-// split into `spec`: true. Cancel leaves both unchanged: false. The parent is not used.
+// Runs the browser at the folder it showed when it last closed (OK or Cancel), with the last
+// path's picture selected when it lies there; at the last path before it ever closed. On OK the
+// picture's path becomes the last path and is split into `spec`: true. Cancel leaves both
+// unchanged: false. The parent is not used.
 bool BrowseForPicture(QWidget* parent, PathSpec* spec);
 const std::string& LastPicturePath();
-// For tests: puts the last path back (as at start-up when empty); a path longer than the limit
-// is ignored.
+// For tests: puts the last path back (as at start-up when empty) and forgets the folder last
+// shown; a path longer than the limit is ignored.
 void SetLastPicturePath(const std::string& path);
+// Where the browser starts: `lastFolder` (with the last picture when it lies in it), or the last
+// picture's path when no folder was shown yet.
+std::string BrowserStartPath(const std::string& lastPicture, const std::string& lastFolder);

@@ -8,6 +8,7 @@
 #include "platform/SlotText.h"
 #include "platform/WinErrors.h"
 #include "platform/framework/FwModal.h"
+#include "platform/framework/FwPlatformServices.h"
 #include "support/AlertMessages.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ public:
         setOption(QFileDialog::DontUseNativeDialog, true);
         setAcceptMode(QFileDialog::AcceptOpen);
         setFileMode(QFileDialog::ExistingFile);
+        plat::FitFileDialogColumns(*this);
 
         auto* part = new QWidget(this);
         auto* column = new QVBoxLayout(part);

@@ -35,6 +35,8 @@ CDlgPrintProgress::CDlgPrintProgress(QWidget* owner, const std::string& document
     // The owner takes no input while the job runs.
     if (owner_) {
         ownerWasEnabled_ = owner_->isEnabled();
+        // A window disabled loses its focus inside; the control that had it gets it back.
+        ownerFocus_ = owner_->focusWidget();
         owner_->setEnabled(false);
         setEnabled(true);
     }
@@ -86,6 +88,8 @@ CDlgPrintProgress::~CDlgPrintProgress()
     // without a window manager (or one that does not give the focus to the window a closing one
     // belonged to) would leave no window with it.
     if (owner_ && owner_->isVisible() && (hadKeyboard || !QGuiApplication::focusWindow())) owner_->activateWindow();
+    if (ownerFocus_ && ownerFocus_->isVisible() && ownerFocus_->isEnabled())
+        ownerFocus_->setFocus(Qt::OtherFocusReason);
 }
 
 CDlgPrintProgress* CDlgPrintProgress::Current() { return g_current; }

@@ -13,6 +13,8 @@
 #include "platform/framework/FwInputGuard.h"
 #include "platform/framework/FwModal.h"
 
+#include <QPointer>
+
 #include <memory>
 #include <string>
 
@@ -54,6 +56,7 @@ protected:
 
 private:
     QWidget* owner_ = nullptr;
+    QPointer<QWidget> ownerFocus_; // the owner's control that had the focus when the job began
     bool ownerWasEnabled_ = false;
     bool cancelled_ = false;
     int64 total_ = 0;

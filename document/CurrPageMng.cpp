@@ -243,12 +243,19 @@ bool CCurrPageMng::AddFrame(CFUndef* frame)
 
 bool CCurrPageMng::InsertFrameAt(CFUndef* frame, int32 position)
 {
+    if (frame && std::max(position, 0) >= count_) return AddFrame(frame);
+    return InsertInto(list_, &count_, frame, position, &CCurrPageMng::CanAddFrame);
+}
+
+bool CCurrPageMng::InsertInto(CFUndef** list, int32* count, CFUndef* frame, int32 position,
+                              bool (CCurrPageMng::*canAdd)())
+{
     if (!frame) return false;
-    if (position < 0) position = 0;
-    if (position >= count_) return AddFrame(frame);
-    if (IndexOfFrame(frame) >= 0) return true;
-    if (!CanAddFrame()) return false;
-    InsertAt(list_, &count_, position, frame);
+    position = std::max(position, 0);
+    if (position >= *count) return AppendTo(list, count, frame, canAdd);
+    if (Find(list, *count, frame) >= 0) return true;
+    if (!(this->*canAdd)()) return false;
+    InsertAt(list, count, position, frame);
     return true;
 }
 
@@ -269,6 +276,11 @@ bool CCurrPageMng::CanAddGroupFrame()
 }
 
 bool CCurrPageMng::AddGroupFrame(CFUndef* group) { return AppendTo(groups_, &groupCount_, group, &CCurrPageMng::CanAddGroupFrame); }
+
+bool CCurrPageMng::InsertGroupFrameAt(CFUndef* group, int32 position)
+{
+    return InsertInto(groups_, &groupCount_, group, position, &CCurrPageMng::CanAddGroupFrame);
+}
 
 bool CCurrPageMng::AppendTo(CFUndef** list, int32* count, CFUndef* frame, bool (CCurrPageMng::*canAdd)())
 {

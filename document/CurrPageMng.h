@@ -102,6 +102,8 @@ public:
     bool RemoveFrame(CFUndef* frame);
     bool CanAddGroupFrame(); // message 425
     bool AddGroupFrame(CFUndef* group);
+    // As InsertFrameAt, in the group table.
+    bool InsertGroupFrameAt(CFUndef* group, int32 position);
     bool RemoveGroupFrame(CFUndef* group);
     int32 IndexOfFrame(const CFUndef* frame) const;
     int32 IndexOfFrameId(int32 id) const;
@@ -229,6 +231,8 @@ private:
     void MarkModified();
     // Appends the frame unless listed; false for null or when canAdd refuses.
     bool AppendTo(CFUndef** list, int32* count, CFUndef* frame, bool (CCurrPageMng::*canAdd)());
+    // The frame at `position` of the list (a negative one is 0, one at or past the end appends).
+    bool InsertInto(CFUndef** list, int32* count, CFUndef* frame, int32 position, bool (CCurrPageMng::*canAdd)());
     void ShowOnce(uint8 bit, int32 group, int32 index);
     void LoadShownFrames();
     plat::Point CellOrigin(int32 side) const { return {cells_[side & 1].left, cells_[side & 1].top}; }

@@ -44,6 +44,7 @@ enum : int16 {
     kUndoDeleteFrame = 7,
     kUndoMovePicture = 8,
     kUndoImportPicture = 9,
+    kUndoPaste = 10,
 };
 inline constexpr int32 kUndoNameGroup = 520;
 // The Undo item's text buffer.

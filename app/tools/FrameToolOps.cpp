@@ -21,9 +21,10 @@ namespace {
 constexpr uint8 kFrameLocationDeleted = 3;
 // "This will delete several items and\ncannot be undone. Ok to continue ?"
 constexpr int32 kMsgDeleteSeveral = 11;
-constexpr int32 kDeleteRecordSize = 16;
+constexpr int32 kHeldRecordSize = 16;
 
-struct DeleteRecord {
+// One frame of a Delete Frame or Paste step (its 16-byte record).
+struct HeldRecord {
     uint16 id = 0;
     int16 position = 0;
     int16 kind = 0;
@@ -32,17 +33,22 @@ struct DeleteRecord {
     uint16 next = 0;
 };
 
-bool ReadDeleteRecord(MemoryHandle record, DeleteRecord* out)
+std::vector<HeldRecord> ReadHeldRecords(MemoryHandle record)
 {
-    if (!record || GetHandleSize(record) < kDeleteRecordSize) return false;
-    const uint8* b = HandleBytes(record);
-    out->id = uint16(plat::LoadU32LE(b));
-    out->position = int16(plat::LoadU16LE(b + 4));
-    out->kind = int16(plat::LoadU16LE(b + 6));
-    out->location = b[8];
-    out->previous = plat::LoadU16LE(b + 10);
-    out->next = plat::LoadU16LE(b + 12);
-    return true;
+    std::vector<HeldRecord> out;
+    const int32 count = record ? GetHandleSize(record) / kHeldRecordSize : 0;
+    for (int32 i = 0; i < count; ++i) {
+        const uint8* b = HandleBytes(record) + size_t(i) * kHeldRecordSize;
+        HeldRecord r;
+        r.id = uint16(plat::LoadU32LE(b));
+        r.position = int16(plat::LoadU16LE(b + 4));
+        r.kind = int16(plat::LoadU16LE(b + 6));
+        r.location = b[8];
+        r.previous = plat::LoadU16LE(b + 10);
+        r.next = plat::LoadU16LE(b + 12);
+        out.push_back(r);
+    }
+    return out;
 }
 
 // The screen area a frame covers, grown by its border and handles.
@@ -67,17 +73,19 @@ int32 OutermostGroupId(const CFUndef* frame) { return frame->CountGroupIds() > 0
 
 } // namespace
 
-// ---------------------------------------------------------------- deletion
+// ---------------------------------------------------------------- deletion and pasting
 
-std::vector<uint8> CFrameTool::DeleteUndoRecord(const CFUndef* frame) const
+std::vector<uint8> CFrameTool::HeldFrameRecord(const CFUndef* frame) const
 {
-    std::vector<uint8> r(kDeleteRecordSize, 0);
+    std::vector<uint8> r(kHeldRecordSize, 0);
     const uint16 id = frame->Placement().frameId;
     CCurrPageMng* pages = document_ ? document_->CurrPageMng() : nullptr;
     FrameTableEntry entry;
     if (document_ && document_->Frames()) document_->Frames()->GetEntry(id, &entry);
+    const bool group = frame->GetKind() == kFrameKindGroup;
+    const int32 position = !pages ? 0 : group ? pages->IndexOfGroupFrame(frame) : pages->IndexOfFrame(frame);
     plat::StoreU32LE(r.data(), id);
-    plat::StoreU16LE(r.data() + 4, uint16(pages ? pages->IndexOfFrame(frame) : 0));
+    plat::StoreU16LE(r.data() + 4, uint16(std::max(position, 0)));
     plat::StoreU16LE(r.data() + 6, uint16(frame->GetKind()));
     // Where the frame lay: undo gives the entry back its own location.
     r[8] = entry.location;
@@ -86,21 +94,31 @@ std::vector<uint8> CFrameTool::DeleteUndoRecord(const CFUndef* frame) const
     return r;
 }
 
-CFUndef* CFrameTool::PendingDeletedFrame() const
+bool CFrameTool::FramesHeldOff() const
 {
-    DeleteRecord rec;
-    if (undoKind_ != kUndoDeleteFrame || !document_ || !document_->Frames() || !ReadDeleteRecord(undoRecord_, &rec))
-        return nullptr;
+    return (undoKind_ == kUndoDeleteFrame && redoState_ == 0) || (undoKind_ == kUndoPaste && redoState_ == 1);
+}
+
+std::vector<CFUndef*> CFrameTool::HeldFrames() const
+{
+    std::vector<CFUndef*> held;
+    if (!FramesHeldOff() || !document_ || !document_->Frames()) return held;
     CFrames* frames = document_->Frames();
-    FrameTableEntry e;
-    if (frames->GetEntry(rec.id, &e) < 0 || !(e.head.flags & kFrameDeleted)) return nullptr;
-    return frames->GetLoadedFrame(rec.id);
+    for (const HeldRecord& rec : ReadHeldRecords(undoRecord_)) {
+        FrameTableEntry e;
+        if (frames->GetEntry(rec.id, &e) < 0 || !(e.head.flags & kFrameDeleted)) continue;
+        if (CFUndef* frame = frames->GetLoadedFrame(rec.id)) held.push_back(frame);
+    }
+    return held;
 }
 
 void CFrameTool::TakeOffPage(CFUndef* frame)
 {
     CFrames* frames = document_->Frames();
-    if (CCurrPageMng* pages = document_->CurrPageMng()) pages->RemoveFrame(frame);
+    if (CCurrPageMng* pages = document_->CurrPageMng()) {
+        if (frame->GetKind() == kFrameKindGroup) pages->RemoveGroupFrame(frame);
+        else pages->RemoveFrame(frame);
+    }
     const uint16 id = frame->Placement().frameId;
     if (frame->GetKind() == kFrameKindText && frames->IsLinked(frame)) {
         frames->UnlinkBox(frame);
@@ -115,6 +133,90 @@ void CFrameTool::TakeOffPage(CFUndef* frame)
     }
     frames->SetDeletedFlag(frame, true);
     SetEntryLocation(frames, id, kFrameLocationDeleted);
+}
+
+bool CFrameTool::HoldFramesOff()
+{
+    CCurrPageMng* pages = document_->CurrPageMng();
+    CFrames* frames = document_->Frames();
+    std::vector<CFUndef*> shown;
+    for (const HeldRecord& rec : ReadHeldRecords(undoRecord_)) {
+        CFUndef* frame = frames->GetLoadedFrame(rec.id);
+        const bool group = rec.kind == kFrameKindGroup;
+        if (frame && (group ? pages->IndexOfGroupFrame(frame) : pages->IndexOfFrame(frame)) >= 0)
+            shown.push_back(frame);
+    }
+    if (shown.empty()) return false;
+    ClearSelection(true);
+    // Each frame's place now, so that it comes back where it stands.
+    std::vector<uint8> record;
+    plat::Rect area;
+    for (CFUndef* frame : shown) {
+        const std::vector<uint8> one = HeldFrameRecord(frame);
+        record.insert(record.end(), one.begin(), one.end());
+        if (frame->GetKind() == kFrameKindGroup) continue;
+        frame->MarkChanged(true, false);
+        area = plat::Rect::Union(area, CoveredArea(frame));
+    }
+    if (MemoryHandle places = NewHandleFromBytes(record.data(), int32(record.size()))) {
+        DisposeHandle(&undoRecord_);
+        undoRecord_ = places;
+    }
+    pages->InvalidateChangedFrames(kRedrawLeftNoWrap);
+    for (CFUndef* frame : shown) TakeOffPage(frame);
+    RedrawPage(area);
+    return true;
+}
+
+bool CFrameTool::PutFramesBack()
+{
+    CCurrPageMng* pages = document_->CurrPageMng();
+    CFrames* frames = document_->Frames();
+    std::vector<HeldRecord> records = ReadHeldRecords(undoRecord_);
+    // In display order, each at its own place: the ones below it are back already.
+    std::stable_sort(records.begin(), records.end(), [](const HeldRecord& a, const HeldRecord& b) {
+        return (a.kind == kFrameKindGroup) != (b.kind == kFrameKindGroup) ? b.kind == kFrameKindGroup
+                                                                          : a.position < b.position;
+    });
+    std::vector<CFUndef*> back;
+    ClearSelection(true);
+    for (const HeldRecord& rec : records) {
+        FrameTableEntry e;
+        if (frames->GetEntry(rec.id, &e) < 0 || !(e.head.flags & kFrameDeleted)) continue;
+        CFUndef* frame = frames->GetLoadedFrame(rec.id);
+        if (!frame) continue;
+        frames->SetDeletedFlag(frame, false);
+        const bool placed = rec.kind == kFrameKindGroup ? pages->InsertGroupFrameAt(frame, rec.position)
+                                                        : pages->InsertFrameAt(frame, rec.position);
+        if (!placed) {
+            frames->SetDeletedFlag(frame, true);
+            continue;
+        }
+        if (frame->GetKind() == kFrameKindText) {
+            if (rec.previous != 0 && frames->GetEntry(rec.previous, &e) >= 0) frames->LinkBoxAfter(rec.previous, frame);
+            else if (rec.next != 0 && frames->GetEntry(rec.next, &e) >= 0) frames->LinkBoxes(frame, rec.next);
+        }
+        SetEntryLocation(frames, rec.id, rec.location);
+        back.push_back(frame);
+    }
+    if (back.empty()) return false;
+    for (CFUndef* frame : back) {
+        if (frame->GetKind() == kFrameKindGroup) continue;
+        frame->Recompute(true);
+        pages->MarkOverlapsOfFrame(frame, true, true);
+    }
+    pages->UpdateGroupFrames();
+    document_->SetModifiedFlag(true);
+    CLabelsView* view = View();
+    for (CFUndef* frame : back) {
+        if (frame->GetKind() == kFrameKindGroup || IsSelected(frame)) continue;
+        SelectFrameOrGroup(frame, true);
+    }
+    // Selected again, they draw as selected frames do (ClearSelection took their highlight).
+    if (view)
+        for (int32 i = 0; i < count_; ++i) selection_[size_t(i)]->DrawHighlight(view->CurrentDc(), true, false, true);
+    RedrawSelection(true, true);
+    return true;
 }
 
 void CFrameTool::DeleteSelection()
@@ -166,72 +268,38 @@ void CFrameTool::DoUndo()
 {
     CCurrPageMng* pages = document_ ? document_->CurrPageMng() : nullptr;
     if (!undoRecord_ || !pages) return;
-    if (undoKind_ != kUndoDeleteFrame) {
-        ToggleHandles(false);
-        if (undoFlipsBarcode_) {
-            // The barcode display is not part of the undo copy: it flips back by itself.
-            const int32 n = GetHandleSize(undoRecord_) / 4;
-            for (int32 i = 0; i < n; ++i) {
-                int32 id = 0;
-                std::memcpy(&id, HandleBytes(undoRecord_) + size_t(i) * 4, 4);
-                if (CFUndef* f = pages->FindFrameById(id)) {
-                    f->Placement().shownAsBarcode = f->Placement().shownAsBarcode ? 0 : 1;
-                    f->Recompute(false);
-                }
-            }
-        }
-        CUndefTool::DoUndo();
-        pages->UpdateGroupFrames();
-        SendGraphicAttributes();
+    if (undoKind_ == kUndoDeleteFrame || undoKind_ == kUndoPaste) {
+        if (!document_->Frames() || !(FramesHeldOff() ? PutFramesBack() : HoldFramesOff())) return;
+        redoState_ = redoState_ ? 0 : 1;
+        SendBoth();
         return;
     }
-
-    DeleteRecord rec;
-    CFrames* frames = document_->Frames();
-    if (!frames || !ReadDeleteRecord(undoRecord_, &rec)) return;
-    if (redoState_ == 0) {
-        CFUndef* frame = PendingDeletedFrame();
-        if (!frame) return;
-        ClearSelection(true);
-        frames->SetDeletedFlag(frame, false);
-        if (!pages->InsertFrameAt(frame, rec.position)) {
-            frames->SetDeletedFlag(frame, true);
-            return;
+    ToggleHandles(false);
+    if (undoFlipsBarcode_) {
+        // The barcode display is not part of the undo copy: it flips back by itself.
+        const int32 n = GetHandleSize(undoRecord_) / 4;
+        for (int32 i = 0; i < n; ++i) {
+            int32 id = 0;
+            std::memcpy(&id, HandleBytes(undoRecord_) + size_t(i) * 4, 4);
+            if (CFUndef* f = pages->FindFrameById(id)) {
+                f->Placement().shownAsBarcode = f->Placement().shownAsBarcode ? 0 : 1;
+                f->Recompute(false);
+            }
         }
-        if (frame->GetKind() == kFrameKindText) {
-            FrameTableEntry e;
-            if (rec.previous != 0 && frames->GetEntry(rec.previous, &e) >= 0) frames->LinkBoxAfter(rec.previous, frame);
-            else if (rec.next != 0 && frames->GetEntry(rec.next, &e) >= 0) frames->LinkBoxes(frame, rec.next);
-        }
-        SetEntryLocation(frames, rec.id, rec.location);
-        frame->Recompute(true);
-        pages->MarkOverlapsOfFrame(frame, true, true);
-        document_->SetModifiedFlag(true);
-        SelectFrameOrGroup(frame, true);
-        // Selected again, it draws as a selected frame does (ClearSelection took its highlight).
-        if (CLabelsView* view = View()) frame->DrawHighlight(view->CurrentDc(), true, false, true);
-        RedrawSelection(true, true);
-    } else {
-        CFUndef* frame = frames->GetLoadedFrame(rec.id);
-        if (!frame || pages->IndexOfFrame(frame) < 0) return;
-        ClearSelection(true);
-        frame->MarkChanged(true, false);
-        const plat::Rect area = CoveredArea(frame);
-        pages->InvalidateChangedFrames(kRedrawLeftNoWrap);
-        TakeOffPage(frame);
-        RedrawPage(area);
     }
-    redoState_ = redoState_ ? 0 : 1;
-    SendBoth();
+    CUndefTool::DoUndo();
+    pages->UpdateGroupFrames();
+    SendGraphicAttributes();
 }
 
 void CFrameTool::ClearUndo()
 {
-    CFUndef* deleted = redoState_ == 0 ? PendingDeletedFrame() : nullptr;
+    const std::vector<CFUndef*> held = HeldFrames();
     // The step goes first, so that nothing the deletion sets off finds it again.
     CUndefTool::ClearUndo();
     undoFlipsBarcode_ = false;
-    if (deleted && document_) document_->DeleteFrameForGood(deleted);
+    if (document_)
+        for (CFUndef* frame : held) document_->DeleteFrameForGood(frame);
 }
 
 // ---------------------------------------------------------------- the Edit commands

@@ -284,15 +284,18 @@ void CFrameTool::ComputeSelectionBounds()
 void CFrameTool::ClearSelection(bool unhighlight)
 {
     CLabelsView* view = View();
-    if (unhighlight && view && (count_ > 0 || groupCount_ > 0)) {
-        ToggleHandles(false);
+    const bool draw = unhighlight && view && (count_ > 0 || groupCount_ > 0);
+    if (draw) ToggleHandles(false);
+    // Hidden before the highlights go: where taking a highlight off draws the sheet again under
+    // it, that drawing must not bring the handles (a group's outline) back.
+    for (int32 i = 0; i < count_; ++i) selection_[size_t(i)]->ShowHandles(false);
+    for (int32 i = 0; i < groupCount_; ++i) groups_[size_t(i)]->ShowHandles(false);
+    if (draw) {
         plat::Dc& dc = view->CurrentDc();
         for (int32 i = 0; i < count_; ++i) selection_[size_t(i)]->DrawHighlight(dc, false, true, true);
         for (int32 i = 0; i < groupCount_; ++i) groups_[size_t(i)]->DrawHighlight(dc, false, true, true);
         view->ShowChanged(plat::Rect{0, 0, view->width(), view->height()});
     }
-    for (int32 i = 0; i < count_; ++i) selection_[size_t(i)]->ShowHandles(false);
-    for (int32 i = 0; i < groupCount_; ++i) groups_[size_t(i)]->ShowHandles(false);
     count_ = groupCount_ = 0;
 }
 
@@ -644,7 +647,16 @@ bool CFrameTool::PrepareUndo(int16 kind)
             document_->SetUndoHolder(nullptr);
             return false;
         }
-        record = DeleteUndoRecord(selection_[0]);
+        record = HeldFrameRecord(selection_[0]);
+    } else if (kind == kUndoPaste) {
+        for (int32 i = 0; i < count_; ++i) {
+            const std::vector<uint8> one = HeldFrameRecord(selection_[size_t(i)]);
+            record.insert(record.end(), one.begin(), one.end());
+        }
+        for (int32 i = 0; i < groupCount_; ++i) {
+            const std::vector<uint8> one = HeldFrameRecord(groups_[size_t(i)]);
+            record.insert(record.end(), one.begin(), one.end());
+        }
     } else {
         // The ids as 32-bit values, read back by CUndefTool::DoUndo.
         record.resize(size_t(count_) * sizeof(int32));

@@ -45,12 +45,15 @@ public:
     // Records the selected frames (each one's undo copy holds the state before); with nothing
     // selected the document's step is dropped.
     // Kind 7 (Delete Frame) records the one selected frame's place: its id, display position,
-    // kind, location and text-chain neighbours. Any other kind records the selected frames' ids.
+    // kind, location and text-chain neighbours; kind 10 (Paste) the place of every selected
+    // frame and group frame (the frames just pasted). Any other kind records the selected
+    // frames' ids.
     bool PrepareUndo(int16 kind) override;
-    // Kind 7 puts the deleted frame back (or deletes it again); other kinds swap every recorded
-    // frame on the page with its undo copy.
+    // Kind 7 puts the deleted frame back (or deletes it again), kind 10 takes the pasted frames
+    // off the page (or puts them back); other kinds swap every recorded frame on the page with
+    // its undo copy.
     void DoUndo() override;
-    // A deletion still in effect becomes final: the frame leaves the frame table.
+    // Frames a step holds off the page leave the frame table for good.
     void ClearUndo() override;
     void ForgetFrame(CFUndef* frame) override;
 
@@ -201,13 +204,22 @@ private:
     template <typename Set>
     void ApplyToSelection(Set set, bool alsoText);
     // Takes a frame off the page for a pending deletion (unlinked from its chain, flagged
-    // deleted in the frame table) or puts it back.
+    // deleted in the frame table and placed nowhere), so that neither the page nor the file
+    // holds it while a step can bring it back.
     void TakeOffPage(CFUndef* frame);
-    CFUndef* PendingDeletedFrame() const;
-    // The 16-byte record of a Delete Frame step: frame id (32 bits), display position and kind
-    // (16 bits each), location, a zero byte, the ids of the boxes before and after it in its
-    // text chain (16 bits each), two zero bytes.
-    std::vector<uint8> DeleteUndoRecord(const CFUndef* frame) const;
+    // Whether the step's frames are off the page now (a deletion not undone, a paste undone),
+    // and those frames.
+    bool FramesHeldOff() const;
+    std::vector<CFUndef*> HeldFrames() const;
+    // The step's frames off the page (their places recorded anew first) or back at their places,
+    // selected; false when none was there to move.
+    bool HoldFramesOff();
+    bool PutFramesBack();
+    // The 16-byte record of one frame of a Delete Frame or Paste step: frame id (32 bits),
+    // position in the display list (the group table for a group frame) and kind (16 bits each),
+    // location, a zero byte, the ids of the boxes before and after it in its text chain (16
+    // bits each), two zero bytes.
+    std::vector<uint8> HeldFrameRecord(const CFUndef* frame) const;
 };
 
 class CRotateTool : public CFrameTool {

@@ -348,6 +348,9 @@ void CTextTool::DeactivateBox(int32 flag)
     if (CLabelsView* view = View()) {
         plat::Dc& dc = view->CurrentDc();
         box->DrawHandles(dc, true);
+        // Hidden before the highlight goes: the sheet drawn again under it must not bring the
+        // handles back.
+        box->ShowHandles(false);
         box->DrawHighlight(dc, false, true, true);
     }
     box->ShowHandles(false);

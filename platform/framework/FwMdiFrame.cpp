@@ -159,6 +159,12 @@ bool FwMdiFrame::SendCommand(uint32 id)
     FwCmdUI state(id);
     state.DoUpdate(this, false);
     if (state.enableChanged && !state.enabled) return false;
+    return SendControlCommand(id);
+}
+
+bool FwMdiFrame::SendControlCommand(uint32 id)
+{
+    if (id == 0) return false;
     const bool handled = RouteCommand(id);
     if (FwApp::Get()) FwApp::Get()->RequestIdle();
     return handled;

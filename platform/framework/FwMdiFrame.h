@@ -82,6 +82,10 @@ public:
     // Sends a command chosen in a menu, a bar or by a key: unless the update route disables it,
     // it travels the command route. True when a handler took it.
     bool SendCommand(uint32 id);
+    // A command a control sends about itself (a bar's box picked): it travels the command route
+    // as it is, since the control is enabled only where its commands apply. True when a handler
+    // took it.
+    bool SendControlCommand(uint32 id);
     // The frame's own window keys: Ctrl+F6 activates the next child window, Ctrl+Shift+F6 the one
     // before (Ctrl+Tab and Ctrl+Shift+Tab are the window area's own); true when it was one.
     bool TranslateWindowKey(int key, Qt::KeyboardModifiers modifiers);

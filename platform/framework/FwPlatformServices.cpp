@@ -10,6 +10,7 @@
 #include "platform/framework/FwIds.h"
 #include "platform/framework/FwInputGuard.h"
 #include "platform/framework/FwMdiChild.h"
+#include "platform/framework/FwModal.h"
 #include "platform/framework/FwTrackSession.h"
 #include "platform/framework/FwView.h"
 
@@ -17,9 +18,12 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTreeView>
 #include <QWindow>
 
 #include <vector>
@@ -79,6 +83,14 @@ int QtAlertService::Show(const AlertRequest& request)
     box.setStandardButtons(set);
     for (const B& b : buttons)
         if (b.answer == request.defaultAnswer) box.setDefaultButton(b.button);
+    // At least as wide as its caption needs, as the dialogs are: the box takes the width its
+    // layout asks for, so the layout asks for that much.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        const QMargins margins = grid->contentsMargins();
+        const int room = FwCaptionWidth(box) - margins.left() - margins.right();
+        grid->addItem(new QSpacerItem(room, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     // The box is tied to the window it blocks, so that the window system keeps it above that
     // window, and asks for the keyboard once it is shown: a box that came up under the main
     // window would leave the program looking hung.
@@ -100,6 +112,18 @@ int QtAlertService::Show(const AlertRequest& request)
 
 void QtBeepService::Beep(BeepKind) { QApplication::beep(); }
 
+void FitFileDialogColumns(QFileDialog& dialog)
+{
+    // "treeView" is the dialog's list of details.
+    auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!details) return;
+    QHeaderView* header = details->header();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int column = 1; column < header->count(); ++column)
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+}
+
 bool QtFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPath)
 {
     chosenPath.clear();
@@ -114,6 +138,7 @@ bool QtFilePicker::Pick(const FileDialogRequest& request, std::string& chosenPat
     const QString name = PathToQString(request.fileName);
     if (!request.folder.empty()) dialog.setDirectory(PathToQString(request.folder));
     if (!name.isEmpty()) dialog.selectFile(name); // a full path also moves to its folder
+    FitFileDialogColumns(dialog);
     if (dialog.exec() != QDialog::Accepted) return false;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return false;

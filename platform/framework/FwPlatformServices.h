@@ -8,6 +8,8 @@
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
 
+class QFileDialog;
+
 namespace plat {
 
 // Shows boxes with QMessageBox.
@@ -27,6 +29,10 @@ class QtFilePicker : public FilePicker {
 public:
     bool Pick(const FileDialogRequest& request, std::string& chosenPath) override;
 };
+
+// A file dialog's list of details (Qt's own dialog, not a system one) shows its size, type and
+// date columns whole, whatever the names; the name column takes the width that is left.
+void FitFileDialogColumns(QFileDialog& dialog);
 
 } // namespace plat
 

@@ -420,17 +420,6 @@ QString PeopleFile(const QString& path, int count)
     return path;
 }
 
-// A window `width` pixels wide shows `caption` whole: the caption in the title font, with room
-// for a title bar's icon and buttons beside it.
-::testing::AssertionResult WideEnoughForCaption(const QString& caption, int width)
-{
-    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
-    const int needed = title.horizontalAdvance(caption) + 4 * title.height();
-    if (width >= needed) return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "the window is " << width << " pixels wide, its caption \""
-                                         << caption.toStdString() << "\" needs " << needed;
-}
-
 // What a progress window shows as it comes onto the screen.
 class ProgressWatch : public QObject {
 public:

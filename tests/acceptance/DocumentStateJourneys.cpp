@@ -2,9 +2,9 @@
 // and Import commands make, each with settings of its own kind set through its dialog, shaded,
 // widened and turned, is saved, the program ended, and the label opened in a later run (with the
 // same database) holds the same frames with the same attributes and shows the same picture; Undo and
-// Redo after a move, a resize, a nudge and an Object Info dialog's OK bring back the document
-// and the screen each left; a turned, shaded group pasted here and into another label keeps every
-// attribute.
+// Redo after a move, a resize, a nudge, an Object Info dialog's OK and a paste bring back the
+// document and the screen each left; a turned, shaded group pasted here and into another label
+// keeps every attribute.
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
@@ -39,6 +39,7 @@
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace journey {
@@ -220,11 +221,24 @@ protected:
                  });
              },
              [](CFUndef& f) { return f.Attributes().fillPattern != 0 && f.Attributes().backgroundColor == 255; }},
+            // A filled arrow at the start and a square at the end, each picked from the menu the
+            // sample's half of that end opens.
             {{"line", kFrameKindLine, Tool("Line"), 130, 5, 160, 25}, {145, 15},
              [&] {
-                 InDialog("Object Info...", "CDlgLineInformation", [](QDialog& d) { ClickListItem(d, Ids::LineStyle, 3); });
+                 InDialog("Object Info...", "CDlgLineInformation", [](QDialog& d) {
+                     ClickListItem(d, Ids::LineStyle, 3);
+                     QWidget* sample = FwFindControl(&d, Ids::Sample);
+                     ASSERT_TRUE(sample) << "no line sample";
+                     for (const auto& [share, item] : {std::pair{0.25, "#2"}, std::pair{0.75, "#5"}}) {
+                         Edges().modals.popupChoices.push_back(QString::fromLatin1(item));
+                         Click(sample, QPoint(int(sample->width() * share), sample->height() / 2));
+                     }
+                 });
              },
-             [](CFUndef& f) { return f.Attributes().geometry.lineStyle == 4; }},
+             [](CFUndef& f) {
+                 const FrameGeometry& g = f.Attributes().geometry;
+                 return g.lineStyle == 4 && g.sides >> 4 == 1 && (g.sides & 15) == 4;
+             }},
             {{"text box", kFrameKindText, Tool("Frame Text"), 170, 5, 240, 30}, {205, 20},
              [&] {
                  InDialog("Object Info...", "CDlgTextBoxInfo", [](QDialog& d) { Field(d, ObjectInfoIds::TextInset, "0.05"); });
@@ -497,6 +511,54 @@ TEST_F(UndoJourney, APasteIntoATextBoxIsUndoneAsAChangeOfText)
     });
 }
 
+// A paste is a step of its own, however it is chosen: the Undo item names it, Undo takes away
+// exactly the pasted frames (not the frame drawn before the copy) and Redo brings the same frames
+// back; the document is compared frame by frame, and the screen with a full repaint.
+TEST_F(UndoJourney, APasteIsOneStepThatUndoTakesBackAndRedoBringsBack)
+{
+    const struct {
+        const char* way;
+        std::function<void()> paste;
+    } ways[] = {
+        {"Ctrl+V", [] { Key(Qt::Key_V, Qt::ControlModifier); }},
+        {"Edit > Paste", [&] { ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Paste")}); }},
+        {"the tool bar's Paste",
+         [&] { ClickToolBarButton(Main().ControlBar(CMainFrame::IdTextToolBar), QStringLiteral("Paste")); }},
+    };
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsView* view = ActiveLabelView();
+        // An ellipse, then a rectangle, each a New Frame step; the rectangle copied.
+        ChooseTool(QStringLiteral("Ellipse"));
+        DragOnLabel(LabelPoint(130, 10), LabelPoint(170, 30));
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(60, 30));
+        ASSERT_EQ(UndoItem(), "Undo New Frame");
+        Key(Qt::Key_C, Qt::ControlModifier);
+        const std::vector<std::string> before = DescribedFrames(ActiveLabelDoc());
+        ASSERT_EQ(before.size(), 2u) << "not two frames drawn";
+        for (const auto& w : ways) {
+            SCOPED_TRACE(w.way);
+            MoveMouse(view, LabelPoint(80, 40));
+            w.paste();
+            const std::vector<std::string> pasted = DescribedFrames(ActiveLabelDoc());
+            ASSERT_EQ(pasted.size(), 3u) << "nothing pasted";
+            EXPECT_EQ(UndoItem(), "Undo Paste");
+            Key(Qt::Key_Z, Qt::ControlModifier);
+            EXPECT_EQ(DescribedFrames(ActiveLabelDoc()), before) << "Undo after the paste";
+            EXPECT_TRUE(ScreenMatchesFullRepaint(view, std::string(w.way) + "-undone"));
+            EXPECT_EQ(UndoItem(), "Redo Paste");
+            ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Redo Paste")});
+            EXPECT_EQ(DescribedFrames(ActiveLabelDoc()), pasted) << "Redo after the Undo";
+            EXPECT_TRUE(ScreenMatchesFullRepaint(view, std::string(w.way) + "-redone"));
+            // Taken back again through the menu for the next way.
+            ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Undo Paste")});
+            ASSERT_EQ(DescribedFrames(ActiveLabelDoc()), before) << "Undo from the menu";
+        }
+    });
+}
+
 // A group of a rectangle and an ellipse, shaded, widened and turned, copied and pasted into its
 // own label and into a second one: each pasted frame looks as its original does.
 TEST_F(DocumentJourney, APastedTurnedShadedGroupKeepsEveryAttribute)
@@ -522,8 +584,7 @@ TEST_F(DocumentJourney, APastedTurnedShadedGroupKeepsEveryAttribute)
         EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "selected-turned-group"));
         Key(Qt::Key_C, Qt::ControlModifier);
         Key(Qt::Key_V, Qt::ControlModifier);
-        // Pasted frames are no undo step (only a paste of text into a text box is one).
-        EXPECT_EQ(MenuItems(&Main(), {QStringLiteral("Edit")}).value(0), QStringLiteral("Can't Undo (disabled)"))
+        EXPECT_EQ(MenuItems(&Main(), {QStringLiteral("Edit")}).value(0), QStringLiteral("Undo Paste"))
             << "the Undo item after pasting frames";
         std::vector<std::string> twice = original;
         twice.insert(twice.end(), original.begin(), original.end());

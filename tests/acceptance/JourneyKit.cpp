@@ -33,6 +33,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -100,6 +102,9 @@ struct MouseStep {
     QPoint pos; // in the window
     Qt::MouseButton button = Qt::LeftButton;
     Qt::KeyboardModifiers modifiers = {};
+    // A release the next press follows within the double-click interval (the events' clock goes
+    // on from the release, where QTest's own steps it past the interval).
+    bool clickFollows = false;
 };
 
 // What a window manager does that the offscreen platform does not: a press activates the window
@@ -140,6 +145,8 @@ void SendStep(QWindow* window, const MouseStep& s)
         QTest::mousePress(window, s.button, s.modifiers, s.pos);
     else
         QTest::mouseRelease(window, s.button, s.modifiers, s.pos);
+    if (s.kind == MouseStep::Release && s.clickFollows)
+        QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval - 1;
 }
 
 // The modifier keys of a click or drag are held on the keyboard for its whole length, as a
@@ -221,6 +228,16 @@ QAction* ActionByText(const QList<QAction*>& actions, const QString& text)
 {
     for (QAction* a : actions)
         if (!a->isSeparator() && Plain(a->text()) == text) return a;
+    return nullptr;
+}
+
+// The popup item a choice names: "#n" the n-th item that is not a separator, else by its text.
+QAction* ChosenAction(const QList<QAction*>& actions, const QString& choice)
+{
+    if (!choice.startsWith(u'#')) return ActionByText(actions, choice);
+    int n = choice.mid(1).toInt();
+    for (QAction* a : actions)
+        if (!a->isSeparator() && --n == 0) return a;
     return nullptr;
 }
 
@@ -370,7 +387,7 @@ uint32 ModalScript::RunPopupMenu(FwMenu& menu, const QPoint& screenPos)
             start.start(5);
             return;
         }
-        QAction* a = choice.isEmpty() ? nullptr : ActionByText(qmenu->actions(), choice);
+        QAction* a = choice.isEmpty() ? nullptr : ChosenAction(qmenu->actions(), choice);
         if (!a) {
             if (!choice.isEmpty())
                 ADD_FAILURE() << "the popup has no item \"" << choice.toStdString() << "\" (it has "
@@ -534,13 +551,18 @@ void Click(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers, Qt::Mou
     Play(widget, {{MouseStep::Press, p, button, modifiers}, {MouseStep::Release, p, button, modifiers}}, 60);
 }
 
-void DoubleClick(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers)
+void DoubleClick(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers) { Clicks(widget, pos, 2, modifiers); }
+
+void Clicks(QWidget* widget, QPoint pos, int count, Qt::KeyboardModifiers modifiers)
 {
     ASSERT_TRUE(widget);
-    QWindow* window = WindowOf(widget);
-    SendStep(window, {MouseStep::Move, InWindow(widget, pos)});
-    QTest::mouseDClick(window, Qt::LeftButton, modifiers, InWindow(widget, pos));
-    Settle();
+    const QPoint p = InWindow(widget, pos);
+    std::vector<MouseStep> steps;
+    for (int i = 0; i < count; ++i) {
+        steps.push_back({MouseStep::Press, p, Qt::LeftButton, modifiers});
+        steps.push_back({MouseStep::Release, p, Qt::LeftButton, modifiers, i + 1 < count});
+    }
+    Play(widget, steps);
 }
 
 void Drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers, int steps)
@@ -784,6 +806,8 @@ std::vector<ShownMenuItem> ShownMenu(QWidget* mainWindow, const QStringList& pat
         else popup->close();
     }
     Settle();
+    // The window the menus belong to has the keyboard again, as a window manager gives it back.
+    if (!QGuiApplication::focusWindow()) ActivateLikeAWindowManager(WindowOf(mainWindow));
     return items;
 }
 
@@ -893,6 +917,58 @@ void ForceFullRepaint(QWidget* window, bool fromDocument)
     const QImage redrawn = ScreenImage(widget);
     return SameImage(redrawn, shown, what + "-shown-but-stale", ignored);
 }
+
+::testing::AssertionResult ScreenMatchesRepaintOnBlank(QWidget* widget, const std::string& what,
+                                                       const std::vector<QRect>& ignored)
+{
+    if (!widget) return ::testing::AssertionFailure() << what << ": no widget";
+    SettleIdle();
+    const QImage shown = ScreenImage(widget);
+    if (auto r = ScreenMatchesFullRepaint(widget, what, ignored); !r) return r;
+    // A surface made anew starts white.
+    for (FwSurfaceView* view : widget->window()->findChildren<FwSurfaceView*>())
+        view->Surface().Image().fill(Qt::white);
+    ForceFullRepaint(widget, true);
+    return SameImage(ScreenImage(widget), shown, what + "-not-drawn-by-a-repaint-on-blank", ignored);
+}
+
+::testing::AssertionResult WideEnoughForCaption(const QString& caption, int width)
+{
+    const QFontMetrics title(QFontDatabase::systemFont(QFontDatabase::TitleFont));
+    const int needed = title.horizontalAdvance(caption) + 4 * title.height();
+    if (width >= needed) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window is " << width << " pixels wide, its caption \""
+                                         << caption.toStdString() << "\" needs " << needed;
+}
+
+SystemEdges::SystemEdges(int kinds)
+    : alerts_(kinds & MessageBoxes ? plat::SetAlertService(nullptr) : nullptr),
+      files_(kinds & FileChoosers ? plat::SetFilePicker(nullptr) : nullptr)
+{}
+
+SystemEdges::~SystemEdges()
+{
+    if (alerts_) plat::SetAlertService(alerts_);
+    if (files_) plat::SetFilePicker(files_);
+}
+
+WindowWatch::WindowWatch(std::function<bool(QWidget&)> matches, std::function<void(QWidget&)> shown)
+    : matches_(std::move(matches)), shown_(std::move(shown))
+{
+    timer_.setInterval(10);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || !matches_(*w)) continue;
+            if (std::find(handled_.begin(), handled_.end(), w) != handled_.end()) continue;
+            handled_.emplace_back(w);
+            ++seen_;
+            shown_(*w);
+        }
+    });
+    timer_.start();
+}
+
+WindowWatch::~WindowWatch() { timer_.stop(); }
 
 int InkPixels(const QImage& image, const QRect& rect, QRgb background)
 {

@@ -26,10 +26,12 @@
 
 #include <QImage>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -72,7 +74,9 @@ public:
         DialogSteps steps;
     };
     std::deque<Expected> dialogs;
-    std::deque<QString> popupChoices; // the text of the item to click; empty: close the popup
+    // The text of the item to click, or "#n" for the n-th item (from 1, separators not counted:
+    // for menus of pictures); empty: close the popup.
+    std::deque<QString> popupChoices;
     std::vector<std::string> shown;   // class names of the dialogs run, in order
     int watchdogMs = 2 * kWaitMs; // ends a dialog left waiting for a person, however loaded the machine
 };
@@ -151,6 +155,10 @@ void SettleIdle();
 void Click(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifiers = {},
            Qt::MouseButton button = Qt::LeftButton);
 void DoubleClick(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifiers = {});
+// `count` clicks at one point, each the one before's double-click interval apart at most (two
+// make a double click, three a triple click); every press and release after the first comes from
+// the event loop, as Click's release does.
+void Clicks(QWidget* widget, QPoint pos, int count, Qt::KeyboardModifiers modifiers = {});
 // Press at `from`, move in steps to `to`, release there.
 void Drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}, int steps = 8);
 // The pointer moves with no button down.
@@ -217,6 +225,13 @@ void ForceFullRepaint(QWidget* window, bool fromDocument);
 // where it is used).
 ::testing::AssertionResult ScreenMatchesFullRepaint(QWidget* widget, const std::string& what,
                                                     const std::vector<QRect>& ignored = {});
+// As ScreenMatchesFullRepaint, then also against every view drawn from its document onto a blank
+// surface, as a new window draws it: a pixel that no drawing of the document paints keeps, on a
+// retained surface, whatever was drawn there before (an outline taken off wrongly), and only
+// this comparison sees it. Not for a view that shows what its document does not draw (a text
+// box being edited: the caret).
+::testing::AssertionResult ScreenMatchesRepaintOnBlank(QWidget* widget, const std::string& what,
+                                                       const std::vector<QRect>& ignored = {});
 // Two screen images; on a difference both are kept as artefacts under `what`.
 ::testing::AssertionResult SameImage(const QImage& expected, const QImage& actual, const std::string& what,
                                      const std::vector<QRect>& ignored = {});
@@ -226,9 +241,43 @@ int InkPixels(const QImage& image, const QRect& rect, QRgb background = 0xFFFFFF
 // emptied when the test starts and removed when it passes, so what stays is one failed run's.
 QString SaveArtifact(const QImage& image, const std::string& name);
 QString ArtifactFolder();
+// A window `width` pixels wide shows `caption` whole: the caption in the title font, with room
+// for a title bar's icon and buttons beside it.
+::testing::AssertionResult WideEnoughForCaption(const QString& caption, int width);
 // The whole window, its frame included, lies inside the available area of its screen. The kit
 // checks every dialog so once it is on the screen (its showing done).
 ::testing::AssertionResult LiesInsideScreen(const QWidget* window);
+
+// While it stands, the program's own message boxes or file choosers (the system's kind) take the
+// place of the scripts, for a journey that checks those windows themselves; each one must be
+// answered by the journey's steps (a WindowWatch).
+class SystemEdges {
+public:
+    enum Kind { MessageBoxes = 1, FileChoosers = 2 };
+    explicit SystemEdges(int kinds);
+    ~SystemEdges();
+    SystemEdges(const SystemEdges&) = delete;
+    SystemEdges& operator=(const SystemEdges&) = delete;
+
+private:
+    plat::AlertService* alerts_;
+    plat::FilePicker* files_;
+};
+// While it stands, each top-level window that `matches` accepts is handed to `shown` from the
+// event loop once it is on the screen, once each; Seen() counts them.
+class WindowWatch {
+public:
+    WindowWatch(std::function<bool(QWidget&)> matches, std::function<void(QWidget&)> shown);
+    ~WindowWatch();
+    int Seen() const { return seen_; }
+
+private:
+    std::function<bool(QWidget&)> matches_;
+    std::function<void(QWidget&)> shown_;
+    std::vector<QPointer<QWidget>> handled_;
+    QTimer timer_;
+    int seen_ = 0;
+};
 
 // ---- The document -----------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include "app/MainFrame.h"
 #include "app/Ruler.h"
 #include "app/ToolBars.h"
+#include "app/tools/SelectTool.h"
 #include "dialogs/BarcodeDialog.h"
 #include "dialogs/DlgFindReplace.h"
 #include "dialogs/FontComboBox.h"
@@ -26,9 +27,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QListWidget>
 #include <QMdiArea>
+#include <QMessageBox>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollBar>
@@ -36,6 +42,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <map>
 
@@ -43,6 +50,12 @@ namespace journey {
 namespace {
 
 int FramesShown(CLabelsDoc* doc) { return doc && doc->CurrPageMng() ? doc->CurrPageMng()->FrameCountOnDisplay() : -1; }
+
+int SelectedFrames(CLabelsDoc* doc)
+{
+    const auto* tool = doc ? dynamic_cast<CFrameTool*>(doc->Tool(kToolSelect)) : nullptr;
+    return tool ? tool->Count() : -1;
+}
 
 // The width a combo box needs to show its longest entry whole (as the style draws one).
 int WidthForLongestEntry(QComboBox* combo)
@@ -721,6 +734,165 @@ TEST_F(Journey, ACode128BarcodeWithItsTextShowsAsAScannerReadsIt)
         EXPECT_EQ(scan.exitCode, 0) << "zbarimg found no symbol";
         EXPECT_EQ(scan.out.trimmed(), QStringLiteral("PML-128"));
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "code128"));
+    });
+}
+
+// ---- A label opened from its file ------------------------------------------------------------------
+
+// The label window of the active document is at least half as wide and as high as the window
+// area (or fills it, maximized).
+::testing::AssertionResult UsableWindow(CMainFrame& main, const char* how)
+{
+    FwMdiChild* child = main.ActiveChild();
+    if (!child) return ::testing::AssertionFailure() << how << ": no window";
+    const QSize area = main.MdiArea()->viewport()->size();
+    if (child->isMaximized() || (2 * child->width() >= area.width() && 2 * child->height() >= area.height()))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << how << ": the window is " << child->width() << " x " << child->height()
+                                         << " in a window area of " << area.width() << " x " << area.height();
+}
+
+// A label saved under two names, the program ended and started again: the label opened from the
+// recent list and from File > Open comes up in a window at least half as large as the window
+// area each way, under the name the window was last saved as and under the one it was not.
+TEST_F(Journey, ALabelOpenedAfterARestartComesUpInAUsableWindow)
+{
+    const QString first = ScratchFile(QStringLiteral("badge.lbl"));
+    const QString second = ScratchFile(QStringLiteral("badge 2.lbl"));
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        SaveLabelAs(first);
+        SaveLabelAs(second);
+    });
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        QString recent;
+        for (const QString& item : MenuItems(&Main(), {QStringLiteral("File")}))
+            if (item.endsWith(QStringLiteral("/badge.lbl"))) recent = item;
+        ASSERT_FALSE(recent.isEmpty()) << "the recent list does not hold badge.lbl";
+        ChooseMenu(&Main(), {QStringLiteral("File"), recent});
+        ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() != nullptr; })) << "no label window from the recent list";
+        EXPECT_TRUE(UsableWindow(Main(), "badge.lbl from the recent list"));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "from-the-recent-list"));
+        CloseActiveWindow();
+        for (const QString& path : {first, second}) {
+            OpenLabel(path);
+            EXPECT_TRUE(UsableWindow(Main(), "from File > Open"));
+            EXPECT_TRUE(ScreenMatchesFullRepaint(ActiveLabelView(), "from-file-open"));
+            CloseActiveWindow();
+        }
+    });
+}
+
+// ---- Selections taken off ------------------------------------------------------------------------
+
+// A group and a text box selected together (a Shift+click, then a marquee), with the guides shown
+// and hidden, then the selection ended with a click beside the label: the screen is the label
+// drawn anew, also onto a blank surface (no outline of the group and no handle stays behind).
+TEST_F(Journey, AGroupAndATextBoxSelectedLeaveNothingBehindWhenTheSelectionEnds)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        CLabelsView* view = ActiveLabelView();
+        // A text box and a rectangle grouped, and a text box beside them.
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(10, 8), LabelPoint(90, 40));
+        Type(QStringLiteral("Grouped"));
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(100, 10), LabelPoint(140, 30));
+        ChooseTool(QStringLiteral("Pointer"));
+        DragOnLabel(LabelPoint(5, 3), LabelPoint(145, 45));
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Group")});
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(160, 10), LabelPoint(240, 40));
+        Type(QStringLiteral("Hello"));
+        for (const char* guides : {"shown", "hidden"}) {
+            SCOPED_TRACE(std::string("guides ") + guides);
+            if (std::string(guides) == "hidden")
+                ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("Show Guides")});
+            // The box edited last is selected with the Pointer; the group joins it.
+            ChooseTool(QStringLiteral("Text"));
+            Click(view, LabelPoint(200, 25));
+            ChooseTool(QStringLiteral("Pointer"));
+            ASSERT_EQ(SelectedFrames(ActiveLabelDoc()), 1) << "the text box left is not selected";
+            Click(view, LabelPoint(120, 10), Qt::ShiftModifier);
+            EXPECT_TRUE(ScreenMatchesFullRepaint(view, std::string("shift-selected-") + guides));
+            Click(view, LabelPoint(-8, 60));
+            EXPECT_TRUE(ScreenMatchesRepaintOnBlank(view, std::string("shift-selection-ended-") + guides));
+            DragOnLabel(LabelPoint(2, 2), LabelPoint(250, 50));
+            EXPECT_TRUE(ScreenMatchesFullRepaint(view, std::string("marquee-selected-") + guides));
+            Click(view, LabelPoint(-8, 60));
+            EXPECT_TRUE(ScreenMatchesRepaintOnBlank(view, std::string("marquee-selection-ended-") + guides));
+        }
+    });
+}
+
+// ---- Windows of the system's kind ------------------------------------------------------------------
+
+// A message box with a short text is as wide as its caption needs, as the dialogs are: Import Text
+// of an empty file says "Error import text" in the program's own box.
+TEST_F(Journey, AShortMessageBoxIsAsWideAsItsCaption)
+{
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(10, 10), LabelPoint(200, 40));
+        const QString empty = ScratchFile(QStringLiteral("empty.txt"));
+        ASSERT_TRUE(QFile(empty).open(QIODevice::WriteOnly));
+        ChooseFileNext(empty);
+        SystemEdges system(SystemEdges::MessageBoxes);
+        WindowWatch watch([](QWidget& w) { return qobject_cast<QMessageBox*>(&w) != nullptr; },
+                          [](QWidget& w) {
+                              auto& box = static_cast<QMessageBox&>(w);
+                              EXPECT_EQ(box.text().trimmed(), QStringLiteral("Error import text"));
+                              EXPECT_TRUE(WideEnoughForCaption(box.windowTitle(), box.frameGeometry().width()));
+                              EXPECT_TRUE(LiesInsideScreen(&box));
+                              box.accept();
+                          });
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Text...")});
+        EXPECT_TRUE(WaitUntil([&] { return watch.Seen() == 1; })) << "no message box came";
+    });
+}
+
+// The program's own file chooser (File > Open > Label...) shows its size, type and date columns
+// whole beside a long name.
+TEST_F(Journey, TheOpenDialogShowsItsColumnsWhole)
+{
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        const QString folder = ScratchFile(QStringLiteral("labels"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        QFile label(folder + QStringLiteral("/the return address label of the whole family.lbl"));
+        ASSERT_TRUE(label.open(QIODevice::WriteOnly));
+        label.close();
+        SystemEdges system(SystemEdges::FileChoosers);
+        WindowWatch watch(
+            [](QWidget& w) { return qobject_cast<QFileDialog*>(&w) != nullptr; },
+            [&](QWidget& w) {
+                auto& dialog = static_cast<QFileDialog&>(w);
+                dialog.setDirectory(folder);
+                auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+                ASSERT_TRUE(details && details->isVisible()) << "no list of details";
+                ASSERT_TRUE(WaitUntil([&] { return details->model()->rowCount(details->rootIndex()) == 1; }))
+                    << "the folder's file is not listed";
+                Settle();
+                QHeaderView* header = details->header();
+                for (int column = 1; column < header->count(); ++column) {
+                    const QString text = details->model()->index(0, column, details->rootIndex()).data().toString();
+                    const int needed = details->fontMetrics().horizontalAdvance(text);
+                    EXPECT_GE(header->sectionSize(column), needed)
+                        << "column " << column << " cuts \"" << text.toStdString() << "\"";
+                    EXPECT_LE(header->sectionViewportPosition(column) + header->sectionSize(column),
+                              details->viewport()->width())
+                        << "column " << column << " runs past the list";
+                }
+                dialog.reject();
+            });
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Open"), QStringLiteral("Label...")});
+        EXPECT_TRUE(WaitUntil([&] { return watch.Seen() == 1; })) << "no file chooser came";
     });
 }
 

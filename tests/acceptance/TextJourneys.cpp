@@ -8,11 +8,14 @@
 #include "dialogs/FontComboBox.h"
 #include "dialogs/PreferencesDialog.h"
 #include "document/FText.h"
+#include "document/FrameTextHost.h"
+#include "document/Frames.h"
 #include "document/LabelsDoc.h"
 #include "document/StoryTable.h"
 #include "platform/framework/FwModal.h"
 #include "support/MemoryHandle.h"
 #include "tests/acceptance/JourneyKit.h"
+#include "tests/acceptance/MergedPrintSteps.h"
 #include "text/LTxtMng.h"
 #include "text/TextLine.h"
 
@@ -24,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace journey {
@@ -378,6 +382,57 @@ TEST_F(TextJourney, TypingGoesOnAtTheCaretAfterASave)
     });
 }
 
+// ---- Clicks that select ------------------------------------------------------------------------------
+
+// With the Text tool, a double click on a word selects the word and a third click the line, read
+// from the selection and seen highlighted on the screen; with the Pointer, a double click on a
+// text box begins editing it.
+TEST_F(TextJourney, ADoubleClickSelectsTheWordAndATripleClickTheLine)
+{
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 10, 260, 60);
+        ASSERT_TRUE(box);
+        Type(QStringLiteral("alpha beta gamma"));
+        // Where the caret stands after "alpha be", in "beta", and where "gamma" shows.
+        Key(Qt::Key_Home);
+        for (int i = 0; i < 8; ++i) Key(Qt::Key_Right);
+        Settle();
+        CTextTool* tool = TextTool(doc);
+        const plat::Point caret = tool->Caret().Point();
+        const int lineHeight = std::max<int>(tool->Caret().Height(), 8);
+        const QRect inBeta = OnScreen(
+            view, plat::Rect{caret.x - 1, caret.y - lineHeight / 2, caret.x + 1, caret.y - lineHeight / 2 + 1});
+        const QPoint at = inBeta.topLeft();
+        const QRect area = TextAreaOnScreen(doc, view, box);
+        const QRect gamma(at.x() + 40, area.top(), area.right() - at.x() - 40, area.height());
+        LeaveText();
+        const QImage plain = ScreenImage(view);
+        auto selection = [&] {
+            StoryPosition start, end;
+            if (!doc->Frames()->TextHost()->GetSelection(&start, &end)) return std::pair{-1, -1};
+            return std::pair{int(start.character), int(end.character)};
+        };
+        // The Pointer's double click takes the Text tool into the box.
+        DoubleClick(view, at);
+        EXPECT_EQ(doc->CurrentToolNumber(), kToolText) << "a double click with the Pointer does not edit the box";
+        EXPECT_EQ(EditedBox(doc), box);
+
+        Click(view, area.topLeft() + QPoint(2, 2)); // the caret elsewhere first
+        DoubleClick(view, at);
+        EXPECT_EQ(selection(), (std::pair{6, 10})) << "a double click does not select \"beta\"";
+        const QImage word = ScreenImage(view);
+        EXPECT_GT(InkPixels(word, inBeta.adjusted(-8, -4, 8, 4)), InkPixels(plain, inBeta.adjusted(-8, -4, 8, 4)) + 20)
+            << "the word is not shown selected";
+        EXPECT_EQ(InkPixels(word, gamma), InkPixels(plain, gamma)) << "more than the word is shown selected";
+
+        Click(view, area.topLeft() + QPoint(2, 2));
+        Clicks(view, at, 3);
+        EXPECT_EQ(selection(), (std::pair{0, 16})) << "a triple click does not select the line";
+        EXPECT_GT(InkPixels(ScreenImage(view), gamma), InkPixels(plain, gamma) + 20)
+            << "the line is not shown selected";
+    });
+}
+
 // ---- The Preferences dialog's text settings reach the text -----------------------------------------
 
 TEST_F(TextJourney, PreferencesHyphenateAndSetTheTabWidth)
@@ -431,6 +486,66 @@ TEST_F(TextJourney, PreferencesHyphenateAndSetTheTabWidth)
         const int at60 = bAt();
         EXPECT_NEAR(at60 - at20, 40, 1) << "the tab did not move \"b\" by the new width";
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "tab-width"));
+    });
+}
+
+// ---- Text and the database bar, text after a print -----------------------------------------------
+
+// The Insert Field box of the database bar, picked while a text box is edited, puts the field in
+// at the caret, as Text > Insert Database Field does; printed merged, the label shows each
+// record's value in its place.
+TEST_F(MergedPrint, TheInsertFieldBoxPutsTheFieldInAtTheCaret)
+{
+    const QString pdf = ScratchFile(QStringLiteral("fields.pdf"));
+    WithPeopleAndALabel(2, [&] {
+        CLabelsDoc* doc = ActiveLabelDoc();
+        CLabelsView* view = ActiveLabelView();
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(10, 10), LabelPoint(230, 40));
+        Type(QStringLiteral("Dear , of "));
+        Key(Qt::Key_Home);
+        for (int i = 0; i < 5; ++i) Key(Qt::Key_Right);
+        ChooseInCombo(CMainFrameBars::Of(Main())->Database()->InsertFieldBox(), QStringLiteral("FirstName"));
+        CFText* box = EditedBox(doc);
+        ASSERT_TRUE(box) << "the box is no longer edited";
+        EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of ") << "the field is not at the caret";
+        Key(Qt::Key_End);
+        ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Insert Database Field"), QStringLiteral("City")});
+        EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of [City]");
+        // The box lists the memo fields too, which text cannot take, and so the fields after them
+        // at other places than the Text menu does.
+        Type(QStringLiteral(" "));
+        ChooseInCombo(CMainFrameBars::Of(Main())->Database()->InsertFieldBox(), QStringLiteral("Notes"));
+        EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of [City] ") << "a memo field went into the text";
+        ChooseInCombo(CMainFrameBars::Of(Main())->Database()->InsertFieldBox(), QStringLiteral("DeliveryPoint"));
+        EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of [City] [DeliveryPoint]");
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "fields-inserted", HandlesAndCaret(doc, view)));
+        PrintLabelsToPdf(pdf);
+        const QString text = PdfText(pdf).simplified();
+        for (const char* line : {"Dear First0, of Town0", "Dear First1, of Town1"})
+            EXPECT_TRUE(text.contains(QString::fromLatin1(line)))
+                << "no \"" << line << "\" in the print: " << text.toStdString();
+    });
+}
+
+// Letters typed right after a print, from Ctrl+P and from File > Sheet of Active Labels, go on in
+// the text box that had the caret.
+TEST_F(MergedPrint, TypingRightAfterAPrintGoesOnInTheBox)
+{
+    WithPeopleAndALabel(1, [&] {
+        CLabelsDoc* doc = ActiveLabelDoc();
+        ChooseTool(QStringLiteral("Frame Text"));
+        DragOnLabel(LabelPoint(10, 10), LabelPoint(230, 40));
+        Type(QStringLiteral("Before"));
+        PrintLabelsToPdf(ScratchFile(QStringLiteral("labels.pdf")));
+        Type(QStringLiteral(" one"));
+        PrintSheetToPdf(ScratchFile(QStringLiteral("sheet.pdf")));
+        Type(QStringLiteral(" two"));
+        CFText* box = EditedBox(doc);
+        ASSERT_TRUE(box) << "no box is edited after the prints";
+        EXPECT_EQ(StoryText(doc, box), "Before one two");
+        EXPECT_TRUE(
+            ScreenMatchesFullRepaint(ActiveLabelView(), "typed-after-prints", HandlesAndCaret(doc, ActiveLabelView())));
     });
 }
 

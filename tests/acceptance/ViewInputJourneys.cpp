@@ -2,17 +2,19 @@
 // the key state, and nothing is drawn outside the area it is given.
 #include "app/LabelsView.h"
 #include "app/MainFrame.h"
-#include "document/ToolRecords.h"
 #include "dialogs/AlignRunaroundDialogs.h"
+#include "dialogs/PictureBrowser.h"
 #include "dialogs/TabsDialog.h"
 #include "document/CurrPageMng.h"
 #include "document/FUndef.h"
 #include "document/LabelsDoc.h"
+#include "document/ToolRecords.h"
 #include "tests/acceptance/JourneyKit.h"
 #include "tests/acceptance/PictureSteps.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QLineEdit>
 #include <QTimer>
 #include <QTreeWidget>
@@ -20,6 +22,8 @@
 #include <QtTest/QTest>
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 namespace journey {
 namespace {
@@ -440,6 +444,122 @@ TEST_F(ViewInput, ADialogOpenedAt200PercentLeavesTheViewWhereItWas)
         });
         EXPECT_TRUE(SameImage(before, during, "while-the-dialog-is-open"));
         EXPECT_TRUE(SameImage(before, ScreenImage(view), "after-the-dialog"));
+    });
+}
+
+// ---- Where a paste lands ---------------------------------------------------------------------------
+
+// The bounds of a frame in document units (points), its turn and pen included.
+plat::Rect DocBounds(const CFUndef* frame)
+{
+    plat::Rect r;
+    frame->GetBounds(&r, 0, false);
+    return r;
+}
+
+// Ctrl+V with the pointer at each edge of the view, beyond the pasteboard: every pasted frame (a
+// rectangle and an ellipse copied together) lies on the pasteboard, moved in as far as it must.
+TEST_F(ViewInput, APasteAtTheViewsEdgeStaysOnThePasteboard)
+{
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
+        DrawRectangle();
+        ChooseTool(QStringLiteral("Ellipse"));
+        DragOnLabel(LabelPoint(120, 10), LabelPoint(180, 40));
+        ChooseTool(QStringLiteral("Pointer"));
+        DragOnLabel(LabelPoint(10, 5), LabelPoint(190, 50));
+        Key(Qt::Key_C, Qt::ControlModifier);
+        plat::Rect board;
+        doc->GetPasteboardRect(&board);
+        const QSize size = view->size();
+        const struct {
+            const char* edge;
+            QPoint at;
+        } edges[] = {{"left", {1, size.height() / 2}},
+                     {"right", {size.width() - 2, size.height() / 2}},
+                     {"top", {size.width() / 2, 1}},
+                     {"bottom", {size.width() / 2, size.height() - 2}}};
+        for (const auto& e : edges) {
+            SCOPED_TRACE(e.edge);
+            const int before = FramesOnPage(doc);
+            MoveMouse(view, e.at);
+            Key(Qt::Key_V, Qt::ControlModifier);
+            ASSERT_EQ(FramesOnPage(doc), before + 2) << "the two frames were not pasted";
+            for (int i = before; i < before + 2; ++i) {
+                const plat::Rect r = DocBounds(doc->CurrPageMng()->FrameAt(i));
+                EXPECT_TRUE(r.left >= board.left && r.top >= board.top && r.right <= board.right &&
+                            r.bottom <= board.bottom)
+                    << "a frame pasted at the " << e.edge << " edge lies at (" << r.left << ", " << r.top << ")-("
+                    << r.right << ", " << r.bottom << "), outside the pasteboard (" << board.left << ", " << board.top
+                    << ")-(" << board.right << ", " << board.bottom << ")";
+            }
+        }
+        EXPECT_TRUE(ScreenMatchesFullRepaint(view, "pasted-at-the-edges"));
+    });
+}
+
+// At 50 % and 200 % a paste with the pointer at one point of the label lands where it lands at
+// 100 %: the same place on the label, within a pixel of each zoom.
+TEST_F(ViewInput, APasteLandsUnderThePointerAtEveryZoom)
+{
+    OnNewLabel([&](CLabelsView* view, CLabelsDoc* doc) {
+        DrawRectangle();
+        Click(view, LabelPoint(60, 10));
+        Key(Qt::Key_C, Qt::ControlModifier);
+        const plat::Rect original = DocBounds(doc->CurrPageMng()->FrameAt(0));
+        std::optional<plat::Point> atFull;
+        const struct {
+            const char* zoom;
+            int pointsPerPixel;
+        } zooms[] = {{"Actual Size 100%", 1}, {"50%", 2}, {"200%", 1}};
+        for (const auto& z : zooms) {
+            SCOPED_TRACE(z.zoom);
+            ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QString::fromLatin1(z.zoom)});
+            const QPoint at = LabelPoint(150, 30);
+            ASSERT_TRUE(view->rect().contains(at)) << "the point is not in the view";
+            MoveMouse(view, at);
+            Key(Qt::Key_V, Qt::ControlModifier);
+            const plat::Rect pasted = DocBounds(doc->CurrPageMng()->FrameAt(FramesOnPage(doc) - 1));
+            // Where on the label it lies: from the rectangle drawn at (20, 10).
+            const plat::Point onLabel{pasted.left - original.left, pasted.top - original.top};
+            if (!atFull) atFull = onLabel;
+            EXPECT_LE(std::abs(onLabel.x - atFull->x), z.pointsPerPixel)
+                << "across, at " << onLabel.x << " not " << atFull->x;
+            EXPECT_LE(std::abs(onLabel.y - atFull->y), z.pointsPerPixel)
+                << "down, at " << onLabel.y << " not " << atFull->y;
+            EXPECT_TRUE(ScreenMatchesFullRepaint(view, std::string("pasted-at-") + z.zoom));
+        }
+        // At 100 % the corner is the pointer's point: 130 and 20 points from the rectangle's.
+        ASSERT_TRUE(atFull);
+        EXPECT_LE(std::abs(atFull->x - 130), 1);
+        EXPECT_LE(std::abs(atFull->y - 20), 1);
+    });
+}
+
+// The picture browser opens again at the folder it showed when it was cancelled, from the menu and
+// from the keys.
+TEST_F(ViewInput, ThePictureBrowserOpensAgainAtTheFolderItShowed)
+{
+    OnNewLabel([&](CLabelsView*, CLabelsDoc*) {
+        (void)PickRedSquare(); // writes the red square into the home folder
+        const std::string home = QDir::homePath().toStdString();
+        auto shows = [](CPictBrowserDlg& browser) { return browser.Tree().SelectedPath(); };
+        ExpectDialog("CPictBrowserDlg", [&](QDialog& d) {
+            auto& browser = static_cast<CPictBrowserDlg&>(d);
+            CDirTreeCtrl& tree = browser.Tree();
+            Click(tree.viewport(), tree.visualItemRect(tree.DesktopItem()).center());
+            ASSERT_TRUE(WaitUntil([&] { return browser.PictureWindow().Count() == 1; }))
+                << "the home folder's picture is not listed";
+            ClickControl(&d, FwDialog::IdCancel);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Import Graphics...")});
+        ExpectDialog("CPictBrowserDlg", [&](QDialog& d) {
+            auto& browser = static_cast<CPictBrowserDlg&>(d);
+            EXPECT_EQ(QDir(QString::fromStdString(shows(browser))), QDir(QString::fromStdString(home)))
+                << "the browser opens at \"" << shows(browser) << "\"";
+            EXPECT_EQ(browser.PictureWindow().Count(), 1) << "the folder's pictures are not shown";
+            ClickControl(&d, FwDialog::IdCancel);
+        });
+        Key(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
     });
 }
 

@@ -285,6 +285,63 @@ TEST_F(ClipboardTest, FramesComeBackUnderTheMouseOrAtTheVisibleCorner)
     }
 }
 
+// A paste is one step: Undo takes the pasted frames and their group off the page (held, neither
+// shown nor part of the document), Redo puts the same frames back where they stood, and a step
+// that replaces an undone paste deletes its frames for good.
+TEST_F(ClipboardTest, APasteIsAStepThatUndoTakesOffAndRedoPutsBack)
+{
+    const plat::Rect visible = VisibleDoc();
+    const int32 x0 = visible.left + 40, y0 = visible.top + 30;
+    CFUndef* lone = NewFrame(kFrameKindRect, {x0, y0, x0 + 60, y0 + 40});
+    CFUndef* oval = NewFrame(kFrameKindOval, {x0 + 80, y0, x0 + 130, y0 + 40});
+    CFUndef* member = NewFrame(kFrameKindRect, {x0 + 80, y0 + 50, x0 + 130, y0 + 80});
+    CFUndef* group = doc->CreateFrame(kFrameKindGroup);
+    ASSERT_TRUE(lone && oval && member && group);
+    oval->PushGroupId(group->Placement().frameId);
+    member->PushGroupId(group->Placement().frameId);
+    static_cast<CFGroup*>(group)->FitToMembers();
+    CFUndef* copied[] = {lone, oval, member, group};
+    ASSERT_EQ(clip->CopyFrames(copied, 4), 0);
+    SetMouseOutside();
+    clip->Paste(*doc);
+    ASSERT_EQ(pages->FrameCountOnDisplay(), 6);
+    ASSERT_EQ(pages->GroupFrameCount(), 2);
+    std::vector<CFUndef*> pasted{pages->FrameAt(3), pages->FrameAt(4), pages->FrameAt(5), pages->GroupFrameAt(1)};
+    std::vector<uint16> ids;
+    for (CFUndef* f : pasted) ids.push_back(f->Placement().frameId);
+    char text[kUndoTextSize];
+    ASSERT_TRUE(tool->GetUndoText(text));
+    EXPECT_STREQ(text, "Undo Paste");
+    auto held = [&](uint16 id) {
+        FrameTableEntry e;
+        return doc->Frames()->GetEntry(id, &e) >= 0 && (e.head.flags & kFrameDeleted) != 0;
+    };
+
+    tool->DoUndo();
+    EXPECT_EQ(pages->FrameCountOnDisplay(), 3);
+    EXPECT_EQ(pages->GroupFrameCount(), 1);
+    for (uint16 id : ids) EXPECT_TRUE(held(id)) << id;
+    EXPECT_EQ(tool->Count(), 0);
+    ASSERT_TRUE(tool->GetUndoText(text));
+    EXPECT_STREQ(text, "Redo Paste");
+
+    tool->DoUndo();
+    ASSERT_EQ(pages->FrameCountOnDisplay(), 6);
+    ASSERT_EQ(pages->GroupFrameCount(), 2);
+    for (size_t k = 0; k < 3; ++k) EXPECT_EQ(pages->FrameAt(int32(3 + k)), pasted[k]) << "the same frame in its place";
+    EXPECT_EQ(pages->GroupFrameAt(1), pasted[3]);
+    for (uint16 id : ids) EXPECT_FALSE(held(id)) << id;
+    EXPECT_EQ(tool->Count(), 3) << "the frames put back are selected";
+
+    tool->DoUndo();
+    doc->SetUndoHolder(nullptr); // another step ends this one
+    for (uint16 id : ids) {
+        FrameTableEntry e;
+        EXPECT_LT(doc->Frames()->GetEntry(id, &e), 0) << "frame " << id << " is still in the frame table";
+    }
+    EXPECT_EQ(pages->FrameCountOnDisplay(), 3);
+}
+
 TEST_F(ClipboardTest, FrameCopyRefusalsLeaveTheClipboardAlone)
 {
     SetSystem(TextData("kept"));

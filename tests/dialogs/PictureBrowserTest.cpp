@@ -386,6 +386,50 @@ TEST_F(Browser, OkReturnsThePictureAndTheNextBrowseOpensThere)
     EXPECT_EQ(LastPicturePath(), folder + "/d_blue.BMP");
 }
 
+// A browse cancelled at a folder: the next one opens at that folder, not at the last picture's.
+TEST_F(Browser, TheNextBrowseOpensAtTheFolderACancelLeft)
+{
+    const std::string folder = pictures.dir.PathStd();
+    SetLastPicturePath(folder + "/d_blue.BMP");
+    QDir(pictures.dir.Path()).mkdir(QStringLiteral("sub"));
+    WriteImage(pictures.dir.File("sub/z.jpg"), 10, 10, Qt::red, "JPEG");
+    script.runner.AnswerDialog([&](QDialog& d) {
+        EXPECT_TRUE(static_cast<CPictBrowserDlg&>(d).Tree().SelectPath(folder + "/sub"));
+        return FwDialog::IdCancel;
+    });
+    PathSpec spec;
+    EXPECT_FALSE(BrowseForPicture(nullptr, &spec));
+    EXPECT_EQ(LastPicturePath(), folder + "/d_blue.BMP");
+    script.runner.AnswerDialog([&](QDialog& d) {
+        auto& dlg = static_cast<CPictBrowserDlg&>(d);
+        EXPECT_EQ(dlg.Tree().SelectedPath(), folder + "/sub");
+        EXPECT_EQ(dlg.PictureWindow().Names(), (std::vector<std::string>{"z.jpg"}));
+        EXPECT_EQ(dlg.PictureWindow().SelectedIndex(), -1);
+        return FwDialog::IdCancel;
+    });
+    EXPECT_FALSE(BrowseForPicture(nullptr, &spec));
+}
+
+TEST(BrowserStart, TheFolderLastShownWithTheLastPictureWhenItLiesThere)
+{
+    const struct {
+        const char* picture;
+        const char* folder;
+        const char* start;
+    } cases[] = {
+        {"", "", ""},
+        {"/p/a.bmp", "", "/p/a.bmp"},
+        {"/p/a.bmp", "/p", "/p/a.bmp"},
+        {"/p/a.bmp", "/p/", "/p/a.bmp"},
+        {"/p/a.bmp", "/q", "/q/"},
+        {"/p/a.bmp", "/p/sub", "/p/sub/"},
+        {"/p/sub/a.bmp", "/p", "/p/"},
+        {"", "/q", "/q/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BrowserStartPath(c.picture, c.folder), c.start) << c.picture << " in " << c.folder;
+}
+
 TEST_F(Browser, DoubleClickOnEmptySpaceEndsNothing)
 {
     script.runner.AnswerDialog([&](QDialog& d) {
