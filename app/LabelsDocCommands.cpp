@@ -11,6 +11,7 @@
 #include "app/tools/TextTool.h"
 #include "app/tools/UndefTool.h"
 #include "app/tools/ViewTools.h"
+#include "database/DatabaseFieldTable.h"
 #include "dialogs/FontMenu.h"
 #include "document/LabelsDoc.h"
 #include "platform/framework/FwControlBars.h"
@@ -186,6 +187,20 @@ void CLabelsDoc::RequestBarUpdate()
     if (FwApp* app = FwApp::Get()) app->RequestIdle();
 }
 
+namespace {
+
+// The tools name a field by its place in list 2 (the Text menu's); the Insert Field box lists
+// list 3, which also holds the memo fields, so the fields after them stand at other places there.
+// Negative (none, mixed) stays as it is.
+int32 InsertFieldBoxIndex(int32 listTwoIndex)
+{
+    if (listTwoIndex < 0) return listTwoIndex;
+    const int32 position = GetFieldListPosition(GetFieldIdAtListIndex(listTwoIndex, 0, 2), 3);
+    return position > 0 ? position - 1 : -1;
+}
+
+} // namespace
+
 void CLabelsDoc::TakeGraphicAttributes(const GraphicAttributes& record)
 {
     graphicCopy_ = record;
@@ -200,7 +215,7 @@ void CLabelsDoc::TakeGraphicAttributes(const GraphicAttributes& record)
             services.enableInsertField(*main, true);
         }
     }
-    if (main && services.selectInsertField) services.selectInsertField(*main, record.fieldIndex);
+    if (main && services.selectInsertField) services.selectInsertField(*main, InsertFieldBoxIndex(record.fieldIndex));
     RequestBarUpdate();
 }
 

@@ -519,6 +519,13 @@ TEST_F(MergedPrint, TheInsertFieldBoxPutsTheFieldInAtTheCaret)
         EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of [City] ") << "a memo field went into the text";
         ChooseInCombo(CMainFrameBars::Of(Main())->Database()->InsertFieldBox(), QStringLiteral("DeliveryPoint"));
         EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of [City] [DeliveryPoint]");
+        // The box shows the field the caret stands after, past the memo fields too.
+        // With the caret on a field the box shows that field, those past the memo fields too.
+        QComboBox* fieldBox = CMainFrameBars::Of(Main())->Database()->InsertFieldBox();
+        Key(Qt::Key_Left, Qt::ShiftModifier);
+        SettleIdle();
+        EXPECT_EQ(fieldBox->currentText().toStdString(), "DeliveryPoint");
+        Key(Qt::Key_Right);
         EXPECT_TRUE(ScreenMatchesFullRepaint(view, "fields-inserted", HandlesAndCaret(doc, view)));
         PrintLabelsToPdf(pdf);
         const QString text = PdfText(pdf).simplified();
