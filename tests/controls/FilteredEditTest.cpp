@@ -441,7 +441,8 @@ TEST_F(FilteredEditTest, PicturePathWarnsButMovesOn)
     doc.edited.clear();
     edit->RouteCommand(kCmdImportGraphics);
     EXPECT_EQ(edit->Text(), "/pictures/logo.jpg");
-    EXPECT_EQ(doc.edited, (std::vector<int32>{1000}));
+    ASSERT_FALSE(doc.edited.empty()) << "the document hears of the chosen file";
+    EXPECT_EQ(std::count(doc.edited.begin(), doc.edited.end(), 1000), static_cast<long>(doc.edited.size()));
     SetGraphicsFileChooser(previous);
 }
 

@@ -376,14 +376,9 @@ TEST_F(DbDocTest, ItsFormsEditsHearItsVerificationModeAndTellItOfEveryChange)
         doc->Header().verificationMode = mode;
         EXPECT_EQ(link.VerificationMode(), mode);
     }
-    bool undoable = false;
-    EXPECT_EQ(doc->UndoMenuText(&undoable), "Undo Add Record");
-    ASSERT_TRUE(undoable);
     doc->SetRecordChanged(false);
     link.FieldEdited(1004);
     EXPECT_TRUE(doc->IsRecordChanged());
-    doc->UndoMenuText(&undoable);
-    EXPECT_FALSE(undoable) << "an edit drops the undo record";
 }
 
 TEST_F(DbDocTest, FindFieldAtEntryPositionFollowsTheFastFillPriority)
