@@ -8,7 +8,7 @@
 // counted as stored; the date and ZIP code's separators may follow); the edits that do not
 // reformat end with their text as it was, or with the selection replaced by exactly the pasted
 // text in Windows-1252 (as the edit stores it) when every character has one and it passes the
-// edit's rules.
+// edit's rules; the Notes take the part of a longer paste that fits, and then say so.
 #include "controls/EditRules.h"
 #include "controls/FieldEdits.h"
 #include "dbui/MemoText.h"
@@ -113,13 +113,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Check(after.text.size() <= size_t(std::max<int32>(core->MaxLength(), int32(start.text.size())) + reformat));
     if (exact) {
         const std::string stored = core->StoredPaste(bytes);
+        // The Notes take the part of a longer paste that fits, with a word to the user; a
+        // single-line edit takes all of it or nothing.
+        const int64 room = int64(core->MaxLength()) - (int64(start.text.size()) - (start.selEnd - start.selStart));
+        const std::string_view put = line ? std::string_view(stored) : MemoPasteThatFits(stored, room);
         const std::string replaced =
-            start.text.substr(0, size_t(start.selStart)) + stored + start.text.substr(size_t(start.selEnd));
+            start.text.substr(0, size_t(start.selStart)) + std::string(put) + start.text.substr(size_t(start.selEnd));
         const bool allowed = representable && !bytes.empty() &&
-                             PasteAllowed(start, core->MaxLength(), stored, [core](uint8 ch, int32 pos) {
+                             PasteAllowed(start, core->MaxLength(), put, [core](uint8 ch, int32 pos) {
                                  return core->IsCharAllowed(ch, pos);
                              });
         Check(after.text == (allowed ? replaced : start.text));
+        if (!line && allowed) Check(!pmlfuzz::QuietAlerts().shown.empty() == (put.size() < stored.size()));
     }
     if (!representable) Check(after.text == start.text);
     clipboard->clear();
