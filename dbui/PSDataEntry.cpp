@@ -317,7 +317,9 @@ void CDBDocument::OnDataEntryOptions()
 {
     CPSDataEntry sheet(SheetParent(), false);
     sheet.LoadFromHeader(header_);
-    if (sheet.DoModal() != FwDialog::IdOk) {
+    // The record is shown again from the file once the options are taken, so a changed form is
+    // stored first; what cannot be stored stays in the form and the options wait.
+    if (sheet.DoModal() != FwDialog::IdOk || !StoreFormToLeave(true)) {
         // The sheet worked on a copy; the header's sort is the engine's again.
         engine_->GetSortOrder(header_.sortSpec);
         return;

@@ -18,6 +18,7 @@
 #include "platform/framework/FwSingleInstance.h"
 #include "tests/acceptance/JourneyKit.h"
 #include "tests/acceptance/PeopleSteps.h"
+#include "tests/acceptance/SheetSteps.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -144,6 +145,58 @@ TEST_F(NothingLost, ANoteTheMemoFileCannotTakeStaysInTheFormWithTheAlert)
         OpenDatabase(path);
         ASSERT_TRUE(NotesWindow(Main()));
         EXPECT_EQ(NotesWindow(Main())->toPlainText(), QStringLiteral("Call after five"));
+    });
+}
+
+// Data Entry Options shows the record again once its settings are taken: what was typed into the
+// form is stored first, and where it cannot be, the settings wait and the form keeps it.
+TEST_F(NothingLost, DataEntryOptionsKeepsWhatWasTypedIntoTheForm)
+{
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    const auto lastName = [&] {
+        return qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("LastName")))->text();
+    };
+    const auto options = [&](int32 verification) {
+        ExpectDialog("CPSDataEntry", [verification](QDialog& d) {
+            ClickTab(d, 2); // Verification: domestic 1068, international 1069
+            ClickRadio(d, verification == 0 ? 1068 : 1069);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Data Entry Options...")});
+        Settle();
+    };
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        CMemoText* notes = NewDatabaseOfAbel(path);
+        ASSERT_TRUE(notes);
+        Click(notes);
+        Type(QStringLiteral("Call after five"));
+        options(1);
+        EXPECT_EQ(lastName(), QStringLiteral("Abel"));
+        EXPECT_EQ(NotesWindow(Main())->toPlainText(), QStringLiteral("Call after five"));
+        EXPECT_TRUE(FileBytes(MemoFileOf(path)).contains("Call after five")) << "the form was not stored";
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "options-taken"));
+        {
+            // The disk fills: the note cannot be stored, so the options are not taken.
+            plat::ScopedFullDisk full(plat::ToCp1252(MemoFileOf(path)));
+            Click(NotesWindow(Main()));
+            Key(Qt::Key_End, Qt::ControlModifier);
+            Type(QStringLiteral(" on weekdays"));
+            const size_t before = Edges().alerts.shown.size();
+            ExpectAlert(plat::kAnswerOk, kDiskFull);
+            options(0);
+            EXPECT_EQ(AlertsHolding(kDiskFull, before), 1);
+            EXPECT_EQ(NotesWindow(Main())->toPlainText(), QStringLiteral("Call after five on weekdays"));
+            EXPECT_TRUE(NotesWindow(Main())->IsChanged());
+            ASSERT_TRUE(ActiveDatabase(Main()));
+            EXPECT_EQ(ActiveDatabase(Main())->VerificationMode(), 1) << "the options were taken without the form";
+        }
+        UpdateRecord();
+        Settle();
+        CloseActiveWindow();
+        OpenDatabase(path);
+        ASSERT_TRUE(NotesWindow(Main()));
+        EXPECT_EQ(NotesWindow(Main())->toPlainText(), QStringLiteral("Call after five on weekdays"));
     });
 }
 
