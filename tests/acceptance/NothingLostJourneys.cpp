@@ -200,6 +200,50 @@ TEST_F(NothingLost, DataEntryOptionsKeepsWhatWasTypedIntoTheForm)
     });
 }
 
+// Typing into the Notes is a change of the record as typing into a field is: Undo then takes back
+// the typing, never the New Record before it (which would delete the record with the note).
+TEST_F(NothingLost, UndoAfterTypingIntoTheNotesTakesBackTheTypingNotTheNewRecord)
+{
+    const QString path = ScratchFile(QStringLiteral("people.dbl"));
+    const auto undoItem = [&] {
+        for (const ShownMenuItem& item : ShownMenu(&Main(), {QStringLiteral("Edit")}))
+            if (item.text.startsWith(QStringLiteral("Undo")) || item.text.startsWith(QStringLiteral("Can't")))
+                return item.text.section(u'\t', 0, 0).toStdString();
+        return std::string("no Undo item");
+    };
+    const std::function<void()> undos[] = {
+        [&] { ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Undo Text")}); },
+        [] { Key(Qt::Key_Z, Qt::ControlModifier); },
+    };
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        ASSERT_TRUE(NewDatabaseOfAbel(path));
+        UpdateRecord();
+        Settle();
+        for (const auto& undo : undos) {
+            ChooseMenu(&Main(), {QStringLiteral("Record"), QStringLiteral("New Record")});
+            Settle();
+            const int32 records = RecordList(Main())->ItemCount();
+            ASSERT_EQ(undoItem(), "Undo Add Record");
+            Click(NotesWindow(Main()));
+            Type(QStringLiteral("Call after five"));
+            EXPECT_EQ(undoItem(), "Undo Text");
+            Click(NotesWindow(Main())); // the keyboard back in the Notes once the menu has been looked at
+            undo();
+            Settle();
+            ASSERT_TRUE(ActiveDatabase(Main()));
+            EXPECT_EQ(RecordList(Main())->ItemCount(), records) << "Undo took the new record away";
+            EXPECT_NE(NotesWindow(Main())->toPlainText(), QStringLiteral("Call after five")) << "the typing stayed";
+            Click(NotesWindow(Main()));
+            Key(Qt::Key_A, Qt::ControlModifier);
+            Type(QStringLiteral("Call after six"));
+            UpdateRecord();
+            Settle();
+            EXPECT_TRUE(FileBytes(MemoFileOf(path)).contains("Call after six"));
+        }
+    });
+}
+
 TEST_F(NothingLost, NotesTheMemoFileHoldsNoBlockForAreReportedNotShownFromAnotherDatabase)
 {
     // Two databases; the second one's memo file is then replaced by the first one's, which is
