@@ -28,7 +28,7 @@ CClipboard* Clipboard()
     static CClipboard* clipboard = nullptr;
     if (!clipboard) {
         PathSpec folder;
-        MakePathSpec((qgetenv("PML_PROGRAM_FOLDER").toStdString() + "/").c_str(), &folder);
+        (void)MakePathSpec((qgetenv("PML_PROGRAM_FOLDER").toStdString() + "/").c_str(), &folder);
         if (swap.CreateSwapFile(&folder) != 0) return nullptr;
         clipboard = new CClipboard(&swap, &g_window->main);
     }

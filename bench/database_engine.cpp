@@ -121,7 +121,7 @@ public:
     explicit BenchDatabase(const std::string& name)
     {
         path = g_folder + "/" + name + ".dbl";
-        MakePathSpec(path.c_str(), &spec);
+        (void)MakePathSpec(path.c_str(), &spec);
     }
     ~BenchDatabase()
     {

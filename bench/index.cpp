@@ -49,7 +49,7 @@ void MakeKeys()
 void Fill(DbIndexFile& index)
 {
     PathSpec spec;
-    MakePathSpec(g_path.c_str(), &spec);
+    (void)MakePathSpec(g_path.c_str(), &spec);
     index.Create(&spec, true);
     for (DbIndexKey k : g_keys) index.Insert(&k);
 }
@@ -102,7 +102,7 @@ BENCHMARK(BM_RemoveAll)->Unit(benchmark::kMillisecond);
 void BM_RebuildFromRecordOrder(benchmark::State& state)
 {
     PathSpec spec;
-    MakePathSpec(g_path.c_str(), &spec);
+    (void)MakePathSpec(g_path.c_str(), &spec);
     for (auto _ : state) {
         std::vector<DbIndexKey> keys = g_keys;
         DbIndexFile index;
@@ -163,7 +163,7 @@ void SortedRebuild()
     });
     DbIndexFile index;
     PathSpec spec;
-    MakePathSpec(g_path.c_str(), &spec);
+    (void)MakePathSpec(g_path.c_str(), &spec);
     index.Create(&spec, true);
     for (DbIndexKey k : sorted) index.Insert(&k);
     index.SetDeleteOnClose(true);

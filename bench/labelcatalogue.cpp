@@ -20,7 +20,7 @@ std::string g_path;
 void BM_LoadBuiltInCatalogue(benchmark::State& state)
 {
     PathSpec spec;
-    MakePathSpec(g_path.c_str(), &spec);
+    (void)MakePathSpec(g_path.c_str(), &spec);
     for (auto _ : state) {
         CDBLabel2 store;
         if (store.OpenFile(&spec) != 0 || store.Load() != 0 || store.Count() != 839) {
@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     g_path = (dir.path() + "/PMLabels.dat").toStdString();
     {
         PathSpec spec;
-        MakePathSpec(g_path.c_str(), &spec);
+        (void)MakePathSpec(g_path.c_str(), &spec);
         CDBLabel2 store;
         if (store.CreateFile(&spec) != 0 || store.WriteBuiltIn() != 0) {
             fprintf(stderr, "cannot write the built-in catalogue\n");

@@ -51,7 +51,7 @@ struct Fixture {
         const QString path = dir.filePath("photo.jpg");
         photo.save(path, "JPEG", 85);
         PathSpec spec;
-        MakePathSpec(path.toLocal8Bit().constData(), &spec);
+        (void)MakePathSpec(path.toLocal8Bit().constData(), &spec);
 
         frame = static_cast<CFPict*>(doc->CreateFrame(kFrameKindPicture));
         if (!frame) return;

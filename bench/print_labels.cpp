@@ -77,7 +77,7 @@ FwScopedModalScript* g_script = nullptr;
 bool LoadLetterThirtyUp(TLabel_2* out)
 {
     PathSpec spec;
-    MakePathSpec((g_folder + "/PMLabels.dat").c_str(), &spec);
+    (void)MakePathSpec((g_folder + "/PMLabels.dat").c_str(), &spec);
     CDBLabel2 store;
     if (store.CreateFile(&spec) != 0 || store.WriteBuiltIn() != 0 || store.Load() != 0) return false;
     for (int32 i = 0; i < store.Count(); ++i) {
