@@ -155,13 +155,12 @@ void PlaceField(D& d, uint32 id)
 {
     int32 index = int32(id - 35200);
     if (d.CurrentToolNumber() == kToolText) {
-        const int32 position = GetFieldListPosition(GetFieldIdAtListIndex(index, 0, 3), 2);
-        if (position <= 0) {
+        index = MapFieldListIndex(index, 3, 2);
+        if (index < 0) {
             constexpr int16 kBeepRefused = 5;
             PlayBeep(kBeepRefused);
             return;
         }
-        index = position - 1;
     }
     d.ApplyDatabaseField(index);
 }
@@ -351,12 +350,6 @@ CommandOutcome EvaluateDocCommand(const DocCommandState& state, uint32 id)
     out.enabled = row->enabled ? row->enabled(state, id) : row->action != nullptr;
     out.checked = row->checked && row->checked(state, id);
     return out;
-}
-
-CLTxtMng* DocumentTextEngine(const CLabelsDoc* document)
-{
-    CGTxtMng* stories = document ? document->Stories() : nullptr;
-    return stories ? stories->TextEngine() : nullptr;
 }
 
 TextEngineHost* DocumentTextHost(const CLabelsDoc* document)

@@ -77,8 +77,8 @@ CommandOutcome EvaluateDocCommand(const DocCommandState& state, uint32 id);
 // The state of a document as the rules see it.
 DocCommandState GatherCommandState(const CLabelsDoc& document);
 
-// The document's text engine and its host (null when the document has none).
-CLTxtMng* DocumentTextEngine(const CLabelsDoc* document);
+// The document's text host (null when the document has none); its text engine is
+// DocumentTextEngine (document/LabelsDoc.h).
 TextEngineHost* DocumentTextHost(const CLabelsDoc* document);
 // The text tool is current and edits a text box.
 bool IsTextBoxActive(const CLabelsDoc& document);

@@ -194,9 +194,7 @@ namespace {
 // Negative (none, mixed) stays as it is.
 int32 InsertFieldBoxIndex(int32 listTwoIndex)
 {
-    if (listTwoIndex < 0) return listTwoIndex;
-    const int32 position = GetFieldListPosition(GetFieldIdAtListIndex(listTwoIndex, 0, 2), 3);
-    return position > 0 ? position - 1 : -1;
+    return listTwoIndex < 0 ? listTwoIndex : MapFieldListIndex(listTwoIndex, 2, 3);
 }
 
 } // namespace

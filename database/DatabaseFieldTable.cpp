@@ -134,6 +134,13 @@ int32 GetFieldIdAtListIndex(int32 index, int32 base, int32 list)
     return GetFieldIdInList(index - base + 1, list);
 }
 
+int32 MapFieldListIndex(int32 index, int32 from, int32 to)
+{
+    if (index < 0) return -1;
+    const int32 id = GetFieldIdAtListIndex(index, 0, from);
+    return id > 0 ? GetFieldListPosition(id, to) - 1 : -1;
+}
+
 int32 GetFieldIdOfControl(int32 controlId)
 {
     if (controlId == 0 || controlId == -1) return -1;

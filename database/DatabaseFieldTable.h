@@ -94,6 +94,9 @@ int32 GetFieldTableIndexInList(int32 position, int32 list);
 int32 GetFieldListIndex(int32 fieldId, int32 base, int32 list);
 // The inverse: the id at position index - base + 1; -1 when index < base.
 int32 GetFieldIdAtListIndex(int32 index, int32 base, int32 list);
+// The index (from 0) in list `to` of the field at index (from 0) in list `from`; -1 for a negative
+// index and when list `to` lacks the field (list 3 holds the memo fields, list 2 does not).
+int32 MapFieldListIndex(int32 index, int32 from, int32 to);
 // The field whose data-entry control has this id; -1 for 0, -1 and unknown controls.
 int32 GetFieldIdOfControl(int32 controlId);
 

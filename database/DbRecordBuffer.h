@@ -144,6 +144,12 @@ public:
     void ClearMemoFields(bool freeBlocks);
     static constexpr int32 kMemoWrongKind = 100;
     static constexpr int32 kMemoDamagedReference = 101;
+    // Whether a kind out of ReadMemo says the field's block was not shown: the wrong kind or a
+    // reference to no block.
+    static constexpr bool IsDamagedMemoKind(int32 kind)
+    {
+        return kind == kMemoWrongKind || kind == kMemoDamagedReference;
+    }
 
     // The field's value in a new handle of exactly the value's bytes; null when empty. Text as
     // stored; a date in the buffer's date order (stored form for order 3); Categories always as

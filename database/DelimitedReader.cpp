@@ -12,8 +12,9 @@ namespace {
 
 constexpr char kSeparators[kDelimiterCount] = {' ', ',', '\t', ':', ';', ','};
 constexpr int64 kMaxWidth = INT32_MAX - 8;
-// The characters GuessDelimiter counts, in the order it weighs them.
-constexpr char kGuessed[5] = {' ', ',', '\t', ':', ';'};
+// GuessDelimiter counts the first five separators, in the order it weighs them (the sixth, the
+// quoted comma, is the comma again).
+constexpr int kGuessedCount = 5;
 
 // A field of the current line: its text, which ends in a zero, and its length.
 struct Field {
@@ -297,11 +298,11 @@ private:
     std::string tail_;
 };
 
-// Adds the counts of kGuessed in the bytes.
-void CountGuessed(std::string_view bytes, int64 (&counts)[5])
+// Adds the counts of the guessed separators in the bytes.
+void CountGuessed(std::string_view bytes, int64 (&counts)[kGuessedCount])
 {
     for (const char c : bytes)
-        for (int i = 0; i < 5; ++i) counts[i] += c == kGuessed[i];
+        for (int i = 0; i < kGuessedCount; ++i) counts[i] += c == kSeparators[i];
 }
 
 // One pass over the text from its start: the longest physical line, the number of lines, and
@@ -514,7 +515,7 @@ char GuessDelimiter()
     ReaderState& s = State();
     if (!s.open) return ',';
     // The first line as the line reader gives it: at most the buffer size less 1 characters.
-    int64 counts[5] = {};
+    int64 counts[kGuessedCount] = {};
     s.input.Seek(0);
     size_t left = size_t(s.lineBufferSize - 1);
     for (std::string_view span; left > 0 && !(span = s.input.Available()).empty();) {
@@ -524,7 +525,7 @@ char GuessDelimiter()
         left -= span.size();
         if (s.input.Available().empty() || IsLineEnd(s.input.Available()[0])) break;
     }
-    auto count = [&](char c) { return counts[std::find(kGuessed, kGuessed + 5, c) - kGuessed]; };
+    auto count = [&](char c) { return counts[std::find(kSeparators, kSeparators + kGuessedCount, c) - kSeparators]; };
     char choice = count(' ') > 0 ? ' ' : ',';
     for (char c : {',', '\t', ':', ';'}) {
         if (count(c) > count(choice)) choice = c;

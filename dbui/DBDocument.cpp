@@ -104,7 +104,7 @@ CDBDocument::CDBDocument() : engine_(std::make_unique<DatabaseEngine>())
 CDBDocument::~CDBDocument()
 {
     // A form still shown is stored before the database closes (the frame usually did it).
-    if (formView_ && engine_ && engine_->IsOpen() && !notYetOpened_) StoreForm(false);
+    if (HasFormToStore()) StoreForm(false);
     if (formView_) formView_->DocumentGone();
     formView_ = nullptr;
     controls_ = DbFormControls{};
@@ -116,13 +116,13 @@ CDBDocument::~CDBDocument()
 bool CDBDocument::SaveModified()
 {
     // A form that cannot be stored keeps its window, and the program, open.
-    if (formView_ && engine_ && engine_->IsOpen() && !notYetOpened_ && !StoreFormToLeave(false)) return false;
+    if (HasFormToStore() && !StoreFormToLeave(false)) return false;
     return FwDocument::SaveModified();
 }
 
 void CDBDocument::PreCloseFrame(FwMdiChild* frame)
 {
-    if (formView_ && engine_ && engine_->IsOpen() && !notYetOpened_) StoreForm(false);
+    if (HasFormToStore()) StoreForm(false);
     FwDocument::PreCloseFrame(frame);
 }
 

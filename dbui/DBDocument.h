@@ -238,6 +238,8 @@ public:
     // when something could not be stored, and the caller stays on the record (the list selects it
     // again). `stored` gets StoreForm's answer.
     bool StoreFormToLeave(bool refreshList, bool* stored = nullptr);
+    // A form is shown on an open database, so that closing stores it first.
+    bool HasFormToStore() const { return formView_ && engine_ && engine_->IsOpen() && !notYetOpened_; }
     void ClearForm();
     // The current image becomes a blank record holding the default data.
     void FillDefaults();
@@ -264,6 +266,9 @@ public:
     // A field edit of the form changed: the undo record goes, the record is changed, and a
     // pending fast fill searches (nothing while the document fills the form itself).
     void FieldEdited(int32 controlId) override;
+    // The Notes or the picture of the form changed: as for a field, the undo record goes (Undo
+    // must not take away the record that holds the change) and the record is changed.
+    void MemoEdited();
     // A navigation key of a field: Enter 13, Page Up 0x21, Page Down 0x22, End 0x23, Home 0x24,
     // Up 0x26, Down 0x28, and with Ctrl '[' '{' ']' '}'.
     void FieldKey(int32 code);

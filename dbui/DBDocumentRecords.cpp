@@ -228,14 +228,13 @@ int32 CDBDocument::ShowRecordFields()
     int32 extra = 0;
     MemoryHandle picture = record.ReadMemo(kFieldImage, &kind, &extra);
     if (kind == DbRecordBuffer::kMemoWrongKind) repairImage_ = true;
-    const bool pictureDamaged = kind == DbRecordBuffer::kMemoWrongKind || kind == DbRecordBuffer::kMemoDamagedReference;
+    const bool pictureDamaged = DbRecordBuffer::IsDamagedMemoKind(kind);
     if (controls_.imageWindow) controls_.imageWindow->SetData(picture, uint32(extra), false);
     else DisposeHandle(&picture);
     int32 notesKind = 0;
     MemoryHandle notes = record.ReadMemo(kFieldNotes, &notesKind, &extra);
     if (notesKind == DbRecordBuffer::kMemoWrongKind) repairNotes_ = true;
-    const bool notesDamaged =
-        notesKind == DbRecordBuffer::kMemoWrongKind || notesKind == DbRecordBuffer::kMemoDamagedReference;
+    const bool notesDamaged = DbRecordBuffer::IsDamagedMemoKind(notesKind);
     if (controls_.notesWindow) controls_.notesWindow->SetText(notes, uint32(extra), false);
     else DisposeHandle(&notes);
     // A memo reference that led to a block of the wrong kind was let go: the repaired record is
@@ -555,6 +554,13 @@ void CDBDocument::FieldEdited(int32 controlId)
     ClearUndo();
     recordChanged_ = 1;
     if (IsFastFillPending()) FastFillTyped(controlId);
+}
+
+void CDBDocument::MemoEdited()
+{
+    if (loadingControls_) return;
+    ClearUndo();
+    recordChanged_ = 1;
 }
 
 // ---- Adding, deleting, clearing ----

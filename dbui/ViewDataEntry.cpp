@@ -298,13 +298,9 @@ void CViewDataEntry::SetCaptionText(QWidget* caption, const std::string& text)
     if (label && label->text() != shown) label->setText(shown);
 }
 
-// A change of the Notes or the picture is a change of the record as a field's is: the undo
-// record goes too, so that Undo never takes away the record that holds the change.
 void CViewDataEntry::OnMemoChanged(int32)
 {
-    if (!document_ || document_->IsLoadingControls()) return;
-    document_->ClearUndo();
-    document_->SetRecordChanged(true);
+    if (document_) document_->MemoEdited();
 }
 
 void CViewDataEntry::OnEditTab(int32 controlId, bool shift)

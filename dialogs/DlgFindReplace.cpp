@@ -1,7 +1,6 @@
 #include "dialogs/DlgFindReplace.h"
 
 #include "document/LabelsDoc.h"
-#include "document/StoryTable.h"
 #include "platform/Cp1252.h"
 #include "support/AlertMessages.h"
 #include "text/LTxtMng.h"
@@ -97,10 +96,7 @@ std::unique_ptr<FindReplaceEngine> MakeTextEngineFinder(std::function<CLTxtMng*(
 
 std::unique_ptr<FindReplaceEngine> MakeDocumentFindEngine(CLabelsDoc* document)
 {
-    return MakeTextEngineFinder([document]() -> CLTxtMng* {
-        CGTxtMng* stories = document->Stories();
-        return stories ? stories->TextEngine() : nullptr;
-    });
+    return MakeTextEngineFinder([document] { return DocumentTextEngine(document); });
 }
 
 bool SelectionMatchesFind(const FindReplaceRecord& search, const uint8 (&selected)[256])

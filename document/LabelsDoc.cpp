@@ -643,3 +643,9 @@ void CLabelsDoc::SetCommandFlag(int32 index, uint32 value)
     commandFlags_[index] = value;
     if (DocWindows().commandFlagChanged) DocWindows().commandFlagChanged(index, value != 0);
 }
+
+CLTxtMng* DocumentTextEngine(const CLabelsDoc* document)
+{
+    CGTxtMng* stories = document ? document->Stories() : nullptr;
+    return stories ? stories->TextEngine() : nullptr;
+}

@@ -33,6 +33,7 @@ class CDlgFindReplace;
 class CFUndef;
 class CFrames;
 class CGTxtMng;
+class CLTxtMng;
 class CLogFontArray;
 class CPrintDoc;
 class CPasteboardFrames;
@@ -462,3 +463,6 @@ private:
     GraphicAttributes graphicCopy_;
     TextAttributes textCopy_;
 };
+
+// The text engine of the document's stories; null without a document or stories.
+CLTxtMng* DocumentTextEngine(const CLabelsDoc* document);

@@ -51,6 +51,13 @@ std::vector<HeldRecord> ReadHeldRecords(MemoryHandle record)
     return out;
 }
 
+// A frame's place on the page: in the display list, or for a group frame in the group table;
+// -1 when it is on neither.
+int32 PlaceOnPage(const CCurrPageMng& pages, const CFUndef* frame)
+{
+    return frame->GetKind() == kFrameKindGroup ? pages.IndexOfGroupFrame(frame) : pages.IndexOfFrame(frame);
+}
+
 // The screen area a frame covers, grown by its border and handles.
 plat::Rect CoveredArea(const CFUndef* frame)
 {
@@ -82,8 +89,7 @@ std::vector<uint8> CFrameTool::HeldFrameRecord(const CFUndef* frame) const
     CCurrPageMng* pages = document_ ? document_->CurrPageMng() : nullptr;
     FrameTableEntry entry;
     if (document_ && document_->Frames()) document_->Frames()->GetEntry(id, &entry);
-    const bool group = frame->GetKind() == kFrameKindGroup;
-    const int32 position = !pages ? 0 : group ? pages->IndexOfGroupFrame(frame) : pages->IndexOfFrame(frame);
+    const int32 position = pages ? PlaceOnPage(*pages, frame) : 0;
     plat::StoreU32LE(r.data(), id);
     plat::StoreU16LE(r.data() + 4, uint16(std::max(position, 0)));
     plat::StoreU16LE(r.data() + 6, uint16(frame->GetKind()));
@@ -142,9 +148,7 @@ bool CFrameTool::HoldFramesOff()
     std::vector<CFUndef*> shown;
     for (const HeldRecord& rec : ReadHeldRecords(undoRecord_)) {
         CFUndef* frame = frames->GetLoadedFrame(rec.id);
-        const bool group = rec.kind == kFrameKindGroup;
-        if (frame && (group ? pages->IndexOfGroupFrame(frame) : pages->IndexOfFrame(frame)) >= 0)
-            shown.push_back(frame);
+        if (frame && PlaceOnPage(*pages, frame) >= 0) shown.push_back(frame);
     }
     if (shown.empty()) return false;
     ClearSelection(true);

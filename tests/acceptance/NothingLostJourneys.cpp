@@ -104,6 +104,12 @@ protected:
         Type(QStringLiteral("Abel"));
         return NotesWindow(Main());
     }
+    // What the form's LastName shows.
+    QString LastNameShown()
+    {
+        auto* field = qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("LastName")));
+        return field ? field->text() : QString();
+    }
     int AlertsHolding(const std::string& part, size_t from = 0) const
     {
         int n = 0;
@@ -153,9 +159,6 @@ TEST_F(NothingLost, ANoteTheMemoFileCannotTakeStaysInTheFormWithTheAlert)
 TEST_F(NothingLost, DataEntryOptionsKeepsWhatWasTypedIntoTheForm)
 {
     const QString path = ScratchFile(QStringLiteral("people.dbl"));
-    const auto lastName = [&] {
-        return qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("LastName")))->text();
-    };
     const auto options = [&](int32 verification) {
         ExpectDialog("CPSDataEntry", [verification](QDialog& d) {
             ClickTab(d, 2); // Verification: domestic 1068, international 1069
@@ -172,7 +175,7 @@ TEST_F(NothingLost, DataEntryOptionsKeepsWhatWasTypedIntoTheForm)
         Click(notes);
         Type(QStringLiteral("Call after five"));
         options(1);
-        EXPECT_EQ(lastName(), QStringLiteral("Abel"));
+        EXPECT_EQ(LastNameShown(), QStringLiteral("Abel"));
         EXPECT_EQ(NotesWindow(Main())->toPlainText(), QStringLiteral("Call after five"));
         EXPECT_TRUE(FileBytes(MemoFileOf(path)).contains("Call after five")) << "the form was not stored";
         EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "options-taken"));
@@ -282,8 +285,7 @@ TEST_F(NothingLost, NotesTheMemoFileHoldsNoBlockForAreReportedNotShownFromAnothe
         ExpectAlert(plat::kAnswerOk, "The notes of this record are damaged and are not shown");
         OpenDatabase(people);
         ASSERT_TRUE(NotesWindow(Main()));
-        EXPECT_EQ(FieldByCaption(&Main(), QStringLiteral("LastName"))->property("text").toString(),
-                  QStringLiteral("Baker"));
+        EXPECT_EQ(LastNameShown(), QStringLiteral("Baker"));
         EXPECT_EQ(NotesWindow(Main())->toPlainText(), QString());
         EXPECT_EQ(AlertsHolding("people.mbl"), 1);
         EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "damaged-notes"));
@@ -307,9 +309,7 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
                              {"Dora", "Dunn", "Oakdale"}, {"Ed", "Eads", "Fairview"},  {"Flo", "Ford", "Madison"}};
     const std::vector<Person> all(std::begin(people), std::end(people));
     const auto noteOf = [](const Person& p) { return "Call " + std::string(p.first) + " after five on weekdays"; };
-    const auto lastName = [&] {
-        return qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("LastName")))->text().toStdString();
-    };
+    const auto lastName = [&] { return LastNameShown().toStdString(); };
     const auto notesShown = [&] { return NotesWindow(Main())->toPlainText().toStdString(); };
     const auto rowOf = [&](const char* last) {
         CListBrowser* list = RecordList(Main());

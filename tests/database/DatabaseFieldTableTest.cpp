@@ -80,6 +80,14 @@ TEST(FieldTable, PositionsAndIdsAreInverse)
     EXPECT_EQ(GetFieldIdAtListIndex(0, 1, 2), -1);
     EXPECT_EQ(GetFieldIdAtListIndex(30, 0, 2), -1);
     EXPECT_EQ(GetFieldIdAtListIndex(21, 0, 2), kFieldDeliveryPoint);
+    // DeliveryPoint stands at 22 in list 2 and at 24 in list 3, after the memo fields.
+    EXPECT_EQ(MapFieldListIndex(21, 2, 3), 23);
+    EXPECT_EQ(MapFieldListIndex(23, 3, 2), 21);
+    for (int32 memo : {kFieldNotes, kFieldImage}) {
+        ASSERT_GT(GetFieldListPosition(memo, 3), 0) << memo;
+        EXPECT_EQ(MapFieldListIndex(GetFieldListPosition(memo, 3) - 1, 3, 2), -1) << "list 2 holds no memo field";
+    }
+    for (int32 index : {-1, -2, 40}) EXPECT_EQ(MapFieldListIndex(index, 2, 3), -1) << index;
 
     EXPECT_EQ(GetFieldIdOfControl(1320), kFieldLastName);
     EXPECT_EQ(GetFieldIdOfControl(1092), 22);
