@@ -1,14 +1,15 @@
-// Opening the text import's dialog on a file picked by mistake: a file of one line of 20 MB and
-// one of 200 MB (millions of comma-separated fields, made here), through the command on a new
-// database (the file chosen, the reader opened on it, the dialog shown with its rows and then
-// cancelled), against reading the same file once through the file layer, 64 KB at a time. What
-// the file adds to the command, its time less the time of the same command on a file of one
-// short line (the dialog's own cost, some milliseconds, more than reading 20 MB from the system's
-// cache), may be at most 1.5 times the reading; the whole command's ratio is printed too. The
-// program's memory while the command runs (its peak, the dialog up) may pass what it held before
-// by at most 100 MB, and so may an import of the 200 MB line's record (the dialog's OK). The
-// memory still held once the dialog has closed is printed, and so are the same figures for files
-// of ordinary lines of the same sizes, beside them (no target).
+// Opening the text import's dialog on a file picked by mistake, 200 MB of three shapes made
+// here: one field with no separator and no line end, millions of comma-separated fields on one
+// line, and random bytes; through the command on a new database (the file chosen, the reader
+// opened on it, the dialog shown with its rows, then cancelled or confirmed), against reading the
+// same file once through the file layer, 64 KB at a time. What the file adds to the command, its
+// time less the time of the same command on a file of one short line (the dialog's own cost, some
+// milliseconds, more than reading 20 MB from the system's cache), may be at most 1.5 times the
+// reading; the whole command's ratio is printed too. The program's memory while the dialog is up
+// (its peak) may pass what it held before by at most 100 MB, and once the dialog has closed,
+// after Cancel and after OK (the file's records imported), what it still holds may pass that by
+// at most 20 MB. Each figure is printed, and so are those of a comma-separated line of 20 MB and
+// of files of ordinary lines, beside them (no target).
 #include "bench/BenchTarget.h"
 #include "bench/MailingListRecords.h"
 #include "dbui/DBDocument.h"
@@ -36,36 +37,55 @@ using namespace pmlbench;
 
 constexpr double kMaxRatio = 1.5;
 constexpr double kMaxMemoryMB = 100.0;
+constexpr double kMaxKeptMB = 20.0;
 
 QTemporaryDir* g_folder = nullptr;
 
+enum class Shape { ShortLine, OneField, Comma, Random, Lines };
+
 struct Input {
     const char* name; // of its benchmarks
-    bool oneLine;
+    Shape shape;
     int64 bytes;
+    bool target; // its figures are held to the targets
     std::string path;
 };
 std::vector<Input> g_inputs = {
-    {"one short line", true, 64, {}},
-    {"one line of 20 MB", true, 20LL << 20, {}},
-    {"one line of 200 MB", true, 200LL << 20, {}},
-    {"ordinary lines, 20 MB", false, 20LL << 20, {}},
-    {"ordinary lines, 200 MB", false, 200LL << 20, {}},
+    {"one short line", Shape::ShortLine, 64, false, {}},
+    {"one field of 200 MB, no separator", Shape::OneField, 200LL << 20, true, {}},
+    {"one line of 200 MB, comma separated", Shape::Comma, 200LL << 20, true, {}},
+    {"200 MB of random bytes", Shape::Random, 200LL << 20, true, {}},
+    {"one line of 20 MB, comma separated", Shape::Comma, 20LL << 20, false, {}},
+    {"ordinary lines, 20 MB", Shape::Lines, 20LL << 20, false, {}},
+    {"ordinary lines, 200 MB", Shape::Lines, 200LL << 20, false, {}},
 };
 
-// The file, written a megabyte at a time: comma-separated fields without a line end, or lines of
-// ten tab-separated columns.
+// The file, written a megabyte at a time.
 bool MakeFile(const Input& input)
 {
     QFile f(QString::fromStdString(input.path));
     if (!f.open(QIODevice::WriteOnly)) return false;
     std::string piece;
+    uint64 random = 0x9E3779B97F4A7C15ull;
     int64 written = 0;
     for (int64 i = 0; written < input.bytes; ++i) {
-        if (input.oneLine) piece += "field" + std::to_string(i) + ",";
-        else
+        switch (input.shape) {
+        case Shape::ShortLine: piece += "short,line"; break;
+        case Shape::OneField: piece.append(4096, 'x'); break;
+        case Shape::Comma: piece += "field" + std::to_string(i) + ","; break;
+        case Shape::Random:
+            for (int k = 0; k < 512; ++k) {
+                random ^= random << 13;
+                random ^= random >> 7;
+                random ^= random << 17;
+                piece.append(reinterpret_cast<const char*>(&random), sizeof random);
+            }
+            break;
+        case Shape::Lines:
             piece += "Date\tMr\tFirst" + std::to_string(i) + "\tLast" + std::to_string(i % 32000) + "\tDr\tCompany\t" +
                      std::to_string(i) + " Main Street\tSpringfield\tIL\t62701\r\n";
+            break;
+        }
         if (piece.size() >= (1u << 20) || written + int64(piece.size()) >= input.bytes) {
             const qint64 n = std::min<qint64>(qint64(piece.size()), input.bytes - written);
             if (f.write(piece.data(), n) != n) return false;
@@ -96,7 +116,8 @@ struct Memory {
     double above = 0;     // the peak during the command above the memory before it
     double keptAfter = 0; // what is still held after it, above the memory before
 };
-std::map<const Input*, Memory> g_memory;
+std::map<const Input*, Memory> g_memory;       // the dialog cancelled
+std::map<const Input*, Memory> g_importMemory; // the dialog confirmed: the file imported
 
 // The dialog shown as the program shows it, its rows painted, then cancelled or confirmed.
 class ShowThenAnswer : public FwModalRunner {
@@ -171,11 +192,9 @@ void BM_OpenImportDialog(benchmark::State& state, const Input* input)
     ImportCommand(state, input, false, g_memory[input]);
 }
 
-Memory g_importMemory;
-
-void BM_ImportOneLine(benchmark::State& state, const Input* input)
+void BM_ImportByOk(benchmark::State& state, const Input* input)
 {
-    ImportCommand(state, input, true, g_importMemory);
+    ImportCommand(state, input, true, g_importMemory[input]);
 }
 
 } // namespace
@@ -199,7 +218,7 @@ int main(int argc, char** argv)
     int64 id = 0;
     for (const Input& input : g_inputs) {
         const int iterations = input.bytes > (100LL << 20) ? 2 : 8;
-        if (input.bytes > 64)
+        if (input.shape != Shape::ShortLine)
             benchmark::RegisterBenchmark((std::string("BM_ReadOnce/") + input.name).c_str(), BM_ReadOnce, &input)
                 ->Unit(benchmark::kMillisecond)
                 ->Iterations(iterations);
@@ -208,12 +227,12 @@ int main(int argc, char** argv)
             ->Arg(id++)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterations);
+        if (input.target)
+            benchmark::RegisterBenchmark((std::string("BM_ImportByOk/") + input.name).c_str(), BM_ImportByOk, &input)
+                ->Arg(id++)
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
     }
-    const Input& longest = g_inputs[2];
-    benchmark::RegisterBenchmark("BM_ImportOneLine/one line of 200 MB", BM_ImportOneLine, &longest)
-        ->Arg(id++)
-        ->Unit(benchmark::kMillisecond)
-        ->Iterations(1);
     TargetReporter reporter;
     RunInterleaved(argc, argv, reporter);
     const std::string own = std::string("BM_OpenImportDialog/") + g_inputs[0].name;
@@ -223,9 +242,9 @@ int main(int argc, char** argv)
     for (const Input& input : g_inputs) {
         const std::string dialog = std::string("BM_OpenImportDialog/") + input.name;
         const Memory& memory = g_memory[&input];
-        std::printf("memory: %s: %.1f MB above the program's before at its peak, %.1f MB still held after\n",
+        std::printf("memory: %s: %.1f MB above the program's before at its peak, %.1f MB still held after Cancel\n",
                     dialog.c_str(), memory.above, memory.keptAfter);
-        if (&input == &g_inputs[0]) continue;
+        if (input.shape == Shape::ShortLine) continue;
         const std::string read = std::string("BM_ReadOnce/") + input.name;
         const auto a = reporter.byName.find(dialog);
         const auto b = reporter.byName.find(read);
@@ -240,15 +259,20 @@ int main(int argc, char** argv)
                     "the file's part %.2f times\n",
                     dialog.c_str(), a->second, added, read.c_str(), b->second, a->second / b->second,
                     added / b->second);
-        if (!input.oneLine) continue; // beside them, no target
+        if (!input.target) continue; // beside them, no target
         result = WorseOf(result, CheckValue(dialog + ": what the file adds against reading it once (time ratio)",
                                             added / b->second, kMaxRatio, ""));
         result = WorseOf(result,
                          CheckValue(dialog + " memory above the program's before", memory.above, kMaxMemoryMB, " MB"));
+        result = WorseOf(result,
+                         CheckValue(dialog + " memory still held after Cancel", memory.keptAfter, kMaxKeptMB, " MB"));
+        const std::string ok = std::string("BM_ImportByOk/") + input.name;
+        const Memory& imported = g_importMemory[&input];
+        std::printf("memory: %s: %.1f MB above the program's before at its peak, %.1f MB still held after OK\n",
+                    ok.c_str(), imported.above, imported.keptAfter);
+        result =
+            WorseOf(result, CheckValue(ok + " memory above the program's before", imported.above, kMaxMemoryMB, " MB"));
+        result = WorseOf(result, CheckValue(ok + " memory still held after OK", imported.keptAfter, kMaxKeptMB, " MB"));
     }
-    std::printf("memory: BM_ImportOneLine/one line of 200 MB: %.1f MB above the program's before at its peak\n",
-                g_importMemory.above);
-    result = WorseOf(result, CheckValue("BM_ImportOneLine/one line of 200 MB memory above the program's before",
-                                        g_importMemory.above, kMaxMemoryMB, " MB"));
     return result;
 }

@@ -255,6 +255,33 @@ void DatabaseEngine::SaveOrRestoreBookmark(bool restore)
     }
 }
 
+void DatabaseEngine::KeepPlace(RecordPlace& place) const
+{
+    place.current.CopyFrom(current_);
+    place.original.CopyFrom(original_);
+    place.currentNumber = currentNumber_;
+    place.currentOffset = currentOffset_;
+    place.originalNumber = originalNumber_;
+    place.originalOffset = originalOffset_;
+}
+
+void DatabaseEngine::ReturnToPlace(const RecordPlace& place)
+{
+    current_.CopyFrom(place.current);
+    original_.CopyFrom(place.original);
+    currentNumber_ = place.currentNumber;
+    currentOffset_ = place.currentOffset;
+    originalNumber_ = place.originalNumber;
+    originalOffset_ = place.originalOffset;
+    // The walk left the cursor on its last key. The key is found from the unedited copy where
+    // that is the current record (the form may have cleared the current image); a key the index
+    // has lost is said by the next operation that needs it, not here.
+    if (index_.IsOpen()) {
+        reportIndexErrors_ = false;
+        LocateCurrentKey(currentOffset_ == originalOffset_);
+    }
+}
+
 void DatabaseEngine::ForgetCurrentRecord()
 {
     current_.Clear();
@@ -988,7 +1015,6 @@ int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& nex
             pieceBlank = 0;
             return true;
         }
-        ShowIoErrorAlert(rc);
         TakeBackAppend(pieceStart);
         for (const DbIndexKey& k : pieceKeys) index_.Remove(k);
         const int32 lost = int32(pieceKeys.size());
@@ -997,6 +1023,8 @@ int32 DatabaseEngine::AddRecords(const std::function<bool(DbRecordBuffer&)>& nex
         blankCount_ -= pieceBlank;
         added -= lost;
         currentOffset_ = -1;
+        // The records written before the failed piece stay: the alert says how many they are.
+        ShowIoErrorAlert(rc, RecordsAddedLine(added));
         return false;
     };
     bool written = true;

@@ -118,6 +118,21 @@ public:
     void KeepCurrentAsOriginal();
     void RevertToOriginal(bool withImage);
     void SaveOrRestoreBookmark(bool restore);
+    // The record the engine stands on: the current record and its unedited copy with their
+    // numbers and offsets. A walk that makes one record after another current for a while (a
+    // print, a preview) keeps the place and returns to it, so that the document's next store,
+    // delete or undo lands on the record its form shows. Nothing may be written meanwhile.
+    struct RecordPlace {
+        DbRecordBuffer current;
+        DbRecordBuffer original;
+        int32 currentNumber = -1;
+        int32 currentOffset = -1;
+        int32 originalNumber = -1;
+        int32 originalOffset = -1;
+    };
+    void KeepPlace(RecordPlace& place) const;
+    // Back on the kept record, the index's cursor on its key again.
+    void ReturnToPlace(const RecordPlace& place);
     // No current record: current image and unedited copy blank, numbers and offsets (the index
     // key's too) -1.
     void ForgetCurrentRecord();

@@ -208,7 +208,7 @@ void DbIndexFile::Reset()
     locatorComplete_ = true;
 }
 
-void DbIndexFile::ShowError(const char* text, int32 code, int32 offset) const
+void DbIndexFile::ShowError(const char* text, int32 code, int32 offset, int32 error) const
 {
     char box[600];
     std::snprintf(box, sizeof box, "%s [%" PRId32 "] \nRecord %" PRId32 " \nFile %.255s", text, code, offset,
@@ -217,7 +217,8 @@ void DbIndexFile::ShowError(const char* text, int32 code, int32 offset) const
     request.icon = plat::AlertIcon::None;
     request.buttons = plat::AlertButtons::Ok;
     request.caption = AlertCaption();
-    request.text = box;
+    // The box's own form, then what the system said in a plain line (a write shows 1 as its code).
+    request.text = WithFileReason(box, error < 0 ? code : error);
     plat::Alerts().Show(request);
 }
 
@@ -302,7 +303,7 @@ int32 DbIndexFile::WritePage(const Page& page, int32 offset)
     uint8 bytes[kPageSize];
     EncodePage(page, bytes);
     const int32 rc = WriteFileAt(handle_, offset, bytes, kPageSize);
-    if (rc != plat::kErrNone) ShowError(kWriteText, 1, offset);
+    if (rc != plat::kErrNone) ShowError(kWriteText, 1, offset, rc);
     return rc;
 }
 
@@ -320,7 +321,7 @@ int32 DbIndexFile::WriteHeaderBlock()
     w.Bytes(carried_, sizeof carried_);
     w.I32LE(height_);
     const int32 rc = WriteFileAt(handle_, 0, w.Buffer().data(), kHeaderBlockSize);
-    if (rc != plat::kErrNone) ShowError(kWriteText, 1, 0);
+    if (rc != plat::kErrNone) ShowError(kWriteText, 1, 0, rc);
     return rc;
 }
 

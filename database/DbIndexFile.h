@@ -294,7 +294,9 @@ private:
     void BuildLocator();
     int32 FindByWalking(DbIndexKey* key);
 
-    void ShowError(const char* text, int32 code, int32 offset) const;
+    // The box of a file error: the text, its code, the page's offset and the file's name, then
+    // the plain line of the system's error (the code itself when -1).
+    void ShowError(const char* text, int32 code, int32 offset, int32 error = -1) const;
 
     PathSpec spec_{};
     FileHandle handle_ = kInvalidFileHandle;

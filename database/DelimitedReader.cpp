@@ -15,6 +15,8 @@ constexpr int64 kMaxWidth = INT32_MAX - 8;
 // GuessDelimiter counts the first five separators, in the order it weighs them (the sixth, the
 // quoted comma, is the comma again).
 constexpr int kGuessedCount = 5;
+// The room of a line buffer that is kept from one line to the next; a longer line's is let go.
+constexpr size_t kLineRoomKept = 1 << 20;
 
 // A field of the current line: its text, which ends in a zero, and its length.
 struct Field {
@@ -41,6 +43,7 @@ struct ReaderState {
     // it (restPending) until the next line is read.
     std::string line;
     bool lineCut = false;
+    bool lineLong = false; // a field of the current line was held only up to kDelimitedFieldLimit
     char cutSeparator = 0;
     int64 lineStart = 0;
     bool restPending = false;
@@ -99,31 +102,73 @@ size_t AfterSeparators(std::string_view bytes, char separator, int32& left)
     return std::string_view::npos;
 }
 
+// The bytes of the current field held so far, the field's bytes from `at` to `stop` taken as
+// far as kDelimitedFieldLimit allows; true when some were left out.
+bool TakeFieldBytes(std::string& line, std::string_view bytes, size_t& held)
+{
+    const size_t take =
+        std::min(bytes.size(), size_t(kDelimitedFieldLimit) - std::min(held, size_t(kDelimitedFieldLimit)));
+    line.append(bytes.substr(0, take));
+    held += take;
+    return take < bytes.size();
+}
+
+// The bytes after the last separator of the bytes (all of them when there is none).
+size_t BytesAfterLastSeparator(std::string_view bytes, char separator)
+{
+    const size_t last = bytes.rfind(separator);
+    return last == std::string_view::npos ? bytes.size() : bytes.size() - last - 1;
+}
+
 // One physical line with its line end. A line of more than kDelimitedColumnLimit fields at the
 // separator is held only up to the end of its last field taken (*cut), the input left just after
-// the separator that follows it. False at the end of the text.
-bool ReadPhysicalLine(ExchangeInput& in, std::string& line, char separator, bool* cut)
+// the separator that follows it. A field is held up to kDelimitedFieldLimit bytes and the rest of
+// it read through (*longField). False at the end of the text.
+bool ReadPhysicalLine(ExchangeInput& in, std::string& line, char separator, bool* cut, bool* longField)
 {
     line.clear();
     *cut = false;
+    *longField = false;
     if (in.AtEnd()) return false;
     int32 left = kDelimitedColumnLimit; // separators until the line has a field too many
+    size_t held = 0;                    // bytes of the current field held
     for (std::string_view span; !(span = in.Available()).empty();) {
         const size_t end = LineEndIn(span);
         const size_t body = end == std::string_view::npos ? span.size() : end;
-        const size_t after = AfterSeparators(span.substr(0, body), separator, left);
-        if (after != std::string_view::npos) {
-            line.append(span.substr(0, after - 1));
-            in.Skip(after);
-            *cut = true;
-            return true;
+        if (held + body > size_t(kDelimitedFieldLimit)) {
+            // A field may pass the limit here: field by field.
+            size_t at = 0;
+            for (;;) {
+                const void* hit = std::memchr(span.data() + at, separator, body - at);
+                const size_t stop = hit ? size_t(static_cast<const char*>(hit) - span.data()) : body;
+                *longField = TakeFieldBytes(line, span.substr(at, stop - at), held) || *longField;
+                if (!hit) break;
+                if (--left == 0) {
+                    in.Skip(stop + 1);
+                    *cut = true;
+                    return true;
+                }
+                line.push_back(separator);
+                held = 0;
+                at = stop + 1;
+            }
+        } else {
+            const size_t after = AfterSeparators(span.substr(0, body), separator, left);
+            if (after != std::string_view::npos) {
+                line.append(span.substr(0, after - 1));
+                in.Skip(after);
+                *cut = true;
+                return true;
+            }
+            line.append(span.substr(0, body));
+            const size_t tail = BytesAfterLastSeparator(span.substr(0, body), separator);
+            held = tail == body ? held + body : tail;
         }
         if (end == std::string_view::npos) {
-            line.append(span);
             in.Skip(span.size());
             continue;
         }
-        line.append(span.substr(0, end + 1));
+        line.push_back(span[end]);
         in.Skip(end + 1);
         ConsumeSecondLineEnd(in);
         break;
@@ -154,59 +199,123 @@ struct QuoteScan {
     bool quoteSeen = false;
 };
 
+enum class QuoteStep { Byte, FieldEnd, LineEnd };
+
+// One byte of a scan: a comma outside quotes ends a field, a line end outside quotes the record.
+QuoteStep ScanByte(QuoteScan& q, char c)
+{
+    if (q.quoteSeen) {
+        q.quoteSeen = false;
+        if (c == '"') return QuoteStep::Byte; // doubled: still quoted
+        q.quoted = false;
+    }
+    if (q.quoted) {
+        q.quoteSeen = c == '"';
+        return QuoteStep::Byte;
+    }
+    if (IsLineEnd(c)) return QuoteStep::LineEnd;
+    if (c == '"' && q.fieldStart) q.quoted = true;
+    q.fieldStart = c == ',';
+    return c == ',' ? QuoteStep::FieldEnd : QuoteStep::Byte;
+}
+
 // Scans bytes of one record: line ends inside quotes belong to it. How many bytes belong to the
 // record, through its own line end (*ended) or, when `left` counts commas outside quotes down
-// to 0, through the comma that does so.
-size_t ScanQuoted(std::string_view span, QuoteScan& q, bool* ended, int32* left)
+// to 0, through the comma that does so. `fieldStart`, when given, is set just after each comma
+// outside quotes.
+size_t ScanQuoted(std::string_view span, QuoteScan& q, bool* ended, int32* left, size_t* fieldStart = nullptr)
 {
     *ended = false;
     for (size_t i = 0; i < span.size(); ++i) {
-        const char c = span[i];
-        if (q.quoteSeen) {
-            q.quoteSeen = false;
-            if (c == '"') continue; // doubled: still quoted
-            q.quoted = false;
-        }
-        if (q.quoted) {
-            q.quoteSeen = c == '"';
-            continue;
-        }
-        if (IsLineEnd(c)) {
+        const QuoteStep step = ScanByte(q, span[i]);
+        if (step == QuoteStep::LineEnd) {
             *ended = true;
             return i + 1;
         }
-        if (c == '"' && q.fieldStart) q.quoted = true;
-        q.fieldStart = c == ',';
-        if (c == ',' && left && --*left == 0) return i + 1;
+        if (step == QuoteStep::FieldEnd) {
+            if (fieldStart) *fieldStart = i + 1;
+            if (left && --*left == 0) return i + 1;
+        }
     }
     return span.size();
 }
 
 // One record of quoted comma-separated values, its own line end kept at its end. A record of
-// more than kDelimitedColumnLimit fields is held as ReadPhysicalLine holds a line (*cut).
-bool ReadQuotedRecord(ExchangeInput& in, std::string& record, bool* cut)
+// more than kDelimitedColumnLimit fields is held as ReadPhysicalLine holds a line (*cut), and so
+// is a field longer than kDelimitedFieldLimit (*longField): what is held of it still splits as a
+// field (a quote it leaves open is closed).
+bool ReadQuotedRecord(ExchangeInput& in, std::string& record, bool* cut, bool* longField)
 {
     record.clear();
     *cut = false;
+    *longField = false;
     if (in.AtEnd()) return false;
     QuoteScan q;
     int32 left = kDelimitedColumnLimit;
+    size_t held = 0;         // bytes of the current field held
+    bool dropping = false;   // the rest of the current field is read through
+    bool closeQuote = false; // the field was cut inside its quotes
     for (std::string_view span; !(span = in.Available()).empty();) {
-        bool ended = false;
-        const size_t n = ScanQuoted(span, q, &ended, &left);
-        if (left == 0) {
-            record.append(span.substr(0, n - 1));
+        if (!dropping && held + span.size() <= size_t(kDelimitedFieldLimit)) {
+            bool ended = false;
+            size_t fieldStart = std::string_view::npos;
+            const size_t n = ScanQuoted(span, q, &ended, &left, &fieldStart);
+            if (left == 0) {
+                record.append(span.substr(0, n - 1));
+                in.Skip(n);
+                *cut = true;
+                return true;
+            }
+            record.append(span.substr(0, n));
+            held = fieldStart == std::string_view::npos ? held + n : n - fieldStart;
             in.Skip(n);
-            *cut = true;
-            return true;
+            if (ended) {
+                ConsumeSecondLineEnd(in);
+                break;
+            }
+            continue;
         }
-        record.append(span.substr(0, n));
-        in.Skip(n);
-        if (ended) {
-            ConsumeSecondLineEnd(in);
-            break;
+        // A field may pass the limit here: byte by byte, the held ones appended in runs.
+        size_t run = 0;
+        for (size_t i = 0; i < span.size(); ++i) {
+            const char c = span[i];
+            const QuoteScan before = q;
+            const QuoteStep step = ScanByte(q, c);
+            if (step == QuoteStep::Byte) {
+                if (dropping) continue;
+                if (held < size_t(kDelimitedFieldLimit)) {
+                    ++held;
+                    continue;
+                }
+                record.append(span.substr(run, i - run));
+                // Where the held part ends inside the quotes, the quote is closed at the field's
+                // end (a quote it ends with closes it there by itself).
+                closeQuote = before.quoted && !before.quoteSeen;
+                dropping = true;
+                *longField = true;
+                continue;
+            }
+            if (!dropping) record.append(span.substr(run, i - run));
+            if (dropping && closeQuote) record.push_back('"');
+            dropping = closeQuote = false;
+            run = i + 1;
+            if (step == QuoteStep::FieldEnd && --left == 0) {
+                in.Skip(i + 1);
+                *cut = true;
+                return true;
+            }
+            record.push_back(c);
+            held = 0;
+            if (step == QuoteStep::LineEnd) {
+                in.Skip(i + 1);
+                ConsumeSecondLineEnd(in);
+                return true;
+            }
         }
+        if (!dropping) record.append(span.substr(run));
+        in.Skip(span.size());
     }
+    if (dropping && closeQuote) record.push_back('"');
     return true;
 }
 
@@ -425,12 +534,16 @@ bool ReadOne(ReaderState& s)
     }
     const int64 start = s.input.Position();
     bool cut = false;
-    const bool ok =
-        RecordMode(s) ? ReadQuotedRecord(s.input, s.next, &cut) : ReadPhysicalLine(s.input, s.next, s.separator, &cut);
+    bool longField = false;
+    const bool ok = RecordMode(s) ? ReadQuotedRecord(s.input, s.next, &cut, &longField)
+                                  : ReadPhysicalLine(s.input, s.next, s.separator, &cut, &longField);
     if (!ok) return false;
     s.line.swap(s.next);
+    // A line that was long once does not keep its room.
+    if (s.next.capacity() > kLineRoomKept) std::string().swap(s.next);
     s.lineStart = start;
     s.lineCut = cut;
+    s.lineLong = longField;
     s.cutSeparator = s.separator;
     s.restPending = cut;
     ++s.linesRead;
@@ -443,8 +556,8 @@ bool SplitCurrent(ReaderState& s)
     s.fields.clear();
     s.moreFields = false;
     if (!s.haveLine) return false;
-    // A line held only up to a field at another separator is read again for this one.
-    if (s.lineCut && s.cutSeparator != s.separator && !RecordMode(s)) {
+    // A line held only in part at another separator is read again for this one.
+    if ((s.lineCut || s.lineLong) && s.cutSeparator != s.separator && !RecordMode(s)) {
         s.input.Seek(s.lineStart);
         s.restPending = false;
         --s.linesRead;
@@ -452,6 +565,7 @@ bool SplitCurrent(ReaderState& s)
     }
     std::string_view body = s.line;
     if (!body.empty() && IsLineEnd(body.back())) body.remove_suffix(1);
+    if (s.split.capacity() > kLineRoomKept && body.size() <= kLineRoomKept) std::string().swap(s.split);
     s.split.assign(body);
     s.moreFields = RecordMode(s) ? SplitQuoted(s.split.data(), s.split.size(), s.fields)
                                  : SplitPlain(s.split.data(), s.split.size(), s.separator, s.fields);
@@ -498,7 +612,10 @@ void CloseDelimitedReader()
 {
     ReaderState& s = State();
     s.input.Detach();
-    s = ReaderState();
+    // Swapped with a fresh state, so that the line buffers' room goes with the old one (assigning
+    // an empty string would keep it).
+    ReaderState fresh;
+    std::swap(s, fresh);
 }
 
 int32 GetDelimitedFieldWidth()
@@ -622,6 +739,8 @@ int32 GetDelimitedFieldCount() { return int32(State().fields.size()); }
 int32 GetDelimitedLineNumber() { return State().linesRead; }
 
 bool DelimitedLineHasMoreFields() { return State().moreFields; }
+
+bool DelimitedLineHasLongField() { return State().haveLine && State().lineLong; }
 
 int32 GetDelimitedLineCount()
 {

@@ -20,6 +20,10 @@ inline constexpr int32 kDelimiterQuotedComma = 5;
 // its fields to these columns. The rest of a longer line is read through but not held, so that a
 // file of one enormous line (a file picked by mistake) costs one reading of it and little memory.
 inline constexpr int32 kDelimitedColumnLimit = 256;
+// The most of one field the reader holds: three bytes for each of the 32,000 characters of a
+// record's notes, the longest field a record takes (in UTF-8 a character takes at most three
+// bytes). The rest of a longer field is read through but not held.
+inline constexpr int32 kDelimitedFieldLimit = 3 * 32000;
 
 // The separator character of a table index; the blank for an index outside 0-5.
 char DelimiterCharForIndex(int32 index);
@@ -62,6 +66,9 @@ const char* GetDelimitedField(int32 n);
 int32 GetDelimitedFieldCount();
 // Whether the current line has more fields than kDelimitedColumnLimit, those the reader left.
 bool DelimitedLineHasMoreFields();
+// Whether a field of the current line is longer than kDelimitedFieldLimit bytes: only its first
+// kDelimitedFieldLimit bytes are held.
+bool DelimitedLineHasLongField();
 // The number of lines (records) read since the start.
 int32 GetDelimitedLineNumber();
 // The number of lines (index 5: records) of the whole file.

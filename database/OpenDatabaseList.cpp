@@ -3,6 +3,8 @@
 #include "database/DatabaseEngine.h"
 #include "database/DbDocumentLink.h"
 
+#include <algorithm>
+
 OpenDatabaseSlots OpenDatabaseList;
 DbDocumentLink* CurrentDatabase = nullptr;
 bool PrintWithoutDatabase = false;
@@ -43,6 +45,42 @@ bool GotoCurrentDatabaseRecord(int32 n)
     DatabaseEngine* engine = document ? document->Engine() : nullptr;
     if (!engine || n < 0 || n >= document->ShownRecordCount()) return false;
     return engine->GotoRecord(n, false, true);
+}
+
+struct RecordWalk::Kept {
+    DbDocumentLink* document;
+    DatabaseEngine* engine;
+    DatabaseEngine::RecordPlace place;
+};
+
+RecordWalk::RecordWalk()
+{
+    for (DbDocumentLink* document : OpenDatabaseList.documents) {
+        DatabaseEngine* engine = document ? document->Engine() : nullptr;
+        if (!engine || !engine->IsOpen()) continue;
+        auto& kept = kept_.emplace_back(new Kept{document, engine, {}});
+        engine->KeepPlace(kept->place);
+    }
+    // A window makes its database current even when the list had no slot for it.
+    DbDocumentLink* current = CurrentDatabase;
+    DatabaseEngine* engine = current ? current->Engine() : nullptr;
+    const bool listed = std::any_of(kept_.begin(), kept_.end(), [&](const auto& k) { return k->document == current; });
+    if (engine && engine->IsOpen() && !listed) {
+        auto& kept = kept_.emplace_back(new Kept{current, engine, {}});
+        engine->KeepPlace(kept->place);
+    }
+}
+
+RecordWalk::~RecordWalk()
+{
+    for (const auto& kept : kept_) {
+        // Only a database still open with the same engine goes back.
+        const bool listed = kept->document == CurrentDatabase ||
+                            std::find(std::begin(OpenDatabaseList.documents), std::end(OpenDatabaseList.documents),
+                                      kept->document) != std::end(OpenDatabaseList.documents);
+        if (listed && kept->document->Engine() == kept->engine && kept->engine->IsOpen())
+            kept->engine->ReturnToPlace(kept->place);
+    }
 }
 
 int32 RegisterOpenDatabase(DbDocumentLink* document)

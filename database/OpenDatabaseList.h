@@ -3,7 +3,9 @@
 // functions through which printing, previews and field frames reach the current database.
 #include "platform/Types.h"
 
+#include <memory>
 #include <string>
+#include <vector>
 
 class DatabaseEngine;
 class DbDocumentLink;
@@ -33,6 +35,22 @@ int32 GetCurrentRecordCount();
 // True when 0 <= n < the records the current database's list shows and record n was made
 // current (kept as the unedited copy, so that its values go to the labels).
 bool GotoCurrentDatabaseRecord(int32 n);
+
+// While one stands, GotoCurrentDatabaseRecord may make one record after another current (the
+// cells of a printed sheet, a preview): when it ends, every database that was open is back on
+// the record it stood on, so that the form goes on storing into, deleting and copying the record
+// it shows, and the labels on the screen show that record again. Walks may nest.
+class RecordWalk {
+public:
+    RecordWalk();
+    ~RecordWalk();
+    RecordWalk(const RecordWalk&) = delete;
+    RecordWalk& operator=(const RecordWalk&) = delete;
+
+private:
+    struct Kept;
+    std::vector<std::unique_ptr<Kept>> kept_;
+};
 
 // The first free slot (0-based), or -1 when all 20 are used.
 int32 RegisterOpenDatabase(DbDocumentLink* document);

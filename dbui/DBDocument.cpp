@@ -249,11 +249,21 @@ bool CDBDocument::OnOpenDocument(const std::string& path)
         ShowInfoAlert(kIndexError, 0);
         return false;
     }
+    // The index is built from the record file now, blank records dropped, so that a database
+    // whose index cannot be built (a disk too full for it) is refused with the reason instead of
+    // showing as an empty one; the first display only fills the list from it.
+    engine_->SetSortOrder(header_.sortSpec);
+    engine_->SetMarkBlankRecordsDeleted(true);
+    const bool indexed = engine_->RebuildIndex(header_.categoryView, &header_);
+    engine_->SetMarkBlankRecordsDeleted(false);
+    if (!indexed) {
+        ShowInfoAlert(kIndexError, 0);
+        return false;
+    }
     header_.damaged = 0;
     notYetOpened_ = 0;
     recordChanged_ = 0;
     registered_ = RegisterOpenDatabase(this) >= 0;
-    engine_->SetSortOrder(header_.sortSpec);
     firstDisplay_ = 2;
     return true;
 }
@@ -280,11 +290,9 @@ void CDBDocument::FirstDisplay()
         FocusEntryField(false);
         UpdateToolBarCombos(0);
     } else if (kind == 2) {
-        // The index is new and empty: it is rebuilt from the record file, dropping blank records.
-        engine_->SetMarkBlankRecordsDeleted(true);
+        // Opening built the index: the list is filled from it.
         displayReady_ = 0;
-        RefreshRecordList(1);
-        engine_->SetMarkBlankRecordsDeleted(false);
+        RefreshRecordList(0);
         UpdateNamesAndCaptions(0, true);
         if (!GotoRecordNumber(header_.currentRecord, false, true)) GotoRecordNumber(0, false, true);
         SelectCurrentInList(true, true);

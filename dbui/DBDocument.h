@@ -428,6 +428,10 @@ private:
     void SetUndo(uint32 tag, int16 kind, int32 firstOffset, int32 secondOffset);
     // Undeletes the record at the offset and shows it: false when it could not be undeleted.
     bool UndeleteAndShow(int32 offset);
+    // The live record at the offset (an undo step's) becomes current and its unedited copy
+    // (true at once when it is both; offset -1 is the record without a place in the file);
+    // false, with the engine left where it stood, when it is no live record.
+    bool GoToStepRecord(int32 offset);
     // The list grew or shrank by one record.
     void ListAdded();
     void ListRemoved();

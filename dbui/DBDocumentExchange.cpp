@@ -107,12 +107,13 @@ std::string LastItemsLeftOut(int32 count, const char* item, const char* items)
 }
 
 // An imported record whose Notes or Image block could not be written is not added: the blocks
-// it did get are given back, and the I/O alert says so; the run ends with it.
-void RefuseRecordOfFailedMemo(DbRecordBuffer& record)
+// it did get are given back, and the I/O alert says so and how many records came in before it
+// (`taken`); the run ends with it.
+void RefuseRecordOfFailedMemo(DbRecordBuffer& record, int32 taken)
 {
     const int32 error = record.MemoWriteError();
     record.ClearMemoFields(true);
-    ShowIoErrorAlert(error);
+    ShowIoErrorAlert(error, RecordsAddedLine(taken));
 }
 
 // The save dialog of an export ("<database>_exp" in the database's folder) and the file created.
@@ -183,7 +184,9 @@ int32 CDBDocument::ForEachListRecord(const std::string& name, uint32 text, int32
 {
     std::vector<int32> offsets;
     if (!dbcmd::ListOffsets(*engine_, offsets)) return 0;
-    engine_->SaveOrRestoreBookmark(false);
+    // The records are read into the current image; the engine is back on its record after.
+    DatabaseEngine::RecordPlace place;
+    engine_->KeepPlace(place);
     int32 done = 0;
     {
         DbProgress progress(Progress(name, text, int32(offsets.size()), threshold));
@@ -199,7 +202,7 @@ int32 CDBDocument::ForEachListRecord(const std::string& name, uint32 text, int32
             if (IsUserAbort()) break;
         }
     }
-    engine_->SaveOrRestoreBookmark(true);
+    engine_->ReturnToPlace(place);
     return done;
 }
 
@@ -267,13 +270,15 @@ int32 CDBDocument::RunTextImport(const int32 columns[kDbFieldCount], int32 delim
             return LastItemsLeftOut(GetDelimitedLineCount() - GetDelimitedLineNumber() + 1, records ? "record" : "line",
                                     records ? "records" : "lines");
         };
+        int32 taken = 0;
         const auto next = [&](DbRecordBuffer& record) {
             if (stop || !ReadNextDelimitedLine()) return false;
             if (!StoreDelimitedLine(record, columns, header_.verificationMode, nullptr)) {
-                RefuseRecordOfFailedMemo(record);
+                RefuseRecordOfFailedMemo(record, taken);
                 stop = true;
                 return false;
             }
+            ++taken;
             ClearImportFlags(record);
             progress.Step();
             if (IsUserAbort()) stop = true;
@@ -309,6 +314,7 @@ int32 CDBDocument::RunVCardImport(FileHandle file)
     {
         DbProgress progress(Progress(names.fileName, kTextImporting, reader.CountCards(), 1));
         int32 card = 0;
+        int32 taken = 0;
         bool stop = false;
         const auto leftOut = [&] { return LastItemsLeftOut(reader.CountCards() - card + 1, "card", "cards"); };
         const auto next = [&](DbRecordBuffer& record) {
@@ -318,10 +324,11 @@ int32 CDBDocument::RunVCardImport(FileHandle file)
                 const int32 n = card++;
                 if (reader.ParseCard(n) != 0) continue;
                 if (!StoreVCardCard(reader, record, header_, nullptr)) {
-                    RefuseRecordOfFailedMemo(record);
+                    RefuseRecordOfFailedMemo(record, taken);
                     stop = true;
                     return false;
                 }
+                ++taken;
                 ClearImportFlags(record);
                 progress.Step();
                 if (IsUserAbort()) stop = true;
@@ -360,6 +367,7 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
     {
         DbProgress progress(Progress(names.fileName, kTextImporting, engine_->GetRecordCount(), 1));
         bool stop = false;
+        int32 taken = 0;
         ImportMemo memo;
         // Entries are found by reading: the rest of the file is not read to count them.
         const auto leftOut = [] {
@@ -379,10 +387,11 @@ int32 CDBDocument::RunLdifImport(FileHandle file)
                 // cannot be written ends the run.
                 if (!StoreLdifEntry(ldif, record, header_, &memo)) {
                     if (!memo.TakeFailure()) continue;
-                    RefuseRecordOfFailedMemo(record);
+                    RefuseRecordOfFailedMemo(record, taken);
                     stop = true;
                     return false;
                 }
+                ++taken;
                 ClearImportFlags(record);
                 return true;
             }

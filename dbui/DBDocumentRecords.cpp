@@ -702,15 +702,38 @@ std::string CDBDocument::UndoMenuText(bool* enabled)
     return canUndo ? std::string("Undo Text") : plat::ResString(kStrUndoNames + 1);
 }
 
+bool CDBDocument::GoToStepRecord(int32 offset)
+{
+    if (engine_->CurrentOffset() == offset && engine_->OriginalOffset() == offset) return true;
+    if (offset < 0) return false;
+    DatabaseEngine::RecordPlace before;
+    engine_->KeepPlace(before);
+    engine_->LoadRecordAt(offset, -1, false, false);
+    // A record unread (its flags all set) counts as deleted.
+    if (engine_->IsCurrentDeleted()) {
+        engine_->ReturnToPlace(before);
+        return false;
+    }
+    engine_->LoadRecordAt(offset, engine_->ComputeRecordNumber(true), true, true);
+    return true;
+}
+
 void CDBDocument::OnUndo()
 {
     {
         RecordWaitCursor wait;
+        // Each step acts on the record it made or took, whichever record is current: a step
+        // whose record is no longer there does nothing and goes.
+        const auto onStepRecord = [this](int32 offset) {
+            if (GoToStepRecord(offset)) return true;
+            ClearUndo();
+            return false;
+        };
         switch (undo_.tag) {
         case kUndoDelete:
             if (undo_.redone == 0) {
                 if (UndeleteAndShow(undo_.firstOffset)) undo_.redone = 1;
-            } else {
+            } else if (onStepRecord(undo_.firstOffset)) {
                 DeleteRecord(false, false);
                 undo_.redone = 0;
             }
@@ -718,6 +741,7 @@ void CDBDocument::OnUndo()
         case kUndoDuplicate:
         case kUndoAdd:
             if (undo_.redone == 0) {
+                if (!onStepRecord(undo_.firstOffset)) break;
                 DeleteRecord(false, false);
                 undo_.redone = 1;
             } else if (UndeleteAndShow(undo_.firstOffset)) {
@@ -726,11 +750,12 @@ void CDBDocument::OnUndo()
             break;
         case kUndoAddWithCopy:
             if (undo_.redone == 0) {
+                if (!onStepRecord(undo_.firstOffset)) break;
                 DeleteRecord(false, false);
-                engine_->LoadRecordAt(undo_.secondOffset, -1, true, false);
-                engine_->LoadRecordAt(undo_.secondOffset, engine_->ComputeRecordNumber(false), true, true);
-                ShowRecord(false);
-                DeleteRecord(false, false);
+                if (GoToStepRecord(undo_.secondOffset)) {
+                    ShowRecord(false);
+                    DeleteRecord(false, false);
+                }
                 SelectCurrentInList(true, true);
                 undo_.redone = 1;
             } else if (UndeleteAndShow(undo_.secondOffset)) {
@@ -740,6 +765,7 @@ void CDBDocument::OnUndo()
             break;
         case kUndoClearFields:
             if (undo_.redone == 0) {
+                if (!onStepRecord(undo_.firstOffset)) break;
                 if (undo_.savedImage) engine_->Current().CopyFrom(*undo_.savedImage);
                 ShowRecord(true);
                 recordChanged_ = 1;

@@ -239,7 +239,9 @@ int32 CDBDocument::RunPrintReport(plat::Dc& dc, ReportJob& job, int32 kind, int3
     ReportPrinter local(dc, job);
     ReportPrinter& printer = printerOut ? *printerOut : local;
     printer.SetLayout(kind, maxLength, ids);
-    engine_->SaveOrRestoreBookmark(false);
+    // The records are read into the current image; the engine is back on its record after.
+    DatabaseEngine::RecordPlace place;
+    engine_->KeepPlace(place);
     int32 result = 0;
     {
         std::unique_ptr<DbProgress> progress;
@@ -273,8 +275,8 @@ int32 CDBDocument::RunPrintReport(plat::Dc& dc, ReportJob& job, int32 kind, int3
         };
         result = printer.Print(names.fileName, dateLine, int32(offsets.size()), fetch, ask, [] { return IsUserAbort(); });
     }
-    engine_->SaveOrRestoreBookmark(true);
-    if (result > 1) ShowErrorAlert("Printing error ", result);
+    engine_->ReturnToPlace(place);
+    if (result > 1) ShowFileErrorAlert("Printing error ", result);
     return result;
 }
 
@@ -326,6 +328,7 @@ void CDBDocument::MergeDatabase()
         int32 offset = kFirstRecordOffset;
         DbRecordBuffer& source = merged->Current();
         bool stop = false;
+        int32 taken = 0;
         // The engine's bulk add, as the imports use it: the records are written in large pieces,
         // the record limit shows the engine's message once and a failed write its I/O alert.
         added = engine_->AddRecords([&](DbRecordBuffer& target) {
@@ -337,9 +340,10 @@ void CDBDocument::MergeDatabase()
                 target.CopyFrom(source);
                 target.ClearMemoFields(false);
                 if (const int32 rc = CopyMemos(source, target); rc != plat::kErrNone) {
-                    ShowIoErrorAlert(rc);
+                    ShowIoErrorAlert(rc, RecordsAddedLine(taken));
                     break;
                 }
+                ++taken;
                 progress.Step();
                 if (IsUserAbort()) stop = true;
                 return true;

@@ -45,6 +45,13 @@ CDlgDBImport::CDlgDBImport(QWidget* parent) : FwDialog(parent)
     columnsLeftOut_->setWordWrap(true);
     columnsLeftOut_->hide();
     layout->addWidget(columnsLeftOut_);
+    fieldCut_ = dbdlg::Make<QLabel>(this, -1);
+    fieldCut_->setText(
+        QStringLiteral("A field of this record is longer than the 32,000 characters a note holds; only its "
+                       "first part is shown and imported."));
+    fieldCut_->setWordWrap(true);
+    fieldCut_->hide();
+    layout->addWidget(fieldCut_);
     auto* row = new QHBoxLayout;
     row->addWidget(dbdlg::Make<QLabel>(this, -1, "Show record :"));
     record_ = dbdlg::Make<QSpinBox>(this, IdRecordShown);
@@ -78,6 +85,7 @@ void CDlgDBImport::BuildRows(bool rebuild)
     // The reader takes at most kDelimitedColumnLimit columns of a line.
     const int32 columns = std::max(GetDelimitedFieldCount(), 0);
     columnsLeftOut_->setVisible(DelimitedLineHasMoreFields());
+    fieldCut_->setVisible(DelimitedLineHasLongField());
     rows_ = std::max({rows_, columns, int32(ids_.size())});
     if (rebuild) {
         left_.assign(size_t(rows_), TOrder{});
@@ -116,6 +124,8 @@ void CDlgDBImport::ShowLine(int32 record, int32 delimiter)
 }
 
 bool CDlgDBImport::SaysColumnsLeftOut() const { return !columnsLeftOut_->isHidden(); }
+
+bool CDlgDBImport::SaysFieldCut() const { return !fieldCut_->isHidden(); }
 
 void CDlgDBImport::ControlsChanged()
 {

@@ -38,6 +38,8 @@ public:
 
     // Whether the dialog says that the record shown has more columns than it shows.
     bool SaysColumnsLeftOut() const;
+    // Whether it says that a field of the record shown is held only in part.
+    bool SaysFieldCut() const;
 
     // The rows as the list shows them.
     const std::vector<TOrder>& Left() const { return left_; }
@@ -70,6 +72,7 @@ private:
     QLabel* importLabel_ = nullptr;
     QLabel* databaseLabel_ = nullptr;
     QLabel* columnsLeftOut_ = nullptr; // shown while the record shown has more columns
+    QLabel* fieldCut_ = nullptr;       // shown while a field of the record shown is held in part
     QSpinBox* record_ = nullptr;
     QComboBox* combo_ = nullptr;
 };

@@ -511,6 +511,8 @@ void CDlgPrintPreview::DrawAllLabels(plat::Dc& dc)
     const LabelDocSettings& settings = document_->Settings();
     std::function<bool(int32)> gotoRecord;
     int32 last = INT32_MAX;
+    // The cells' records are current one after another; the database is back on its own after.
+    const RecordWalk walk;
     if (paging_.withDatabase) {
         gotoRecord = [](int32 record) { return GotoCurrentDatabaseRecord(record); };
         last = paging_.recordCount;
@@ -529,6 +531,7 @@ void CDlgPrintPreview::DrawAllLabels(plat::Dc& dc)
 
 void CDlgPrintPreview::DrawOneLabel(plat::Dc& dc)
 {
+    const RecordWalk walk;
     if (paging_.withDatabase) {
         const int64 record = int64(paging_.firstRecord) + paging_.labelNumber - 2;
         if (record > INT32_MAX || !GotoCurrentDatabaseRecord(int32(record))) return;

@@ -156,15 +156,15 @@ void DocumentSheetSource::SetScreenDrawing(bool on) { doc_.sheetDrawing = on ? 2
 
 // ---------------------------------------------------------------- the run
 
-int32 CPrintRun::ReportPrintResult(int32 result)
+int32 CPrintRun::ReportPrintResult(int32 result, int32 startError)
 {
     if (result == kPrintOk) return result;
     if (result == kPrintCancelledByUser) {
         ShowInfoAlert(plat::ResString(kStrCanceledByUser).c_str(), 0);
     } else {
-        // ShowAlertCode leaves out a number 0; a failure always shows its number.
-        ShowAlert(kAlertError, plat::ResString(kStrErrorWhilePrinting).c_str(),
-                  ("[" + std::to_string(result) + "]").c_str(), nullptr, nullptr);
+        // A failure (never 0) shows its number, and what a file error means in a plain line.
+        ShowFileErrorAlert(plat::ResString(kStrErrorWhilePrinting).c_str(), result, kAlertError,
+                           result == kPrintCouldNotStart ? startError : result);
     }
     return result;
 }
@@ -260,7 +260,11 @@ int32 CPrintRun::PrintLoop(int32 firstPage, int32 lastPage, int32 firstLabel, in
     const int64 pagesPerCopy = std::max<int64>(0, int64(lastPage) - firstPage + 1);
     auto progress = std::make_unique<CDlgPrintProgress>(nullptr, name, pagesPerCopy * copies * 2);
     plat::Dc* dc = PrinterContext();
-    if (!dc || dc->StartDoc(name) <= 0) return kPrintCouldNotStart;
+    startError_ = 0;
+    if (!dc || dc->StartDoc(name) <= 0) {
+        startError_ = dc && dc->Printer() ? dc->Printer()->LastError() : 0;
+        return kPrintCouldNotStart;
+    }
 
     int32 result = kPrintOk;
     for (int32 copy = 0; copy < copies && result == kPrintOk; ++copy) {
@@ -347,7 +351,7 @@ int32 CPrintRun::PrintLabels()
                 const int32 loop = PrintLoop(1, range.jobPages, range.firstLabel, range.lastLabel);
                 source_.SetScreenDrawing(true);
                 SetPatternScale(1);
-                ReportPrintResult(loop);
+                ReportPrintResult(loop, startError_);
                 if (loop == kPrintOk) TellWherePdfWent(request.printerDC.get());
             }
         }

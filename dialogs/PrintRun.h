@@ -132,14 +132,18 @@ public:
     // One job page, as one printer page or as a grid of tiles: 0 or an error.
     int32 PrintPage(int32 page, int32 printMode, int32 firstLabel, int32 lastLabel);
     // 0 says nothing; 1111 "Printing canceled by user."; anything else "Error while printing."
-    // with the value. Returns the value.
-    static int32 ReportPrintResult(int32 result);
+    // with the value, and under it the plain line of the file error the value is, or for a job
+    // that could not start (-1) of `startError`. Returns the value.
+    static int32 ReportPrintResult(int32 result, int32 startError = 0);
+    // The printer's error when the last loop's job could not start (0 when it started).
+    int32 StartError() const { return startError_; }
 
 private:
     plat::Dc* PrinterContext();
 
     CPrintDoc& print_;
     PrintSheetSource& source_;
+    int32 startError_ = 0;
 };
 
 // The document's print entry: the run on the document's print object.

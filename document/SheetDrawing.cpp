@@ -349,6 +349,8 @@ void CLabelsDoc::PrintLabelSheet(plat::Dc& dc, int32 resolutionX, int32 resoluti
     if (view_) view_->PushDC(&dc, 0);
     std::function<bool(int32)> gotoRecord;
     if (database) gotoRecord = [](int32 record) { return GotoCurrentDatabaseRecord(record); };
+    // The cells' records are current one after another; the database is back on its own after.
+    const RecordWalk walk;
     const std::vector<SheetCell> cells =
         ListSheetCells(settings_.across, settings_.down, firstLabel.x, firstLabel.y,
                        start.firstNumber, lastNumber, gotoRecord);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -34,6 +35,19 @@ bool IsFolder(const std::string& path)
 {
     struct stat st;
     return ::stat(path.empty() ? "." : path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The resolved folder a path lies in (or the path itself when it is a folder that exists), with a
+// trailing '/'; empty when it cannot be resolved.
+std::string ResolvedFolderOf(const std::string& native)
+{
+    char resolved[PATH_MAX];
+    if (IsFolder(native) && ::realpath(native.c_str(), resolved)) return std::string(resolved) + "/";
+    const std::string parent = ParentOf(native);
+    if (!::realpath(parent.empty() ? "." : parent.c_str(), resolved)) return std::string();
+    std::string folder(resolved);
+    if (folder.back() != '/') folder.push_back('/');
+    return folder;
 }
 
 // A read or write on a descriptor opened the other way fails with EBADF; Windows calls that
@@ -155,7 +169,7 @@ int32 OpenLocked(std::string_view path, uint8 access, FileCreation how, int lock
         struct stat existing;
         const bool creates = how == FileCreation::CreateAlways ||
                              (how == FileCreation::OpenAlways && ::stat(native.c_str(), &existing) != 0);
-        if ((flags & O_ACCMODE) != O_RDONLY || creates) return kErrAccessDenied;
+        if ((flags & O_ACCMODE) != O_RDONLY || creates) return ReadOnlyFolderError(native);
     }
 
     int fd;
@@ -241,75 +255,150 @@ int32 TransferAll(FileHandle handle, int32 n, int32& done, bool reading, Move mo
     return kErrNone;
 }
 
-struct FullFile {
+// What ScopedFullDisk holds full: one file (by its device and inode) or every file of a folder,
+// with the bytes the disk still takes.
+struct FullSpot {
+    const ScopedFullDisk* owner;
     uint64 device;
     uint64 inode;
+    std::string folder; // resolved, with a trailing '/'; empty for one file
+    int64 room;
 };
-std::mutex fullFilesLock;
-std::vector<FullFile> fullFiles;
+std::mutex fullSpotsLock;
+std::vector<FullSpot> fullSpots;
+std::atomic<int> fullSpotCount{0};
 
-// Whether a write ending at `end` (or a length of `end`) would grow a file that ScopedFullDisk
-// holds full.
-bool FullDiskRefuses(FileHandle handle, int64 end)
+// The folder a descriptor's file lies in, resolved, with a trailing '/'.
+std::string FolderOfDescriptor(FileHandle handle)
 {
-    const std::lock_guard<std::mutex> hold(fullFilesLock);
-    if (fullFiles.empty()) return false;
+    char link[64];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", int(handle));
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link, target, sizeof target - 1);
+    if (n <= 0) return std::string();
+    std::string path(target, size_t(n));
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The spot that holds the open file full (null when none), with the file's size; the lock held.
+FullSpot* FullSpotOf(FileHandle handle, int64* size)
+{
     struct stat st;
-    if (::fstat(handle, &st) != 0 || end <= int64(st.st_size)) return false;
-    return std::any_of(fullFiles.begin(), fullFiles.end(), [&](const FullFile& f) {
-        return f.device == uint64(st.st_dev) && f.inode == uint64(st.st_ino);
-    });
+    if (fullSpots.empty() || ::fstat(handle, &st) != 0) return nullptr;
+    *size = int64(st.st_size);
+    std::string folder;
+    for (FullSpot& spot : fullSpots) {
+        if (spot.folder.empty()) {
+            if (spot.device == uint64(st.st_dev) && spot.inode == uint64(st.st_ino)) return &spot;
+            continue;
+        }
+        if (folder.empty()) folder = FolderOfDescriptor(handle);
+        if (!folder.empty() && folder.compare(0, spot.folder.size(), spot.folder) == 0) return &spot;
+    }
+    return nullptr;
+}
+
+// How many of the n bytes a write at `offset` may move on a disk a ScopedFullDisk holds: all of
+// them (-1) when none holds the file or its room takes the growth, which the room then loses;
+// otherwise what lies inside the file's length and what the room still takes, which a real disk
+// writes before it runs out.
+int64 FullDiskAllows(FileHandle handle, int64 offset, int64 n)
+{
+    if (fullSpotCount.load(std::memory_order_relaxed) == 0) return -1;
+    const std::lock_guard<std::mutex> hold(fullSpotsLock);
+    int64 size = 0;
+    FullSpot* spot = FullSpotOf(handle, &size);
+    if (!spot || offset + n <= size) return -1;
+    const int64 growth = offset + n - std::max(size, offset);
+    if (growth <= spot->room) {
+        spot->room -= growth;
+        return -1;
+    }
+    const int64 allowed = std::clamp<int64>(size + spot->room - offset, 0, n);
+    spot->room = 0;
+    return allowed;
+}
+
+// Whether a ScopedFullDisk refuses a file a length of `length` (also room reserved to it).
+bool FullDiskRefusesLength(FileHandle handle, int64 length, bool consume)
+{
+    if (fullSpotCount.load(std::memory_order_relaxed) == 0) return false;
+    const std::lock_guard<std::mutex> hold(fullSpotsLock);
+    int64 size = 0;
+    FullSpot* spot = FullSpotOf(handle, &size);
+    if (!spot || length <= size) return false;
+    if (length - size > spot->room) return true;
+    if (consume) spot->room -= length - size;
+    return false;
+}
+
+// The room a ScopedFullDisk leaves the disk of a (native) path, or -1 when none holds it.
+int64 FullDiskRoomAt(const std::string& native)
+{
+    if (fullSpotCount.load(std::memory_order_relaxed) == 0) return -1;
+    const std::lock_guard<std::mutex> hold(fullSpotsLock);
+    struct stat st;
+    const bool stated = ::stat(native.c_str(), &st) == 0;
+    const std::string folder = ResolvedFolderOf(native);
+    for (const FullSpot& spot : fullSpots) {
+        if (spot.folder.empty()) {
+            if (stated && spot.device == uint64(st.st_dev) && spot.inode == uint64(st.st_ino)) return spot.room;
+        } else if (folder.compare(0, spot.folder.size(), spot.folder) == 0) {
+            return spot.room;
+        }
+    }
+    return -1;
 }
 
 } // namespace
 
-ScopedFullDisk::ScopedFullDisk(std::string_view path)
+ScopedFullDisk::ScopedFullDisk(std::string_view path, int64 room)
 {
+    const std::string native = ToNativePath(path);
     struct stat st;
-    if (::stat(ToNativePath(path).c_str(), &st) != 0) return;
-    device_ = uint64(st.st_dev);
-    inode_ = uint64(st.st_ino);
-    const std::lock_guard<std::mutex> hold(fullFilesLock);
-    fullFiles.push_back({device_, inode_});
+    if (::stat(native.c_str(), &st) != 0) return;
+    FullSpot spot{this, uint64(st.st_dev), uint64(st.st_ino), std::string(), std::max<int64>(room, 0)};
+    if (S_ISDIR(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(native.c_str(), resolved)) return;
+        spot.folder = std::string(resolved) + "/";
+    }
+    const std::lock_guard<std::mutex> hold(fullSpotsLock);
+    fullSpots.push_back(std::move(spot));
+    ++fullSpotCount;
 }
 
 ScopedFullDisk::~ScopedFullDisk()
 {
-    const std::lock_guard<std::mutex> hold(fullFilesLock);
-    const auto it = std::find_if(fullFiles.begin(), fullFiles.end(),
-                                 [&](const FullFile& f) { return f.device == device_ && f.inode == inode_; });
-    if (it != fullFiles.end()) fullFiles.erase(it);
+    const std::lock_guard<std::mutex> hold(fullSpotsLock);
+    const auto it =
+        std::find_if(fullSpots.begin(), fullSpots.end(), [&](const FullSpot& f) { return f.owner == this; });
+    if (it == fullSpots.end()) return;
+    fullSpots.erase(it);
+    --fullSpotCount;
 }
 
 namespace {
 
+struct ReadOnlyFolder {
+    std::string folder; // resolved, with a trailing '/'
+    int32 error;
+};
 std::mutex readOnlyFoldersLock;
-std::vector<std::string> readOnlyFolders; // resolved, with a trailing '/'
+std::vector<ReadOnlyFolder> readOnlyFolders;
 std::atomic<int> readOnlyFolderCount{0};
-
-// The resolved folder a path lies in (or the path itself when it is a folder that exists), with a
-// trailing '/'; empty when it cannot be resolved.
-std::string ResolvedFolderOf(const std::string& native)
-{
-    char resolved[PATH_MAX];
-    if (IsFolder(native) && ::realpath(native.c_str(), resolved)) return std::string(resolved) + "/";
-    const std::string parent = ParentOf(native);
-    if (!::realpath(parent.empty() ? "." : parent.c_str(), resolved)) return std::string();
-    std::string folder(resolved);
-    if (folder.back() != '/') folder.push_back('/');
-    return folder;
-}
 
 } // namespace
 
-ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string_view path)
+ScopedReadOnlyFolder::ScopedReadOnlyFolder(std::string_view path, int32 error)
 {
     std::string native = ToNativePath(path);
     if (!native.empty() && native.back() != '/') native.push_back('/');
     folder_ = ResolvedFolderOf(native);
     if (folder_.empty()) return;
     const std::lock_guard<std::mutex> hold(readOnlyFoldersLock);
-    readOnlyFolders.push_back(folder_);
+    readOnlyFolders.push_back({folder_, error});
     ++readOnlyFolderCount;
 }
 
@@ -317,19 +406,23 @@ ScopedReadOnlyFolder::~ScopedReadOnlyFolder()
 {
     if (folder_.empty()) return;
     const std::lock_guard<std::mutex> hold(readOnlyFoldersLock);
-    const auto it = std::find(readOnlyFolders.begin(), readOnlyFolders.end(), folder_);
+    const auto it = std::find_if(readOnlyFolders.begin(), readOnlyFolders.end(),
+                                 [&](const ReadOnlyFolder& f) { return f.folder == folder_; });
     if (it != readOnlyFolders.end()) readOnlyFolders.erase(it);
     --readOnlyFolderCount;
 }
 
-bool InReadOnlyFolder(const std::string& nativePath)
+int32 ReadOnlyFolderError(const std::string& nativePath)
 {
-    if (readOnlyFolderCount.load(std::memory_order_relaxed) == 0) return false;
+    if (readOnlyFolderCount.load(std::memory_order_relaxed) == 0) return kErrNone;
     const std::string folder = ResolvedFolderOf(nativePath);
     const std::lock_guard<std::mutex> hold(readOnlyFoldersLock);
-    return std::any_of(readOnlyFolders.begin(), readOnlyFolders.end(),
-                       [&](const std::string& f) { return folder.compare(0, f.size(), f) == 0; });
+    for (const ReadOnlyFolder& f : readOnlyFolders)
+        if (folder.compare(0, f.folder.size(), f.folder) == 0) return f.error;
+    return kErrNone;
 }
+
+bool InReadOnlyFolder(const std::string& nativePath) { return ReadOnlyFolderError(nativePath) != kErrNone; }
 
 int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
 {
@@ -337,17 +430,58 @@ int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
     return TransferAll(handle, n, done, true, [&](int32 at) { return ::read(handle, p + at, size_t(n - at)); });
 }
 
+namespace {
+
+// A write that begins inside a file and ends past its end first asks the disk for its growth,
+// keeping the file's length: a disk that cannot take it fails the write before a byte of the
+// file is written over (a real disk would write the part inside and stop in the new one, leaving
+// a record or a block header half new). File systems that reserve nothing let the write go on.
+int32 ReserveGrowth(FileHandle handle, int64 offset, int64 n)
+{
+    struct stat st;
+    if (::fstat(handle, &st) != 0 || !S_ISREG(st.st_mode) || offset >= int64(st.st_size) ||
+        offset + n <= int64(st.st_size))
+        return kErrNone;
+    if (FullDiskRefusesLength(handle, offset + n, false)) return kErrHandleDiskFull;
+    const off_t from = st.st_size;
+    while (::fallocate(handle, FALLOC_FL_KEEP_SIZE, from, off_t(offset + n) - from) != 0) {
+        if (errno == EINTR) continue;
+        if (errno == ENOSPC || errno == EDQUOT) return kErrHandleDiskFull;
+        break;
+    }
+    return kErrNone;
+}
+
+// A write of n bytes at `offset`: the growth reserved first, and on a disk a ScopedFullDisk holds
+// only what it allows, after which the disk is full. move(done) moves some of the bytes from done
+// up to `upto`, which this sets.
+template <typename Move>
+int32 WriteChecked(FileHandle handle, int64 offset, int32 n, int32& done, int32& upto, Move move)
+{
+    done = 0;
+    upto = n;
+    if (n > 0 && handle != kInvalidFileHandle && handle != 0) {
+        if (const int32 rc = ReserveGrowth(handle, offset, n)) return rc;
+        if (const int64 allowed = FullDiskAllows(handle, offset, n); allowed >= 0) {
+            upto = int32(allowed);
+            const int32 rc = TransferAll(handle, upto, done, false, move);
+            return rc != kErrNone ? rc : kErrHandleDiskFull;
+        }
+    }
+    return TransferAll(handle, n, done, false, move);
+}
+
+} // namespace
+
 int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done)
 {
     const auto* p = static_cast<const uint8*>(buffer);
-    if (n > 0 && handle != kInvalidFileHandle && handle != 0) {
-        const off_t position = ::lseek(handle, 0, SEEK_CUR);
-        if (position >= 0 && FullDiskRefuses(handle, int64(position) + n)) {
-            done = 0;
-            return kErrHandleDiskFull;
-        }
-    }
-    return TransferAll(handle, n, done, false, [&](int32 at) { return ::write(handle, p + at, size_t(n - at)); });
+    int32 upto = n;
+    const auto move = [&](int32 at) { return ::write(handle, p + at, size_t(upto - at)); };
+    const off_t position = n > 0 && handle != kInvalidFileHandle && handle != 0 ? ::lseek(handle, 0, SEEK_CUR) : 0;
+    // A descriptor that keeps no position (a pipe, a terminal) grows nothing in place.
+    if (position < 0) return TransferAll(handle, n, done, false, move);
+    return WriteChecked(handle, int64(position), n, done, upto, move);
 }
 
 int32 ReadAt(FileHandle handle, int64 offset, void* buffer, int32 n, int32& done)
@@ -364,10 +498,9 @@ int32 WriteAt(FileHandle handle, int64 offset, const void* buffer, int32 n, int3
     done = 0;
     if (offset < 0) return kErrNegativeSeek;
     const auto* p = static_cast<const uint8*>(buffer);
-    if (n > 0 && handle != kInvalidFileHandle && handle != 0 && FullDiskRefuses(handle, offset + n))
-        return kErrHandleDiskFull;
-    return TransferAll(handle, n, done, false,
-                       [&](int32 at) { return ::pwrite(handle, p + at, size_t(n - at), off_t(offset + at)); });
+    int32 upto = n;
+    return WriteChecked(handle, offset, n, done, upto,
+                        [&](int32 at) { return ::pwrite(handle, p + at, size_t(upto - at), off_t(offset + at)); });
 }
 
 int32 SeekFile(FileHandle handle, int64 offset, SeekFrom from, int64* newPosition)
@@ -406,7 +539,7 @@ int32 TruncateFile(FileHandle handle, int64 length)
 {
     if (handle == kInvalidFileHandle || handle == 0) return kErrInvalidHandle;
     if (length < 0) return kErrNegativeSeek;
-    if (FullDiskRefuses(handle, length)) return kErrHandleDiskFull;
+    if (FullDiskRefusesLength(handle, length, true)) return kErrHandleDiskFull;
     while (::ftruncate(handle, off_t(length)) != 0) {
         if (errno == EINTR) continue;
         if (errno == EINVAL || errno == EBADF) return TransferError(handle, EBADF, false);
@@ -441,7 +574,7 @@ int32 DeletePath(std::string_view path)
 {
     const std::string native = ToNativePath(path);
     if (native.empty()) return kErrPathNotFound;
-    if (InReadOnlyFolder(native)) return kErrAccessDenied;
+    if (const int32 rc = ReadOnlyFolderError(native)) return rc;
     if (::unlink(native.c_str()) != 0) return ErrorFromErrno(errno, native.c_str());
     return kErrNone;
 }
@@ -454,7 +587,7 @@ int32 CreateUniqueFile(std::string_view folder, std::string_view prefix, FileHan
     std::string dir(folder);
     if (!dir.empty() && dir.back() != '/') dir.push_back('/');
     std::string native = ToNativePath(dir + std::string(prefix)) + "XXXXXX";
-    if (InReadOnlyFolder(native)) return kErrAccessDenied;
+    if (const int32 rc = ReadOnlyFolderError(native)) return rc;
     int fd = ::mkostemp(native.data(), O_CLOEXEC);
     if (fd < 0) {
         // mkostemp's template is not the name to test for the folder: its folder is.
@@ -479,6 +612,10 @@ bool FreeDiskBytes(std::string_view path, double& bytes)
     bytes = 0;
     std::string native = ToNativePath(path);
     if (native.empty()) native.assign(1, '.');
+    if (const int64 room = FullDiskRoomAt(native); room >= 0) {
+        bytes = double(room);
+        return true;
+    }
     for (;;) {
         struct statvfs vfs;
         if (::statvfs(native.c_str(), &vfs) == 0) {

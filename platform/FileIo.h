@@ -8,6 +8,7 @@
 // takes the lock before it truncates, so it never empties a file that someone else holds open.
 // Handles are POSIX descriptors, never 0 and never shared with a child process.
 #include "platform/Types.h"
+#include "platform/WinErrors.h"
 
 #include <QByteArray>
 #include <QString>
@@ -50,29 +51,28 @@ int32 CloseFile(FileHandle handle);
 [[nodiscard]] int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done);
 [[nodiscard]] int32 WriteFile(FileHandle handle, const void* buffer, int32 n, int32& done);
 
-// Test hook: while one lives, the file that `path` names (at the hook's making) cannot grow, as
-// on a full disk: a write or a length change that would make it larger fails with
-// kErrHandleDiskFull and moves nothing. Writes inside its present length still go through.
+// Test hook: while one lives, the disk is full for the file that `path` names (at the hook's
+// making) or, when `path` names a folder, for every file in that folder, those made later too,
+// but for `room` bytes it still takes: a write or a length change that would grow such a file by
+// more than the room left fails with kErrHandleDiskFull, having written, as a real disk does,
+// what lies inside the file's length and what the room took. Growth within the room goes through
+// and uses it up. FreeDiskBytes answers the room for a path the hook holds.
 class ScopedFullDisk {
 public:
-    explicit ScopedFullDisk(std::string_view path);
+    explicit ScopedFullDisk(std::string_view path, int64 room = 0);
     ~ScopedFullDisk();
     ScopedFullDisk(const ScopedFullDisk&) = delete;
     ScopedFullDisk& operator=(const ScopedFullDisk&) = delete;
-
-private:
-    uint64 device_ = 0;
-    uint64 inode_ = 0;
 };
 
 // Test hook: while one lives, the folder that `path` names (at the hook's making) and everything
-// under it can be read but not written, as a folder without write permission for the user
-// whose files are read-only too: opening a file there for writing, creating, deleting or
-// renaming one fails with kErrAccessDenied and moves nothing. For tests that run as root,
-// whom permissions do not stop.
+// under it can be read but not written: opening a file there for writing, creating, deleting or
+// renaming one fails with `error` and moves nothing. kErrAccessDenied (the default) is a folder
+// without write permission for the user whose files are read-only too, kErrWriteProtect a file
+// system mounted read-only. For tests that run as root, whom permissions do not stop.
 class ScopedReadOnlyFolder {
 public:
-    explicit ScopedReadOnlyFolder(std::string_view path);
+    explicit ScopedReadOnlyFolder(std::string_view path, int32 error = kErrAccessDenied);
     ~ScopedReadOnlyFolder();
     ScopedReadOnlyFolder(const ScopedReadOnlyFolder&) = delete;
     ScopedReadOnlyFolder& operator=(const ScopedReadOnlyFolder&) = delete;
@@ -80,6 +80,8 @@ public:
 private:
     std::string folder_; // native, with a trailing '/'
 };
+// The error a ScopedReadOnlyFolder gives writes in the (native) path's folder; 0 when none holds it.
+[[nodiscard]] int32 ReadOnlyFolderError(const std::string& nativePath);
 // Whether a ScopedReadOnlyFolder holds the (native) path's folder read-only.
 [[nodiscard]] bool InReadOnlyFolder(const std::string& nativePath);
 
@@ -115,7 +117,8 @@ int32 DeletePath(std::string_view path);
                        std::string& path);
 
 // Total free bytes (all free blocks) of the file system holding the path; the nearest existing
-// folder above a missing path answers. False when the system cannot tell.
+// folder above a missing path answers (or a ScopedFullDisk holding it). False when the system
+// cannot tell.
 [[nodiscard]] bool FreeDiskBytes(std::string_view path, double& bytes);
 
 // The system's error number as a Windows code; the path (UTF-8), when given, separates "file

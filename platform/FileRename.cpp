@@ -23,7 +23,8 @@ int32 RenamePath(std::string_view from, std::string_view to)
     if (const int32 rc = InjectedFileFault(FileOperation::Rename)) return rc;
     const std::string source = ToNativePath(from);
     const std::string target = ToNativePath(to);
-    if (InReadOnlyFolder(source) || InReadOnlyFolder(target)) return kErrAccessDenied;
+    if (const int32 rc = ReadOnlyFolderError(source)) return rc;
+    if (const int32 rc = ReadOnlyFolderError(target)) return rc;
     if (::rename(source.c_str(), target.c_str()) != 0) return ErrorFromErrno(errno, source.c_str());
     return kErrNone;
 }

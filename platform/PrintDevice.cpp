@@ -7,11 +7,15 @@
 #include "platform/WinErrors.h"
 
 #include <QDir>
+#include <QFile>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QStandardPaths>
 
 #include <cups/cups.h>
+
+#include <algorithm>
 
 namespace plat {
 
@@ -109,26 +113,10 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
-// A new empty file for the job's output, closed again so that the printer can write it.
-int32 MakeJobFile(const std::string& folder, std::string& path)
+// A new empty file for the job's output, open for the job to write.
+int32 MakeJobFile(const std::string& folder, std::string& path, FileHandle& handle)
 {
-    FileHandle h = kInvalidFileHandle;
-    const int32 rc = CreateUniqueFile(folder, ".PMLprint", h, path);
-    if (rc) return rc;
-    CloseFile(h);
-    return 0;
-}
-
-// A spool file that the printer engine has written completely, through to the disk.
-int32 SyncWrittenFile(const std::string& path)
-{
-    PathStatus st;
-    if (StatPath(path, st) || st.size <= 0) return kErrWriteFault;
-    FileHandle h = kInvalidFileHandle;
-    if (const int32 rc = OpenFile(path, kAccessRead, FileCreation::OpenExisting, h)) return rc;
-    const int32 rc = SyncFile(h);
-    CloseFile(h);
-    return rc;
+    return CreateUniqueFile(folder, ".PMLprint", handle, path);
 }
 
 std::unique_ptr<QPrinter> NewPdfPrinter(const QPageLayout& layout, bool fullPage)
@@ -146,6 +134,57 @@ std::unique_ptr<QPrinter> NewPdfPrinter(const QPageLayout& layout, bool fullPage
 
 // ---------------------------------------------------------------- jobs through PDF output
 
+// The job file as the PDF writer's device, a file on the job's handle whose every byte goes
+// through the file layer; the first error is kept (the writer goes on as if written; the job
+// fails with it at the end).
+class PdfJobOutput final : public QFile {
+public:
+    explicit PdfJobOutput(FileHandle handle) : handle_(handle)
+    {
+        open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered, DontCloseHandle);
+    }
+    ~PdfJobOutput() override { Close(); }
+    bool isSequential() const override { return true; }
+    int32 Error() const { return error_; }
+    // Syncs (when all was written) and closes the file: 0 or the first error.
+    int32 Finish()
+    {
+        if (!error_ && handle_ != kInvalidFileHandle) error_ = SyncFile(handle_);
+        if (Close() && !error_) error_ = kErrWriteFault;
+        return error_;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (error_ || handle_ == kInvalidFileHandle) return -1;
+        for (qint64 at = 0; at < size;) {
+            const int32 piece = int32(std::min<qint64>(size - at, 1 << 30));
+            int32 done = 0;
+            if (const int32 rc = WriteFile(handle_, data + at, piece, done)) {
+                error_ = rc;
+                return -1;
+            }
+            at += piece;
+        }
+        return size;
+    }
+
+private:
+    // True when the close failed.
+    bool Close()
+    {
+        if (handle_ == kInvalidFileHandle) return false;
+        const int32 rc = CloseFile(handle_);
+        handle_ = kInvalidFileHandle;
+        return rc != 0;
+    }
+
+    FileHandle handle_;
+    int32 error_ = 0;
+};
+
 PdfJobDevice::PdfJobDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}
 
 PdfJobDevice::~PdfJobDevice() { AbortIfInJob(); }
@@ -154,15 +193,20 @@ DeviceCaps PdfJobDevice::Caps() const { return PrinterCaps(*printer_); }
 
 int32 PdfJobDevice::BeginJob(const std::string& docName)
 {
-    if (const int32 rc = PrepareJob(docName, file_)) return rc;
-    printer_->setOutputFileName(PathToQString(file_));
-    printer_->setDocName(FromCp1252(docName));
+    FileHandle handle = kInvalidFileHandle;
+    if (const int32 rc = PrepareJob(docName, file_, handle)) return rc;
+    output_ = std::make_unique<PdfJobOutput>(handle);
+    // The pages are the printer's: its paper, its margins as the painter's origin, its resolution.
+    writer_ = std::make_unique<QPdfWriter>(output_.get());
+    writer_->setResolution(printer_->resolution());
+    writer_->setPageLayout(printer_->pageLayout());
+    writer_->setTitle(FromCp1252(docName));
     painter_ = std::make_unique<QPainter>();
-    if (!painter_->begin(printer_.get())) {
-        painter_.reset();
+    if (!painter_->begin(writer_.get())) {
+        const int32 rc = CloseJobFile();
         DeletePath(file_);
         file_.clear();
-        return kErrWriteFault;
+        return rc ? rc : kErrWriteFault;
     }
     painter_->setRenderHint(QPainter::Antialiasing, false);
     return 0;
@@ -170,19 +214,29 @@ int32 PdfJobDevice::BeginJob(const std::string& docName)
 
 int32 PdfJobDevice::BeginPage(int32 page)
 {
-    if (page > 1 && !printer_->newPage()) return kErrWriteFault;
-    return 0;
+    if (page > 1 && !writer_->newPage()) return kErrWriteFault;
+    return output_->Error();
 }
 
-int32 PdfJobDevice::FinishPage(int32) { return 0; }
+int32 PdfJobDevice::FinishPage(int32) { return output_->Error(); }
+
+int32 PdfJobDevice::CloseJobFile()
+{
+    const bool ended = !painter_ || !painter_->isActive() || painter_->end();
+    painter_.reset();
+    writer_.reset();
+    int32 rc = output_ ? output_->Finish() : 0;
+    output_.reset();
+    if (!rc && !ended) rc = kErrWriteFault;
+    return rc;
+}
 
 int32 PdfJobDevice::FinishJob()
 {
-    const bool ended = painter_->end();
-    painter_.reset();
-    int32 rc = ended ? SyncWrittenFile(file_) : kErrWriteFault;
-    if (!rc) rc = Deliver(file_);
+    int32 rc = CloseJobFile();
     PathStatus st;
+    if (!rc && (StatPath(file_, st) || st.size <= 0)) rc = kErrWriteFault;
+    if (!rc) rc = Deliver(file_);
     if (StatPath(file_, st) == 0) DeletePath(file_);
     file_.clear();
     return rc;
@@ -190,8 +244,7 @@ int32 PdfJobDevice::FinishJob()
 
 void PdfJobDevice::CancelJob()
 {
-    if (painter_) painter_->end();
-    painter_.reset();
+    CloseJobFile();
     if (!file_.empty()) DeletePath(file_);
     file_.clear();
 }
@@ -250,7 +303,7 @@ PdfPrintDevice::PdfPrintDevice(const QPageLayout& layout, std::string target)
 {
 }
 
-int32 PdfPrintDevice::PrepareJob(const std::string& docName, std::string& jobFile)
+int32 PdfPrintDevice::PrepareJob(const std::string& docName, std::string& jobFile, FileHandle& handle)
 {
     if (target_.empty()) {
         const size_t slash = docName.rfind('/');
@@ -263,10 +316,7 @@ int32 PdfPrintDevice::PrepareJob(const std::string& docName, std::string& jobFil
     // Written beside the file the name stands for (a symbolic link stays one) with that file's
     // permission bits, so the finished job takes its place as the same kind of file.
     resolvedTarget_ = ResolveFileTarget(jobTarget_);
-    FileHandle h = kInvalidFileHandle;
-    if (const int32 rc = CreateFileBeside(resolvedTarget_, h, jobFile)) return rc;
-    CloseFile(h);
-    return 0;
+    return CreateFileBeside(resolvedTarget_, handle, jobFile);
 }
 
 int32 PdfPrintDevice::Deliver(const std::string& file)
@@ -283,13 +333,13 @@ CupsPrintDevice::CupsPrintDevice(std::string queue, const QPageLayout& layout)
 {
 }
 
-int32 CupsPrintDevice::PrepareJob(const std::string& docName, std::string& jobFile)
+int32 CupsPrintDevice::PrepareJob(const std::string& docName, std::string& jobFile, FileHandle& handle)
 {
     if (queue_.empty()) return kErrInvalidParameter;
     std::string folder;
     if (!PathFromQString(QDir::tempPath(), folder)) return kErrPathNotFound;
     title_ = docName;
-    return MakeJobFile(folder, jobFile);
+    return MakeJobFile(folder, jobFile, handle);
 }
 
 int32 CupsPrintDevice::Deliver(const std::string& file)

@@ -16,12 +16,14 @@
 // EndDoc), a CUPS queue (a PDF spool file handed to the queue only at EndDoc) and, for tests,
 // ImagePrintDevice (platform/ImagePrintDevice.h).
 #include "platform/DcDevice.h"
+#include "platform/FileIo.h"
 
 #include <QPageLayout>
 
 #include <memory>
 #include <string>
 
+class QPdfWriter;
 class QPrinter;
 
 namespace plat {
@@ -72,8 +74,12 @@ private:
 // Dots per inch of the real backends.
 inline constexpr int32 kPrintResolution = 600;
 
-// The real backends' common part: pages go through QPrinter's PDF output into a job file,
-// which is handed over only when the document ends and deleted when it is aborted.
+class PdfJobOutput;
+
+// The real backends' common part: pages go as PDF, laid out as the QPrinter's page, into a job
+// file written through the file layer (so a full disk or a file system that turned read-only
+// fails the job with its own error), which is handed over only when the document ends and
+// deleted when it is aborted.
 class PdfJobDevice : public PrintDevice {
 public:
     ~PdfJobDevice() override;
@@ -81,9 +87,9 @@ public:
 
 protected:
     explicit PdfJobDevice(std::unique_ptr<QPrinter> printer);
-    // Makes the job's new, empty file and gives its path (the device may remember the name);
-    // 0 or an error.
-    virtual int32 PrepareJob(const std::string& docName, std::string& jobFile) = 0;
+    // Makes the job's new, empty file and gives its path (the device may remember the name) and
+    // its handle, open for writing; 0 or an error.
+    virtual int32 PrepareJob(const std::string& docName, std::string& jobFile, FileHandle& handle) = 0;
     // Hands the complete, synced job file over; 0 or an error. The file is deleted afterwards
     // when it is still there.
     virtual int32 Deliver(const std::string& file) = 0;
@@ -98,6 +104,11 @@ protected:
     std::unique_ptr<QPrinter> printer_;
 
 private:
+    // Ends the painter and closes the job file: 0, or the first error of its writing.
+    int32 CloseJobFile();
+
+    std::unique_ptr<PdfJobOutput> output_;
+    std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> painter_;
     std::string file_;
 };
@@ -117,7 +128,7 @@ public:
     const std::string& JobTarget() const { return jobTarget_; }
 
 protected:
-    int32 PrepareJob(const std::string& docName, std::string& jobFile) override;
+    int32 PrepareJob(const std::string& docName, std::string& jobFile, FileHandle& handle) override;
     int32 Deliver(const std::string& file) override;
 
 private:
@@ -138,7 +149,7 @@ public:
     int32 CupsJob() const { return cupsJob_; }
 
 protected:
-    int32 PrepareJob(const std::string& docName, std::string& jobFile) override;
+    int32 PrepareJob(const std::string& docName, std::string& jobFile, FileHandle& handle) override;
     int32 Deliver(const std::string& file) override;
 
 private:

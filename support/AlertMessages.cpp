@@ -153,12 +153,22 @@ const char* IoErrorPlainLine(int32 code)
     }
 }
 
-int16 ShowFileErrorAlert(const char* text, int32 code, int16 kind)
+std::string WithFileReason(std::string text, int32 code)
+{
+    if (const char* line = IoErrorPlainLine(code); *line) text.append("\n").append(line);
+    return text;
+}
+
+int16 ShowFileErrorAlert(const char* text, int32 code, int16 kind, int32 reason)
 {
     // The text and its number stand first as they always have; the plain line comes under them.
-    std::string joined = JoinParts(text, NumberPart(code).c_str(), "", "");
-    if (const char* line = IoErrorPlainLine(code); *line) joined.append("\n").append(line);
-    return ShowJoined(kind, std::move(joined));
+    return ShowJoined(kind,
+                      WithFileReason(JoinParts(text, NumberPart(code).c_str(), "", ""), reason == -1 ? code : reason));
+}
+
+int16 ShowAlertWithFileReason(const char* text, int32 code, int16 kind)
+{
+    return ShowJoined(kind, WithFileReason(JoinParts(text, "", "", ""), code));
 }
 
 int16 ShowFileErrorAlertString(int32 group, int32 index, int32 code, int16 kind)
@@ -168,9 +178,19 @@ int16 ShowFileErrorAlertString(int32 group, int32 index, int32 code, int16 kind)
     return ShowFileErrorAlert(text.c_str(), code, kind);
 }
 
-void ShowIoErrorAlert(int32 code)
+void ShowIoErrorAlert(int32 code, const std::string& after)
 {
-    if (code != 0) ShowFileErrorAlert(IoErrorText(code), code);
+    if (code == 0) return;
+    std::string text = WithFileReason(JoinParts(IoErrorText(code), NumberPart(code).c_str(), "", ""), code);
+    if (!after.empty()) text.append("\n").append(after);
+    ShowJoined(kAlertError, std::move(text));
+}
+
+std::string RecordsAddedLine(int32 added)
+{
+    if (added <= 0) return "No record was added.";
+    if (added == 1) return "Only the first record was added.";
+    return "Only the first " + std::to_string(added) + " records were added.";
 }
 
 int16 LoadIndexedString(char* buffer, int32 group, int32 index)

@@ -63,13 +63,23 @@ void GetIoErrorText(int32 code, char* buffer, int32 bufferSize);
 const char* IoErrorPlainLine(int32 code);
 // The alert of a text with a file error's number, as ShowAlertCode shows it (an error alert
 // unless another kind is given), and under it, on a line of its own, the error's plain line when
-// it has one.
-int16 ShowFileErrorAlert(const char* text, int32 code, int16 kind = kAlertError);
+// it has one; `reason`, when not -1, is the file error the plain line tells of in place of `code`
+// (a number of the box's own, such as -1 for a job that could not start).
+int16 ShowFileErrorAlert(const char* text, int32 code, int16 kind = kAlertError, int32 reason = -1);
 // The same for string group + index.
 int16 ShowFileErrorAlertString(int32 group, int32 index, int32 code, int16 kind = kAlertError);
+// A text that carries no number ("Drive is locked."), as ShowAlertCode shows it without one, and
+// under it the plain line of the file error that caused it, when it has one.
+int16 ShowAlertWithFileReason(const char* text, int32 code, int16 kind);
+// A text and its number as they stand (a box of its own form), with the plain line of the file
+// error `code` under it when it has one: the text the box shows.
+std::string WithFileReason(std::string text, int32 code);
 // Nothing for 0; else ShowFileErrorAlert of the code's text ("I/O File error. [39]", then "The
-// disk is full.").
-void ShowIoErrorAlert(int32 code);
+// disk is full."), with `after` on a line of its own at the end when given.
+void ShowIoErrorAlert(int32 code, const std::string& after = std::string());
+// The line after the I/O alert of a run of adds that a failed write stopped: how many records
+// went in before it.
+std::string RecordsAddedLine(int32 added);
 
 // Loads string group + index (at most 255 characters) into a buffer of 256 bytes: 0, or 1 and
 // an empty text when the string is missing.

@@ -411,6 +411,6 @@ int32 CheckDirectoryWritable(const PathSpec* spec, bool showAlert)
         if (rc == plat::kErrNone) plat::CloseFile(h);
         plat::DeletePath(made);
     }
-    if (rc != plat::kErrNone && showAlert) ShowInfoAlert("Drive is locked.", 0);
+    if (rc != plat::kErrNone && showAlert) ShowAlertWithFileReason("Drive is locked.", rc, kAlertInfo);
     return rc;
 }

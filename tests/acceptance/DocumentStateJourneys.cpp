@@ -559,6 +559,48 @@ TEST_F(UndoJourney, APasteIsOneStepThatUndoTakesBackAndRedoBringsBack)
     });
 }
 
+// Three frames grouped and ungrouped, saved and opened again: no frame is left in a group (the
+// last one selected no more than the first), and the label holds no group.
+TEST_F(DocumentJourney, AnUngroupedGroupLeavesNoFrameInAGroupAfterSavingAndReopening)
+{
+    const QString file = ScratchFile(QStringLiteral("ungrouped.lbl"));
+    const auto groupsOfFrames = [&] {
+        std::vector<std::string> groups;
+        CCurrPageMng* page = ActiveLabelDoc()->CurrPageMng();
+        for (int32 i = 0; i < page->FrameCountOnDisplay(); ++i) {
+            std::string ids;
+            for (int16 level = 0; level < page->FrameAt(i)->CountGroupIds(); ++level)
+                ids += " " + std::to_string(page->FrameAt(i)->GetGroupId(level));
+            groups.push_back("frame " + std::to_string(i) + ":" + ids);
+        }
+        return groups;
+    };
+    const std::vector<std::string> none = {"frame 0:", "frame 1:", "frame 2:"};
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(20, 10), LabelPoint(50, 30));
+        ChooseTool(QStringLiteral("Rectangle"));
+        DragOnLabel(LabelPoint(60, 10), LabelPoint(90, 30));
+        ChooseTool(QStringLiteral("Ellipse"));
+        DragOnLabel(LabelPoint(100, 10), LabelPoint(130, 30));
+        ChooseTool(QStringLiteral("Pointer"));
+        DragOnLabel(LabelPoint(15, 5), LabelPoint(135, 35));
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Group")});
+        ASSERT_EQ(ActiveLabelDoc()->CurrPageMng()->GroupFrameCount(), 1) << "no group";
+        ASSERT_EQ(ActiveLabelDoc()->CurrPageMng()->FrameCountOnDisplay(), 3) << "not three frames";
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("UnGroup")});
+        EXPECT_EQ(ActiveLabelDoc()->CurrPageMng()->GroupFrameCount(), 0);
+        EXPECT_EQ(groupsOfFrames(), none);
+        SaveLabelAs(file);
+        CloseActiveWindow();
+        OpenLabel(file);
+        EXPECT_EQ(ActiveLabelDoc()->CurrPageMng()->GroupFrameCount(), 0) << "the label holds a group";
+        EXPECT_EQ(groupsOfFrames(), none) << "a frame came back in a group";
+    });
+}
+
 // A group of a rectangle and an ellipse, shaded, widened and turned, copied and pasted into its
 // own label and into a second one: each pasted frame looks as its original does.
 TEST_F(DocumentJourney, APastedTurnedShadedGroupKeepsEveryAttribute)

@@ -1,20 +1,23 @@
 // Nothing a user types is lost or refused without a word: a note the memo file cannot take (the
 // form, each way of leaving its record, a text import, a vCard import), notes whose memo file
-// holds no block for them (a memo file of another database), a note longer than the Notes
-// dialog or the form's Notes field holds, accented names pasted into the form, and file names
-// the program cannot use (File > Open, a start-up argument, a running copy's hand-over, a drop).
+// holds no block for them (a memo file of another database, the record stored meanwhile), a note
+// longer than the Notes dialog or the form's Notes field holds, accented names pasted into the
+// form, file names the program cannot use (File > Open, a start-up argument, a running copy's
+// hand-over, a drop), and full or read-only disks met by a print, an opening and an import.
 #include "app/MainFrame.h"
 #include "app/ToolBars.h"
+#include "controls/EditRules.h"
 #include "dbui/DBDocument.h"
 #include "dbui/DlgFindOne.h"
 #include "dbui/DlgMemo.h"
-#include "controls/EditRules.h"
 #include "dbui/MemoText.h"
 #include "dbui/ShowRecordStatic.h"
 #include "dbui/ViewBrowser.h"
+#include "dialogs/PrintDialog.h"
 #include "platform/Cp1252.h"
 #include "platform/FileDialog.h"
 #include "platform/FileIo.h"
+#include "platform/framework/FwModal.h"
 #include "platform/framework/FwSingleInstance.h"
 #include "tests/acceptance/JourneyKit.h"
 #include "tests/acceptance/PeopleSteps.h"
@@ -23,6 +26,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -275,6 +279,8 @@ TEST_F(NothingLost, NotesTheMemoFileHoldsNoBlockForAreReportedNotShownFromAnothe
         typeRecord(QStringLiteral("Baker"), QStringLiteral("Send the catalogue in May"));
         CloseActiveWindow();
     });
+    const QString right = ScratchFile(QStringLiteral("people.mbl.right"));
+    ASSERT_TRUE(QFile::copy(MemoFileOf(people), right));
     ASSERT_TRUE(QFile::remove(MemoFileOf(people)));
     ASSERT_TRUE(QFile::copy(MemoFileOf(other), MemoFileOf(people)));
 
@@ -293,9 +299,42 @@ TEST_F(NothingLost, NotesTheMemoFileHoldsNoBlockForAreReportedNotShownFromAnothe
         UpdateRecord();
         Settle();
         EXPECT_EQ(AlertsHolding("are damaged"), 1);
+        // A city typed, then the record left for Abel's: it is stored with its notes' reference
+        // as it was.
+        QWidget* city = FieldByCaption(&Main(), QStringLiteral("City"));
+        ASSERT_TRUE(city);
+        Click(city);
+        Type(QStringLiteral("Ashland"));
+        CListBrowser* list = RecordList(Main());
+        ASSERT_TRUE(list && list->RowText(0).find("Abel") != std::string::npos);
+        Click(list, QPoint(20, list->RowHeight() / 2));
+        Settle();
+        EXPECT_EQ(LastNameShown(), QStringLiteral("Abel"));
+        CloseActiveWindow();
     });
     // Nothing was written over the other database's note.
     EXPECT_TRUE(FileBytes(MemoFileOf(people)).contains("Not yours"));
+
+    // With its own memo file back, Baker's note is there again, and so is the city.
+    ASSERT_TRUE(QFile::remove(MemoFileOf(people)));
+    ASSERT_TRUE(QFile::copy(right, MemoFileOf(people)));
+    const size_t before = Edges().alerts.shown.size();
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        OpenDatabase(people);
+        CListBrowser* list = RecordList(Main());
+        ASSERT_TRUE(list && NotesWindow(Main()));
+        ASSERT_NE(list->RowText(1).find("Baker"), std::string::npos);
+        Click(list, QPoint(20, list->RowHeight() + list->RowHeight() / 2));
+        Settle();
+        EXPECT_EQ(LastNameShown(), QStringLiteral("Baker"));
+        EXPECT_EQ(NotesWindow(Main())->toPlainText().toStdString(), "Send the catalogue in May");
+        auto* city = qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("City")));
+        ASSERT_TRUE(city);
+        EXPECT_EQ(city->text().toStdString(), "Ashland");
+        EXPECT_EQ(AlertsHolding("are damaged", before), 0)
+            << "the notes are said to be damaged with their own memo file";
+    });
 }
 
 // Each way of leaving a record whose note the memo file cannot take: the alert names a full disk,
@@ -697,6 +736,100 @@ TEST_F(NothingLost, FileErrorsAreSaidInWordsUnderTheirNumbers)
         ASSERT_EQ(Edges().alerts.shown.size(), before + 1);
         EXPECT_EQ(Edges().alerts.shown.back().text, m.told);
     }
+}
+
+// A disk that is full or a file system that is read-only, met by a print, an opening and an
+// import: each alert says why in a plain line under its own text, a database whose index cannot
+// be built is not opened (it would show fewer records than its file holds), and an import that
+// the disk stops says how many records came in.
+TEST_F(NothingLost, FullAndReadOnlyDisksAreSaidInWordsAndNoDatabaseShowsEmptierThanItsFile)
+{
+    const QString folder = ScratchFile(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/people.dbl");
+    const QString lines = ScratchFile(QStringLiteral("many.txt"));
+    {
+        QByteArray text;
+        for (int i = 0; i < 2000; ++i)
+            text += "12/01/2026\t\tFirst" + QByteArray::number(i) + "\tLast" + QByteArray::number(1000 + i) + "\t\t\t" +
+                    QByteArray::number(i) + " Main Street\tSpringfield\tIL\t62701\r\n";
+        WriteFile(lines, text);
+    }
+    const std::string disk = plat::ToCp1252(folder);
+    const std::string indexAlert = "Erorr Create/Open Database Index file.";
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(path);
+        TypePeople(Main(), {{"Ann", "Adams", "Yuma"}, {"Bob", "Baker", "Boston"}, {"Cid", "Cole", "Albany"}});
+        CloseActiveWindow();
+
+        // A read-only file system.
+        {
+            plat::ScopedReadOnlyFolder readOnly(disk, plat::kErrWriteProtect);
+            ExpectAlert(plat::kAnswerOk, "Drive is locked.   \nThe file system is read-only.");
+            OpenDatabase(path);
+        }
+        EXPECT_EQ(Main().ActiveDocument(), nullptr);
+        // No room at all: the index cannot be made.
+        {
+            plat::ScopedFullDisk full(disk);
+            ExpectAlert(plat::kAnswerOk, "Error while writing file [1] \nRecord 0 \nFile people\nThe disk is full.");
+            ExpectAlert(plat::kAnswerOk, indexAlert);
+            OpenDatabase(path);
+        }
+        EXPECT_EQ(Main().ActiveDocument(), nullptr) << "a database without its index opened";
+        // Too little room to build it.
+        {
+            plat::ScopedFullDisk full(disk, 28 * 1024);
+            ExpectAlert(plat::kAnswerOk, "Disk is Full.");
+            ExpectAlert(plat::kAnswerOk, indexAlert);
+            OpenDatabase(path);
+        }
+        EXPECT_EQ(Main().ActiveDocument(), nullptr) << "a database shown without its records";
+        // With room it opens with its three records.
+        OpenDatabase(path);
+        ASSERT_TRUE(ActiveDatabase(Main()));
+        EXPECT_EQ(DatabaseCount(Main()), "3");
+        EXPECT_EQ(RecordList(Main())->ItemCount(), 3);
+
+        // An import the disk stops part-way: the records written stay, and the alert says how many.
+        const size_t before = Edges().alerts.shown.size();
+        {
+            plat::ScopedFullDisk full(disk, 100 * 1024);
+            ExpectAlert(plat::kAnswerOk, "I/O File error. [39]  \nThe disk is full.\nOnly the first ");
+            ImportDelimited(lines);
+        }
+        ASSERT_EQ(AlertsHolding("Only the first ", before), 1);
+        const std::string told = Edges().alerts.shown.back().text;
+        const int added = std::atoi(told.substr(told.find("Only the first ") + 15).c_str());
+        EXPECT_GT(added, 0);
+        EXPECT_LT(added, 2000);
+        EXPECT_EQ(DatabaseCount(Main()), std::to_string(3 + added));
+        CloseActiveWindow();
+        OpenDatabase(path);
+        EXPECT_EQ(DatabaseCount(Main()), std::to_string(3 + added)) << "the file does not hold what the alert said";
+
+        // A print to a file on a full disk.
+        NewLabel(QStringLiteral("2100"));
+        const QString pdf = folder + QStringLiteral("/labels.pdf");
+        {
+            plat::ScopedFullDisk full(disk);
+            ExpectDialog("CDlgPrint", [pdf](QDialog& d) {
+                ChooseInCombo(FwFindControl(&d, CDlgPrint::IdPrinterName), QStringLiteral("PDF file"));
+                TypeInto(FwFindControl(&d, CDlgPrint::IdFileName), pdf);
+                ClickControl(&d, FwDialog::IdOk);
+            });
+            ExpectAlert(plat::kAnswerOk, "Error while printing. [39]  \nThe disk is full.");
+            Key(Qt::Key_P, Qt::ControlModifier);
+            EXPECT_TRUE(WaitUntil([&] { return AlertsHolding("Error while printing.") == 1; }))
+                << "the print said nothing";
+        }
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_TRUE(QDir(folder)
+                        .entryList({QStringLiteral(".*PML*"), QStringLiteral("*.pdf*")}, QDir::Files | QDir::Hidden)
+                        .isEmpty())
+            << "the print left a file behind";
+    });
 }
 
 // A name in Cyrillic: the program cannot use it, and says so naming the file, each way it comes.

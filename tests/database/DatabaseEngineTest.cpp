@@ -4,6 +4,7 @@
 #include "database/DbUiServices.h"
 #include "database/RecordTests.h"
 #include "platform/Alerts.h"
+#include "platform/FileIo.h"
 #include "tests/database/EngineTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -361,6 +362,28 @@ TEST_F(EngineTest, AFailedSaveKeepsTheEditForTheNextSave)
     EXPECT_EQ(Text(Stored(db, a), kFieldFirstName), "Amy");
 }
 
+// The file's last record grows where it lies; on a full disk its save fails before a byte of the
+// stored image is written over (a real disk would take the part inside the file and stop past
+// its end), and the edit stays for the next save.
+TEST_F(EngineTest, TheLastRecordGrowingOnAFullDiskLeavesItsStoredImageWhole)
+{
+    db.Add({"Ames", "Ann"});
+    const int32 last = db.Add({"Bell", "Bob"});
+    GoTo(db, "Bell");
+    ASSERT_EQ(db.engine.CurrentOffset(), last);
+    const std::vector<unsigned char> before = db.Bytes();
+    db.engine.Current().SetFieldText(kFieldFirstName, "Bobby-Joe");
+    {
+        plat::ScopedFullDisk full(db.path);
+        EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveFailed);
+    }
+    EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]  \nThe disk is full.");
+    EXPECT_TRUE(db.Bytes() == before) << "the failed save wrote over the stored record";
+    EXPECT_EQ(db.CurrentText(kFieldFirstName), "Bobby-Joe");
+    EXPECT_EQ(db.engine.SaveCurrentRecord(true, true), kSaveMoved + kSaveWritten);
+    EXPECT_EQ(Text(Stored(db, last), kFieldFirstName), "Bobby-Joe");
+}
+
 TEST_F(EngineTest, SwitchingTheCacheOffWhileWritesFailLosesNoSavedEdit)
 {
     const int32 a = SaveAnEditInTheCache();
@@ -395,7 +418,9 @@ TEST_F(EngineTest, AnImportAddsItsRecordsInPiecesAndTakesBackAPieceThatCannotBeW
         EXPECT_TRUE(added * size >= DatabaseEngine::kBulkAddPiece && (added - 1) * size < DatabaseEngine::kBulkAddPiece);
         EXPECT_EQ(db.engine.GetRecordCount(), added);
         EXPECT_EQ(db.engine.GetRecordsInFile(), added);
-        EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]  \nThe disk is full.");
+        // The records of the pieces written stay, and the alert says how many they are.
+        EXPECT_EQ(LastBox(alerts.recorder), "I/O File error. [39]  \nThe disk is full.\nOnly the first " +
+                                                std::to_string(added) + " records were added.");
         EXPECT_EQ(int32(db.Walk().size()), added);
     }
     const int32 kept = db.engine.GetRecordCount();

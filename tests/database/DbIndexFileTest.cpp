@@ -2,6 +2,7 @@
 
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
+#include "platform/FileIo.h"
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
@@ -530,9 +531,20 @@ TEST_F(IndexFileTest, FileErrorsShowTheIndexBox)
     EXPECT_EQ(index_.Open(&spec_, true), 0); // missing
     ASSERT_EQ(alerts_.recorder.shown.size(), 1u);
     const plat::AlertRequest& box = alerts_.recorder.Last();
-    EXPECT_EQ(box.text, "Error - cannot open/close index file [2] \nRecord 0 \nFile Addresses");
+    // The box's own lines, then what the system's error means.
+    EXPECT_EQ(box.text,
+              "Error - cannot open/close index file [2] \nRecord 0 \nFile Addresses\nThe file was not found.");
     EXPECT_EQ(box.buttons, plat::AlertButtons::Ok);
     EXPECT_EQ(box.caption, "Pellmora Labels");
+
+    // A write the disk cannot take keeps the box's code 1 and says why under it; no index is left.
+    {
+        plat::ScopedFullDisk full(dir_.PathStd());
+        EXPECT_EQ(Create(), 0);
+    }
+    EXPECT_EQ(alerts_.recorder.Last().text,
+              "Error while writing file [1] \nRecord 0 \nFile Addresses\nThe disk is full.");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path_)));
 
     DbIndexKey k = Key("x");
     EXPECT_EQ(index_.Insert(&k), 0); // not open

@@ -289,6 +289,65 @@ TEST(DelimitedReader, ALineOfMoreFieldsThanItTakesGivesTheFirstOnesAndTheNextLin
     EXPECT_FALSE(DelimitedLineHasMoreFields());
 }
 
+// A field longer than the reader holds (a file of one line and no separator picked by mistake)
+// gives its first kDelimitedFieldLimit bytes, says so, and leaves the fields after it and the next
+// line whole; in quoted commas what is held of a quoted field still ends at its field.
+TEST(DelimitedReader, AFieldLongerThanItHoldsGivesItsFirstPartAndTheRestOfTheLineWhole)
+{
+    const size_t limit = size_t(kDelimitedFieldLimit);
+    const std::string huge(3 * limit + 17, 'x');
+    const std::string held(limit, 'x');
+    // A quoted field with doubled quotes and a comma inside, cut where it is held.
+    std::string quotedText;
+    while (quotedText.size() < 2 * limit) quotedText += "ab\"\"c,d";
+    struct Case {
+        const char* what;
+        std::string text;
+        int32 separator;
+        std::vector<std::string> first;
+    } cases[] = {
+        {"one field, no separator", huge + "\r\nnext,line\r\n", 1, {held}},
+        {"a long field between short ones", "a," + huge + ",b\r\nnext,line\r\n", 1, {"a", held, "b"}},
+        {"the separator first", "," + huge + "\nnext,line", 1, {"", held}},
+        {"quoted commas, unquoted", "a," + huge + ",b\r\nnext,line\r\n", kDelimiterQuotedComma, {"a", held, "b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenReader reader(c.text, c.separator);
+        ASSERT_TRUE(reader.Ok());
+        ASSERT_TRUE(ReadNextDelimitedLine());
+        EXPECT_EQ(Fields(), c.first);
+        EXPECT_TRUE(DelimitedLineHasLongField());
+        EXPECT_FALSE(DelimitedLineHasMoreFields());
+        ASSERT_TRUE(ReadNextDelimitedLine());
+        EXPECT_EQ(Fields(), (std::vector<std::string>{"next", "line"}));
+        EXPECT_FALSE(DelimitedLineHasLongField());
+        EXPECT_TRUE(GotoDelimitedLine(1));
+        EXPECT_EQ(Fields(), c.first);
+    }
+
+    // A quoted field cut inside its quotes still ends there: the field after it is its own.
+    OpenReader reader("\"" + quotedText + "\",after\r\nnext,line\r\n", kDelimiterQuotedComma);
+    ASSERT_TRUE(ReadNextDelimitedLine());
+    ASSERT_EQ(GetDelimitedFieldCount(), 2);
+    const std::string first = GetDelimitedField(0);
+    EXPECT_EQ(first.substr(0, 12), "ab\"c,dab\"c,d");
+    EXPECT_LE(first.size(), limit);
+    EXPECT_GE(first.size(), limit * 3 / 4);
+    EXPECT_EQ(std::string(GetDelimitedField(1)), "after");
+    EXPECT_TRUE(DelimitedLineHasLongField());
+    ASSERT_TRUE(ReadNextDelimitedLine());
+    EXPECT_EQ(Fields(), (std::vector<std::string>{"next", "line"}));
+
+    // A line read at one separator with a field held in part is whole at another.
+    OpenReader other(huge + "\tsecond\r\n", 1);
+    ASSERT_TRUE(GotoDelimitedLine(1));
+    EXPECT_TRUE(DelimitedLineHasLongField());
+    SetDelimiterByIndex(2);
+    ASSERT_TRUE(GotoDelimitedLine(1));
+    EXPECT_EQ(Fields(), (std::vector<std::string>{held, "second"}));
+}
+
 TEST(DelimitedReader, CountsTheLinesAndGuessesFromWhatALineBufferHoldsOfTheFirstLine)
 {
     struct Case {

@@ -218,6 +218,57 @@ TEST_F(DataEntryFormTest, AddDuplicateAndClearUndoAsTheyShould)
     EXPECT_EQ(FieldOf(*doc->Engine(), kFieldLastName), "Berg");
 }
 
+// Each undo step acts on the record it made or took, even when another record became current
+// behind the form (as a walk over the records leaves it): Cole, made current, is never the one
+// deleted or written over.
+TEST_F(DataEntryFormTest, EachUndoStepActsOnItsOwnRecordWhicheverIsCurrent)
+{
+    struct Case {
+        const char* what;
+        std::function<void(CDBDocument*)> step; // on Abel's record
+        int undos;                              // Undo (and Redo) chosen after Cole became current
+        std::vector<std::string> names;         // the list afterwards
+    };
+    const Case cases[] = {
+        {"Undo Duplicate Record",
+         [this](CDBDocument*) { ASSERT_TRUE(Frame()->SendCommand(kCmdDuplicateRecord)); },
+         1,
+         {"Abel", "Berg", "Cole"}},
+        {"Undo Add Record",
+         [this](CDBDocument*) { ASSERT_TRUE(Frame()->SendCommand(kCmdNewRecord)); },
+         1,
+         {"Abel", "Berg", "Cole"}},
+        {"Redo Delete Record",
+         [this](CDBDocument*) {
+             alerts.recorder.Answer(plat::kAnswerOk); // "Delete Record ?"
+             ASSERT_TRUE(Frame()->SendCommand(kCmdDeleteRecord));
+             ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+         },
+         1,
+         {"Berg", "Cole"}},
+        {"Undo Clear All Fields then Enter",
+         [this](CDBDocument*) { ASSERT_TRUE(Frame()->SendCommand(kCmdClearAllFields)); },
+         1,
+         {"Abel", "Berg", "Cole"}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDBDocument* doc = OpenWith("w" + std::to_string(n++) + ".dbl", {"Abel", "Berg", "Cole"});
+        ASSERT_NE(doc, nullptr);
+        doc->Navigate(-2);
+        ASSERT_EQ(Shown(doc, kFieldLastName), "Abel");
+        c.step(doc);
+        // Cole becomes current behind the form.
+        const int32 cole = doc->Engine()->GetRecordCount() - 1;
+        ASSERT_TRUE(doc->Engine()->GotoRecord(cole, true, true));
+        ASSERT_EQ(FieldOf(*doc->Engine(), kFieldLastName), "Cole");
+        for (int i = 0; i < c.undos; ++i) ASSERT_TRUE(Frame()->SendCommand(FwId::EditUndo));
+        ASSERT_TRUE(Frame()->SendCommand(kCmdUpdateRecord));
+        EXPECT_EQ(Names(doc), c.names);
+    }
+}
+
 TEST_F(DataEntryFormTest, TabWrapsOverTheEntryOrderAndKeysMoveThroughTheList)
 {
     std::vector<std::string> names;
@@ -403,6 +454,7 @@ TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
         std::function<void(CDBDocument*)> before; // with room in the memo file
         std::function<void(CDBDocument*)> act;    // without
         const char* keptNote = nullptr;           // the note the form keeps for the next store
+        const char* after = "";                   // what the alert says after the disk is full
     };
     const Case cases[] = {
         {"the form's store", nullptr,
@@ -431,19 +483,22 @@ TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
              dialogs.Answer(FwDialog::IdOk);
              picker.Answer(path);
              ASSERT_TRUE(Frame()->SendCommand(kCmdImportText));
-         }},
+         },
+         nullptr, "\nNo record was added."},
         {"a vCard import", nullptr,
          [&](CDBDocument*) {
              picker.Answer(writeFile("in.vcf", "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Al\r\nNOTE:call back\r\nEND:VCARD\r\n"
                                                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Day;Bo\r\nNOTE:later\r\nEND:VCARD\r\n"));
              ASSERT_TRUE(Frame()->SendCommand(kCmdImportVCard));
-         }},
+         },
+         nullptr, "\nNo record was added."},
         {"an LDIF import", nullptr,
          [&](CDBDocument*) {
              picker.Answer(writeFile("in.ldif", "version: 1\n\ndn: cn=Al Lee\ncn: Al Lee\nsn: Lee\ndescription: call back\n\n"
                                                 "dn: cn=Bo Day\ncn: Bo Day\nsn: Day\ndescription: later\n"));
              ASSERT_TRUE(Frame()->SendCommand(kCmdImportLdif));
-         }},
+         },
+         nullptr, "\nNo record was added."},
     };
     int n = 0;
     for (const Case& c : cases) {
@@ -463,7 +518,7 @@ TEST_F(DataEntryFormTest, AMemoFileThatCannotGrowIsReportedByEveryWriter)
         }
         // The alert says the disk is full, whichever writer met it.
         ASSERT_EQ(alerts.recorder.shown.size(), 1u);
-        EXPECT_EQ(alerts.recorder.Last().text, kDiskFullAlert);
+        EXPECT_EQ(alerts.recorder.Last().text, std::string(kDiskFullAlert) + c.after);
         EXPECT_EQ(doc->Engine()->GetRecordCount(), records);
         EXPECT_EQ(pmltest::ReadAll(memo), memoBefore);
         CMemoText* notes = doc->Controls().notesWindow;

@@ -365,10 +365,11 @@ TEST_F(ReportCommandsTest, MergeAndSplitOnAFullDiskSayTheDiskIsFull)
         const char* full; // the file that cannot grow (made empty first when missing)
         uint32 command;
         const char* chosen;
+        const char* after; // what the alert says after the disk is full
     } cases[] = {
-        {"a merge into a full memo file", "d.mbl", kCmdMergeDatabase, "src.dbl"},
-        {"a split into a full record file", "part.dbl", kCmdSplitDatabase, "part.dbl"},
-        {"a split into a full memo file", "part.mbl", kCmdSplitDatabase, "part.dbl"},
+        {"a merge into a full memo file", "d.mbl", kCmdMergeDatabase, "src.dbl", "\nNo record was added."},
+        {"a split into a full record file", "part.dbl", kCmdSplitDatabase, "part.dbl", ""},
+        {"a split into a full memo file", "part.mbl", kCmdSplitDatabase, "part.dbl", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -383,7 +384,7 @@ TEST_F(ReportCommandsTest, MergeAndSplitOnAFullDiskSayTheDiskIsFull)
             doc->RouteCommand(c.command);
         }
         ASSERT_EQ(alerts.recorder.shown.size(), 1u);
-        EXPECT_EQ(alerts.recorder.shown[0].text, "I/O File error. [39]  \nThe disk is full.");
+        EXPECT_EQ(alerts.recorder.shown[0].text, std::string("I/O File error. [39]  \nThe disk is full.") + c.after);
         EXPECT_EQ(LastNames(*doc), (std::vector<std::string>{"Own"}));
     }
 }

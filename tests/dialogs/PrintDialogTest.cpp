@@ -317,9 +317,9 @@ TEST_F(PrintDialog, AStartDocFailureThroughTheRunShowsTheMinusOneAlert)
     script.runner.AnswerDialog(FwDialog::IdOk);
     EXPECT_EQ(run.PrintLabels(), kPrintOk) << "the user has been told";
     ASSERT_EQ(alerts.recorder.shown.size(), 1u);
-    std::string text = alerts.recorder.Last().text;
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    EXPECT_EQ(text, "Error while printing. [-1]");
+    // The job's -1, and under it why the printer could not start it (the fake's access denied).
+    EXPECT_EQ(alerts.recorder.Last().text,
+              "Error while printing. [-1]  \nYou do not have permission to use this file or folder.");
 }
 
 TEST_F(PrintDialog, AFirstLabelKeptOutsideTheLabelTypeStartsAtTheFirstCell)

@@ -7,6 +7,7 @@
 #include "dialogs/PrintProgress.h"
 #include "document/SheetDrawing.h"
 #include "platform/Alerts.h"
+#include "platform/FileIo.h"
 #include "platform/ImagePrintDevice.h"
 #include "platform/PrinterSetup.h"
 #include "platform/framework/FwInputGuard.h"
@@ -194,6 +195,38 @@ TEST(PrintLoop, AJobThatCannotStartGivesTheMinusOneAlert)
     ASSERT_EQ(job.alerts.recorder.shown.size(), 1u);
     EXPECT_EQ(job.alerts.recorder.Last().icon, AlertIcon::Error);
     EXPECT_EQ(Trimmed(job.alerts.recorder.Last().text), "Error while printing. [-1]");
+}
+
+// A PDF file on a file system turned read-only, and one on a disk that fills: the alert keeps
+// its number (-1 for a job that could not start) and says why under it.
+TEST(PrintLoop, APrintToAReadOnlyOrFullDiskSaysWhyUnderItsNumber)
+{
+    pmltest::TempDir dir;
+    const std::string target = dir.FileStd("labels.pdf");
+    const auto pdfJob = [&](Job& job) {
+        job.print.request.printerDC = std::make_unique<Dc>(std::make_unique<PdfPrintDevice>(
+            QPageLayout(QPageSize(QPageSize::Letter), QPageLayout::Portrait, QMarginsF()), target));
+    };
+    {
+        Job job;
+        pdfJob(job);
+        plat::ScopedReadOnlyFolder readOnly(dir.PathStd(), plat::kErrWriteProtect);
+        const int32 result = job.Loop(2);
+        EXPECT_EQ(result, kPrintCouldNotStart);
+        EXPECT_EQ(job.run.StartError(), plat::kErrWriteProtect);
+        CPrintRun::ReportPrintResult(result, job.run.StartError());
+        EXPECT_EQ(job.alerts.recorder.Last().text, "Error while printing. [-1]  \nThe file system is read-only.");
+    }
+    {
+        Job job;
+        pdfJob(job);
+        plat::ScopedFullDisk full(dir.PathStd());
+        const int32 result = job.Loop(2);
+        EXPECT_EQ(result, plat::kErrHandleDiskFull);
+        CPrintRun::ReportPrintResult(result, job.run.StartError());
+        EXPECT_EQ(job.alerts.recorder.Last().text, "Error while printing. [39]  \nThe disk is full.");
+    }
+    EXPECT_TRUE(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).isEmpty()) << "a job file was left";
 }
 
 TEST(PrintLoop, AFailedPageAbortsTheJobAndShowsItsError)

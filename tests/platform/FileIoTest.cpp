@@ -225,3 +225,85 @@ TEST(FileFaults, TheChosenOperationFailsHavingMovedNothingAndTheOthersGoOn)
         CloseFile(h);
     }
 }
+
+// A disk the hook holds full takes what a real one would: the bytes inside a file's length and
+// the room that is left, then no more; a write that begins inside a file and ends past its end
+// asks for its growth first and, refused, writes nothing over the file.
+TEST(FileIo, AFullDiskTakesWhatItHasRoomForAndAWriteOverAFilesEndNothing)
+{
+    pmltest::TempDir dir;
+    const std::string old = dir.PathStd() + "/old.bin";
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(old), {'a', 'b', 'c', 'd'}));
+    const auto bytes = [](const std::string& path) { return pmltest::ReadAll(QString::fromStdString(path)); };
+    const auto openFile = [](const std::string& path, FileCreation how) {
+        FileHandle h = kInvalidFileHandle;
+        EXPECT_EQ(OpenFile(path, kAccessReadWrite, how, h), kErrNone) << path;
+        return h;
+    };
+    {
+        ScopedFullDisk full(dir.PathStd(), 6);
+        double free = 0;
+        ASSERT_TRUE(FreeDiskBytes(dir.PathStd() + "/new.bin", free));
+        EXPECT_EQ(free, 6.0);
+
+        // Over the end of the old file: refused before a byte of it is written.
+        FileHandle h = openFile(old, FileCreation::OpenExisting);
+        const char over[] = "WXYZ12345678";
+        int32 done = -1;
+        EXPECT_EQ(WriteAt(h, 2, over, 12, done), kErrHandleDiskFull);
+        EXPECT_EQ(done, 0);
+        EXPECT_EQ(bytes(old), (std::vector<unsigned char>{'a', 'b', 'c', 'd'}));
+        // Inside the room: written, the room used.
+        EXPECT_EQ(WriteAt(h, 2, over, 4, done), kErrNone);
+        EXPECT_EQ(bytes(old), (std::vector<unsigned char>{'a', 'b', 'W', 'X', 'Y', 'Z'}));
+        CloseFile(h);
+
+        // A new file of the folder gets the four bytes left, then the disk is full.
+        FileHandle n = openFile(dir.PathStd() + "/new.bin", FileCreation::CreateAlways);
+        EXPECT_EQ(WriteFile(n, over, 10, done), kErrHandleDiskFull);
+        EXPECT_EQ(done, 4);
+        EXPECT_EQ(WriteFile(n, over, 1, done), kErrHandleDiskFull);
+        EXPECT_EQ(TruncateFile(n, 100), kErrHandleDiskFull);
+        ASSERT_TRUE(FreeDiskBytes(dir.PathStd(), free));
+        EXPECT_EQ(free, 0.0);
+        CloseFile(n);
+    }
+    // One file held full; the others of its folder grow.
+    {
+        ScopedFullDisk full(old);
+        FileHandle h = openFile(old, FileCreation::OpenExisting);
+        int32 done = -1;
+        EXPECT_EQ(WriteAt(h, 6, "x", 1, done), kErrHandleDiskFull);
+        EXPECT_EQ(WriteAt(h, 0, "A", 1, done), kErrNone);
+        CloseFile(h);
+        FileHandle other = openFile(dir.PathStd() + "/other.bin", FileCreation::CreateAlways);
+        EXPECT_EQ(WriteFile(other, "grows", 5, done), kErrNone);
+        CloseFile(other);
+    }
+    // Without the hook the write over the end goes through whole.
+    FileHandle h = openFile(old, FileCreation::OpenExisting);
+    int32 done = -1;
+    EXPECT_EQ(WriteAt(h, 4, "0123456789", 10, done), kErrNone);
+    EXPECT_EQ(bytes(old).size(), 14u);
+    CloseFile(h);
+}
+
+// A read-only folder says why it refuses: no permission, or a file system mounted read-only.
+TEST(FileIo, AReadOnlyFolderRefusesWritesWithItsKindsError)
+{
+    pmltest::TempDir dir;
+    const std::string path = dir.PathStd() + "/x.bin";
+    ASSERT_TRUE(pmltest::WriteAll(QString::fromStdString(path), {'a'}));
+    for (const int32 error : {kErrAccessDenied, kErrWriteProtect}) {
+        SCOPED_TRACE(error);
+        ScopedReadOnlyFolder readOnly(dir.PathStd(), error);
+        FileHandle h = kInvalidFileHandle;
+        EXPECT_EQ(OpenFile(path, kAccessReadWrite, FileCreation::OpenExisting, h), error);
+        EXPECT_EQ(OpenFile(dir.PathStd() + "/y.bin", kAccessReadWrite, FileCreation::CreateAlways, h), error);
+        std::string made;
+        EXPECT_EQ(CreateUniqueFile(dir.PathStd(), "Z_", h, made), error);
+        EXPECT_EQ(DeletePath(path), error);
+        EXPECT_EQ(OpenFile(path, kAccessRead, FileCreation::OpenExisting, h), kErrNone);
+        CloseFile(h);
+    }
+}

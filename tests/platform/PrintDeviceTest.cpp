@@ -346,6 +346,39 @@ TEST(PdfPrinter, ATargetInAReadOnlyFolderFailsStartDoc)
     if (geteuid() != 0) chmod(folder.toUtf8().constData(), 0755);
 }
 
+// The job file is written through the file layer: a disk that fills while the pages go out fails
+// the job with the disk's own error (a full disk, a file system turned read-only), and nothing is
+// left in the target's place.
+TEST(PdfPrinter, ADiskThatFillsFailsTheJobWithItsErrorAndLeavesNothing)
+{
+    pmltest::TempDir dir;
+    const std::string target = dir.FileStd("out.pdf");
+    for (const int64 room : {int64(0), int64(200)}) {
+        SCOPED_TRACE(room);
+        Dc dc(CreatePrintDevice(LetterPdf(target)));
+        {
+            ScopedFullDisk full(dir.PathStd(), room);
+            ASSERT_GT(dc.StartDoc("Full"), 0);
+            for (int page = 0; page < 2; ++page) {
+                if (dc.StartPage() <= 0) break;
+                FillBlack(dc, 100, 100, 400, 400);
+                if (dc.EndPage() <= 0) break;
+            }
+            EXPECT_LE(dc.EndDoc(), 0);
+        }
+        EXPECT_EQ(dc.Printer()->LastError(), kErrHandleDiskFull);
+        EXPECT_EQ(QDir(dir.Path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    }
+    // With room the same job is delivered.
+    Dc dc(CreatePrintDevice(LetterPdf(target)));
+    ASSERT_GT(dc.StartDoc("Room"), 0);
+    ASSERT_GT(dc.StartPage(), 0);
+    FillBlack(dc, 100, 100, 400, 400);
+    ASSERT_GT(dc.EndPage(), 0);
+    EXPECT_GT(dc.EndDoc(), 0);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(target)));
+}
+
 TEST(PrinterList, FakeListsAndTheSystemListStartWithTheirDefaults)
 {
     {

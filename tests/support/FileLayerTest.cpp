@@ -359,6 +359,6 @@ TEST_F(FileLayer, FreeSpaceAndWritableFolders)
     ASSERT_EQ(MakePathSpec(deepPath.c_str(), &deep), 0);
     EXPECT_EQ(CheckDirectoryWritable(&deep, true), plat::kErrFilenameTooLong);
     ASSERT_EQ(alerts.recorder.shown.size(), 1u);
-    EXPECT_EQ(alerts.recorder.Last().text, "Drive is locked.   ");
+    EXPECT_EQ(alerts.recorder.Last().text, "Drive is locked.   \nThe name of the file or folder is too long.");
     EXPECT_EQ(alerts.recorder.Last().icon, plat::AlertIcon::Information);
 }

@@ -700,12 +700,12 @@ TEST_F(SelectionOpsTest, GroupThenUngroup)
 {
     CFUndef* a = Add(10, 20, 50, 30);
     CFUndef* b = Add(70, 40, 50, 30);
-    Select({a, b});
+    CFUndef* c = Add(130, 60, 20, 20);
+    Select({a, b, c});
     doc->RouteCommand(32887);
     ASSERT_EQ(pages->GroupFrameCount(), 1);
     CFUndef* group = pages->GroupFrameAt(0);
-    EXPECT_EQ(a->GetGroupId(-1), Id(group));
-    EXPECT_EQ(b->GetGroupId(-1), Id(group));
+    for (CFUndef* f : {a, b, c}) EXPECT_EQ(f->GetGroupId(-1), Id(group));
     EXPECT_EQ(tool->SelectedGroup(0), group);
     const plat::Rect r = Bounds(group);
     EXPECT_EQ(r.left, cell.left + 10);
@@ -715,10 +715,11 @@ TEST_F(SelectionOpsTest, GroupThenUngroup)
     const uint16 groupId = Id(group);
     doc->RouteCommand(32888);
     EXPECT_EQ(pages->GroupFrameCount(), 0);
-    EXPECT_EQ(a->CountGroupIds(), 0);
+    // Every member leaves the group, the last selected as the first.
+    for (CFUndef* f : {a, b, c}) EXPECT_EQ(f->CountGroupIds(), 0);
     EXPECT_EQ(tool->GroupCount(), 0);
     EXPECT_FALSE(InTable(groupId));
-    EXPECT_EQ(tool->Count(), 2);
+    EXPECT_EQ(tool->Count(), 3);
 }
 
 TEST_F(SelectionOpsTest, NoRoomForAGroupFrameSaysSoOnce)
