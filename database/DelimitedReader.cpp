@@ -102,8 +102,8 @@ size_t AfterSeparators(std::string_view bytes, char separator, int32& left)
     return std::string_view::npos;
 }
 
-// The bytes of the current field held so far, the field's bytes from `at` to `stop` taken as
-// far as kDelimitedFieldLimit allows; true when some were left out.
+// Appends bytes of the current field, of which `held` are held already, as far as
+// kDelimitedFieldLimit allows; true when some were left out.
 bool TakeFieldBytes(std::string& line, std::string_view bytes, size_t& held)
 {
     const size_t take =
