@@ -478,3 +478,10 @@ private:
 
 // The text engine of the document's stories; null without a document or stories.
 CLTxtMng* DocumentTextEngine(const CLabelsDoc* document);
+
+// The document's view state in PMLDocPref (document/LabelPrefs.h). Load looks up the record of
+// the path's key into the document's own DocViewState; its not-found flag tells whether one was
+// found. Save fills the document's record from its windows and writes it over the record of the
+// same key or after the last whole record. Errors are ignored.
+void LoadDocViewState(CLabelsDoc* document, const PathSpec* spec);
+void SaveDocViewState(CLabelsDoc* document, const PathSpec* spec);
