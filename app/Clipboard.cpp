@@ -1,6 +1,6 @@
 #include "app/Clipboard.h"
 
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/LabelsApp.h"
 #include "app/LabelsView.h"
 #include "app/tools/SelectTool.h"
