@@ -10,6 +10,7 @@
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
 #include "document/StoryTable.h"
+#include "tests/document/FramePlacing.h"
 #include "tests/document/SmallLabel.h"
 
 #include <gtest/gtest.h>
@@ -18,17 +19,6 @@
 #include <vector>
 
 namespace {
-
-// A frame at (x, y) of w x h, its screen state made at its label's zoom.
-void Place(CFUndef& f, int32 x, int32 y, int16 w, int16 h)
-{
-    FrameGeometry& g = f.Attributes().geometry;
-    g.x = x;
-    g.y = y;
-    g.width = w;
-    g.height = h;
-    f.Recompute(true);
-}
 
 TEST(LabelOfFrames, TheLabelDocumentAnswersWithItsOwnPartsAndState)
 {
@@ -122,7 +112,7 @@ TEST(LabelOfFrames, TheLabelDocumentConvertsAtItsPageManagersZoom)
     // The document's frames are shown at that zoom.
     CFUndef* frame = doc.CreateFrame(kFrameKindRect);
     ASSERT_NE(frame, nullptr);
-    Place(*frame, 10, 20, 40, 30);
+    PlaceFrame(*frame, 10, 20, 40, 30);
     EXPECT_EQ(frame->ScreenBounds(), (plat::Rect{15, 30, 75, 75}));
 }
 
@@ -132,7 +122,7 @@ TEST(PartsOnASmallLabel, AFrameIsShownAtItsLabelsZoomAndOneToOneOnALabelWithoutO
     label.zoom = {3, 2, kZoomOther};
     CFUndef frame;
     frame.SetDocument(&label);
-    Place(frame, 10, 20, 40, 30);
+    PlaceFrame(frame, 10, 20, 40, 30);
     EXPECT_EQ(frame.ScreenBounds(), (plat::Rect{15, 30, 75, 75}));
     plat::Point p{15, 30};
     frame.ScreenToDocPoint(&p);
