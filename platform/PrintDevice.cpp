@@ -135,20 +135,24 @@ std::unique_ptr<QPrinter> NewPdfPrinter(const QPageLayout& layout, bool fullPage
 // ---------------------------------------------------------------- jobs through PDF output
 
 // The job file as the PDF writer's device, a file on the job's handle whose every byte goes
-// through the file layer; the first error is kept (the writer goes on as if written; the job
-// fails with it at the end).
+// through the file layer, gathered into pieces of 256 KB (the writer hands over many small
+// ones); the first error is kept (the writer goes on as if written; the job fails with it at the
+// end).
 class PdfJobOutput final : public QFile {
 public:
     explicit PdfJobOutput(FileHandle handle) : handle_(handle)
     {
         open(handle, QIODevice::WriteOnly | QIODevice::Unbuffered, DontCloseHandle);
+        pending_.reserve(kPiece);
     }
     ~PdfJobOutput() override { Close(); }
     bool isSequential() const override { return true; }
     int32 Error() const { return error_; }
-    // Syncs (when all was written) and closes the file: 0 or the first error.
+    // Writes what is pending, syncs (when all was written) and closes the file: 0 or the first
+    // error.
     int32 Finish()
     {
+        WritePending();
         if (!error_ && handle_ != kInvalidFileHandle) error_ = SyncFile(handle_);
         if (Close() && !error_) error_ = kErrWriteFault;
         return error_;
@@ -159,19 +163,25 @@ protected:
     qint64 writeData(const char* data, qint64 size) override
     {
         if (error_ || handle_ == kInvalidFileHandle) return -1;
-        for (qint64 at = 0; at < size;) {
-            const int32 piece = int32(std::min<qint64>(size - at, 1 << 30));
-            int32 done = 0;
-            if (const int32 rc = WriteFile(handle_, data + at, piece, done)) {
-                error_ = rc;
-                return -1;
-            }
-            at += piece;
-        }
+        pending_.append(data, size_t(size));
+        if (pending_.size() >= kPiece && !WritePending()) return -1;
         return size;
     }
 
 private:
+    static constexpr size_t kPiece = 256 * 1024;
+
+    bool WritePending()
+    {
+        for (size_t at = 0; !error_ && at < pending_.size();) {
+            const int32 piece = int32(std::min<size_t>(pending_.size() - at, size_t(1) << 30));
+            int32 done = 0;
+            error_ = WriteFile(handle_, pending_.data() + at, piece, done);
+            at += size_t(piece);
+        }
+        pending_.clear();
+        return error_ == 0;
+    }
     // True when the close failed.
     bool Close()
     {
@@ -183,6 +193,7 @@ private:
 
     FileHandle handle_;
     int32 error_ = 0;
+    std::string pending_;
 };
 
 PdfJobDevice::PdfJobDevice(std::unique_ptr<QPrinter> printer) : printer_(std::move(printer)) {}

@@ -268,24 +268,26 @@ void RunTable(RecordWalks& j, const Walk& walk)
     }
 }
 
+// Labels merged with the database printed from the label window (Ctrl+P) to a PDF file beside
+// it: all records (from 0), or from..to.
+Walk MergedPrint(const char* name, int from, int to)
+{
+    return {name, [from, to](RecordWalks& j, const QString& database) {
+                j.ToLabelWindow();
+                j.PrintToPdf(database + QStringLiteral(".%1-%2.pdf").arg(from).arg(to), from, to,
+                             [] { Key(Qt::Key_P, Qt::ControlModifier); });
+                j.ToDatabaseWindow();
+            }};
+}
+
 TEST_F(RecordWalks, PrintingAllRecordsLeavesTheDatabaseOnTheRecordShown)
 {
-    RunTable(*this, {"Print All", [](RecordWalks& j, const QString& database) {
-                         j.ToLabelWindow();
-                         j.PrintToPdf(database + QStringLiteral(".all.pdf"), 0, 0,
-                                      [] { Key(Qt::Key_P, Qt::ControlModifier); });
-                         j.ToDatabaseWindow();
-                     }});
+    RunTable(*this, MergedPrint("Print All", 0, 0));
 }
 
 TEST_F(RecordWalks, PrintingARangeLeavesTheDatabaseOnTheRecordShown)
 {
-    RunTable(*this, {"Print 1 to 2", [](RecordWalks& j, const QString& database) {
-                         j.ToLabelWindow();
-                         j.PrintToPdf(database + QStringLiteral(".range.pdf"), 1, 2,
-                                      [] { Key(Qt::Key_P, Qt::ControlModifier); });
-                         j.ToDatabaseWindow();
-                     }});
+    RunTable(*this, MergedPrint("Print 1 to 2", 1, 2));
 }
 
 TEST_F(RecordWalks, PrintPreviewLeavesTheDatabaseOnTheRecordShown)
