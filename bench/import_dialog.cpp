@@ -6,9 +6,9 @@
 // time less the time of the same command on a file of one short line (the dialog's own cost, some
 // milliseconds, more than reading 20 MB from the system's cache), may be at most 1.5 times the
 // reading; the whole command's ratio is printed too. The program's memory while the dialog is up
-// (its peak) may pass what it held before by at most 100 MB, and once the dialog has closed,
-// after Cancel and after OK (the file's records imported), what it still holds may pass that by
-// at most 20 MB. Each figure is printed, and so are those of a comma-separated line of 20 MB and
+// (its peak) may pass what it holds at rest (started, before the first command) by at most
+// 100 MB, and once the dialog has closed, after Cancel and after OK (the file's records
+// imported), what it still holds may pass that by at most 20 MB. Each figure is printed, and so are those of a comma-separated line of 20 MB and
 // of files of ordinary lines, beside them (no target).
 #include "bench/BenchTarget.h"
 #include "bench/MailingListRecords.h"
@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -112,9 +113,14 @@ double StatusMB(const char* key)
 }
 void ResetPeak() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
+// The program's memory at rest: started, the files made, and the dialog shown once (the first
+// dialog loads what every later one uses). The figures are taken against it, so memory one
+// command keeps is seen by the next one's too.
+double g_restingMB = 0;
+
 struct Memory {
-    double above = 0;     // the peak during the command above the memory before it
-    double keptAfter = 0; // what is still held after it, above the memory before
+    double above = 0;     // the peak during the command above the program at rest
+    double keptAfter = 0; // what is still held after it, above the program at rest
 };
 std::map<const Input*, Memory> g_memory;       // the dialog cancelled
 std::map<const Input*, Memory> g_importMemory; // the dialog confirmed: the file imported
@@ -161,6 +167,20 @@ void BM_ReadOnce(benchmark::State& state, const Input* input)
 
 // The import command on the input (its dialog cancelled, or confirmed with `ok`), each run on the
 // same new database; the memory of the runs into `memory`.
+// The file chosen and the dialog answered for the commands `run` gives; whether the dialog opened.
+bool WithDialogAnswered(const Input& input, bool ok, const std::function<void()>& run)
+{
+    plat::RecordingFilePicker picker;
+    plat::FilePicker* old = plat::SetFilePicker(&picker);
+    picker.Answer(input.path);
+    ShowThenAnswer runner(ok);
+    FwModalRunner* previous = FwSetModalRunner(&runner);
+    run();
+    FwSetModalRunner(previous);
+    plat::SetFilePicker(old);
+    return runner.shown;
+}
+
 void ImportCommand(benchmark::State& state, const Input* input, bool ok, Memory& memory)
 {
     const std::string base = g_folder->filePath(QStringLiteral("db")).toStdString() + std::to_string(state.range(0));
@@ -168,21 +188,15 @@ void ImportCommand(benchmark::State& state, const Input* input, bool ok, Memory&
     if (!doc) return state.SkipWithError("could not make the database");
     for (auto _ : state) {
         state.PauseTiming();
-        plat::RecordingFilePicker picker;
-        plat::FilePicker* old = plat::SetFilePicker(&picker);
-        picker.Answer(input->path);
-        ShowThenAnswer runner(ok);
-        FwModalRunner* previous = FwSetModalRunner(&runner);
-        const double before = StatusMB("VmRSS:");
-        ResetPeak();
-        state.ResumeTiming();
-        doc->RouteCommand(kCmdImportText);
-        state.PauseTiming();
-        memory.above = std::max(memory.above, StatusMB("VmHWM:") - before);
-        memory.keptAfter = std::max(memory.keptAfter, StatusMB("VmRSS:") - before);
-        FwSetModalRunner(previous);
-        plat::SetFilePicker(old);
-        if (!runner.shown) state.SkipWithError("the import dialog did not open");
+        const bool shown = WithDialogAnswered(*input, ok, [&] {
+            ResetPeak();
+            state.ResumeTiming();
+            doc->RouteCommand(kCmdImportText);
+            state.PauseTiming();
+            memory.above = std::max(memory.above, StatusMB("VmHWM:") - g_restingMB);
+            memory.keptAfter = std::max(memory.keptAfter, StatusMB("VmRSS:") - g_restingMB);
+        });
+        if (!shown) state.SkipWithError("the import dialog did not open");
         state.ResumeTiming();
     }
 }
@@ -215,6 +229,11 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    {
+        auto doc = NewDatabase(g_folder->filePath(QStringLiteral("rest.dbl")).toStdString());
+        if (!doc || !WithDialogAnswered(g_inputs[0], false, [&] { doc->RouteCommand(kCmdImportText); })) return 1;
+    }
+    g_restingMB = StatusMB("VmRSS:");
     int64 id = 0;
     for (const Input& input : g_inputs) {
         const int iterations = input.bytes > (100LL << 20) ? 2 : 8;
@@ -242,7 +261,7 @@ int main(int argc, char** argv)
     for (const Input& input : g_inputs) {
         const std::string dialog = std::string("BM_OpenImportDialog/") + input.name;
         const Memory& memory = g_memory[&input];
-        std::printf("memory: %s: %.1f MB above the program's before at its peak, %.1f MB still held after Cancel\n",
+        std::printf("memory: %s: %.1f MB above the program at rest at its peak, %.1f MB still held after Cancel\n",
                     dialog.c_str(), memory.above, memory.keptAfter);
         if (input.shape == Shape::ShortLine) continue;
         const std::string read = std::string("BM_ReadOnce/") + input.name;
@@ -263,15 +282,15 @@ int main(int argc, char** argv)
         result = WorseOf(result, CheckValue(dialog + ": what the file adds against reading it once (time ratio)",
                                             added / b->second, kMaxRatio, ""));
         result = WorseOf(result,
-                         CheckValue(dialog + " memory above the program's before", memory.above, kMaxMemoryMB, " MB"));
+                         CheckValue(dialog + " memory above the program at rest", memory.above, kMaxMemoryMB, " MB"));
         result = WorseOf(result,
                          CheckValue(dialog + " memory still held after Cancel", memory.keptAfter, kMaxKeptMB, " MB"));
         const std::string ok = std::string("BM_ImportByOk/") + input.name;
         const Memory& imported = g_importMemory[&input];
-        std::printf("memory: %s: %.1f MB above the program's before at its peak, %.1f MB still held after OK\n",
+        std::printf("memory: %s: %.1f MB above the program at rest at its peak, %.1f MB still held after OK\n",
                     ok.c_str(), imported.above, imported.keptAfter);
         result =
-            WorseOf(result, CheckValue(ok + " memory above the program's before", imported.above, kMaxMemoryMB, " MB"));
+            WorseOf(result, CheckValue(ok + " memory above the program at rest", imported.above, kMaxMemoryMB, " MB"));
         result = WorseOf(result, CheckValue(ok + " memory still held after OK", imported.keptAfter, kMaxKeptMB, " MB"));
     }
     return result;

@@ -31,6 +31,7 @@ struct ReaderState {
     // The file is measured in one pass when something needs it: the field width, the number of
     // lines, or the character set of a field that is not ASCII (a mark decides without it).
     bool measured = false;
+    bool encodingKnown = false; // whether the file is UTF-8 was found without measuring it
     bool utf8 = false;      // field texts are converted from UTF-8 (known once measured or marked)
     int32 lineWidth = 0;    // longest physical line + 3
     int32 lineCount = 0;    // physical lines of the file
@@ -400,6 +401,8 @@ public:
     }
     bool High() const { return high_; }
     bool Valid() const { return valid_ && tail_.empty(); }
+    // Some bytes already are not UTF-8, whatever follows.
+    bool Failed() const { return !valid_; }
 
 private:
     bool high_ = false;
@@ -458,7 +461,27 @@ void Measure(ReaderState& s)
     in.Seek(position);
     s.lineWidth = int32(std::min(longest, kMaxWidth) + 3);
     s.lineCount = lines;
-    if (in.Encoding() == ExchangeEncoding::Bytes) s.utf8 = utf8.High() && utf8.Valid();
+    if (in.Encoding() == ExchangeEncoding::Bytes && !s.encodingKnown) s.utf8 = utf8.High() && utf8.Valid();
+}
+
+// Whether a file without a mark is UTF-8: its bytes from the start, up to the first that are not
+// (a file picked by mistake says so at once) or through to the end. The input is left where it
+// stood; a measured file knows it already.
+void KnowEncoding(ReaderState& s)
+{
+    if (s.measured || s.encodingKnown) return;
+    s.encodingKnown = true;
+    ExchangeInput& in = s.input;
+    if (in.Encoding() != ExchangeEncoding::Bytes) return;
+    const int64 position = in.Position();
+    in.Seek(0);
+    Utf8Check utf8;
+    for (std::string_view span; !utf8.Failed() && !(span = in.Available()).empty();) {
+        utf8.Feed(span);
+        in.Skip(span.size());
+    }
+    in.Seek(position);
+    s.utf8 = utf8.High() && utf8.Valid();
 }
 
 // The fields are cut out of a copy of the line in place: each ends in a zero written over its
@@ -571,7 +594,7 @@ bool SplitCurrent(ReaderState& s)
                                  : SplitPlain(s.split.data(), s.split.size(), s.separator, s.fields);
     s.moreFields = s.moreFields || s.lineCut;
     // Whether a field that is not ASCII is UTF-8 depends on the whole file.
-    if (!s.measured && !s.utf8 && HasHighByte(s.split)) Measure(s);
+    if (!s.measured && !s.encodingKnown && !s.utf8 && HasHighByte(s.split)) KnowEncoding(s);
     if (s.utf8) {
         // Converted texts live in strings of their own, made once all fields are known.
         if (s.converted.size() < s.fields.size()) s.converted.resize(s.fields.size());

@@ -30,8 +30,10 @@ char DelimiterCharForIndex(int32 index);
 
 // Resets the reader on a freshly opened file and rewinds. True when the reader could take the
 // file. The file is measured (its field width, its lines, whether a file without a byte-order
-// mark is UTF-8) in one pass when first needed: the width or the lines asked for, or a field that
-// is not ASCII split; so a dialog that shows the first line of an ASCII file reads only that.
+// mark is UTF-8) in one pass when the width or the lines are first asked for; a field that is not
+// ASCII, split before that, has the file read from its start only up to the first bytes that are
+// not UTF-8. So a dialog that shows the first line of an ASCII file reads only that, and one of a
+// file of random bytes little more.
 bool OpenDelimitedReader(FileHandle file, int32 lineBufferSize, int32 fieldCapacity);
 // Forgets the file (which stays open) and resets the state: no separator, counts 0.
 void CloseDelimitedReader();

@@ -1,6 +1,8 @@
 #include "database/ExchangeText.h"
 
 #include "platform/Cp1252.h"
+#include "platform/FileIo.h"
+#include "platform/WinErrors.h"
 
 #include <QString>
 
@@ -8,8 +10,6 @@
 #include <utility>
 
 namespace {
-
-constexpr int32 kChunkSize = 32 * 1024;
 
 // Reads count bytes at the file's current position into out (appending); 0 or the error.
 int32 ReadRest(FileHandle file, int32 count, std::string& out)
@@ -134,18 +134,19 @@ void ExchangeInput::Detach()
     size_ = pos_ = 0;
     error_ = 0;
     inMemory_ = false;
-    chunk_.clear();
+    // The room goes too (a UTF-16 file's whole text was one piece).
+    std::vector<char>().swap(chunk_);
     chunkStart_ = 0;
 }
 
 bool ExchangeInput::Fill()
 {
     if (inMemory_ || error_ != 0 || !attached_) return false;
-    const int64 want = std::min<int64>(kChunkSize, size_ - pos_);
+    const int64 want = std::min<int64>(kExchangeChunkSize, size_ - pos_);
     chunk_.resize(size_t(want));
-    int32 done = int32(want);
-    int32 rc = SetFilePos(file_, kFromStart, int32(markLength_ + pos_));
-    if (rc == 0) rc = ReadFileCount(file_, &done, chunk_.data());
+    // One read at the piece's place.
+    int32 done = 0;
+    int32 rc = plat::ReadAt(file_, markLength_ + pos_, chunk_.data(), int32(want), done);
     if (rc == 0 && done <= 0) rc = plat::kErrHandleEof;
     if (rc != 0) {
         error_ = rc;

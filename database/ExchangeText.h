@@ -37,6 +37,9 @@ std::string ExchangeFileText(std::string bytes, ExchangeEncoding* encoding = nul
 // error (text then empty).
 int32 ReadExchangeFile(FileHandle file, std::string& text, ExchangeEncoding* encoding = nullptr);
 
+// The pieces ExchangeInput reads a file in.
+inline constexpr int32 kExchangeChunkSize = 64 * 1024;
+
 // Forward reading of an exchange file through a buffer, with positions that can be returned to.
 // Positions count bytes of the text after its byte-order mark; UTF-16 files are converted to UTF-8
 // in memory when attached, so their positions count UTF-8 bytes. The file is the caller's.

@@ -372,6 +372,40 @@ TEST_F(Journey, TheImportDialogOnALineOfTooManyColumnsShowsTheFirstOnesAndSaysSo
     });
 }
 
+// A field longer than the reader holds (a quarter of a megabyte without a separator in it): the
+// dialog shows its first part in its row and says so, and the line is imported as one record.
+TEST_F(Journey, TheImportDialogOnAFieldLongerThanItHoldsShowsItsFirstPartAndSaysSo)
+{
+    const QString file = ScratchFile(QStringLiteral("long.txt"));
+    WriteBytes(file, "12/01/2026\t\tAda\tLee\t" + QByteArray(250000, 'x') + "\r\n");
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
+        ChooseFileNext(file);
+        ExpectDialog("CDlgDBImport", [](QDialog& d) {
+            QLabel* notice = nullptr;
+            for (QLabel* label : d.findChildren<QLabel*>())
+                if (label->text().contains(QStringLiteral("longer than"))) notice = label;
+            ASSERT_TRUE(notice);
+            EXPECT_TRUE(notice->isVisible());
+            auto& dialog = static_cast<CDlgDBImport&>(d);
+            EXPECT_TRUE(dialog.SaysFieldCut());
+            EXPECT_FALSE(dialog.SaysColumnsLeftOut());
+            ASSERT_GE(dialog.RowCount(), 5);
+            EXPECT_STREQ(dialog.Left()[3].text, "Lee");
+            EXPECT_EQ(std::string(dialog.Left()[4].text).find_first_not_of('x'), std::string::npos);
+            ClickControl(&d, FwDialog::IdOk);
+        });
+        ImportThrough(Main(), QStringLiteral("Database (Plane text)..."));
+        EXPECT_TRUE(Edges().alerts.shown.empty()) << "a message: " << Edges().alerts.shown.front().text;
+        EXPECT_EQ(CounterText(Main(), CViewBrowser::kDatabaseCounter), "2");
+        bool listed = false;
+        for (int32 i = 0; i < RecordList(Main())->ItemCount(); ++i)
+            listed = listed || RecordList(Main())->RowText(i).find("Lee") != std::string::npos;
+        EXPECT_TRUE(listed) << "the imported record is not in the list";
+    });
+}
+
 TEST_F(Journey, TheFileMenuOfTheDatabaseWindowHasItsTextsInTheirPlaces)
 {
     ExpectStartingNewLabelCancelled();

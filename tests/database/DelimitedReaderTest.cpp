@@ -1,5 +1,6 @@
 #include "database/DelimitedReader.h"
 
+#include "database/ExchangeText.h"
 #include "tests/database/ExchangeTestUtil.h"
 
 #include <gtest/gtest.h>
@@ -102,9 +103,10 @@ TEST(DelimitedReader, QuotedCommaReadsRecordsWithQuotesAndLineBreaks)
 
 TEST(DelimitedReader, ReadsTheSameWhereverTheFilesPiecesEnd)
 {
-    // The file is read in pieces of 32 KB: a long first line puts the end of a piece on each
-    // byte in turn of a CR LF pair, a doubled quote and a line break inside quotes.
-    for (size_t n = 32756; n < 32776; ++n) {
+    // The file is read in pieces: a long first line puts the end of a piece on each byte in turn
+    // of a CR LF pair, a doubled quote and a line break inside quotes.
+    const size_t piece = size_t(kExchangeChunkSize);
+    for (size_t n = piece - 12; n < piece + 8; ++n) {
         const std::string first(n, 'a');
         const std::string text = first + "\r\n\"q\"\"d\r\nx\",e\r\nlast";
         OpenReader quoted(text, kDelimiterQuotedComma);
@@ -243,8 +245,9 @@ TEST(DelimitedReader, ALineOfMoreFieldsThanItTakesGivesTheFirstOnesAndTheNextLin
     const std::vector<std::string> many = fields(kDelimitedColumnLimit + 44, "f");
     const std::vector<std::string> taken(many.begin(), many.begin() + kDelimitedColumnLimit);
     const std::vector<std::string> exact(taken);
-    // Fields long enough that the line runs over several of the file's 32 KB pieces.
-    const std::vector<std::string> wide = fields(kDelimitedColumnLimit + 2, std::string(300, 'w'));
+    // Fields long enough that the line runs over several of the file's pieces.
+    const std::vector<std::string> wide =
+        fields(kDelimitedColumnLimit + 2, std::string(size_t(kExchangeChunkSize) / 100, 'w'));
     const std::vector<std::string> wideTaken(wide.begin(), wide.begin() + kDelimitedColumnLimit);
     struct Case {
         std::string text;
@@ -378,9 +381,10 @@ TEST(DelimitedReader, CountsTheLinesAndGuessesFromWhatALineBufferHoldsOfTheFirst
 
 TEST(DelimitedReader, ACharacterSplitBetweenTheFilesPiecesIsReadWhole)
 {
-    // The file is read in pieces of 32 KB: the end of the first piece falls on each byte of a
-    // two-byte UTF-8 character in turn, and of a byte that begins one without its end.
-    for (size_t n = 32764; n < 32770; ++n) {
+    // The file is read in pieces: the end of the first piece falls on each byte of a two-byte
+    // UTF-8 character in turn, and of a byte that begins one without its end.
+    const size_t piece = size_t(kExchangeChunkSize);
+    for (size_t n = piece - 4; n < piece + 2; ++n) {
         const std::string start(n, 'a');
         {
             OpenReader reader(start + "\xC3\xA9,x\n", 1);
