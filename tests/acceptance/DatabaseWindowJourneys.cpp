@@ -61,6 +61,23 @@ void TypeIntoFindBox(QLineEdit* find, const QString& text)
 
 QWidget* LastNameField(CMainFrame& main) { return FieldByCaption(&main, QStringLiteral("LastName")); }
 
+// The line of a dialog whose text holds `part`, null when none does.
+QLabel* LineHolding(QDialog& d, const QString& part)
+{
+    for (QLabel* label : d.findChildren<QLabel*>())
+        if (label->text().contains(part)) return label;
+    return nullptr;
+}
+
+// Whether a row of the record list shows `text`.
+bool Listed(CMainFrame& main, const std::string& text)
+{
+    CListBrowser* list = RecordList(main);
+    for (int32 i = 0; list && i < list->ItemCount(); ++i)
+        if (list->RowText(i).find(text) != std::string::npos) return true;
+    return false;
+}
+
 TEST_F(Journey, TheSortBoxSortsTheListAndTheDatabaseKeepsItsChoice)
 {
     ExpectStartingNewLabelCancelled();
@@ -344,9 +361,7 @@ TEST_F(Journey, TheImportDialogOnALineOfTooManyColumnsShowsTheFirstOnesAndSaysSo
         NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
         ChooseFileNext(wide);
         ExpectDialog("CDlgDBImport", [](QDialog& d) {
-            QLabel* notice = nullptr;
-            for (QLabel* label : d.findChildren<QLabel*>())
-                if (label->text().contains(QStringLiteral("more than"))) notice = label;
+            QLabel* notice = LineHolding(d, QStringLiteral("more than"));
             ASSERT_TRUE(notice);
             EXPECT_TRUE(notice->isVisible());
             EXPECT_EQ(
@@ -364,10 +379,7 @@ TEST_F(Journey, TheImportDialogOnALineOfTooManyColumnsShowsTheFirstOnesAndSaysSo
         EXPECT_TRUE(Edges().alerts.shown.empty()) << "a message: " << Edges().alerts.shown.front().text;
         // The line became one record, its columns in the import order's fields.
         EXPECT_EQ(CounterText(Main(), CViewBrowser::kDatabaseCounter), "2");
-        bool listed = false;
-        for (int32 i = 0; i < RecordList(Main())->ItemCount(); ++i)
-            listed = listed || RecordList(Main())->RowText(i).find("col3x") != std::string::npos;
-        EXPECT_TRUE(listed) << "the imported record is not in the list";
+        EXPECT_TRUE(Listed(Main(), "col3x")) << "the imported record is not in the list";
         EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "imported-wide-line"));
     });
 }
@@ -383,9 +395,7 @@ TEST_F(Journey, TheImportDialogOnAFieldLongerThanItHoldsShowsItsFirstPartAndSays
         NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
         ChooseFileNext(file);
         ExpectDialog("CDlgDBImport", [](QDialog& d) {
-            QLabel* notice = nullptr;
-            for (QLabel* label : d.findChildren<QLabel*>())
-                if (label->text().contains(QStringLiteral("longer than"))) notice = label;
+            QLabel* notice = LineHolding(d, QStringLiteral("longer than"));
             ASSERT_TRUE(notice);
             EXPECT_TRUE(notice->isVisible());
             auto& dialog = static_cast<CDlgDBImport&>(d);
@@ -399,10 +409,7 @@ TEST_F(Journey, TheImportDialogOnAFieldLongerThanItHoldsShowsItsFirstPartAndSays
         ImportThrough(Main(), QStringLiteral("Database (Plane text)..."));
         EXPECT_TRUE(Edges().alerts.shown.empty()) << "a message: " << Edges().alerts.shown.front().text;
         EXPECT_EQ(CounterText(Main(), CViewBrowser::kDatabaseCounter), "2");
-        bool listed = false;
-        for (int32 i = 0; i < RecordList(Main())->ItemCount(); ++i)
-            listed = listed || RecordList(Main())->RowText(i).find("Lee") != std::string::npos;
-        EXPECT_TRUE(listed) << "the imported record is not in the list";
+        EXPECT_TRUE(Listed(Main(), "Lee")) << "the imported record is not in the list";
     });
 }
 
