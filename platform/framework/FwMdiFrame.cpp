@@ -13,12 +13,14 @@
 #include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -375,6 +377,27 @@ void FwMdiFrame::OnMenuCommand(uint32 id) { SendCommand(id); }
 void FwMdiFrame::OnInitMenuPopup(FwMenu& popup) { FwUpdateMenuItems(popup, this); }
 
 void FwMdiFrame::OnMenuSelect(uint32 id) { SetMessageText(id ? id : FwId::IdleMessage); }
+
+bool FwMdiFrame::focusNextPrevChild(bool next)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != this) return QMainWindow::focusNextPrevChild(next);
+    auto takes = [this](QWidget* w) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isEnabled() ||
+            !w->isVisibleTo(this) || w->window() != this)
+            return false;
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (auto* child = qobject_cast<QMdiSubWindow*>(p)) return child == activeChild_;
+        return true;
+    };
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!takes(w)) continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return true;
+}
 
 void FwMdiFrame::closeEvent(QCloseEvent* event)
 {

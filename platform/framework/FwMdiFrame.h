@@ -134,6 +134,9 @@ public:
     void NoteChildDestroyed(FwMdiChild* child);
 
 protected:
+    // Tab and Shift+Tab from the frame's own controls (a tool bar's box) move on along the focus
+    // chain, into the active child but into no other: that would bring its document to the front.
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;

@@ -270,8 +270,14 @@ TEST_F(MenuJourney, EveryEditObjectsAndGraphicsItemIsEnabledAsTheSelectionCallsF
         cases.push_back({"two frames", {{rect, roundRect}}});
         cases.push_back({"a group", {members, true}});
         cases.push_back({"a text box being edited", {{}, false, true}});
+        // The Text tool right after a state that checks an item (nothing selected checks Make
+        // Object a Barcode): the Text tool's menus show no check mark left from it.
+        cases.push_back({"nothing, again", {}});
+        cases.push_back({"a text box being edited after nothing", {{}, false, true}});
         for (Case& c : cases) {
             SCOPED_TRACE(c.name);
+            if (!c.selection.textBox && ActiveLabelDoc()->CurrentToolNumber() != kToolSelect)
+                ChooseTool(QStringLiteral("Pointer"));
             if (c.selection.textBox) {
                 ChooseTool(QStringLiteral("Text"));
                 const QPoint in = LabelPoint(150, 12);
