@@ -7,7 +7,6 @@
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
-#include "document/WindowClamp.h"
 #include "platform/KeyState.h"
 #include "platform/VirtualKeys.h"
 #include "platform/framework/FwKeys.h"
@@ -169,7 +168,7 @@ void CLabelsView::PlaceWindow(const plat::Rect& stored)
     if (!frame || !frame->parentWidget()) return;
     const QRect c = frame->parentWidget()->rect();
     const plat::Rect client{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()};
-    const plat::Rect w = ClampWindowToClient(stored, client);
+    const plat::Rect w = plat::KeepInside(stored, client);
     frame->setGeometry(w.left, w.top, w.Width(), w.Height());
     frame->update();
 }

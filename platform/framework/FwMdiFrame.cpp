@@ -34,6 +34,7 @@ FwMdiFrame::FwMdiFrame()
     mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+    mdiArea_->viewport()->installEventFilter(this);
     OnCommand(FwId::WindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
     OnCommand(FwId::WindowTileHorz, [this] { mdiArea_->tileSubWindows(); });
     OnCommand(FwId::WindowTileVert, [this] { mdiArea_->tileSubWindows(); });
@@ -103,6 +104,23 @@ void FwMdiFrame::OnSubWindowActivated(QMdiSubWindow* window)
     auto* child = qobject_cast<FwMdiChild*>(window);
     if (!child || child->IsBeingDestroyed()) return;
     SetActiveChild(child);
+}
+
+bool FwMdiFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) KeepChildrenInside();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FwMdiFrame::KeepChildrenInside()
+{
+    const plat::Rect area = plat::Rect::FromQRect(mdiArea_->viewport()->rect());
+    for (FwMdiChild* child : Children()) {
+        if (child->isMaximized() || child->isMinimized()) continue;
+        const plat::Rect now = plat::Rect::FromQRect(child->geometry());
+        const plat::Rect inside = plat::KeepInside(now, area);
+        if (inside != now) child->setGeometry(inside.ToQRect());
+    }
 }
 
 void FwMdiFrame::SetActiveChild(FwMdiChild* child)

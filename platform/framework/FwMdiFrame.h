@@ -4,7 +4,8 @@
 //
 // The frame tracks the active child itself: deactivating the application keeps the child
 // active, and at a switch the old child hears of its deactivation before the new one of its
-// activation. Commands route active child (view, document, child frame), main frame, then the
+// activation. A child lies inside the window area: when the area shrinks, those that would stick
+// out move in. Commands route active child (view, document, child frame), main frame, then the
 // application.
 #include "platform/Rect.h"
 #include "platform/framework/FwCmdTarget.h"
@@ -134,6 +135,8 @@ public:
     void NoteChildDestroyed(FwMdiChild* child);
 
 protected:
+    // The window area shrank (a bar came up beside it): children that stuck out move in.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Shift+Tab from the frame's own controls (a tool bar's box) move on along the focus
     // chain, into the active child but into no other: that would bring its document to the front.
     bool focusNextPrevChild(bool next) override;
@@ -143,6 +146,8 @@ protected:
 
 private:
     void OnSubWindowActivated(QMdiSubWindow* window);
+    // Every child not maximized or minimized lies wholly inside the window area.
+    void KeepChildrenInside();
     void SetActiveChild(FwMdiChild* child);
 
     QMdiArea* mdiArea_ = nullptr;

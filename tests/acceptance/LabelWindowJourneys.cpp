@@ -806,7 +806,8 @@ TEST_F(Journey, ALabelOpenedAfterARestartComesUpInAUsableWindow)
 
 // A label maximized and a database opened from the recent list take the maximized state in turn
 // (as MDI windows do) and cover the window area; after the program is ended and started again the
-// label opened from the recent list and from File > Open lies inside the area, maximized or not.
+// label opened from the recent list lies inside the area, and so does the label opened from File >
+// Open after it was dragged against the area's right side and closed.
 TEST_F(Journey, ChildWindowsLieInsideTheWindowAreaAndAMaximizedOneCoversIt)
 {
     const QString label = ScratchFile(QStringLiteral("badge.lbl"));
@@ -852,6 +853,14 @@ TEST_F(Journey, ChildWindowsLieInsideTheWindowAreaAndAMaximizedOneCoversIt)
         fromRecentList(QStringLiteral("people.dbl"));
         EXPECT_TRUE(ChildrenInsideTheArea(Main(), "the database beside it"));
         CloseActiveWindow();
+        // The label dragged by its title bar against the right side and closed: it comes back
+        // inside the area that its tool palette narrows as the window becomes active.
+        FwMdiChild* labelWindow = Main().ActiveChild();
+        ASSERT_TRUE(labelWindow && !labelWindow->isMaximized());
+        const int title = labelWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, labelWindow);
+        const QPoint grip(labelWindow->width() / 2, title / 2);
+        Drag(labelWindow, grip, grip + QPoint(Main().MdiArea()->viewport()->width(), 0));
+        ASSERT_GT(labelWindow->geometry().right(), Main().MdiArea()->viewport()->width()) << "the window did not move";
         CloseActiveWindow();
         OpenLabel(label);
         EXPECT_TRUE(ChildrenInsideTheArea(Main(), "the label from File > Open"));
