@@ -238,8 +238,8 @@ TEST_F(Journey, AKeyWhoseCommandIsDisabledReachesTheFocusedControl)
 
 // The find box with the focus, in a database window with another behind it and a form field
 // that holds text: Ctrl+A selects the box's text and the list keeps its current record; Ctrl+C,
-// Ctrl+X and Ctrl+V act on the box's text; Tab moves the focus on and leaves the window in front;
-// Ctrl+P from the box still opens the Quick Database Report.
+// Ctrl+X, Ctrl+V and Ctrl+Z act on the box's text (not on the records); Tab moves the focus on
+// and leaves the window in front; Ctrl+P from the box still opens the Quick Database Report.
 TEST_F(Journey, TheFindBoxKeepsItsOwnKeys)
 {
     ExpectStartingNewLabelCancelled();
@@ -271,6 +271,12 @@ TEST_F(Journey, TheFindBoxKeepsItsOwnKeys)
         EXPECT_EQ(find->text(), QString()) << "Ctrl+X did not cut the box's text";
         Key(Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(find->text(), QStringLiteral("Bak")) << "Ctrl+V did not paste into the box";
+        Type(QStringLiteral("e"));
+        ASSERT_EQ(find->text(), QStringLiteral("Bake"));
+        const int32 records = list->ItemCount();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(find->text(), QStringLiteral("Bak")) << "Ctrl+Z did not undo the box's typing";
+        EXPECT_EQ(list->ItemCount(), records) << "Ctrl+Z undid a change of the database";
         EXPECT_EQ(last->text(), name) << "the keys reached the form";
 
         Key(Qt::Key_Tab);
