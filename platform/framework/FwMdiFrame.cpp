@@ -192,8 +192,17 @@ bool FwMdiFrame::SendControlCommand(uint32 id)
 
 bool FwMdiFrame::TranslateWindowKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (key != Qt::Key_F6 || !(modifiers & Qt::ControlModifier) || (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)))
-        return false;
+    if (!(modifiers & Qt::ControlModifier) || (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier))) return false;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // The window area hears Ctrl+Tab only while the focus is in one of its windows; from the
+        // frame's own controls (a tool bar's box) the frame passes it on.
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || mdiArea_->isAncestorOf(focus)) return false;
+        if (key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier)) mdiArea_->activatePreviousSubWindow();
+        else mdiArea_->activateNextSubWindow();
+        return true;
+    }
+    if (key != Qt::Key_F6) return false;
     if (modifiers & Qt::ShiftModifier) mdiArea_->activatePreviousSubWindow();
     else mdiArea_->activateNextSubWindow();
     return true;

@@ -88,7 +88,8 @@ public:
     // took it.
     bool SendControlCommand(uint32 id);
     // The frame's own window keys: Ctrl+F6 activates the next child window, Ctrl+Shift+F6 the one
-    // before (Ctrl+Tab and Ctrl+Shift+Tab are the window area's own); true when it was one.
+    // before; Ctrl+Tab and Ctrl+Shift+Tab, the window area's own, do the same from the frame's
+    // controls, outside the area; true when it was one.
     bool TranslateWindowKey(int key, Qt::KeyboardModifiers modifiers);
     // The accelerator for the key, if the active child's table or the frame's has one: runs the
     // update route and sends the command when it is enabled. True when the key was taken: false

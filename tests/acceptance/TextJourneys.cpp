@@ -590,7 +590,8 @@ TEST_F(TextJourney, LeavingASelectionInATextBoxLeavesNothingOnTheScreen)
 // A word selected in a box, a second label behind it, and the caret in the font size box's edit:
 // Ctrl+A selects the box's text and the label keeps its selection; Ctrl+C, Ctrl+X and Ctrl+V act
 // on the box's text; a size typed over the text with Enter applies to the word; Tab moves the
-// focus on and leaves the label in front; Ctrl+S from the box saves the label.
+// focus on and leaves the label in front; Ctrl+S from the box saves the label and Ctrl+Tab goes
+// to the other label.
 TEST_F(TextJourney, TheFontSizeBoxKeepsItsOwnKeys)
 {
     const QString file = ScratchFile(QStringLiteral("sizes.lbl"));
@@ -651,6 +652,11 @@ TEST_F(TextJourney, TheFontSizeBoxKeepsItsOwnKeys)
         ChooseFileNext(file);
         Key(Qt::Key_S, Qt::ControlModifier);
         EXPECT_TRUE(WaitUntil([&] { return QFile::exists(file); })) << "Ctrl+S from the size box saved nothing";
+        // Ctrl+Tab from the box goes to the other label, as it does from the label.
+        Click(edit);
+        Key(Qt::Key_Tab, Qt::ControlModifier);
+        Settle();
+        EXPECT_NE(ActiveLabelDoc(), doc) << "Ctrl+Tab from the size box did not go to the other label";
     });
 }
 
