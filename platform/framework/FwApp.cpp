@@ -31,7 +31,8 @@ FwApp* gApp = nullptr;
 bool IsBarTextField(const QWidget* widget)
 {
     const QLineEdit* edit = qobject_cast<const QLineEdit*>(widget);
-    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && combo->isEditable()) edit = combo->lineEdit();
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && combo->isEditable())
+        edit = combo->lineEdit();
     if (!edit || edit->isReadOnly()) return false;
     for (const QWidget* w = widget; w; w = w->parentWidget())
         if (qobject_cast<const QToolBar*>(w)) return true;

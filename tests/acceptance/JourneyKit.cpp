@@ -576,7 +576,8 @@ void DoubleClick(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers) {
 
 void PauseBetweenClicks()
 {
-    const int interval = std::max(QGuiApplication::styleHints()->mouseDoubleClickInterval(), QTest::mouseDoubleClickInterval);
+    const int interval =
+        std::max(QGuiApplication::styleHints()->mouseDoubleClickInterval(), QTest::mouseDoubleClickInterval);
     QTest::lastMouseTimestamp += interval + 1;
 }
 

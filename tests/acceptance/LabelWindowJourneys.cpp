@@ -794,12 +794,13 @@ TEST_F(Journey, ALabelOpenedAfterARestartComesUpInAUsableWindow)
         const QRect g = child->geometry();
         const std::string name = child->windowTitle().toStdString();
         if (!area.contains(g))
-            return ::testing::AssertionFailure() << how << ": \"" << name << "\" at " << g.x() << "," << g.y() << " "
-                                                 << g.width() << " x " << g.height() << " sticks out of the window area of "
-                                                 << area.width() << " x " << area.height();
+            return ::testing::AssertionFailure()
+                   << how << ": \"" << name << "\" at " << g.x() << "," << g.y() << " " << g.width() << " x "
+                   << g.height() << " sticks out of the window area of " << area.width() << " x " << area.height();
         if (child->isMaximized() && g != area)
-            return ::testing::AssertionFailure() << how << ": \"" << name << "\" is maximized but covers " << g.width()
-                                                 << " x " << g.height() << " of " << area.width() << " x " << area.height();
+            return ::testing::AssertionFailure()
+                   << how << ": \"" << name << "\" is maximized but covers " << g.width() << " x " << g.height()
+                   << " of " << area.width() << " x " << area.height();
     }
     return ::testing::AssertionSuccess();
 }

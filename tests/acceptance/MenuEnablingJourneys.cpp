@@ -132,7 +132,8 @@ Shown Expected(const Selection& s)
     // items (nothing selected, the Text tool) show no check mark.
     const bool barcodeKinds = selection && kind >= kFrameKindBarcode && kind <= kFrameKindField;
     item("Objects > Make Object a Barcode", barcodeKinds,
-         barcodeKinds && std::all_of(s.frames.begin(), s.frames.end(), [](CFUndef* f) { return f->Placement().shownAsBarcode != 0; }));
+         barcodeKinds && std::all_of(s.frames.begin(), s.frames.end(),
+                                     [](CFUndef* f) { return f->Placement().shownAsBarcode != 0; }));
 
     // Graphics: every popup is greyed with the Text tool; otherwise each item is on and the one
     // that equals the selection's value carries the check mark.

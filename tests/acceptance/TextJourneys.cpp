@@ -489,9 +489,11 @@ TEST_F(TextJourney, AClickAnywhereOnALineLandsInThatLinesWord)
                 const int y0 = OnScreen(view, baseline).top();
                 const std::string word = std::to_string(line.paragraph) + ":0-" + std::to_string(line.paragraph) + ":" +
                                          std::to_string(words[size_t(line.paragraph)].size());
-                for (const auto& [where, y] : {std::pair{"top", r.top()}, std::pair{"middle", (r.top() + r.bottom()) / 2},
-                                               std::pair{"baseline", y0}, std::pair{"above the bottom", r.bottom()}}) {
-                    SCOPED_TRACE(std::string("line ") + std::to_string(i) + ", " + where + " (y " + std::to_string(y) + ")");
+                for (const auto& [where, y] :
+                     {std::pair{"top", r.top()}, std::pair{"middle", (r.top() + r.bottom()) / 2},
+                      std::pair{"baseline", y0}, std::pair{"above the bottom", r.bottom()}}) {
+                    SCOPED_TRACE(std::string("line ") + std::to_string(i) + ", " + where + " (y " + std::to_string(y) +
+                                 ")");
                     const QPoint at(r.left(), y);
                     Click(view, at);
                     EXPECT_TRUE(caretInWord(line.paragraph))
@@ -560,11 +562,15 @@ TEST_F(TextJourney, LeavingASelectionInATextBoxLeavesNothingOnTheScreen)
         } ways[] = {
             {"double-click", [&] { DoubleClick(view, inBravo); }},
             {"drag", [&] { Drag(view, area.topLeft() + QPoint(2, 6), inBravo); }},
-            {"shift-end", [&] {
+            {"shift-end",
+             [&] {
                  Click(view, inBravo);
                  Key(Qt::Key_End, Qt::ShiftModifier);
              }},
-            {"select-all", [&] { ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Select All")}); }},
+            {"select-all",
+             [&] {
+                 ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Select All")});
+             }},
         };
         for (const auto& way : ways) {
             SCOPED_TRACE(way.how);
@@ -638,7 +644,8 @@ TEST_F(TextJourney, TheFontSizeBoxKeepsItsOwnKeys)
         EXPECT_EQ(edit->text(), QStringLiteral("30"));
         bool sized = false;
         for (const AttributeRun& run : RunsOf(doc, box, 0))
-            if (run.first <= 6 && run.end >= 11 && run.Has(kRunSize) && (run.Value(kRunSize) & 0xFFFF) == 30) sized = true;
+            if (run.first <= 6 && run.end >= 11 && run.Has(kRunSize) && (run.Value(kRunSize) & 0xFFFF) == 30)
+                sized = true;
         EXPECT_TRUE(sized) << "the size typed into the box did not reach \"bravo\"";
         EXPECT_EQ(StoryText(doc, box), "alpha bravo");
 

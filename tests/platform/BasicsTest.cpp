@@ -87,7 +87,7 @@ TEST(Rect, AWindowIsKeptInsideItsClientArea)
         Rect stored, expected;
     };
     const Case cases[] = {
-        {{10, 20, 110, 120}, {10, 20, 110, 120}},    // inside: unchanged
+        {{10, 20, 110, 120}, {10, 20, 110, 120}},     // inside: unchanged
         {{350, 250, 450, 350}, {300, 200, 400, 300}}, // off the right and bottom: moved back
         {{-50, -40, 50, 60}, {0, 0, 100, 100}},       // off the left and top
         {{100, 50, 700, 650}, {0, 0, 400, 300}},      // larger than the client: cut to it

@@ -322,7 +322,8 @@ TEST_F(KeyEditTest, APointFromALinesTopToItsBottomIsOnThatLine)
             const int32 bottom = (line.top + line.descent) * zoom;
             ASSERT_GT(line.descent, 0);
             for (const int32 y : {top, (top + bottom) / 2, line.top * zoom, bottom - 1}) {
-                SCOPED_TRACE("zoom " + std::to_string(zoom) + ", line " + std::to_string(i) + ", y " + std::to_string(y));
+                SCOPED_TRACE("zoom " + std::to_string(zoom) + ", line " + std::to_string(i) + ", y " +
+                             std::to_string(y));
                 At(0, 0);
                 engine.PlaceCaretAtPoint({12 * zoom, y});
                 EXPECT_EQ(engine.CurrentIndex(), line.paragraph);

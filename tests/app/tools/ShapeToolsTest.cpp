@@ -20,9 +20,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <memory>
 #include <string>
 #include <vector>
