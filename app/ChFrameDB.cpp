@@ -1,6 +1,6 @@
 #include "app/ChFrameDB.h"
 
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/MainFrame.h"
 #include "database/DatabaseFieldTable.h"
 #include "database/OpenDatabaseList.h"

@@ -1,6 +1,6 @@
 #include "app/Clipboard.h"
 
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/LabelsApp.h"
 #include "app/LabelsView.h"
 #include "app/tools/SelectTool.h"
@@ -504,9 +504,9 @@ int16 CClipboard::CopyText(CLabelsDoc& document)
 
 PictureHandle CClipboard::MakeFramesPicture(CFUndef* const* frames, int32 count, const plat::Rect& bounds)
 {
-    CLabelsDoc* document = frames[0]->Document();
-    CLabelsView* view = LabelsViewOf(document);
-    CCurrPageMng* pages = document ? document->CurrPageMng() : nullptr;
+    LabelOfFrames* label = frames[0]->Document();
+    CLabelsView* view = LabelsViewOf(label);
+    CCurrPageMng* pages = label ? label->CurrPageMng() : nullptr;
     if (!view || !pages || bounds.IsEmpty()) return nullptr;
     pages->PushZoom(true, 1, 1);
     PictureHandle picture = nullptr;

@@ -4,7 +4,7 @@
 // text engine's spelling dialog (CLTxtMng::SetSpellingDialog). The build
 // compiles this file into every program that links the windows (pml_labels), so the entries are
 // filled in before main runs.
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/ClipboardAccess.h"
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"

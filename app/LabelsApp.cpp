@@ -1,6 +1,6 @@
 #include "app/LabelsApp.h"
 
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/Clipboard.h"
 #include "app/ImportCommands.h"
 #include "app/LabelDocTemplate.h"
@@ -53,65 +53,6 @@ const uint32 kTabPreviewMessage = FwRegisterWindowMessage("Tab Preview Changed D
 
 } // namespace
 
-AppServices& Services()
-{
-    static AppServices services = [] {
-        AppServices s;
-        s.addDocTemplates = [](CLabelsApp& app) {
-            AddLabelDocTemplate(app);
-            AddDatabaseDocTemplate(app);
-        };
-        s.enumerateFonts = EnumerateInstalledFonts;
-        return s;
-    }();
-    return services;
-}
-
-std::vector<std::string> EmptyServiceEntries(const AppServices& s)
-{
-    const std::pair<const char*, bool> entries[] = {
-        {"addDocTemplates", bool(s.addDocTemplates)},
-        {"enableSplash", bool(s.enableSplash)},
-        {"showSplash", bool(s.showSplash)},
-        {"isSplashOpen", bool(s.isSplashOpen)},
-        {"splashFilter", bool(s.splashFilter)},
-        {"enumerateFonts", bool(s.enumerateFonts)},
-        {"createClipboardWindow", bool(s.createClipboardWindow)},
-        {"destroyClipboardWindow", bool(s.destroyClipboardWindow)},
-        {"isClipboardVisible", bool(s.isClipboardVisible)},
-        {"showClipboard", bool(s.showClipboard)},
-        {"createFontPopupWindow", bool(s.createFontPopupWindow)},
-        {"destroyFontPopupWindow", bool(s.destroyFontPopupWindow)},
-        {"runLabelChooser", bool(s.runLabelChooser)},
-        {"pageSetup", bool(s.pageSetup)},
-        {"printSetup", bool(s.printSetup)},
-        {"createToolBarContents", bool(s.createToolBarContents)},
-        {"attributePopup", bool(s.attributePopup)},
-        {"fillFontList", bool(s.fillFontList)},
-        {"saveFontSelection", bool(s.saveFontSelection)},
-        {"restoreFontSelection", bool(s.restoreFontSelection)},
-        {"enableToolBarControls", bool(s.enableToolBarControls)},
-        {"fillFieldLists", bool(s.fillFieldLists)},
-        {"selectSortField", bool(s.selectSortField)},
-        {"selectInsertField", bool(s.selectInsertField)},
-        {"setFindChoice", bool(s.setFindChoice)},
-        {"enableInsertField", bool(s.enableInsertField)},
-        {"enableFontControls", bool(s.enableFontControls)},
-        {"showTextAttributes", bool(s.showTextAttributes)},
-        {"currentDatabaseFileName", bool(s.currentDatabaseFileName)},
-        {"setDbSortChoice", bool(s.setDbSortChoice)},
-        {"setDbFindChoice", bool(s.setDbFindChoice)},
-        {"fillDbFieldLists", bool(s.fillDbFieldLists)},
-        {"renameDbFieldMenuItems", bool(s.renameDbFieldMenuItems)},
-    };
-    static_assert(sizeof(entries) / sizeof(entries[0]) * sizeof(std::function<void()>) == sizeof(AppServices),
-                  "every entry of AppServices is listed");
-    std::vector<std::string> empty;
-    for (const auto& [name, filled] : entries)
-        if (!filled) empty.push_back(name);
-    return empty;
-}
-
 CLabelsApp::CLabelsApp()
 {
     (void)kMemoChangedMessage;
@@ -121,6 +62,7 @@ CLabelsApp::CLabelsApp()
     PendingLabelType.Clear();
     InstallSplashServices(Services()); // the splash and About window, unless already given
     InstallClipboardServices(Services()); // the clipboard window, likewise
+    InstallApplicationServices(Services()); // the printer and the pending choice, likewise
     // The database's Import Graphics and picture path ask through the picture-open dialog.
     SetGraphicsFileChooser([](std::string& path) {
         PathSpec spec;

@@ -14,9 +14,15 @@
 #include <optional>
 #include <string>
 
+struct AppServices;
 class CMainFrame;
 class FwMdiChild;
 class FwSingleInstance;
+
+// The application's answers to the windows below it (app/LabelsAppLink.cpp): its printer, its
+// pages and print set-up, and the main frame's pending choice, put into the entries of
+// `services` that are still empty.
+void InstallApplicationServices(AppServices& services);
 
 class CLabelsApp : public FwApp {
 public:

@@ -1,13 +1,16 @@
-// The application's answers to what the dialogs and the database windows ask of it
-// (controls/ApplicationLink.h): its printer through CLabelsApp's printer calls, which answer
-// without an application object too, the main frame's pending choice, and the database tool bar
-// and field menus through their Services() entries (an empty entry is a skipped step). The build
-// compiles this file into every program that links the application (pml_labels), so the link is
-// installed before main runs.
-#include "app/AppServices.h"
+// The application's answers to what the dialogs and the database windows ask of it through
+// Services() (controls/AppServices.h): its printer through CLabelsApp's printer calls, which
+// answer without an application object too, and the main frame's pending choice; besides them
+// the program's document templates and its font enumeration. The build compiles this file into
+// every program that links the application (pml_labels), so the entries are filled before main
+// runs; every application object fills the printer's and the choices' entries again where they
+// were emptied.
+#include "app/DatabaseDocTemplate.h"
+#include "app/LabelDocTemplate.h"
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"
-#include "controls/ApplicationLink.h"
+#include "controls/AppServices.h"
+#include "document/FontArray.h"
 
 namespace {
 
@@ -17,70 +20,57 @@ CMainFrame* TheMainFrame()
     return app ? app->MainFrame() : nullptr;
 }
 
-class LabelsAppLink final : public ApplicationLink {
-public:
-    bool PrinterDC(std::unique_ptr<plat::Dc>* dc, const std::string& pdfFile) override
-    {
-        return CLabelsApp::GetPrinterDC(dc, pdfFile);
-    }
-    bool PrinterPage(plat::Size* paper, plat::Rect* printable, int* xRes, int* yRes) override
-    {
-        return CLabelsApp::GetPrinterPage(paper, printable, xRes, yRes);
-    }
-    void LabelPrintPage(const TLabel_2& label, plat::Size* paper, plat::Rect* printable) override
-    {
-        CLabelsApp::GetLabelPrintPage(label, paper, printable);
-    }
-    bool LabelSheetPage(const TLabel_2& label, plat::Size* paper, plat::Rect* printable) override
-    {
-        return CLabelsApp::GetLabelSheetPage(label, paper, printable);
-    }
+} // namespace
+
+void InstallApplicationServices(AppServices& s)
+{
+    if (!s.makePrinterDC)
+        s.makePrinterDC = [](std::unique_ptr<plat::Dc>* dc, const std::string& pdfFile) {
+            return CLabelsApp::GetPrinterDC(dc, pdfFile);
+        };
+    if (!s.printerPage)
+        s.printerPage = [](plat::Size* paper, plat::Rect* printable, int* xRes, int* yRes) {
+            return CLabelsApp::GetPrinterPage(paper, printable, xRes, yRes);
+        };
+    if (!s.labelPrintPage) s.labelPrintPage = CLabelsApp::GetLabelPrintPage;
+    if (!s.labelSheetPage) s.labelSheetPage = CLabelsApp::GetLabelSheetPage;
     // The application's set-up (the default printer's when it has none yet); without an
     // application object the default printer's.
-    std::optional<plat::PrinterSetup> PrintDialogSetup() override
-    {
-        CLabelsApp* app = CLabelsApp::Get();
-        if (!app) return plat::Printers().DefaultSetup();
-        if (!app->EnsurePrinterSetup()) return std::nullopt;
-        return app->AppPrinterSetup();
-    }
-    void KeepPrinterSetup(const plat::PrinterSetup& setup) override
-    {
-        if (CLabelsApp* app = CLabelsApp::Get()) app->SetAppPrinterSetup(setup);
-    }
+    if (!s.printDialogSetup)
+        s.printDialogSetup = []() -> std::optional<plat::PrinterSetup> {
+            CLabelsApp* app = CLabelsApp::Get();
+            if (!app) return plat::Printers().DefaultSetup();
+            if (!app->EnsurePrinterSetup()) return std::nullopt;
+            return app->AppPrinterSetup();
+        };
+    if (!s.keepPrinterSetup)
+        s.keepPrinterSetup = [](const plat::PrinterSetup& setup) {
+            if (CLabelsApp* app = CLabelsApp::Get()) app->SetAppPrinterSetup(setup);
+        };
+    if (!s.pendingChoice)
+        s.pendingChoice = []() -> FwObject* {
+            CMainFrame* frame = TheMainFrame();
+            return frame ? frame->PendingChoice() : nullptr;
+        };
+    if (!s.sendChoice)
+        s.sendChoice = [](std::unique_ptr<FwObject> choice, uint32 command) {
+            CMainFrame* frame = TheMainFrame();
+            if (!frame) return;
+            frame->SetPendingChoice(std::move(choice));
+            frame->SendCommand(command);
+        };
+}
 
-    FwObject* PendingChoice() override
-    {
-        CMainFrame* frame = TheMainFrame();
-        return frame ? frame->PendingChoice() : nullptr;
-    }
-    void SendChoice(std::unique_ptr<FwObject> choice, uint32 command) override
-    {
-        CMainFrame* frame = TheMainFrame();
-        if (!frame) return;
-        frame->SetPendingChoice(std::move(choice));
-        frame->SendCommand(command);
-    }
-
-    void ShowDbSortChoice(int32 item) override
-    {
-        if (Services().setDbSortChoice) Services().setDbSortChoice(item);
-    }
-    void ShowDbFindChoice(int32 choice) override
-    {
-        if (Services().setDbFindChoice) Services().setDbFindChoice(choice);
-    }
-    void DbFieldsRenamed() override
-    {
-        AppServices& s = Services();
-        if (s.renameDbFieldMenuItems) s.renameDbFieldMenuItems();
-        if (s.fillDbFieldLists) s.fillDbFieldLists();
-    }
-};
+namespace {
 
 [[maybe_unused]] const bool installed = [] {
-    static LabelsAppLink link;
-    SetApplicationLink(&link);
+    AppServices& s = Services();
+    s.addDocTemplates = [](CLabelsApp& app) {
+        AddLabelDocTemplate(app);
+        AddDatabaseDocTemplate(app);
+    };
+    s.enumerateFonts = EnumerateInstalledFonts;
+    InstallApplicationServices(s);
     return true;
 }();
 

@@ -1,7 +1,7 @@
 // The label document's tools and the commands that reach them: the tool table, tool
 // selection and the tool palette, the attribute copies the menus and toolbars read, keys of
 // the view, the one undo step and the edit commands.
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/LabelsApp.h"
 #include "app/LabelsDocCommandTable.h"
 #include "app/MainFrame.h"

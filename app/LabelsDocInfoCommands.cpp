@@ -475,16 +475,17 @@ void CLabelsDoc::EditCounter()
 
 void CLabelsDoc::InstallInfoCommandHooks()
 {
-    FrameSettingsEditor() = [](CLabelsDoc* doc) {
-        if (doc) doc->ShowObjectInfo();
+    // A frame hands over the label it belongs to; only a label document has these dialogs.
+    FrameSettingsEditor() = [](LabelOfFrames* label) {
+        if (auto* doc = dynamic_cast<CLabelsDoc*>(label)) doc->ShowObjectInfo();
     };
-    FrameEditors().editBarcode = [](CLabelsDoc* doc, const BarcodeSpec*) {
-        if (doc) doc->EditBarcode();
+    FrameEditors().editBarcode = [](LabelOfFrames* label, const BarcodeSpec*) {
+        if (auto* doc = dynamic_cast<CLabelsDoc*>(label)) doc->EditBarcode();
     };
-    FrameEditors().editCounter = [](CLabelsDoc* doc) {
-        if (doc) doc->EditCounter();
+    FrameEditors().editCounter = [](LabelOfFrames* label) {
+        if (auto* doc = dynamic_cast<CLabelsDoc*>(label)) doc->EditCounter();
     };
-    QuickAddressEditor() = [](CLabelsDoc* doc) {
-        if (doc) doc->EditQuickAddress();
+    QuickAddressEditor() = [](LabelOfFrames* label) {
+        if (auto* doc = dynamic_cast<CLabelsDoc*>(label)) doc->EditQuickAddress();
     };
 }

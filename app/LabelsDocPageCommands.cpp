@@ -2,7 +2,7 @@
 // bar's page buttons, guides and rulers, Preferences, Return Address Info, Show Guides and Show
 // Nonprinting Areas, Page Setup and the spelling check. Each fills its dialog from the document,
 // runs it and hands an OK to the document; Cancel changes nothing.
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/LabelsApp.h"
 #include "app/LabelsDocCommandTable.h"
 #include "database/OpenDatabaseList.h"

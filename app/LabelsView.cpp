@@ -92,7 +92,7 @@ CLabelsView::~CLabelsView()
 
 CChildFrame* CLabelsView::ChildFrame() const { return dynamic_cast<CChildFrame*>(ParentFrame()); }
 
-CLabelsView* LabelsViewOf(const CLabelsDoc* document) { return dynamic_cast<CLabelsView*>(ViewOf(document)); }
+CLabelsView* LabelsViewOf(const LabelOfFrames* label) { return dynamic_cast<CLabelsView*>(ViewOf(label)); }
 
 CRuler* CLabelsView::HorizontalRuler() const
 {

@@ -39,8 +39,8 @@ enum ScrollBarCode : int {
     kScrollEnd = 8,
 };
 
-// The document's view as the label view it is in the program; null without a document or a view.
-CLabelsView* LabelsViewOf(const CLabelsDoc* document);
+// The label's view as the label view it is in the program; null without a label or a view.
+CLabelsView* LabelsViewOf(const LabelOfFrames* label);
 
 // The position a scroll code gives on a bar (maximum M, page P, position c) with a line step
 // (already the smaller of the step and P): line and page steps stop at M - P + 1, Bottom at

@@ -1,6 +1,6 @@
 #include "app/MainFrame.h"
 
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/LabelsApp.h"
 #include "app/ToolBars.h"
 #include "database/OpenDatabaseList.h"

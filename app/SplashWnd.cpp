@@ -1,6 +1,6 @@
 #include "app/SplashWnd.h"
 
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/HyperLink.h"
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"

@@ -1,6 +1,6 @@
 #include "app/ToolBars.h"
 
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "controls/Choices.h"
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"

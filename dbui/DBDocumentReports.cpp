@@ -2,7 +2,7 @@
 // application's printer), their bulk-mail variants, and Merge and Split Database.
 #include "dbui/DBDocument.h"
 
-#include "controls/ApplicationLink.h"
+#include "controls/AppServices.h"
 #include "database/DatabaseFieldTable.h"
 #include "database/DbHeaderFile.h"
 #include "database/DbMessages.h"
@@ -218,7 +218,7 @@ void CDBDocument::PrintReport()
     // the status bar says where it went.
     const dbcmd::DatabaseNames names = dbcmd::NamesOf(*engine_);
     std::unique_ptr<plat::Dc> dc;
-    if (!TheApplication().PrinterDC(&dc, plat::DefaultPdfTarget(names.folder + names.fileName, names.fileName)) || !dc) {
+    if (!Services().makePrinterDC(&dc, plat::DefaultPdfTarget(names.folder + names.fileName, names.fileName)) || !dc) {
         ShowErrorAlert("Printing error ", 0);
         return;
     }

@@ -4,7 +4,7 @@
 // fields and categories, Return Address Info and Fields Operations.
 #include "dbui/DBDocument.h"
 
-#include "controls/ApplicationLink.h"
+#include "controls/AppServices.h"
 #include "controls/Choices.h"
 #include "database/DatabaseFieldTable.h"
 #include "database/DbMessages.h"
@@ -60,7 +60,7 @@ void ShowModeless(QDialog* dialog)
 // The choice a tool bar box left with the main frame before it sent its command.
 template <class Choice> const Choice* PendingToolBarChoice()
 {
-    return dynamic_cast<const Choice*>(TheApplication().PendingChoice());
+    return dynamic_cast<const Choice*>(Services().pendingChoice());
 }
 
 } // namespace
@@ -417,10 +417,13 @@ int32 CDBDocument::SearchOptionChoice() const
     return kind != 0 ? kind : 4;
 }
 
+// The tool bar's and the field menus' entries of Services() are skipped while nobody has filled
+// them (a database window without the main frame's bars).
 void CDBDocument::UpdateToolBarCombos(int32 /*ignored*/)
 {
-    TheApplication().ShowDbSortChoice(SortComboItem());
-    TheApplication().ShowDbFindChoice(SearchOptionChoice());
+    const AppServices& s = Services();
+    if (s.setDbSortChoice) s.setDbSortChoice(SortComboItem());
+    if (s.setDbFindChoice) s.setDbFindChoice(SearchOptionChoice());
 }
 
 // ---- Categories and names ----
@@ -472,7 +475,10 @@ void CDBDocument::NameUserFields()
         plat::SetSlotText(header_.fieldNames[kFieldUserField1 - 1 + i], kDbNameSize, dialog.names[i].substr(0, kDbNameSize - 1));
     WriteChangedHeader();
     UpdateNamesAndCaptions(0, false);
-    TheApplication().DbFieldsRenamed();
+    // The field menus' items and the tool bar's field lists take the new names.
+    const AppServices& services = Services();
+    if (services.renameDbFieldMenuItems) services.renameDbFieldMenuItems();
+    if (services.fillDbFieldLists) services.fillDbFieldLists();
     if (listView_) listView_->RedrawList();
     UpdateToolBarCombos(0);
 }

@@ -1,6 +1,6 @@
 #include "dialogs/FirstLabel.h"
 
-#include "controls/ApplicationLink.h"
+#include "controls/AppServices.h"
 #include "dialogs/PrintDialog.h"
 #include "dialogs/SheetPreview.h"
 
@@ -21,8 +21,8 @@ bool CDlgFirstLabel::OnInitDialog()
 {
     plat::Size paper;
     plat::Rect printable;
-    if (request) TheApplication().LabelPrintPage(request->labelType, &paper, &printable);
-    else TheApplication().PrinterPage(&paper, &printable, nullptr, nullptr);
+    if (request) Services().labelPrintPage(request->labelType, &paper, &printable);
+    else Services().printerPage(&paper, &printable, nullptr, nullptr);
     preview_ = new CPreviewWnd2(frame_);
     PlaceOverPlaceholder(preview_, frame_);
     if (request) preview_->SetFirstLabelPicking(request->labelType, request->firstLabelColumn, request->firstLabelRow);

@@ -1,7 +1,7 @@
 #include "dialogs/FontMenu.h"
 
 #include "controls/Choices.h"
-#include "controls/ApplicationLink.h"
+#include "controls/AppServices.h"
 #include "document/FontArray.h"
 #include "dialogs/FontComboBox.h"
 #include "platform/Cp1252.h"
@@ -391,7 +391,7 @@ void CFontList::End(int32 result)
         if (menu_ && menu_->isVisible()) menu_->hide();
     }
     if (!choice) return;
-    TheApplication().SendChoice(std::move(choice), fontlist::kChoiceCommand);
+    Services().sendChoice(std::move(choice), fontlist::kChoiceCommand);
 }
 
 void CFontList::DrawRow(plat::Dc& dc, int32 row, bool hot) const

@@ -1,6 +1,6 @@
 #include "dialogs/LabelListDialog.h"
 
-#include "controls/ApplicationLink.h"
+#include "controls/AppServices.h"
 #include "dialogs/LabelTypeDialog.h"
 #include "dialogs/SheetPreview.h"
 #include "platform/Cp1252.h"
@@ -168,7 +168,7 @@ bool CDlgLabelList2::OnInitDialog()
     } arrowAtEnd;
     plat::Size paper;
     plat::Rect printable;
-    TheApplication().PrinterPage(&paper, &printable, nullptr, nullptr);
+    Services().printerPage(&paper, &printable, nullptr, nullptr);
     SetPageMetrics(paper.cx, paper.cy, printable);
     PlaceOverPlaceholder(preview_, place_);
     if (OpenCatalogueForChooser(store_, cataloguePath) == CatalogueOpenResult::Declined) {
@@ -360,7 +360,7 @@ void CDlgLabelList2::ShowResultInPreview()
     // On the paper its print goes on: the type's own sheet, when that is where it prints.
     plat::Size paper;
     plat::Rect printable;
-    if (TheApplication().LabelSheetPage(result, &paper, &printable)) SetPageMetrics(paper.cx, paper.cy, printable);
+    if (Services().labelSheetPage(result, &paper, &printable)) SetPageMetrics(paper.cx, paper.cy, printable);
     preview_->SetLabel(result);
     preview_->RedrawSheet();
 }

@@ -1,6 +1,6 @@
 #include "dialogs/PrintPreview.h"
 
-#include "controls/ApplicationLink.h"
+#include "controls/AppServices.h"
 #include "database/OpenDatabaseList.h"
 #include "document/CurrPageMng.h"
 #include "document/LabelViewLink.h"
@@ -353,8 +353,8 @@ void CDlgPrintPreview::ComputeLayout()
     plat::Size printableSize;
     if (!paging_.oneLabel || !document_) {
         plat::Rect printable;
-        if (document_) TheApplication().LabelPrintPage(document_->LabelType(), &paper_, &printable);
-        else TheApplication().PrinterPage(&paper_, &printable, nullptr, nullptr);
+        if (document_) Services().labelPrintPage(document_->LabelType(), &paper_, &printable);
+        else Services().printerPage(&paper_, &printable, nullptr, nullptr);
         paperPrintable_ = plat::Size{printable.Width(), printable.Height()};
         printableSize = paperPrintable_;
     }

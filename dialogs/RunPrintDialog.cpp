@@ -1,6 +1,6 @@
 #include "dialogs/RunPrintDialog.h"
 
-#include "controls/ApplicationLink.h"
+#include "controls/AppServices.h"
 #include "dialogs/PrintDialog.h"
 #include "document/SheetGeometry.h"
 #include "platform/PrintDevice.h"
@@ -31,7 +31,7 @@ bool PrintsOnLabelSheet(const plat::PrinterSetup& setup) { return setup.printerN
 int RunPrintDialog(PrintRequest& request)
 {
     PrintDialogRequest = &request;
-    const std::optional<plat::PrinterSetup> start = TheApplication().PrintDialogSetup();
+    const std::optional<plat::PrinterSetup> start = Services().printDialogSetup();
     if (!start) return 0;
 
     FwApp* app = FwApp::Get();
@@ -61,6 +61,6 @@ int RunPrintDialog(PrintRequest& request)
     request.firstLabel = dialog.fromPage;
     request.lastLabel = dialog.toPage;
     request.copies = dialog.copies;
-    TheApplication().KeepPrinterSetup(dialog.setup);
+    Services().keepPrinterSetup(dialog.setup);
     return FwDialog::IdOk;
 }

@@ -1,6 +1,6 @@
 #include "document/Autosave.h"
 
-#include "document/LabelsDoc.h"
+#include "platform/framework/FwDocument.h"
 #include "platform/framework/FwTimers.h"
 
 #include <algorithm>
@@ -9,14 +9,14 @@ namespace {
 
 struct AutosaveSlot {
     uint32 timerId = 0;
-    CLabelsDoc* document = nullptr;
+    FwDocument* document = nullptr;
 };
 
 AutosaveSlot gAutosaveTimers[kAutosaveSlots];
 
 } // namespace
 
-bool RegisterAutosaveTimer(uint32 timerId, CLabelsDoc* document)
+bool RegisterAutosaveTimer(uint32 timerId, FwDocument* document)
 {
     for (AutosaveSlot& slot : gAutosaveTimers) {
         if (slot.timerId != 0) continue;
@@ -32,7 +32,7 @@ void UnregisterAutosaveTimer(uint32 timerId)
         if (slot.timerId == timerId) slot = AutosaveSlot{};
 }
 
-CLabelsDoc* FindAutosaveDocument(uint32 timerId)
+FwDocument* FindAutosaveDocument(uint32 timerId)
 {
     if (timerId == 0) return nullptr;
     for (const AutosaveSlot& slot : gAutosaveTimers)
@@ -40,7 +40,7 @@ CLabelsDoc* FindAutosaveDocument(uint32 timerId)
     return nullptr;
 }
 
-uint32 FindAutosaveTimer(const CLabelsDoc* document)
+uint32 FindAutosaveTimer(const FwDocument* document)
 {
     if (!document) return 0;
     for (const AutosaveSlot& slot : gAutosaveTimers)
@@ -50,12 +50,12 @@ uint32 FindAutosaveTimer(const CLabelsDoc* document)
 
 void AutosaveTimerProc(uint32 timerId)
 {
-    CLabelsDoc* document = FindAutosaveDocument(timerId);
+    FwDocument* document = FindAutosaveDocument(timerId);
     if (!document || document->PathName().empty()) return;
     document->DoFileSave();
 }
 
-void StopAutosave(CLabelsDoc* document)
+void StopAutosave(FwDocument* document)
 {
     const uint32 timerId = FindAutosaveTimer(document);
     if (timerId == 0) return;
@@ -69,7 +69,7 @@ uint32 AutosavePeriod(int32 minutes)
     return uint32(std::min<int64>(int64(minutes) * 60000, kMaxAutosavePeriodMs));
 }
 
-void StartAutosave(CLabelsDoc* document, int32 minutes)
+void StartAutosave(FwDocument* document, int32 minutes)
 {
     if (!document) return;
     StopAutosave(document);

@@ -3,8 +3,8 @@
 #include "document/FGroup.h"
 #include "document/FUndef.h"
 #include "document/Frames.h"
+#include "document/LabelOfFrames.h"
 #include "document/LabelViewLink.h"
-#include "document/LabelsDoc.h"
 #include "document/PasteboardFrames.h"
 #include "document/StoryTable.h"
 #include "platform/Region.h"
@@ -21,7 +21,7 @@ constexpr int32 kMsgPageNotFound = 1;
 
 } // namespace
 
-CCurrPageMng::CCurrPageMng(CLabelsDoc* document) : document_(document) {}
+CCurrPageMng::CCurrPageMng(LabelOfFrames* document) : document_(document) {}
 
 CCurrPageMng::~CCurrPageMng() = default;
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 class CFUndef;
-class CLabelsDoc;
+class LabelOfFrames;
 namespace plat {
 class Dc;
 }
@@ -50,7 +50,7 @@ public:
     static constexpr int32 kGroupCapacity = 450;
     static constexpr int32 kSides = 2;
 
-    explicit CCurrPageMng(CLabelsDoc* document);
+    explicit CCurrPageMng(LabelOfFrames* document);
     virtual ~CCurrPageMng();
 
     // Zoom. SetZoom keeps the old level and ratio as the previous ones; with recompute every
@@ -218,7 +218,7 @@ protected:
     // Starts dragging a new guide in the view from the point; the drag adds it.
     virtual void DragGuide(plat::Point viewPoint, bool vertical);
 
-    CLabelsDoc* Document() const { return document_; }
+    LabelOfFrames* Document() const { return document_; }
 
 private:
     static bool HasFill(const CFUndef* frame);
@@ -245,7 +245,7 @@ private:
         int16 viewValue2 = 0;
     };
 
-    CLabelsDoc* document_;
+    LabelOfFrames* document_;
     plat::Rect cells_[kSides];
     int16 number_[kSides] = {kNoPageNumber, kNoPageNumber};
     int32 id_[kSides] = {kNoPageId, kNoPageId};

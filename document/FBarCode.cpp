@@ -1,8 +1,8 @@
 #include "document/FBarCode.h"
 
 #include "document/ColorTable.h"
+#include "document/LabelOfFrames.h"
 #include "document/LogFontArray.h"
-#include "document/LabelsDoc.h"
 #include "document/barcode/Barcode.h"
 #include "platform/Dc.h"
 #include "platform/VirtualKeys.h"
@@ -23,7 +23,7 @@ constexpr double kPointsPerMil = 0.072;
 constexpr int16 kDefaultFontSize = 12;
 constexpr char kConstructorData[] = "01234567890123";
 
-const ColorTable& ColorsOf(const CLabelsDoc* doc)
+const ColorTable& ColorsOf(const LabelOfFrames* doc)
 {
     static const ColorTable defaults;
     return doc ? doc->Colors() : defaults;

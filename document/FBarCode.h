@@ -34,8 +34,8 @@ enum class FrameSettingsDialog : uint8 { kBase, kBarcode, kCounter };
 // editor (given no record: it edits the selection) and its counter editor. The object
 // information dialogs set them; while one is unset its command does nothing.
 struct BarcodeFrameEditors {
-    std::function<void(CLabelsDoc* doc, const BarcodeSpec* record)> editBarcode;
-    std::function<void(CLabelsDoc* doc)> editCounter;
+    std::function<void(LabelOfFrames* doc, const BarcodeSpec* record)> editBarcode;
+    std::function<void(LabelOfFrames* doc)> editCounter;
 };
 BarcodeFrameEditors& FrameEditors();
 

@@ -5,7 +5,7 @@
 #include "database/DbDocumentLink.h"
 #include "database/OpenDatabaseList.h"
 #include "document/Frames.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
 #include "document/StoryTable.h"
 #include "support/MemoryHandle.h"
 #include "support/Strings.h"
@@ -63,7 +63,7 @@ CFField::CFField()
 
 CFField::~CFField() = default;
 
-bool CFField::PreviewOpen() const { return doc_ && doc_->previewing != 0; }
+bool CFField::PreviewOpen() const { return !measuringLayout_ && doc_ && doc_->IsPreviewing(); }
 
 bool CFField::ShowsValues() const { return cellMode_ || place_.showRecordData || PreviewOpen(); }
 
@@ -130,15 +130,15 @@ void CFField::GetContentRect(plat::Rect* r)
     }
     if (attr_.fitMode == 2 || attr_.fitMode == 3) {
         // Aligned on the right edge of the layout text.
-        const uint8 cell = cellMode_, data = place_.showRecordData, previewing = doc_ ? doc_->previewing : 0;
+        const uint8 cell = cellMode_, data = place_.showRecordData;
         place_.shownAsBarcode = cellMode_ = place_.showRecordData = 0;
-        if (doc_) doc_->previewing = 0;
+        measuringLayout_ = true;
         plat::Rect layout;
         CFBarCode::GetContentRect(&layout);
         place_.shownAsBarcode = shown;
         cellMode_ = cell;
         place_.showRecordData = data;
-        if (doc_) doc_->previewing = previewing;
+        measuringLayout_ = false;
         const int64 dx = int64(layout.right) - r->right;
         r->left = plat::ClampToInt32(r->left + dx);
         r->right = plat::ClampToInt32(r->right + dx);

@@ -46,6 +46,7 @@ public:
     std::string LayoutText() const;
 
 protected:
+    // The label's print preview open, unless the layout text is being measured.
     bool PreviewOpen() const;
     // The value as the barcode gets it: a Code 128 symbol of a record value holding bytes
     // 128-137 is made refused.
@@ -63,6 +64,8 @@ protected:
     void TakeValue();
 
     bool barcodeData_ = false;
+    // GetContentRect measures the layout text as if no preview were open.
+    bool measuringLayout_ = false;
 };
 
 class CFFieldMemoText : public CFField {

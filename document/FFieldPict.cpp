@@ -2,8 +2,8 @@
 
 #include "database/CurrentRecordValues.h"
 #include "database/DatabaseFieldTable.h"
+#include "document/LabelOfFrames.h"
 #include "document/LogFontArray.h"
-#include "document/LabelsDoc.h"
 #include "platform/Cp1252.h"
 #include "platform/Dc.h"
 #include "platform/ProgramFolder.h"
@@ -68,7 +68,7 @@ CFFieldPict::CFFieldPict()
 
 CFFieldPict::~CFFieldPict() = default;
 
-bool CFFieldPict::PreviewOpen() const { return doc_ && doc_->previewing != 0; }
+bool CFFieldPict::PreviewOpen() const { return doc_ && doc_->IsPreviewing(); }
 
 bool CFFieldPict::ShowsValues() const { return cellMode_ || place_.showRecordData || PreviewOpen(); }
 

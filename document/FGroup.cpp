@@ -1,7 +1,7 @@
 #include "document/FGroup.h"
 
 #include "document/CurrPageMng.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
 #include "platform/Dc.h"
 #include "support/DcSavers.h"
 

@@ -6,8 +6,8 @@
 #include "document/FPict.h"
 
 #include "document/LabelDocWindows.h"
+#include "document/LabelOfFrames.h"
 #include "document/LabelPrefs.h"
-#include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
 #include "platform/SlotText.h"
 #include "platform/WinErrors.h"

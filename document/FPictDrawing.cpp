@@ -6,8 +6,8 @@
 
 #include "document/CurrPageMng.h"
 #include "document/FramePaths.h"
+#include "document/LabelOfFrames.h"
 #include "document/LabelViewLink.h"
-#include "document/LabelsDoc.h"
 #include "document/PrintPictureCache.h"
 #include "platform/Dc.h"
 #include "platform/DcDevice.h"

@@ -3,7 +3,7 @@
 #include "database/CurrentRecordValues.h"
 #include "database/DatabaseFieldTable.h"
 #include "document/ColorTable.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
 #include "document/barcode/Barcode.h"
 #include "platform/Dc.h"
 #include "platform/VirtualKeys.h"
@@ -91,9 +91,9 @@ AddressBlockLayout LayOutAddressBlock(const QuickAddressOptions& o, const std::a
     return out;
 }
 
-std::function<void(CLabelsDoc* doc)>& QuickAddressEditor()
+std::function<void(LabelOfFrames* doc)>& QuickAddressEditor()
 {
-    static std::function<void(CLabelsDoc* doc)> editor;
+    static std::function<void(LabelOfFrames*)> editor;
     return editor;
 }
 

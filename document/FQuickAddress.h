@@ -53,7 +53,7 @@ AddressBlockLayout LayOutAddressBlock(const QuickAddressOptions& o, const std::a
                                       const std::function<int64(const std::string&)>& width);
 
 // The document's editor of an address block's options; the object information dialogs set it.
-std::function<void(CLabelsDoc* doc)>& QuickAddressEditor();
+std::function<void(LabelOfFrames* doc)>& QuickAddressEditor();
 
 class CFQuickAddress : public CFBarCode {
 public:

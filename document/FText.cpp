@@ -1,11 +1,11 @@
 #include "document/FText.h"
 
-#include "document/LabelViewLink.h"
 #include "document/ColorTable.h"
 #include "document/CurrPageMng.h"
 #include "document/FrameTextHost.h"
 #include "document/Frames.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
+#include "document/LabelViewLink.h"
 #include "document/StoryTable.h"
 #include "platform/ByteCodec.h"
 #include "platform/Dc.h"
@@ -29,10 +29,10 @@ constexpr int16 kSimpleBeep = 18;
 
 CFText* gEditedBox = nullptr;
 
-CFrames* FramesOf(const CLabelsDoc* doc) { return doc ? doc->Frames() : nullptr; }
-CGTxtMng* StoriesOf(const CLabelsDoc* doc) { return doc ? doc->Stories() : nullptr; }
+CFrames* FramesOf(const LabelOfFrames* doc) { return doc ? doc->Frames() : nullptr; }
+CGTxtMng* StoriesOf(const LabelOfFrames* doc) { return doc ? doc->Stories() : nullptr; }
 
-plat::ColorRef TableColor(const CLabelsDoc* doc, int32 index, int32 shade)
+plat::ColorRef TableColor(const LabelOfFrames* doc, int32 index, int32 shade)
 {
     static const ColorTable defaults;
     const ColorTable& table = doc ? doc->Colors() : defaults;

@@ -4,9 +4,8 @@
 
 #include "document/LabelDocWindows.h"
 
+#include "document/LabelOfFrames.h"
 #include "document/LabelViewLink.h"
-#include "document/CurrPageMng.h"
-#include "document/LabelsDoc.h"
 #include "platform/Dc.h"
 #include "support/RectUtils.h"
 
@@ -83,10 +82,8 @@ bool CFUndef::InvalidateGeometry()
 void CFUndef::GetZoom(int16* numerator, int16* denominator) const
 {
     *numerator = *denominator = 1;
-    if (doc_ && doc_->CurrPageMng()) {
-        int16 level = 0;
-        doc_->CurrPageMng()->GetZoom(numerator, denominator, &level);
-    }
+    int16 level = 0;
+    if (doc_) doc_->GetZoom(numerator, denominator, &level);
 }
 
 int32 CFUndef::DocToScreenValue(int32 v) const { return doc_ ? doc_->DocToScreenValue(v) : v; }
@@ -125,9 +122,9 @@ void CFUndef::ScreenToDocPoint(plat::Point* p) const
 
 // ---------------------------------------------------------------- change tracking
 
-std::function<void(CLabelsDoc* doc)>& FrameSettingsEditor()
+std::function<void(LabelOfFrames* doc)>& FrameSettingsEditor()
 {
-    static std::function<void(CLabelsDoc* doc)> editor;
+    static std::function<void(LabelOfFrames*)> editor;
     return editor;
 }
 

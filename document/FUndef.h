@@ -32,7 +32,7 @@
 #include <functional>
 #include <vector>
 
-class CLabelsDoc;
+class LabelOfFrames;
 class CUndefTool;
 class CUndefTask;
 struct BarcodeSpec;
@@ -177,7 +177,7 @@ void MakeGeometryUsable(FrameGeometry& g);
 // The document's object information command, which a frame's settings request opens (the base
 // frame's OpenSettingsDialog); the label document's commands set it. While unset the request
 // does nothing.
-std::function<void(CLabelsDoc* doc)>& FrameSettingsEditor();
+std::function<void(LabelOfFrames* doc)>& FrameSettingsEditor();
 
 // What the undo copy keeps of the placement record besides the attribute record: the text inset
 // and the runaround, which the object information dialogs change.
@@ -407,8 +407,8 @@ public:
     int32 SetViewRop2(int16 rop);
 
     // The document link, set by the frame table.
-    CLabelsDoc* Document() const { return doc_; }
-    void SetDocument(CLabelsDoc* doc) { doc_ = doc; }
+    LabelOfFrames* Document() const { return doc_; }
+    void SetDocument(LabelOfFrames* doc) { doc_ = doc; }
     // The context paths are recorded on: the view's current one, else a private one.
     plat::Dc& DrawingDc() const;
 
@@ -473,7 +473,7 @@ protected:
     FramePlacementBlock place_;
     MemoryHandle groupIds_ = nullptr;
     MemoryHandle wrapPolygon_ = nullptr;
-    CLabelsDoc* doc_ = nullptr;
+    LabelOfFrames* doc_ = nullptr;
     FrameAttributes undo_;
     PlacementUndoCopy undoPlace_;
     plat::Rect screenBounds_;

@@ -4,10 +4,10 @@
 // in view units, with the mix modes selected on that same context.
 #include "document/FUndef.h"
 
-#include "document/LabelViewLink.h"
 #include "document/ColorTable.h"
 #include "document/CurrPageMng.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
+#include "document/LabelViewLink.h"
 #include "platform/Region.h"
 #include "support/DcSavers.h"
 #include "support/FillPatterns.h"
@@ -19,7 +19,7 @@ namespace {
 
 constexpr uint8 kNoColor = 255;
 
-const ColorTable& TableOf(const CLabelsDoc* doc)
+const ColorTable& TableOf(const LabelOfFrames* doc)
 {
     static const ColorTable defaults;
     return doc ? doc->Colors() : defaults;
@@ -27,7 +27,7 @@ const ColorTable& TableOf(const CLabelsDoc* doc)
 
 // The colour of an index at a shade; false for "none" (255) and for an index outside the
 // 16-entry table, which a damaged file may hold and which draws as none.
-bool ShadedColor(const CLabelsDoc* doc, int32 index, int32 shade, plat::ColorRef* out)
+bool ShadedColor(const LabelOfFrames* doc, int32 index, int32 shade, plat::ColorRef* out)
 {
     if (index < 0 || index >= ColorTable::kEntryCount) return false;
     *out = TableOf(doc).GetShadedColor(index, shade);
@@ -256,7 +256,7 @@ void CFUndef::DrawBorder(plat::Dc& dc)
     CRop2Saver rop(DrawingDc());
     SetViewRop2(hasBackground ? plat::R2_COPYPEN : plat::R2_MASKPEN);
     const int16 savedWidth = screenGeometry_.lineWidth;
-    if (!cellMode_ && doc_ && doc_->showGuides && screenGeometry_.lineWidth == 1) {
+    if (!cellMode_ && doc_ && doc_->ShowsGuides() && screenGeometry_.lineWidth == 1) {
         int16 numerator = 1, denominator = 1;
         GetZoom(&numerator, &denominator);
         if (denominator > 0 && int32(numerator) * 100 / denominator > 50) screenGeometry_.lineWidth = 2;
@@ -306,7 +306,7 @@ void CFUndef::FrameOutlineRegion(plat::Dc& dc)
 void CFUndef::DrawHighlight(plat::Dc& dc, bool highlighted, bool erase, bool clip)
 {
     if (cellMode_ || place_.location == 1 || !attr_.visible) return;
-    const bool outline = (doc_ && doc_->showGuides) || highlighted;
+    const bool outline = (doc_ && doc_->ShowsGuides()) || highlighted;
     plat::HRgn savedClip{};
     const bool clipped = clip && SetDrawClip(dc, &savedClip);
     CRop2Saver rop(DrawingDc());

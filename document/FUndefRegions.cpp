@@ -3,9 +3,9 @@
 // view coordinates; inner regions are made from the corners directly.
 #include "document/FUndef.h"
 
-#include "document/LabelViewLink.h"
 #include "document/FramePaths.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
+#include "document/LabelViewLink.h"
 #include "platform/Dc.h"
 #include "support/RectUtils.h"
 

@@ -1,6 +1,7 @@
 #include "document/FramePaths.h"
 
 #include "document/ColorTable.h"
+#include "document/LabelOfFrames.h"
 
 int32 WrapOutlineCount(const uint8* outline) { return plat::LoadU16LE(outline); }
 

@@ -7,9 +7,8 @@
 //   overrun whatever a path or a curve gives;
 // - AppendSampledEdges approximates a closed point list by a bounded number of edges;
 // - the colour of a frame's background, used by lines and arcs while they draw.
-#include "document/LabelViewLink.h"
 #include "document/FUndef.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelViewLink.h"
 #include "platform/Dc.h"
 
 #include <vector>

@@ -1,14 +1,16 @@
 #include "document/FrameTextHost.h"
 
 #include "database/DatabaseFieldTable.h"
+#include "document/ColorTable.h"
 #include "document/CurrPageMng.h"
 #include "document/FText.h"
 #include "document/Frames.h"
 #include "document/LabelDocWindows.h"
+#include "document/LabelOfFrames.h"
 #include "document/LabelViewLink.h"
-#include "document/LabelsDoc.h"
 #include "document/LogFontArray.h"
 #include "document/StoryTable.h"
+#include "document/ToolRecords.h"
 #include "support/AlertMessages.h"
 #include "text/Sheet.h"
 
@@ -20,13 +22,13 @@ CFText* FrameTextHost::BoxOf(const TextBoxLink* box) const
 
 const CSheet* FrameTextHost::StyleSheet() const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return doc ? doc->StyleSheet() : nullptr;
 }
 
 bool FrameTextHost::JustifiesAllButLastLine() const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return !doc || doc->Defaults().justification != 0;
 }
 
@@ -45,20 +47,20 @@ TextSettings TextSettingsOf(const LabelDefaults& d)
 
 TextSettings FrameTextHost::GetTextSettings() const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return TextSettingsOf(doc ? doc->Defaults() : LabelDefaults());
 }
 
 bool FrameTextHost::GetLogFont(int16 fontId, plat::LogFont* out) const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     CLogFontArray* fonts = doc ? doc->FontTable() : nullptr;
     return fonts && fonts->GetLogFont(fontId, *out);
 }
 
 uint32 FrameTextHost::FontTableStamp() const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return doc && doc->FontTable() ? doc->FontTable()->Stamp() : 0;
 }
 
@@ -98,14 +100,14 @@ plat::Rect FrameTextHost::BoxBounds(const TextBoxLink* box) const
 plat::Dc* FrameTextHost::DrawingContext() const
 {
     if (dc_) return dc_;
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     LabelViewLink* view = ViewOf(doc);
     return view ? &view->CurrentDc() : nullptr;
 }
 
 bool FrameTextHost::DrawsOnViewSurface() const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     LabelViewLink* view = ViewOf(doc);
     if (!view || view->DcDepth() >= 0) return false;
     // Without a box's context the engine draws on the view's current one, its own surface.
@@ -128,33 +130,33 @@ void FrameTextHost::ShowDrawn(const plat::Rect& viewRect)
 void FrameTextHost::RegionToLogical(plat::HRgn region, plat::Dc& dc) const
 {
     (void)dc;
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     if (LabelViewLink* view = ViewOf(doc)) view->RegionToLogical(region);
 }
 
 void FrameTextHost::RegionToDevice(plat::HRgn region, plat::Dc& dc) const
 {
     (void)dc;
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     if (LabelViewLink* view = ViewOf(doc)) view->RegionToDevice(region);
 }
 
 int32 FrameTextHost::DocToScreenValue(int32 value) const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return doc ? doc->DocToScreenValue(value) : value;
 }
 
 plat::Point FrameTextHost::DocToScreenPoint(plat::Point point) const
 {
-    if (CLabelsDoc* doc = frames_->Document()) doc->DocToScreenPoint(&point);
+    if (LabelOfFrames* doc = frames_->Document()) doc->DocToScreenPoint(&point);
     return point;
 }
 
 plat::Rect FrameTextHost::DocToScreenRect(const plat::Rect& rect) const
 {
     plat::Rect r = rect;
-    if (CLabelsDoc* doc = frames_->Document()) doc->DocToScreenRect(&r);
+    if (LabelOfFrames* doc = frames_->Document()) doc->DocToScreenRect(&r);
     return r;
 }
 
@@ -162,7 +164,7 @@ void FrameTextHost::GetZoom(int32* numerator, int32* denominator) const
 {
     *numerator = 1;
     *denominator = 1;
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     if (!doc || !doc->CurrPageMng()) return;
     int16 n = 1, d = 1, level = 0;
     doc->CurrPageMng()->GetZoom(&n, &d, &level);
@@ -172,7 +174,7 @@ void FrameTextHost::GetZoom(int32* numerator, int32* denominator) const
 
 plat::ColorRef FrameTextHost::ShadedColor(int16 colorIndex, int16 shade) const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return doc ? doc->Colors().GetShadedColor(colorIndex, shade) : plat::Rgb(0, 0, 0);
 }
 
@@ -219,7 +221,7 @@ void FrameTextHost::MarkChainForReflow(TextBoxLink* box)
 
 int32 FrameTextHost::PageAtRect(const plat::Rect& bounds) const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     CCurrPageMng* pages = doc ? doc->CurrPageMng() : nullptr;
     if (!pages) return -1;
     uint8 location = kFrameOnPasteboard;
@@ -229,7 +231,7 @@ int32 FrameTextHost::PageAtRect(const plat::Rect& bounds) const
 
 int32 FrameTextHost::GetPageNumberOfPage(int32 page) const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     CCurrPageMng* pages = doc ? doc->CurrPageMng() : nullptr;
     return pages ? pages->GetPageNumberOfPage(page) : page + 1;
 }
@@ -238,13 +240,13 @@ int32 FrameTextHost::GetPageNumberOfPage(int32 page) const
 
 TextToolLink* FrameTextHost::Tool() const
 {
-    CLabelsDoc* doc = frames_->Document();
-    return doc && DocWindows().textTool ? DocWindows().textTool(*doc) : nullptr;
+    LabelOfFrames* doc = frames_->Document();
+    return doc ? doc->TextTool() : nullptr;
 }
 
 bool FrameTextHost::IsTextToolCurrent() const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return doc && doc->CurrentToolNumber() == kToolText && Tool();
 }
 
@@ -278,7 +280,7 @@ void FrameTextHost::AfterDrawBox(TextBoxLink* box)
 void FrameTextHost::AfterDrawLines(TextBoxLink* box, const plat::Rect& screenArea)
 {
     // Inside a frame's own drawing (a context was handed in) the page draws what lies in front.
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     CFText* target = BoxOf(box);
     if (dc_ || !doc || !target || !doc->CurrPageMng()) return;
     doc->CurrPageMng()->DrawFramesInFront(target, screenArea);
@@ -325,13 +327,13 @@ int32 FrameTextHost::TextToolClickKind() const
 
 bool FrameTextHost::TypographicQuotes() const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return doc && doc->Defaults().smartQuotes != 0;
 }
 
 int32 FrameTextHost::QuoteStyle() const
 {
-    CLabelsDoc* doc = frames_->Document();
+    LabelOfFrames* doc = frames_->Document();
     return doc ? doc->Defaults().quotePair : 0;
 }
 
@@ -424,7 +426,7 @@ void FrameTextHost::ShowCaret()
 
 void FrameTextHost::SetModified()
 {
-    if (CLabelsDoc* doc = frames_->Document()) doc->SetModifiedFlag(true);
+    if (LabelOfFrames* doc = frames_->Document()) doc->SetModifiedFlag(true);
 }
 
 void FrameTextHost::ClearUndo()

@@ -3,15 +3,15 @@
 #include "document/FUndef.h"
 #include "document/FrameFactory.h"
 #include "document/FrameTextHost.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
 #include "document/Pages.h"
 #include "document/PasteboardFrames.h"
 #include "document/StoryTable.h"
-#include "text/LTxtMng.h"
 #include "platform/ByteCodec.h"
 #include "support/AlertMessages.h"
 #include "support/DataRef.h"
 #include "support/TFileMng.h"
+#include "text/LTxtMng.h"
 
 #include <algorithm>
 #include <cstring>
@@ -93,10 +93,7 @@ void FrameTableEntry::Store(uint8* b) const
 
 // ---------------------------------------------------------------- storage
 
-CFrames::CFrames(CLabelsDoc* document, CTFileMng* swap)
-    : CListMng(kFrameEntrySize, swap), mDocument(document)
-{
-}
+CFrames::CFrames(LabelOfFrames* document, CTFileMng* swap) : CListMng(kFrameEntrySize, swap), mDocument(document) {}
 
 CFrames::~CFrames()
 {

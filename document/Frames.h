@@ -32,7 +32,7 @@
 
 class CFUndef;
 class CGTxtMng;
-class CLabelsDoc;
+class LabelOfFrames;
 class CPasteboardFrames;
 class CTFileMng;
 class FrameTextHost;
@@ -79,7 +79,7 @@ struct FrameTableEntry {
 
 class CFrames : public CListMng {
 public:
-    CFrames(CLabelsDoc* document, CTFileMng* swap);
+    CFrames(LabelOfFrames* document, CTFileMng* swap);
     // Deletes every frame object in memory, then the list.
     ~CFrames() override;
 
@@ -90,7 +90,7 @@ public:
     // What the text engine asks of the document's text boxes.
     FrameTextHost* TextHost() const { return mTextHost.get(); }
     void SetPasteboard(CPasteboardFrames* pasteboard) { mPasteboard = pasteboard; }
-    CLabelsDoc* Document() const { return mDocument; }
+    LabelOfFrames* Document() const { return mDocument; }
 
     // ---- storage
     using CListMng::GetEntry;
@@ -232,7 +232,7 @@ private:
     void StoreStoryInFrame(uint16 id, int16 storyId);
     StoryPosition EndOf(uint16 id);
 
-    CLabelsDoc* mDocument;
+    LabelOfFrames* mDocument;
     CGTxtMng* mStories = nullptr;
     std::unique_ptr<FrameTextHost> mTextHost;
     CPasteboardFrames* mPasteboard = nullptr;

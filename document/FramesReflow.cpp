@@ -6,8 +6,9 @@
 #include "document/FText.h"
 #include "document/FrameTextHost.h"
 #include "document/Frames.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
 #include "document/StoryTable.h"
+#include "document/ToolRecords.h"
 #include "text/LTxtMng.h"
 #include "text/Runaround.h"
 

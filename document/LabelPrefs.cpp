@@ -1,7 +1,6 @@
 #include "document/LabelPrefs.h"
 
 #include "document/LabelDocWindows.h"
-#include "document/LabelsDoc.h"
 #include "platform/ByteCodec.h"
 #include "platform/FileIo.h"
 #include "platform/ProgramFolder.h"
@@ -350,28 +349,4 @@ void StoreDocViewState(const DocViewState& state)
     // A record written whole or not at all (one write); one that is not stored is no loss.
     (void)WriteFileAt(h, at, record, kDocViewStateSize);
     CloseFileHandle(h);
-}
-
-void LoadDocViewState(CLabelsDoc* document, const PathSpec* spec)
-{
-    DocViewState& state = document->ViewState();
-    char key[kViewStateKeySize];
-    if (!MakeViewStateKey(spec, key)) {
-        InitDocViewState(&state);
-        return;
-    }
-    FindDocViewState(key, &state);
-}
-
-void SaveDocViewState(CLabelsDoc* document, const PathSpec* spec)
-{
-    DocViewState& state = document->ViewState();
-    char key[kViewStateKeySize];
-    if (!MakeViewStateKey(spec, key)) return;
-    document->FillViewState(&state);
-    std::memcpy(state.key, key, sizeof key);
-    state.one = 1;
-    state.notFound = 0;
-    state.version = kPrefVersion;
-    StoreDocViewState(state);
 }

@@ -13,8 +13,6 @@
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 
-class CLabelsDoc;
-
 inline constexpr int32 kPrefVersion = 12;
 inline constexpr int32 kLabelDefaultsSize = 148;
 inline constexpr int32 kQuickAddressDefaultsSize = 92;
@@ -115,12 +113,7 @@ int32 SaveQuickAddressDefaults(const QuickAddressDefaults& q);
 // (such a document has no stored view state).
 bool MakeViewStateKey(const PathSpec* spec, char (&key)[kViewStateKeySize]);
 void InitDocViewState(DocViewState* s);
-// Looks up the document's record in PMLDocPref into the document's own DocViewState; its
-// not-found flag tells whether one was found.
-void LoadDocViewState(CLabelsDoc* document, const PathSpec* spec);
-// Fills the document's record from its windows and writes it over the record of the same key
-// or after the last whole record. Errors are ignored.
-void SaveDocViewState(CLabelsDoc* document, const PathSpec* spec);
-// The file side of the two above, on a record the caller has.
+// The file side of LoadDocViewState and SaveDocViewState (document/LabelsDoc.h), on a record
+// the caller has.
 void FindDocViewState(const char (&key)[kViewStateKeySize], DocViewState* state);
 void StoreDocViewState(const DocViewState& state);

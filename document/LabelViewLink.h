@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-class CLabelsDoc;
+class LabelOfFrames;
 
 class LabelViewLink {
 public:
@@ -84,5 +84,5 @@ public:
     virtual void PlaceWindow(const plat::Rect& stored) = 0;
 };
 
-// The document's view; null without a document or a view.
-LabelViewLink* ViewOf(const CLabelsDoc* document);
+// The label's view; null without a label or a view.
+LabelViewLink* ViewOf(const LabelOfFrames* label);

@@ -47,7 +47,9 @@ CLabelsDoc::CLabelsDoc()
     OnUpdate(IdLabelTypePane, [this](FwCmdUI& ui) { OnUpdateLabelType(ui); });
 }
 
-LabelViewLink* ViewOf(const CLabelsDoc* document) { return document ? document->View() : nullptr; }
+LabelViewLink* ViewOf(const LabelOfFrames* label) { return label ? label->View() : nullptr; }
+
+TextToolLink* CLabelsDoc::TextTool() const { return DocWindows().textTool ? DocWindows().textTool(*this) : nullptr; }
 
 void CLabelsDoc::CreateDocumentParts()
 {
@@ -310,6 +312,13 @@ int32 CLabelsDoc::PageAtPoint(plat::Point viewPoint, plat::Point* point) const
     if (!cell.Contains(p)) return 0;
     if (point) *point = plat::Point{p.x - cell.left, p.y - cell.top};
     return 1;
+}
+
+bool CLabelsDoc::GetZoom(int16* numerator, int16* denominator, int16* level) const
+{
+    if (!currPage_) return false;
+    currPage_->GetZoom(numerator, denominator, level);
+    return true;
 }
 
 int32 CLabelsDoc::DocToScreenValue(int32 v) const { return ScaleToScreen(v, currPage_ ? currPage_->Zoom() : ZoomRatio{}); }

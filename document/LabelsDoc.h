@@ -10,8 +10,12 @@
 // Document states: 0 constructed, 1 new, 2 opened; the first update from the view adds 10.
 // Managers are made in construction and deleted in the reverse order of their ownership; a
 // manager that could not be made stays null.
+//
+// Its frames, frame table, page list and current-page manager see it as a LabelOfFrames
+// (document/LabelOfFrames.h), which it implements.
 #include "document/ColorTable.h"
 #include "document/LabelDocSettings.h"
+#include "document/LabelOfFrames.h"
 #include "document/LabelPrefs.h"
 #include "document/LabelStock.h"
 #include "document/SheetGeometry.h"
@@ -48,7 +52,7 @@ class UndoHolder;
 // A step of opening a label file that has nothing to do: 0.
 inline int32 ReturnZero() { return 0; }
 
-class CLabelsDoc : public FwDocument {
+class CLabelsDoc : public FwDocument, public LabelOfFrames {
 public:
     static constexpr int32 kVersion = 12;
     static constexpr int16 kStateConstructed = 0;
@@ -110,12 +114,13 @@ public:
     int32 PageAtPoint(plat::Point viewPoint, plat::Point* point) const;
 
     // Conversions at the current zoom.
-    int32 DocToScreenValue(int32 v) const;
-    double DocToScreenReal(double x) const;
-    void DocToScreenPoint(plat::Point* p) const;
-    void DocToScreenRect(plat::Rect* r) const;
-    void ScreenToDocPoint(plat::Point* p) const;
-    void ScreenToDocRect(plat::Rect* r) const;
+    bool GetZoom(int16* numerator, int16* denominator, int16* level) const override;
+    int32 DocToScreenValue(int32 v) const override;
+    double DocToScreenReal(double x) const override;
+    void DocToScreenPoint(plat::Point* p) const override;
+    void DocToScreenRect(plat::Rect* r) const override;
+    void ScreenToDocPoint(plat::Point* p) const override;
+    void ScreenToDocRect(plat::Rect* r) const override;
     int32 GetZoomPercent() const;
     void ShowZoomText(bool other);
     // The rulers' scales follow the current zoom.
@@ -168,7 +173,7 @@ public:
     // Releases the shown pages: their frames go back to the frame table; 0.
     int32 ClosePage();
     // Releases the shown page and shows the page with the pasteboard; 0.
-    int32 GoToPage(int16 pageNumber);
+    int32 GoToPage(int16 pageNumber) override;
     // Inserts count pages after the page; the page on screen stays (under its new number). The
     // page list's result.
     int32 InsertPages(int16 afterPage, int16 count, int16 kind, int32 result);
@@ -183,9 +188,9 @@ public:
     void DrawSheet(plat::Dc& dc);
     // Draws the sheet again on the view's own surface inside the region (device pixels), as
     // erasing that part of the window would, and shows it. Nothing while a context is pushed.
-    void RepaintViewRegion(plat::HRgn deviceRegion);
+    void RepaintViewRegion(plat::HRgn deviceRegion) override;
     // The same inside a rectangle of view units, with every frame there drawn again.
-    void RepaintViewArea(plat::Rect viewArea);
+    void RepaintViewArea(plat::Rect viewArea) override;
     void DrawPageBackground(plat::Dc& dc, bool clip);
     void DrawGuideLayer(plat::Dc& dc, bool clip);
     void DrawNonprintingArea(plat::Dc& dc);
@@ -237,25 +242,32 @@ public:
     LabelDocSettings& Settings() { return settings_; }
     const LabelDocSettings& Settings() const { return settings_; }
     LabelDefaults& Defaults() { return defaults_; }
-    const LabelDefaults& Defaults() const { return defaults_; }
+    const LabelDefaults& Defaults() const override { return defaults_; }
+    int16 FirstPageNumber() const override { return settings_.firstPageNumber; }
     DocViewState& ViewState() { return viewState_; }
     // Fills the view-state record from the document's windows, page and zoom.
     void FillViewState(DocViewState* state) const;
-    CTFileMng* SwapFile() const { return swap_.get(); }
-    CCurrPageMng* CurrPageMng() const { return currPage_.get(); }
-    CDPages* Pages() const { return pages_.get(); }
-    CFrames* Frames() const { return frames_.get(); }
-    CPasteboardFrames* PasteboardFrames() const { return pasteboard_.get(); }
-    CGTxtMng* Stories() const { return stories_.get(); }
-    CLogFontArray* FontTable() const { return fonts_.get(); }
+    CTFileMng* SwapFile() const override { return swap_.get(); }
+    CCurrPageMng* CurrPageMng() const override { return currPage_.get(); }
+    CDPages* Pages() const override { return pages_.get(); }
+    CFrames* Frames() const override { return frames_.get(); }
+    CPasteboardFrames* PasteboardFrames() const override { return pasteboard_.get(); }
+    CGTxtMng* Stories() const override { return stories_.get(); }
+    CLogFontArray* FontTable() const override { return fonts_.get(); }
     // The style sheet every paragraph of the document names its style in.
-    const CSheet* StyleSheet() const { return sheet_.get(); }
+    const CSheet* StyleSheet() const override { return sheet_.get(); }
     // The view that shows the document (null: none); ViewOf(document) also takes a null document.
-    LabelViewLink* View() const { return view_; }
+    LabelViewLink* View() const override { return view_; }
     // The document's 16 colours, through which frames turn colour indexes into RGB.
-    const ColorTable& Colors() const { return colors_; }
-    ColorTable& Colors() { return colors_; }
+    const ColorTable& Colors() const override { return colors_; }
+    ColorTable& Colors() override { return colors_; }
     void SetView(LabelViewLink* view) { view_ = view; }
+    // The text tool of the windows' tools (DocWindows().textTool); null without one.
+    TextToolLink* TextTool() const override;
+    bool ShowsGuides() const override { return showGuides != 0; }
+    bool IsPreviewing() const override { return previewing != 0; }
+    bool IsModified() const override { return FwDocument::IsModified(); }
+    void SetModifiedFlag(bool modified = true) override { FwDocument::SetModifiedFlag(modified); }
 
     // Display switches.
     uint8 showGuides = 1;
@@ -290,7 +302,7 @@ public:
     void CheckToolButton(int16 number);
     CUndefTool* Tool(int32 number) const;
     CUndefTool* CurrentTool() const { return Tool(currentTool_); }
-    int16 CurrentToolNumber() const { return currentTool_; }
+    int16 CurrentToolNumber() const override { return currentTool_; }
     // Puts a tool into an empty entry of the table; the document owns it from then on. False
     // (the tool is deleted) when the entry is taken or outside the table.
     bool InstallTool(int32 number, CUndefTool* tool);
@@ -466,3 +478,10 @@ private:
 
 // The text engine of the document's stories; null without a document or stories.
 CLTxtMng* DocumentTextEngine(const CLabelsDoc* document);
+
+// The document's view state in PMLDocPref (document/LabelPrefs.h). Load looks up the record of
+// the path's key into the document's own DocViewState; its not-found flag tells whether one was
+// found. Save fills the document's record from its windows and writes it over the record of the
+// same key or after the last whole record. Errors are ignored.
+void LoadDocViewState(CLabelsDoc* document, const PathSpec* spec);
+void SaveDocViewState(CLabelsDoc* document, const PathSpec* spec);

@@ -27,6 +27,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -60,6 +61,30 @@ void DiscardNewFile(FileHandle handle, const std::string& path)
 }
 
 } // namespace
+
+void LoadDocViewState(CLabelsDoc* document, const PathSpec* spec)
+{
+    DocViewState& state = document->ViewState();
+    char key[kViewStateKeySize];
+    if (!MakeViewStateKey(spec, key)) {
+        InitDocViewState(&state);
+        return;
+    }
+    FindDocViewState(key, &state);
+}
+
+void SaveDocViewState(CLabelsDoc* document, const PathSpec* spec)
+{
+    DocViewState& state = document->ViewState();
+    char key[kViewStateKeySize];
+    if (!MakeViewStateKey(spec, key)) return;
+    document->FillViewState(&state);
+    std::memcpy(state.key, key, sizeof key);
+    state.one = 1;
+    state.notFound = 0;
+    state.version = kPrefVersion;
+    StoreDocViewState(state);
+}
 
 void CLabelsDoc::SetSaveFreeSpaceProbe(FreeSpaceProbe probe) { SaveFreeSpace() = probe ? probe : &GetFreeDiskBytes; }
 

@@ -1,7 +1,6 @@
 #include "document/Pages.h"
 
-#include "document/CurrPageMng.h"
-#include "document/LabelsDoc.h"
+#include "document/LabelOfFrames.h"
 #include "platform/ByteCodec.h"
 #include "support/AlertMessages.h"
 #include "support/FileObject.h"
@@ -66,18 +65,17 @@ void DecodePageRecord(const uint8* in, PageRecord* r)
     r->reserved[1] = rd.U8();
 }
 
-CPages::CPages(CLabelsDoc* document) : CBaseArray(kPageRecordSize), mDocument(document) {}
+CPages::CPages(LabelOfFrames* document) : CBaseArray(kPageRecordSize), mDocument(document) {}
 
 CPages::~CPages() = default;
 
-int16 CPages::FirstPageNumber() const { return mDocument ? mDocument->Settings().firstPageNumber : 1; }
+int16 CPages::FirstPageNumber() const { return mDocument ? mDocument->FirstPageNumber() : 1; }
 
 void CPages::NewPageRecord(PageRecord* record, int16 kind)
 {
     *record = PageRecord{};
-    if (mDocument && mDocument->CurrPageMng()) {
-        int16 n = 1, d = 1, level = 4;
-        mDocument->CurrPageMng()->GetZoom(&n, &d, &level);
+    int16 n = 1, d = 1, level = 4;
+    if (mDocument && mDocument->GetZoom(&n, &d, &level)) {
         record->zoomLevel = level;
         record->zoomNumerator = n;
         record->zoomDenominator = d;
@@ -254,7 +252,7 @@ int32 CPages::Read(H_CFile& file, int32 position)
     return 0;
 }
 
-CDPages::CDPages(CLabelsDoc* document) : CPages(document) {}
+CDPages::CDPages(LabelOfFrames* document) : CPages(document) {}
 
 void CDPages::NewPageRecord(PageRecord* record, int16 kind)
 {

@@ -13,7 +13,7 @@
 #include "platform/Types.h"
 #include "support/BaseArray.h"
 
-class CLabelsDoc;
+class LabelOfFrames;
 class H_CFile;
 
 // The page number that means "no page" (0x8300 as a 16-bit value).
@@ -68,7 +68,7 @@ public:
 
     // An empty list; the document gives the first page number and the present zoom (without
     // one: page 1, 100 %).
-    explicit CPages(CLabelsDoc* document);
+    explicit CPages(LabelOfFrames* document);
     ~CPages() override;
 
     // Inserts count pages of the kind after the page numbered afterPage (no such page: in
@@ -101,15 +101,15 @@ public:
     int32 Read(H_CFile& file, int32 position);
 
     int16 FirstPageNumber() const;
-    CLabelsDoc* Document() const { return mDocument; }
+    LabelOfFrames* Document() const { return mDocument; }
 
 protected:
-    CLabelsDoc* mDocument;
+    LabelOfFrames* mDocument;
 };
 
 class CDPages : public CPages {
 public:
-    explicit CDPages(CLabelsDoc* document);
+    explicit CDPages(LabelOfFrames* document);
 
     // Also field 0 cleared and the document's mark byte set.
     void NewPageRecord(PageRecord* record, int16 kind) override;

@@ -1,5 +1,5 @@
 // What start-up leaves in place: every service the program calls is the program's own.
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/MainFrame.h"
 #include "tests/acceptance/JourneyKit.h"
 

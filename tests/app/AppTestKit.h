@@ -1,7 +1,7 @@
 #pragma once
 // A started program for the application tests: the real application object and main frame,
 // with small label and database documents in place of the real ones.
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "app/LabelsApp.h"
 #include "app/MainFrame.h"
 #include "platform/framework/FwDocManager.h"

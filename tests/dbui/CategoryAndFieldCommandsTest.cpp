@@ -140,6 +140,29 @@ TEST_F(CategoryAndFieldCommandsTest, RenamedUserFieldsReachTheFieldTableMenuAndT
     ApplyUserFieldNames(nullptr);
 }
 
+TEST_F(CategoryAndFieldCommandsTest, RenamedUserFieldsReachTheFieldTableWithoutAToolBarOrFieldMenus)
+{
+    // A database window without the main frame's bars: their entries are skipped.
+    AppServices& s = Services();
+    s.setDbSortChoice = nullptr;
+    s.setDbFindChoice = nullptr;
+    s.fillDbFieldLists = nullptr;
+    s.renameDbFieldMenuItems = nullptr;
+    auto doc = NewDatabase("n.dbl");
+    ASSERT_TRUE(doc);
+    dialogs.Answer([](QDialog& d) {
+        SetEdit(d, CDlgUserFields::IdFirstName + 1, "Birthday");
+        return FwDialog::IdOk;
+    });
+    doc->RouteCommand(kCmdUserFields);
+    std::string name;
+    GetFieldDisplayName(kFieldUserField2, name, true, false);
+    EXPECT_EQ(name, "Birthday");
+    EXPECT_EQ(bars.menuRenames, 0);
+    EXPECT_TRUE(bars.sortItems.empty());
+    ApplyUserFieldNames(nullptr);
+}
+
 TEST_F(CategoryAndFieldCommandsTest, DateAsBrowseFieldBecomesLastNameAtTheNextNameRefresh)
 {
     auto doc = NewDatabase("d.dbl");

@@ -2,7 +2,7 @@
 // Shared pieces of the tests of searching, sorting, categories and the bulk deletes: records
 // with several fields, scripted dialogs whose controls are set by id, and the tool bar's and
 // menu's calls recorded.
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 #include "dbui/DBDocument.h"
 #include "platform/Cp1252.h"
 #include "platform/framework/FwModal.h"

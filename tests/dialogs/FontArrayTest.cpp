@@ -1,6 +1,6 @@
 #include "document/FontArray.h"
 
-#include "app/AppServices.h"
+#include "controls/AppServices.h"
 
 #include "platform/GdiTypes.h"
 #include "platform/SlotText.h"

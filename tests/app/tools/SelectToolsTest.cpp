@@ -399,7 +399,7 @@ TEST_F(SelectToolsTest, ADoubleClickOpensTheFramesSettingsOrTheTextTool)
     int opened = 0;
     BarcodeFrameEditors& editors = FrameEditors();
     const BarcodeFrameEditors saved = editors;
-    editors.editBarcode = [&](CLabelsDoc* d, const BarcodeSpec* record) {
+    editors.editBarcode = [&](LabelOfFrames* d, const BarcodeSpec* record) {
         EXPECT_EQ(d, doc);
         EXPECT_EQ(record, nullptr);
         ++opened;

@@ -375,12 +375,12 @@ TEST_F(BarcodeFrameTest, SettingsDialogFollowsTheHeldKeys)
         {"counter, Shift and Ctrl", counterBar.get(), true, true, FrameSettingsDialog::kBase},
     };
     std::vector<std::string> opened;
-    FrameEditors().editBarcode = [&](CLabelsDoc* d, const BarcodeSpec* record) {
+    FrameEditors().editBarcode = [&](LabelOfFrames* d, const BarcodeSpec* record) {
         EXPECT_EQ(d, doc.get());
         EXPECT_EQ(record, nullptr);
         opened.push_back("barcode");
     };
-    FrameEditors().editCounter = [&](CLabelsDoc*) { opened.push_back("counter"); };
+    FrameEditors().editCounter = [&](LabelOfFrames*) { opened.push_back("counter"); };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         plat::KeyStates().Clear();

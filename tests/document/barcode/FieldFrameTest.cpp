@@ -148,6 +148,33 @@ TEST_F(FieldFrameTest, ValuesShowWithRecordDataInCellsAndWithThePreviewOpen)
     }
 }
 
+TEST_F(FieldFrameTest, ARightAlignedValueEndsWhereItsLayoutTextEndsAndThePreviewStaysOpen)
+{
+    plat::Rect layout;
+    NewFrame<CFField>(kFieldCity)->GetContentRect(&layout);
+    struct Row {
+        const char* name;
+        bool showData, preview;
+    } const rows[] = {{"show record data", true, false}, {"print preview open", false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        doc->previewing = row.preview ? 1 : 0;
+        auto f = NewFrame<CFField>(kFieldCity);
+        f->SetShowData(row.showData);
+        ASSERT_EQ(f->UpdateValue(), "Springfield");
+        plat::Rect value;
+        f->GetContentRect(&value);
+        ASSERT_NE(value.Width(), layout.Width()) << "the value and the layout text differ in width";
+        f->Attributes().fitMode = 3;
+        plat::Rect aligned;
+        f->GetContentRect(&aligned);
+        EXPECT_EQ(aligned.right, layout.right);
+        EXPECT_EQ(aligned.Width(), value.Width());
+        EXPECT_EQ(doc->previewing, row.preview ? 1 : 0);
+    }
+    doc->previewing = 0;
+}
+
 TEST_F(FieldFrameTest, ZipCodeKeepsItsDigitsOnlyUnderAddressFormatZero)
 {
     std::string returnZip = "12345-6789";

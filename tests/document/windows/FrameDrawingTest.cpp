@@ -9,6 +9,7 @@
 #include "document/LabelsDoc.h"
 #include "platform/Region.h"
 #include "support/FillPatterns.h"
+#include "tests/document/FramePlacing.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -47,12 +48,7 @@ struct DrawFixture : ::testing::Test {
     void Place(CFUndef& f, int32 x, int32 y, int16 w, int16 h)
     {
         f.SetDocument(&doc);
-        FrameGeometry& g = f.Attributes().geometry;
-        g.x = x;
-        g.y = y;
-        g.width = w;
-        g.height = h;
-        f.Recompute(true);
+        PlaceFrame(f, x, y, w, h);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "document/LabelsDoc.h"
 #include "platform/Region.h"
 #include "support/RectUtils.h"
+#include "tests/document/FramePlacing.h"
 
 #include <QImage>
 #include <gtest/gtest.h>
@@ -14,17 +15,6 @@
 #include <memory>
 
 namespace {
-
-// A frame at (x, y) of w x h, unrotated, with no change under way.
-void Place(CFUndef& f, int32 x, int32 y, int16 w, int16 h)
-{
-    FrameGeometry& g = f.Attributes().geometry;
-    g.x = x;
-    g.y = y;
-    g.width = w;
-    g.height = h;
-    f.Recompute(true);
-}
 
 TEST(FrameTest, NewFrameDefaults)
 {
@@ -111,7 +101,7 @@ TEST(FrameTest, SettersAndTheirTargets)
 TEST(FrameTest, SetAttributesOnlyWrites)
 {
     CFUndef f;
-    Place(f, 0, 0, 10, 10);
+    PlaceFrame(f, 0, 0, 10, 10);
     FrameAttributes a;
     f.GetAttributes(&a);
     a.geometry.width = 200;
@@ -125,7 +115,7 @@ TEST(FrameTest, SetAttributesOnlyWrites)
 TEST(FrameTest, UndoSwapsAndKeepsTheFirstCopy)
 {
     CFUndef f;
-    Place(f, 10, 10, 50, 20);
+    PlaceFrame(f, 10, 10, 50, 20);
     f.SetFitMode(2);
     EXPECT_TRUE(f.IsChanging());
     EXPECT_EQ(f.UndoCopy().fitMode, -1111);
@@ -193,7 +183,7 @@ TEST(FrameTest, GroupIds)
 TEST(FrameTest, MovesRespectTheLock)
 {
     CFUndef f;
-    Place(f, 10, 20, 30, 40);
+    PlaceFrame(f, 10, 20, 30, 40);
     f.Attributes().locked = 1;
     f.MoveBy({5, 5}, 0, false);
     EXPECT_EQ(f.Attributes().geometry.x, 10);
@@ -222,7 +212,7 @@ TEST(FrameTest, MovesRespectTheLock)
     // The pasteboard's edges.
     const plat::Rect board{0, 0, 100, 100};
     f.Attributes().locked = 0;
-    Place(f, 10, 10, 50, 30);
+    PlaceFrame(f, 10, 10, 50, 30);
     plat::Point d{-20, 5};
     f.LimitMoveOffset(&d, board, 0, false);
     EXPECT_EQ(d, (plat::Point{-10, 5}));
@@ -241,7 +231,7 @@ TEST(FrameTest, MovesRespectTheLock)
 TEST(FrameTest, RotationAndTheFittingAngle)
 {
     CFUndef f;
-    Place(f, 100, 100, 100, 20);
+    PlaceFrame(f, 100, 100, 100, 20);
     const plat::Point centre{150, 110};
     auto boundsAt = [&](int a) {
         FrameGeometry g = f.Attributes().geometry;
@@ -276,7 +266,7 @@ TEST(FrameTest, RotationAndTheFittingAngle)
 TEST(FrameTest, HandlesAreFoundWithinTwoUnitsOfTheirSquare)
 {
     CFUndef f;
-    Place(f, 100, 100, 60, 40);
+    PlaceFrame(f, 100, 100, 60, 40);
     plat::Point h;
     f.GetHandlePoint(&h, 3);
     EXPECT_EQ(h, (plat::Point{160, 140}));
@@ -364,7 +354,7 @@ TEST(FrameTest, InnerRectKeepsHalfTheSizeForWideBorders)
 TEST(FrameTest, CellModeAndShifting)
 {
     CFUndef f;
-    Place(f, 100, 50, 10, 10);
+    PlaceFrame(f, 100, 50, 10, 10);
     f.SetCellMode(true, 3, 40, 20);
     EXPECT_TRUE(f.InCellMode());
     EXPECT_EQ(f.CellModeValue(), 3);
@@ -391,7 +381,7 @@ TEST(FrameTest, CellModeAndShifting)
 TEST(FrameTest, CopyIntoCopiesTheListedFieldsOnly)
 {
     CFUndef from;
-    Place(from, 30, 40, 50, 60);
+    PlaceFrame(from, 30, 40, 50, 60);
     from.Attributes().fillColor = 9;
     FramePlacementBlock& p = from.Placement();
     p.runaroundMode = 2;
@@ -452,7 +442,7 @@ TEST(FrameTest, CopyIntoCopiesTheListedFieldsOnly)
 TEST(FrameTest, WrapOutlineNeedsRoomForEightPoints)
 {
     CFUndef f;
-    Place(f, 10, 10, 20, 20);
+    PlaceFrame(f, 10, 10, 20, 20);
     uint8 buffer[4 + 8 * 16] = {};
     EXPECT_FALSE(f.AppendWrapRectPoints(f.DrawingDc(), buffer, 8));
     EXPECT_EQ(plat::LoadU16LE(buffer), 0);
@@ -507,7 +497,7 @@ TEST(FrameTest, OutlineIsInViewCoordinatesOnAPushedContext)
     view.PushDC(&dc, 1);
     CFUndef f;
     f.SetDocument(&doc);
-    Place(f, 10, 20, 30, 40);
+    PlaceFrame(f, 10, 20, 30, 40);
     plat::Rect box;
     plat::GetRgnBox(f.CachedOutline(), box);
     EXPECT_EQ(box, (plat::Rect{10, 20, 40, 60}));
@@ -549,7 +539,7 @@ TEST(FrameTest, SettersBeginAChangeBeforeTheyWrite)
     };
     for (const Case& c : cases) {
         CFUndef f;
-        Place(f, 20, 30, 40, 50);
+        PlaceFrame(f, 20, 30, 40, 50);
         f.SetDirty(false);
         const FrameAttributes before = f.Attributes();
         c.set(f);

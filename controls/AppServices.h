@@ -1,19 +1,32 @@
 #pragma once
-// What start-up, shut-down and the main frame call in the program's other windows and
-// services: the splash window, the clipboard window, the font lists and popups, the attribute
-// menus, the toolbars and the printer set-up. Each piece installs its own entries when it is
-// built into the program; the program calls every entry, and a start-up test checks that the
-// program itself has filled each one in (EmptyServiceEntries).
+// The one way from the program's windows to the application and back: what start-up, shut-down
+// and the main frame call in the program's other windows and services (the splash window, the
+// clipboard window, the font lists and popups, the attribute menus, the toolbars, the printer
+// set-up), and what the dialogs and the database windows below the application ask of it (its
+// printer and pages, the print dialog's set-up, the main frame's pending choice, the database
+// tool bar and field menus). Each piece installs its own entries when it is built into the
+// program (the application's answers: app/LabelsAppLink.cpp, before main and again with every
+// application object, into the entries still empty). A start-up test checks that the program
+// itself has filled each one in (EmptyServiceEntries). The printer's and the choices' entries
+// answer without an application object too; a caller of the database tool bar's and the field
+// menus' entries skips one that is empty.
+#include "document/LabelStock.h"
+#include "platform/Dc.h"
+#include "platform/PrinterSetup.h"
+#include "platform/Rect.h"
 #include "platform/Types.h"
 #include "support/FileLayer.h"
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 class CLabelsApp;
 class CMainFrame;
 class FwMenu;
+class FwObject;
 class QEvent;
 class QObject;
 
@@ -79,6 +92,27 @@ struct AppServices {
     std::function<void(int32 choice)> setDbFindChoice;
     std::function<void()> fillDbFieldLists;
     std::function<void()> renameDbFieldMenuItems;
+
+    // The application's printer: a context for it, false when none could be made (the PDF
+    // printer with no file of its own prints to `pdfFile` when one is given); its paper and
+    // printable rectangle in points and its dots per inch (any may be null), true when a printer
+    // answered, else the fallback page and false.
+    std::function<bool(std::unique_ptr<plat::Dc>* dc, const std::string& pdfFile)> makePrinterDC;
+    std::function<bool(plat::Size* paper, plat::Rect* printable, int* xRes, int* yRes)> printerPage;
+    // The paper a print of the label type goes on and its printable rectangle, in points: the
+    // type's own sheet while the PDF printer prints on it (labelSheetPage true), else the
+    // printer's page. labelSheetPage fills nothing when it is false.
+    std::function<void(const TLabel_2& label, plat::Size* paper, plat::Rect* printable)> labelPrintPage;
+    std::function<bool(const TLabel_2& label, plat::Size* paper, plat::Rect* printable)> labelSheetPage;
+    // The set-up the print dialog starts from (none when there is no printer), and the printer
+    // chosen there kept as the application's.
+    std::function<std::optional<plat::PrinterSetup>()> printDialogSetup;
+    std::function<void(const plat::PrinterSetup& setup)> keepPrinterSetup;
+    // The choice a tool bar box or the font list left with the main frame before its command
+    // (controls/Choices.h), null when there is none; sendChoice makes `choice` the pending one
+    // and sends `command` through the main frame (without a main frame nothing happens).
+    std::function<FwObject*()> pendingChoice;
+    std::function<void(std::unique_ptr<FwObject> choice, uint32 command)> sendChoice;
 };
 
 // The program's one set.
