@@ -8,6 +8,7 @@
 #include "dbui/TWSplitterWnd.h"
 #include "dbui/ViewBrowser.h"
 
+#include <QEvent>
 #include <QMdiArea>
 #include <QShowEvent>
 #include <algorithm>
@@ -76,6 +77,19 @@ QSize CChFrameDB::LargestSize() const
             sy + m.top() + m.bottom() + std::max(b.height(), d.height())};
 }
 
+void CChFrameDB::changeEvent(QEvent* event)
+{
+    FwMdiChild::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || !limitOn_) return;
+    if (isMaximized()) {
+        // The largest size bounds a window the user sizes, not a maximized one.
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        if (QMdiArea* area = mdiArea()) setGeometry(area->viewport()->rect());
+    } else {
+        UpdateLargestSize();
+    }
+}
+
 void CChFrameDB::FitToPanes()
 {
     int sx = 0, sy = 0;
@@ -93,6 +107,9 @@ void CChFrameDB::FitToPanes()
     }
     splitter_->setSizes({b.width(), d.width()});
     limitOn_ = true;
+    // A window that opens maximized (another was maximized before it) keeps covering the area;
+    // the limit comes with its first restore.
+    if (isMaximized()) return;
     setMaximumSize(LargestSize().expandedTo(r.size()));
     setGeometry(r);
     splitter_->setSizes({b.width(), std::max(0, r.width() - m.left() - m.right() - sx - b.width())});

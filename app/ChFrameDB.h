@@ -1,8 +1,9 @@
 #pragma once
 // CChFrameDB: the window of a database document. A splitter of one row holds the record list
 // pane on the left and the data-entry form on the right. The window opens at the two panes'
-// natural size (clipped to the MDI area), can be shrunk but never made larger than that, and on
-// activation and deactivation alike makes its database the program's current one.
+// natural size (clipped to the MDI area), can be shrunk but never made larger than that (a
+// maximized window covers the area, as every maximized child does), and on activation and
+// deactivation alike makes its database the program's current one.
 #include "platform/framework/FwMdiChild.h"
 
 class CTWSplitterWnd;
@@ -26,6 +27,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FitToPanes();

@@ -126,7 +126,6 @@ public:
     void ClearUndo() override {}
     void PrepareUndo(int32) override {}
     bool ScrollIntoView(plat::Point) override { return false; }
-    plat::Point ScreenToDocPoint(plat::Point point) const override { return point; }
     void SetSelectionFlag(bool) override {}
     void SetStorySelected(bool) override {}
     void Beep(int16 kind) override { PlayBeep(kind); }

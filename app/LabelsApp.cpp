@@ -179,6 +179,8 @@ bool CLabelsApp::InitInstance()
     main->RestoreWindowPlacement();
     main->ShowWindow(showCmd);
     main->repaint();
+    // The splash window opened while the main window was made: it stands over it once it shows.
+    if (CSplashWnd* splash = CSplashWnd::Current()) splash->StandOverOwner();
     startedUp_ = true;
 
     // 19-21: clipboard window, font popup, the About and Company on the Web items.

@@ -214,7 +214,9 @@ void CLabelsDoc::RegisterArrangeCommands()
     OnUpdate(kIdMakeBarcode, [this](FwCmdUI& ui) {
         CFrameTool* tool = SelectionTool(this);
         const int16 kind = tool && tool->Count() > 0 ? tool->GetFrameKind() : 0;
-        ui.Enable(kind >= kFrameKindBarcode && kind <= kFrameKindField);
-        ui.SetCheck(tool && tool->AllAsBarcode() ? 1 : 0);
+        const bool applies = kind >= kFrameKindBarcode && kind <= kFrameKindField;
+        ui.Enable(applies);
+        // The mark says what the selected frames show: nothing without frames it applies to.
+        ui.SetCheck(applies && tool->AllAsBarcode() ? 1 : 0);
     });
 }

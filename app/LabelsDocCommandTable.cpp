@@ -159,6 +159,9 @@ void PlaceField(D& d, uint32 id)
         if (index < 0) {
             constexpr int16 kBeepRefused = 5;
             PlayBeep(kBeepRefused);
+            // Nothing went in: the box shows the field at the caret again, not the one refused.
+            const GraphicAttributes shown = d.GraphicAttributeCopy();
+            d.TakeGraphicAttributes(shown);
             return;
         }
     }

@@ -7,7 +7,6 @@
 #include "document/CurrPageMng.h"
 #include "document/LabelsDoc.h"
 #include "document/Pages.h"
-#include "document/WindowClamp.h"
 #include "platform/KeyState.h"
 #include "platform/VirtualKeys.h"
 #include "platform/framework/FwKeys.h"
@@ -169,7 +168,7 @@ void CLabelsView::PlaceWindow(const plat::Rect& stored)
     if (!frame || !frame->parentWidget()) return;
     const QRect c = frame->parentWidget()->rect();
     const plat::Rect client{c.left(), c.top(), c.left() + c.width(), c.top() + c.height()};
-    const plat::Rect w = ClampWindowToClient(stored, client);
+    const plat::Rect w = plat::KeepInside(stored, client);
     frame->setGeometry(w.left, w.top, w.Width(), w.Height());
     frame->update();
 }
@@ -467,16 +466,19 @@ bool& CLabelsView::RightPressed()
     return pressed;
 }
 
-bool CLabelsView::IsDoubleClick(const QMouseEvent* event)
+bool CLabelsView::FollowsLastPress(const QMouseEvent* event) const
 {
     const quint64 time = event->timestamp();
-    const QPoint pos = event->position().toPoint();
     const QStyleHints* hints = QGuiApplication::styleHints();
-    const bool isDouble = lastPressSingle_ && time >= lastPressTime_ &&
-                          time - lastPressTime_ <= quint64(hints->mouseDoubleClickInterval()) &&
-                          (pos - lastPressPos_).manhattanLength() <= hints->mouseDoubleClickDistance();
-    lastPressTime_ = time;
-    lastPressPos_ = pos;
+    return time >= lastPressTime_ && time - lastPressTime_ <= quint64(hints->mouseDoubleClickInterval()) &&
+           (event->position().toPoint() - lastPressPos_).manhattanLength() <= hints->mouseDoubleClickDistance();
+}
+
+bool CLabelsView::IsDoubleClick(const QMouseEvent* event)
+{
+    const bool isDouble = lastPressSingle_ && FollowsLastPress(event);
+    lastPressTime_ = event->timestamp();
+    lastPressPos_ = event->position().toPoint();
     lastPressSingle_ = !isDouble;
     return isDouble;
 }
@@ -484,7 +486,8 @@ bool CLabelsView::IsDoubleClick(const QMouseEvent* event)
 void CLabelsView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton) {
-        LeftPress(event, IsDoubleClick(event));
+        const bool follows = FollowsLastPress(event);
+        LeftPress(event, IsDoubleClick(event), follows);
         return;
     }
     if (event->button() == Qt::RightButton) RightPressed() = true;
@@ -500,13 +503,13 @@ void CLabelsView::mouseDoubleClickEvent(QMouseEvent* event)
         lastPressTime_ = event->timestamp();
         lastPressPos_ = event->position().toPoint();
         lastPressSingle_ = false;
-        LeftPress(event, true);
+        LeftPress(event, true, true);
         return;
     }
     event->accept();
 }
 
-void CLabelsView::LeftPress(QMouseEvent* event, bool doubleClick)
+void CLabelsView::LeftPress(QMouseEvent* event, bool doubleClick, bool followsLastPress)
 {
     const QPoint local = event->position().toPoint();
     const plat::Point client{local.x(), local.y()};
@@ -521,12 +524,13 @@ void CLabelsView::LeftPress(QMouseEvent* event, bool doubleClick)
     record.alt = mods.testFlag(Qt::AltModifier) || plat::IsAsyncKeyDown(plat::kVkMenu) ? 1 : 0;
     CUndefTool* tool = document_ ? document_->CurrentTool() : nullptr;
     int32 count = doubleClick ? 2 : 1;
-    if (tool && tool->GetToolNumber() == kToolText && client == lastClick_) {
+    // A third and a fourth click count as such only as quickly and as near after the click before
+    // as a double click's second: after a pause a click starts again.
+    if (tool && tool->GetToolNumber() == kToolText && followsLastPress) {
         if (lastClickCount_ == 2) count = 3;
         else if (lastClickCount_ == 3) count = 4;
     }
     clickCount_ = uint8(count);
-    lastClick_ = client;
     event->accept();
     const bool handled = tool && tool->MouseDown(record);
     if (handled && !doubleClick) {

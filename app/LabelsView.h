@@ -173,10 +173,13 @@ private:
     void SetBarPositions();
     void Capture(bool on);
     void InvertCrosshair(plat::Point viewPoint);
-    // A left press (doubleClick: the second press of a double click) to the current tool.
-    void LeftPress(QMouseEvent* event, bool doubleClick);
-    // Whether this press ends a double click (the system's interval and distance; a press
-    // after a double click starts again).
+    // A left press (doubleClick: the second press of a double click; followsLastPress: within
+    // the double-click interval and distance of the press before) to the current tool.
+    void LeftPress(QMouseEvent* event, bool doubleClick, bool followsLastPress);
+    // Whether a press comes within the system's double-click interval and distance of the last.
+    bool FollowsLastPress(const QMouseEvent* event) const;
+    // Whether this press ends a double click (it follows a single press; a press after a double
+    // click starts again).
     bool IsDoubleClick(const QMouseEvent* event);
 
     CLabelsDoc* document_ = nullptr;
@@ -195,7 +198,6 @@ private:
     plat::Point panAnchor_{0, 0};
     uint8 clickCount_ = 0;
     uint8 lastClickCount_ = 0;
-    plat::Point lastClick_{-1, -1};
     // The last press, for telling double clicks.
     quint64 lastPressTime_ = 0;
     QPoint lastPressPos_;

@@ -166,6 +166,12 @@ void CSplashWnd::StopTimer()
 
 QRect CSplashWnd::ClientRect() const { return contentsRect(); }
 
+void CSplashWnd::StandOverOwner()
+{
+    CentreOverParent();
+    raise();
+}
+
 void CSplashWnd::CentreOverParent()
 {
     QWidget* owner = parentWidget();

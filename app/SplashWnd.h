@@ -57,6 +57,9 @@ public:
     // The version text of the program file; empty when it has none.
     static std::string ProgramVersionText();
 
+    // Centred over its owner and brought to the front, for an owner shown after it.
+    void StandOverOwner();
+
     CHyperLink* Link() const { return link_; }
     // The picture's place in the window.
     QRect ClientRect() const;

@@ -23,6 +23,8 @@
 
 namespace {
 
+bool IsEnter(const QKeyEvent& key) { return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter; }
+
 class FontItemDelegate final : public QStyledItemDelegate {
 public:
     explicit FontItemDelegate(CFontComboBox* combo) : QStyledItemDelegate(combo), combo_(combo) {}
@@ -194,16 +196,23 @@ CFontSizeComboBox::CFontSizeComboBox(QWidget* parent) : QComboBox(parent)
 
 QLineEdit* CFontSizeComboBox::Edit() const { return lineEdit(); }
 
+void CFontSizeComboBox::keyPressEvent(QKeyEvent* event)
+{
+    if (IsEnter(*event)) {
+        // Taken here, the key reaches neither the edit (returnPressed) nor the dialog's default
+        // button.
+        event->accept();
+        emit FontSizeComboBoxEnter();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}
+
 bool CFontSizeComboBox::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == lineEdit() && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            // Taken here, the key reaches neither the edit (returnPressed) nor the dialog's
-            // default button.
-            emit FontSizeComboBoxEnter();
-            return true;
-        }
+    if (watched == lineEdit() && event->type() == QEvent::KeyPress && IsEnter(*static_cast<QKeyEvent*>(event))) {
+        emit FontSizeComboBoxEnter();
+        return true;
     }
     return QComboBox::eventFilter(watched, event);
 }

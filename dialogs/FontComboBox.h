@@ -19,6 +19,7 @@
 #include <string>
 
 class CFontArray;
+class QKeyEvent;
 class QLineEdit;
 struct FwDrawItemInfo;
 
@@ -93,5 +94,8 @@ signals:
     void FontSizeComboBoxEnter();
 
 protected:
+    // Enter reaches the box by either road: the box has the focus and passes its keys on to the
+    // edit itself (no filter sees them there), or the edit gets them directly.
+    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };

@@ -445,12 +445,6 @@ bool FrameTextHost::ScrollIntoView(plat::Point viewPoint)
     return view && view->ScrollIntoView(viewPoint.x, viewPoint.y);
 }
 
-plat::Point FrameTextHost::ScreenToDocPoint(plat::Point point) const
-{
-    if (LabelOfFrames* doc = frames_->Document()) doc->ScreenToDocPoint(&point);
-    return point;
-}
-
 void FrameTextHost::SetSelectionFlag(bool on)
 {
     if (CFText* box = CFText::EditedBox()) frames_->SetSelectionFlag(box, on);

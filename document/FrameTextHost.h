@@ -100,7 +100,6 @@ public:
     void ClearUndo() override;
     void PrepareUndo(int32 kind) override;
     bool ScrollIntoView(plat::Point viewPoint) override;
-    plat::Point ScreenToDocPoint(plat::Point point) const override;
     void SetSelectionFlag(bool on) override;
     void SetStorySelected(bool on) override;
     void Beep(int16 kind) override;

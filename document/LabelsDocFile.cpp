@@ -18,7 +18,6 @@
 #include "document/LabelFileFormat.h"
 #include "document/LabelViewLink.h"
 #include "document/StoryTable.h"
-#include "document/WindowClamp.h"
 #include "platform/FileRename.h"
 #include "platform/FileReplace.h"
 #include "support/AlertMessages.h"
@@ -85,19 +84,6 @@ void SaveDocViewState(CLabelsDoc* document, const PathSpec* spec)
     state.notFound = 0;
     state.version = kPrefVersion;
     StoreDocViewState(state);
-}
-
-plat::Rect ClampWindowToClient(const plat::Rect& window, const plat::Rect& client)
-{
-    const int64 width = std::clamp<int64>(int64(window.right) - window.left, 0, int64(client.right) - client.left);
-    const int64 height = std::clamp<int64>(int64(window.bottom) - window.top, 0, int64(client.bottom) - client.top);
-    int64 left = window.left;
-    int64 top = window.top;
-    if (left + width > client.right) left = client.right - width;
-    if (top + height > client.bottom) top = client.bottom - height;
-    left = std::max<int64>(left, client.left);
-    top = std::max<int64>(top, client.top);
-    return plat::Rect{int32(left), int32(top), int32(left + width), int32(top + height)};
 }
 
 void CLabelsDoc::SetSaveFreeSpaceProbe(FreeSpaceProbe probe) { SaveFreeSpace() = probe ? probe : &GetFreeDiskBytes; }

@@ -90,6 +90,21 @@ struct Rect {
     }
 };
 
+// Where a window goes to lie inside a client area: no wider or higher than the area, and moved
+// left and up as far as it sticks out, but never past the area's left and top edges.
+constexpr Rect KeepInside(const Rect& window, const Rect& client)
+{
+    const int64 width = std::clamp<int64>(int64(window.right) - window.left, 0, int64(client.right) - client.left);
+    const int64 height = std::clamp<int64>(int64(window.bottom) - window.top, 0, int64(client.bottom) - client.top);
+    int64 left = window.left;
+    int64 top = window.top;
+    if (left + width > client.right) left = client.right - width;
+    if (top + height > client.bottom) top = client.bottom - height;
+    left = std::max<int64>(left, client.left);
+    top = std::max<int64>(top, client.top);
+    return Rect{int32(left), int32(top), int32(left + width), int32(top + height)};
+}
+
 // The smallest rectangle whose edges pass through all the points (right and bottom on the
 // outermost points themselves); empty for no points.
 inline Rect PointBounds(const Point* points, size_t count)

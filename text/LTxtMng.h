@@ -611,6 +611,9 @@ public:
     // The caret at the character nearest a view point (only while the text tool is current and
     // the active box has lines).
     void PlaceCaretAtPoint(plat::Point viewPoint);
+    // The line of the active box under a view y: the first whose bottom (baseline plus descent)
+    // lies below it, so a point above the first line is on it; 0 below the last line.
+    int32 LineAtViewY(int32 viewY) const;
     // The story position a view point gives (paragraph -1 below every line), the caret point
     // there and the line's height (view units); the caret stays where it is.
     void HitTest(plat::Point viewPoint, plat::Point* caretPoint, int32* height, StoryPosition* position);
@@ -664,8 +667,6 @@ private:
     int32 LineForPosition(int32 character, int32 paragraph) const;
     // The character of a line under a view x, and the x of its left edge.
     int32 CharacterAtX(int32 lineIndex, int32 viewX, int32* caretX);
-    // The first line whose baseline is at or below a document y; 0 for none.
-    int32 LineAtOrBelow(int32 docY) const;
     void FindNext(const FindReplaceRecord& search);
     // The text colour (kRunColor) or shade (kRunShade) of the selection, or pending without one.
     void ApplyColorCommand(uint16 bit, int16 value, int32 kind);

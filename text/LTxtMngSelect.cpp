@@ -22,12 +22,16 @@ plat::Rect LineBox(const TextEngineHost& host, const TextLine& line, int32 left,
 
 } // namespace
 
-int32 CLTxtMng::LineAtOrBelow(int32 docY) const
+int32 CLTxtMng::LineAtViewY(int32 viewY) const
 {
     const TextLineTable* lines = ActiveLines();
-    if (!lines) return 0;
-    for (int32 i = 1; i <= lines->Count(); ++i)
-        if (lines->Line(i).top >= docY) return i;
+    if (!lines || !mHost) return 0;
+    // A line reaches down to its baseline plus descent, where its caret and highlight end (the
+    // row there is the next line's): a click on a descender stays on its line.
+    for (int32 i = 1; i <= lines->Count(); ++i) {
+        const TextLine& l = lines->Line(i);
+        if (mHost->DocToScreenPoint({l.left, l.top + l.descent}).y > viewY) return i;
+    }
     return 0;
 }
 
@@ -51,8 +55,7 @@ void CLTxtMng::PlaceCaretAtPoint(plat::Point viewPoint)
     TextBoxLink* box = BindHostBox();
     TextLineTable* lines = ActiveLines();
     if (!box || !lines || lines->Count() == 0) return;
-    const plat::Point doc = mHost->ScreenToDocPoint(viewPoint);
-    int32 index = LineAtOrBelow(doc.y);
+    int32 index = LineAtViewY(viewPoint.y);
     int32 x = viewPoint.x;
     if (index == 0) {
         // Below the last line: the end of that line.
@@ -76,7 +79,7 @@ void CLTxtMng::HitTest(plat::Point viewPoint, plat::Point* caretPoint, int32* he
     *caretPoint = plat::Point();
     *height = 0;
     if (!mHost || !BindHostBox()) return;
-    const int32 index = LineAtOrBelow(mHost->ScreenToDocPoint(viewPoint).y);
+    const int32 index = LineAtViewY(viewPoint.y);
     if (index == 0) return;
     const int32 was = CurrentIndex();
     const uint16 caret = mCaret;

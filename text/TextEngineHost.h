@@ -189,8 +189,6 @@ public:
     virtual void PrepareUndo(int32 kind) = 0;
     // The view scrolls so that a point (view units) is visible: true when it scrolled.
     virtual bool ScrollIntoView(plat::Point viewPoint) = 0;
-    // View units to document units at the view's zoom.
-    virtual plat::Point ScreenToDocPoint(plat::Point point) const = 0;
     // The frame table's selection-shown flag of the active box (SetSelection leaves it alone).
     virtual void SetSelectionFlag(bool on) = 0;
     // The story table's whole-story selection.

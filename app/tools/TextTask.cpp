@@ -75,14 +75,10 @@ plat::HRgn CTextTask::SelectionRegion(plat::Point anchor, plat::Point current, S
     const TextLineTable& lines = box->Lines();
     if (lines.Count() == 0) return region;
 
-    // The line under a view point (the first whose baseline is at or below it; the last line
-    // below them all), the story position there and its x.
+    // The line under a view point (the engine's lookup; the last line below them all), the
+    // story position there and its x.
     auto locate = [&](plat::Point p, StoryPosition* position, int32* lineIndex, int32* x) {
-        plat::Point doc = p;
-        document->ScreenToDocPoint(&doc);
-        int32 index = 0;
-        for (int32 i = 1; i <= lines.Count() && index == 0; ++i)
-            if (lines.Line(i).top >= doc.y) index = i;
+        int32 index = engine->LineAtViewY(p.y);
         plat::Point caret;
         int32 height = 0;
         if (index == 0) {

@@ -344,7 +344,9 @@ void CTextTool::DeactivateBox(int32 flag)
     caret_.Hide(true);
     CLTxtMng* engine = Engine();
     CGTxtMng* stories = Stories();
-    if (engine && BoxHasSelection() && !(stories && stories->IsStorySelected())) engine->RemoveHighlight();
+    // The box left is drawn without its selection (only the edited box shows one): the highlight
+    // goes, a whole story's too.
+    if (engine && (BoxHasSelection() || (stories && stories->IsStorySelected()))) engine->RemoveHighlight();
     if (CLabelsView* view = View()) {
         plat::Dc& dc = view->CurrentDc();
         box->DrawHandles(dc, true);

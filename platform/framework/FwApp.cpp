@@ -14,9 +14,11 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QSettings>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +26,29 @@
 namespace {
 
 FwApp* gApp = nullptr;
+
+// A text field of a tool bar with the focus: a line edit, or an editable box whose edit it is.
+bool IsBarTextField(const QWidget* widget)
+{
+    const QLineEdit* edit = qobject_cast<const QLineEdit*>(widget);
+    if (const auto* combo = qobject_cast<const QComboBox*>(widget); combo && combo->isEditable())
+        edit = combo->lineEdit();
+    if (!edit || edit->isReadOnly()) return false;
+    for (const QWidget* w = widget; w; w = w->parentWidget())
+        if (qobject_cast<const QToolBar*>(w)) return true;
+    return false;
+}
+
+// The keys a text field edits itself with: select all, copy, paste, cut and undo, Backspace and
+// Delete.
+bool IsTextEditingKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers m = modifiers & ~Qt::KeypadModifier;
+    if (m == Qt::ControlModifier)
+        return key == Qt::Key_A || key == Qt::Key_C || key == Qt::Key_V || key == Qt::Key_X || key == Qt::Key_Z;
+    if (m == Qt::NoModifier || m == Qt::ShiftModifier) return key == Qt::Key_Backspace || key == Qt::Key_Delete;
+    return false;
+}
 
 } // namespace
 
@@ -166,6 +191,9 @@ bool FwApp::PreTranslateMessage(QObject* receiver, QEvent* event)
     const bool floatingBar = qobject_cast<QToolBar*>(top) && top->parentWidget() == mainWnd_.get();
     if (top != mainWnd_.get() && !floatingBar) return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    // A tool bar's text field keeps its editing keys; the other accelerators (Ctrl+P, Ctrl+S)
+    // work from it as from the window.
+    if (IsBarTextField(widget) && IsTextEditingKey(key->key(), key->modifiers())) return false;
     if (mainWnd_->TranslateWindowKey(key->key(), key->modifiers())) return true;
     return mainWnd_->TranslateAccelerator(key->key(), key->modifiers());
 }

@@ -13,12 +13,14 @@
 #include "platform/framework/FwMdiChild.h"
 #include "platform/framework/FwView.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLayout>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QSettings>
@@ -32,6 +34,7 @@ FwMdiFrame::FwMdiFrame()
     mdiArea_->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     setCentralWidget(mdiArea_);
     connect(mdiArea_, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) { OnSubWindowActivated(w); });
+    mdiArea_->viewport()->installEventFilter(this);
     OnCommand(FwId::WindowCascade, [this] { mdiArea_->cascadeSubWindows(); });
     OnCommand(FwId::WindowTileHorz, [this] { mdiArea_->tileSubWindows(); });
     OnCommand(FwId::WindowTileVert, [this] { mdiArea_->tileSubWindows(); });
@@ -103,6 +106,23 @@ void FwMdiFrame::OnSubWindowActivated(QMdiSubWindow* window)
     SetActiveChild(child);
 }
 
+bool FwMdiFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == mdiArea_->viewport() && event->type() == QEvent::Resize) KeepChildrenInside();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void FwMdiFrame::KeepChildrenInside()
+{
+    const plat::Rect area = plat::Rect::FromQRect(mdiArea_->viewport()->rect());
+    for (FwMdiChild* child : Children()) {
+        if (child->isMaximized() || child->isMinimized()) continue;
+        const plat::Rect now = plat::Rect::FromQRect(child->geometry());
+        const plat::Rect inside = plat::KeepInside(now, area);
+        if (inside != now) child->setGeometry(inside.ToQRect());
+    }
+}
+
 void FwMdiFrame::SetActiveChild(FwMdiChild* child)
 {
     if (child == activeChild_) return;
@@ -172,8 +192,17 @@ bool FwMdiFrame::SendControlCommand(uint32 id)
 
 bool FwMdiFrame::TranslateWindowKey(int key, Qt::KeyboardModifiers modifiers)
 {
-    if (key != Qt::Key_F6 || !(modifiers & Qt::ControlModifier) || (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier)))
-        return false;
+    if (!(modifiers & Qt::ControlModifier) || (modifiers & ~(Qt::ControlModifier | Qt::ShiftModifier))) return false;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+        // The window area hears Ctrl+Tab only while the focus is in one of its windows; from the
+        // frame's own controls (a tool bar's box) the frame passes it on.
+        const QWidget* focus = QApplication::focusWidget();
+        if (!focus || mdiArea_->isAncestorOf(focus)) return false;
+        if (key == Qt::Key_Backtab || (modifiers & Qt::ShiftModifier)) mdiArea_->activatePreviousSubWindow();
+        else mdiArea_->activateNextSubWindow();
+        return true;
+    }
+    if (key != Qt::Key_F6) return false;
     if (modifiers & Qt::ShiftModifier) mdiArea_->activatePreviousSubWindow();
     else mdiArea_->activateNextSubWindow();
     return true;
@@ -375,6 +404,27 @@ void FwMdiFrame::OnMenuCommand(uint32 id) { SendCommand(id); }
 void FwMdiFrame::OnInitMenuPopup(FwMenu& popup) { FwUpdateMenuItems(popup, this); }
 
 void FwMdiFrame::OnMenuSelect(uint32 id) { SetMessageText(id ? id : FwId::IdleMessage); }
+
+bool FwMdiFrame::focusNextPrevChild(bool next)
+{
+    QWidget* from = QApplication::focusWidget();
+    if (!from || from->window() != this) return QMainWindow::focusNextPrevChild(next);
+    auto takes = [this](QWidget* w) {
+        if ((w->focusPolicy() & Qt::TabFocus) != Qt::TabFocus || w->focusProxy() || !w->isEnabled() ||
+            !w->isVisibleTo(this) || w->window() != this)
+            return false;
+        for (QWidget* p = w; p; p = p->parentWidget())
+            if (auto* child = qobject_cast<QMdiSubWindow*>(p)) return child == activeChild_;
+        return true;
+    };
+    for (QWidget* w = next ? from->nextInFocusChain() : from->previousInFocusChain(); w && w != from;
+         w = next ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (!takes(w)) continue;
+        w->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return true;
+}
 
 void FwMdiFrame::closeEvent(QCloseEvent* event)
 {

@@ -4,7 +4,8 @@
 //
 // The frame tracks the active child itself: deactivating the application keeps the child
 // active, and at a switch the old child hears of its deactivation before the new one of its
-// activation. Commands route active child (view, document, child frame), main frame, then the
+// activation. A child lies inside the window area: when the area shrinks, those that would stick
+// out move in. Commands route active child (view, document, child frame), main frame, then the
 // application.
 #include "platform/Rect.h"
 #include "platform/framework/FwCmdTarget.h"
@@ -87,7 +88,8 @@ public:
     // took it.
     bool SendControlCommand(uint32 id);
     // The frame's own window keys: Ctrl+F6 activates the next child window, Ctrl+Shift+F6 the one
-    // before (Ctrl+Tab and Ctrl+Shift+Tab are the window area's own); true when it was one.
+    // before; Ctrl+Tab and Ctrl+Shift+Tab, the window area's own, do the same from the frame's
+    // controls, outside the area; true when it was one.
     bool TranslateWindowKey(int key, Qt::KeyboardModifiers modifiers);
     // The accelerator for the key, if the active child's table or the frame's has one: runs the
     // update route and sends the command when it is enabled. True when the key was taken: false
@@ -134,12 +136,19 @@ public:
     void NoteChildDestroyed(FwMdiChild* child);
 
 protected:
+    // The window area shrank (a bar came up beside it): children that stuck out move in.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab from the frame's own controls (a tool bar's box) move on along the focus
+    // chain, into the active child but into no other: that would bring its document to the front.
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
     void OnSubWindowActivated(QMdiSubWindow* window);
+    // Every child not maximized or minimized lies wholly inside the window area.
+    void KeepChildrenInside();
     void SetActiveChild(FwMdiChild* child);
 
     QMdiArea* mdiArea_ = nullptr;

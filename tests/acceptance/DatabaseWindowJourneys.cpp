@@ -253,6 +253,61 @@ TEST_F(Journey, AKeyWhoseCommandIsDisabledReachesTheFocusedControl)
     });
 }
 
+// The find box with the focus, in a database window with another behind it and a form field
+// that holds text: Ctrl+A selects the box's text and the list keeps its current record; Ctrl+C,
+// Ctrl+X, Ctrl+V and Ctrl+Z act on the box's text (not on the records); Tab moves the focus on
+// and leaves the window in front; Ctrl+P from the box still opens the Quick Database Report.
+TEST_F(Journey, TheFindBoxKeepsItsOwnKeys)
+{
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        NewDatabase(ScratchFile(QStringLiteral("other.dbl")));
+        NewDatabase(ScratchFile(QStringLiteral("people.dbl")));
+        FwMdiChild* front = Main().ActiveChild();
+        TypePeople(Main(), {std::begin(kPeople), std::end(kPeople)});
+        auto* last = qobject_cast<QLineEdit*>(LastNameField(Main()));
+        ASSERT_TRUE(last);
+        Click(last);
+        QComboBox* findBox = CMainFrameBars::Of(Main())->Database()->FindBox();
+        QLineEdit* find = findBox->lineEdit();
+        TypeIntoFindBox(find, QStringLiteral("Bak"));
+        auto inTheBox = [&] { return QApplication::focusWidget() == findBox || QApplication::focusWidget() == find; };
+        ASSERT_TRUE(inTheBox());
+        CListBrowser* list = RecordList(Main());
+        const int32 row = list->Selection();
+        const QString name = last->text();
+
+        Key(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(find->selectedText(), QStringLiteral("Bak")) << "Ctrl+A did not select the box's text";
+        EXPECT_EQ(list->Selection(), row) << "Ctrl+A moved the list";
+        EXPECT_TRUE(last->selectedText().isEmpty()) << "Ctrl+A selected the form's field";
+        QGuiApplication::clipboard()->clear();
+        Key(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("Bak"));
+        Key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(find->text(), QString()) << "Ctrl+X did not cut the box's text";
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(find->text(), QStringLiteral("Bak")) << "Ctrl+V did not paste into the box";
+        Type(QStringLiteral("e"));
+        ASSERT_EQ(find->text(), QStringLiteral("Bake"));
+        const int32 records = list->ItemCount();
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(find->text(), QStringLiteral("Bak")) << "Ctrl+Z did not undo the box's typing";
+        EXPECT_EQ(list->ItemCount(), records) << "Ctrl+Z undid a change of the database";
+        EXPECT_EQ(last->text(), name) << "the keys reached the form";
+
+        Key(Qt::Key_Tab);
+        EXPECT_FALSE(inTheBox()) << "Tab left the focus in the find box";
+        EXPECT_EQ(Main().ActiveChild(), front) << "Tab brought the other database to the front";
+
+        Click(find);
+        ASSERT_TRUE(inTheBox());
+        ExpectDialog("CDlgDBReport", [](QDialog& d) { ClickControl(&d, FwDialog::IdCancel); });
+        Key(Qt::Key_P, Qt::ControlModifier);
+        Settle();
+    });
+}
+
 TEST_F(Journey, AnImportThatFillsTheDatabaseShowsNoMessageAndOneMoreLineDoes)
 {
     // A new database holds the one record its first display makes; 31,999 imported lines make

@@ -202,17 +202,28 @@ std::string ClassName(QObject* object)
     return result;
 }
 
-// Notes every top-level window as it is shown.
+// Notes every top-level window as it is shown, and the window on top after each change of the
+// stacking, as a display without a window manager stacks them: a window shown or raised goes
+// over the others.
 class WindowWatcher : public QObject {
 public:
-    explicit WindowWatcher(std::vector<std::string>& shown) : shown_(shown) { qApp->installEventFilter(this); }
+    WindowWatcher(std::vector<std::string>& shown, std::vector<std::string>& tops) : shown_(shown), tops_(tops)
+    {
+        qApp->installEventFilter(this);
+    }
     ~WindowWatcher() override { qApp->removeEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* object, QEvent* event) override
     {
-        if (event->type() == QEvent::Show && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow())
+        const bool window = object->isWidgetType() && static_cast<QWidget*>(object)->isWindow();
+        if (event->type() == QEvent::Show && window) {
             shown_.push_back(ClassName(object));
+            Stack(static_cast<QWidget*>(object), true);
+        }
+        if (event->type() == QEvent::ZOrderChange && window && static_cast<QWidget*>(object)->isVisible())
+            Stack(static_cast<QWidget*>(object), true);
+        if (event->type() == QEvent::Hide && window) Stack(static_cast<QWidget*>(object), false);
         // The last event of a window's showing: a dialog is placed by then.
         if (event->type() == QEvent::ShowToParent && qobject_cast<QDialog*>(object)) {
             EXPECT_TRUE(LiesInsideScreen(static_cast<QWidget*>(object)));
@@ -221,7 +232,17 @@ protected:
     }
 
 private:
+    void Stack(QWidget* window, bool onTop)
+    {
+        std::erase_if(stack_, [window](const QPointer<QWidget>& w) { return !w || w == window; });
+        if (onTop) stack_.push_back(window);
+        const std::string top = stack_.empty() ? std::string() : ClassName(stack_.back());
+        if (tops_.empty() || tops_.back() != top) tops_.push_back(top);
+    }
+
     std::vector<std::string>& shown_;
+    std::vector<std::string>& tops_;
+    std::vector<QPointer<QWidget>> stack_;
 };
 
 QAction* ActionByText(const QList<QAction*>& actions, const QString& text)
@@ -552,6 +573,13 @@ void Click(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers, Qt::Mou
 }
 
 void DoubleClick(QWidget* widget, QPoint pos, Qt::KeyboardModifiers modifiers) { Clicks(widget, pos, 2, modifiers); }
+
+void PauseBetweenClicks()
+{
+    const int interval =
+        std::max(QGuiApplication::styleHints()->mouseDoubleClickInterval(), QTest::mouseDoubleClickInterval);
+    QTest::lastMouseTimestamp += interval + 1;
+}
 
 void Clicks(QWidget* widget, QPoint pos, int count, Qt::KeyboardModifiers modifiers)
 {
@@ -1172,7 +1200,8 @@ void Journey::TearDown()
 int Journey::RunProgram(const std::function<void()>& steps, const QStringList& arguments)
 {
     shownWindows_.clear();
-    WindowWatcher watcher(shownWindows_);
+    topWindows_.clear();
+    WindowWatcher watcher(shownWindows_, topWindows_);
     auto app = std::make_unique<CLabelsApp>();
     app->SetArguments(arguments);
     app_ = app.get();
@@ -1234,7 +1263,8 @@ int Journey::RunProgram(const std::function<void()>& steps, const QStringList& a
 int Journey::RunProgramEndingAtStart(const QStringList& arguments)
 {
     shownWindows_.clear();
-    WindowWatcher watcher(shownWindows_);
+    topWindows_.clear();
+    WindowWatcher watcher(shownWindows_, topWindows_);
     auto app = std::make_unique<CLabelsApp>();
     app->SetArguments(arguments);
     app_ = app.get();

@@ -159,6 +159,9 @@ void DoubleClick(QWidget* widget, QPoint pos = {}, Qt::KeyboardModifiers modifie
 // make a double click, three a triple click); every press and release after the first comes from
 // the event loop, as Click's release does.
 void Clicks(QWidget* widget, QPoint pos, int count, Qt::KeyboardModifiers modifiers = {});
+// A pause longer than the double-click interval between two clicks, on the events' clock (no
+// time passes): the next press begins a new series.
+void PauseBetweenClicks();
 // Press at `from`, move in steps to `to`, release there.
 void Drag(QWidget* widget, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {}, int steps = 8);
 // The pointer moves with no button down.
@@ -328,6 +331,10 @@ protected:
     // The class names of the top-level windows the program showed, in order (dialogs, the
     // splash window, popups), since the program started.
     const std::vector<std::string>& ShownWindows() const { return shownWindows_; }
+    // The class name of the top-level window on top after each change of the stacking since the
+    // program started, as a display without a window manager stacks windows (the one shown or
+    // raised last over the others; empty when none is up).
+    const std::vector<std::string>& TopWindows() const { return topWindows_; }
 
     // Scripts of the platform's edges (consumed in order; anything left at the end fails).
     void ExpectDialog(const std::string& className, DialogSteps steps);
@@ -391,6 +398,7 @@ protected:
 private:
     CLabelsApp* app_ = nullptr;
     std::vector<std::string> shownWindows_;
+    std::vector<std::string> topWindows_;
     bool startsWithChooser_ = false;
 };
 

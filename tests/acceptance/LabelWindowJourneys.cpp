@@ -785,6 +785,90 @@ TEST_F(Journey, ALabelOpenedAfterARestartComesUpInAUsableWindow)
     });
 }
 
+// Every child window lies wholly inside the window area, and a maximized one covers it.
+::testing::AssertionResult ChildrenInsideTheArea(CMainFrame& main, const std::string& how)
+{
+    const QRect area = main.MdiArea()->viewport()->rect();
+    for (FwMdiChild* child : main.Children()) {
+        if (!child->isVisible() || child->isMinimized()) continue;
+        const QRect g = child->geometry();
+        const std::string name = child->windowTitle().toStdString();
+        if (!area.contains(g))
+            return ::testing::AssertionFailure()
+                   << how << ": \"" << name << "\" at " << g.x() << "," << g.y() << " " << g.width() << " x "
+                   << g.height() << " sticks out of the window area of " << area.width() << " x " << area.height();
+        if (child->isMaximized() && g != area)
+            return ::testing::AssertionFailure()
+                   << how << ": \"" << name << "\" is maximized but covers " << g.width() << " x " << g.height()
+                   << " of " << area.width() << " x " << area.height();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A label maximized and a database opened from the recent list take the maximized state in turn
+// (as MDI windows do) and cover the window area; after the program is ended and started again the
+// label opened from the recent list lies inside the area, and so does the label opened from File >
+// Open after it was dragged against the area's right side and closed.
+TEST_F(Journey, ChildWindowsLieInsideTheWindowAreaAndAMaximizedOneCoversIt)
+{
+    const QString label = ScratchFile(QStringLiteral("badge.lbl"));
+    const QString database = ScratchFile(QStringLiteral("people.dbl"));
+    auto fromRecentList = [&](const QString& name) {
+        QString recent;
+        for (const QString& item : MenuItems(&Main(), {QStringLiteral("File")}))
+            if (item.endsWith(QLatin1Char('/') + name)) recent = item;
+        ASSERT_FALSE(recent.isEmpty()) << "the recent list does not hold " << name.toStdString();
+        ChooseMenu(&Main(), {QStringLiteral("File"), recent});
+        Settle();
+    };
+    ExpectStartingNewLabel(QStringLiteral("2110"));
+    RunProgram([&] {
+        WaitForLabelWindow();
+        FwMdiChild* labelWindow = Main().ActiveChild();
+        NewDatabase(database);
+        CloseActiveWindow();
+        ASSERT_EQ(Main().ActiveChild(), labelWindow);
+        ASSERT_TRUE(labelWindow->isMaximized()) << "a new label window comes up maximized";
+        SaveLabelAs(label);
+        EXPECT_TRUE(ChildrenInsideTheArea(Main(), "a new label"));
+        fromRecentList(QStringLiteral("people.dbl"));
+        FwMdiChild* databaseWindow = Main().ActiveChild();
+        ASSERT_TRUE(databaseWindow && databaseWindow != labelWindow) << "no database window";
+        EXPECT_TRUE(databaseWindow->isMaximized()) << "the database window did not take the maximized state";
+        EXPECT_TRUE(ChildrenInsideTheArea(Main(), "the database from the recent list"));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "database-over-maximized-label"));
+        // Ctrl+F6 to the label and back: the maximized state goes with the active window.
+        Key(Qt::Key_F6, Qt::ControlModifier);
+        EXPECT_EQ(Main().ActiveChild(), labelWindow);
+        EXPECT_TRUE(ChildrenInsideTheArea(Main(), "back to the label"));
+        Key(Qt::Key_F6, Qt::ControlModifier);
+        EXPECT_EQ(Main().ActiveChild(), databaseWindow);
+        EXPECT_TRUE(ChildrenInsideTheArea(Main(), "back to the database"));
+    });
+    ExpectStartingNewLabelCancelled();
+    RunProgram([&] {
+        fromRecentList(QStringLiteral("badge.lbl"));
+        ASSERT_TRUE(ActiveLabelDoc()) << "no label window from the recent list";
+        EXPECT_TRUE(ChildrenInsideTheArea(Main(), "the label from the recent list"));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "label-from-the-recent-list"));
+        fromRecentList(QStringLiteral("people.dbl"));
+        EXPECT_TRUE(ChildrenInsideTheArea(Main(), "the database beside it"));
+        CloseActiveWindow();
+        // The label dragged by its title bar against the right side and closed: it comes back
+        // inside the area that its tool palette narrows as the window becomes active.
+        FwMdiChild* labelWindow = Main().ActiveChild();
+        ASSERT_TRUE(labelWindow && !labelWindow->isMaximized());
+        const int title = labelWindow->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, labelWindow);
+        const QPoint grip(labelWindow->width() / 2, title / 2);
+        Drag(labelWindow, grip, grip + QPoint(Main().MdiArea()->viewport()->width(), 0));
+        ASSERT_GT(labelWindow->geometry().right(), Main().MdiArea()->viewport()->width()) << "the window did not move";
+        CloseActiveWindow();
+        OpenLabel(label);
+        EXPECT_TRUE(ChildrenInsideTheArea(Main(), "the label from File > Open"));
+        EXPECT_TRUE(ScreenMatchesFullRepaint(&Main(), "label-from-file-open"));
+    });
+}
+
 // ---- Selections taken off ------------------------------------------------------------------------
 
 // A group and a text box selected together (a Shift+click, then a marquee), with the guides shown

@@ -128,10 +128,12 @@ Shown Expected(const Selection& s)
                                   "UserField1", "UserField2", "UserField3", "UserField4", "Notes", "Image",
                                   "DeliveryPoint"})
             item(std::string("Objects > Place Database Field > ") + field, true);
-    // Checked while every selected frame shows as a barcode (so with nothing selected); the Text
-    // tool has no selection to ask.
-    item("Objects > Make Object a Barcode", selection && kind >= kFrameKindBarcode && kind <= kFrameKindField,
-         pointer && std::all_of(s.frames.begin(), s.frames.end(), [](CFUndef* f) { return f->Placement().shownAsBarcode != 0; }));
+    // For a selection of text-bearing frames, checked while every one shows as a barcode; greyed
+    // items (nothing selected, the Text tool) show no check mark.
+    const bool barcodeKinds = selection && kind >= kFrameKindBarcode && kind <= kFrameKindField;
+    item("Objects > Make Object a Barcode", barcodeKinds,
+         barcodeKinds && std::all_of(s.frames.begin(), s.frames.end(),
+                                     [](CFUndef* f) { return f->Placement().shownAsBarcode != 0; }));
 
     // Graphics: every popup is greyed with the Text tool; otherwise each item is on and the one
     // that equals the selection's value carries the check mark.
@@ -270,8 +272,14 @@ TEST_F(MenuJourney, EveryEditObjectsAndGraphicsItemIsEnabledAsTheSelectionCallsF
         cases.push_back({"two frames", {{rect, roundRect}}});
         cases.push_back({"a group", {members, true}});
         cases.push_back({"a text box being edited", {{}, false, true}});
+        // The Text tool right after a state that checks an item (the counter shown as a barcode
+        // checks Make Object a Barcode): the Text tool's menus show no check mark left from it.
+        cases.push_back({"the counter again", {{counter}}});
+        cases.push_back({"a text box being edited after the counter", {{}, false, true}});
         for (Case& c : cases) {
             SCOPED_TRACE(c.name);
+            if (!c.selection.textBox && ActiveLabelDoc()->CurrentToolNumber() != kToolSelect)
+                ChooseTool(QStringLiteral("Pointer"));
             if (c.selection.textBox) {
                 ChooseTool(QStringLiteral("Text"));
                 const QPoint in = LabelPoint(150, 12);

@@ -345,7 +345,8 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
 {
     const QString path = ScratchFile(QStringLiteral("people.dbl"));
     const Person people[] = {{"Ann", "Abel", "Riverton"}, {"Bea", "Baker", "Ashland"}, {"Carl", "Cobb", "Springfield"},
-                             {"Dora", "Dunn", "Oakdale"}, {"Ed", "Eads", "Fairview"},  {"Flo", "Ford", "Madison"}};
+                             {"Dora", "Dunn", "Oakdale"}, {"Ed", "Eads", "Fairview"},  {"Flo", "Ford", "Madison"},
+                             {"Gil", "Gray", "Dayton"}};
     const std::vector<Person> all(std::begin(people), std::end(people));
     const auto noteOf = [](const Person& p) { return "Call " + std::string(p.first) + " after five on weekdays"; };
     const auto lastName = [&] { return LastNameShown().toStdString(); };
@@ -407,7 +408,7 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
     RunProgram([&] {
         NewDatabase(path);
         TypePeople(Main(), all);
-        ASSERT_EQ(RecordList(Main())->ItemCount(), 6);
+        ASSERT_EQ(RecordList(Main())->ItemCount(), int32(all.size()));
         QComboBox* sortBox = CMainFrameBars::Of(Main())->Database()->SortBox();
         const Way ways[] = {
             {"a list click", [&] { clickRow(rowOf("Eads")); }, nullptr, [&] { EXPECT_EQ(lastName(), "Eads"); }},
@@ -447,6 +448,11 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
                  EXPECT_EQ(Main().ActiveDocument(), nullptr);
                  OpenDatabase(path);
              }},
+            {"Ctrl+F4", [&] { Key(Qt::Key_F4, Qt::ControlModifier); }, nullptr,
+             [&] {
+                 EXPECT_EQ(Main().ActiveDocument(), nullptr) << "Ctrl+F4 left the window open";
+                 OpenDatabase(path);
+             }},
         };
         for (size_t i = 0; i < std::size(ways); ++i) tryWay(ways[i], people[i]);
         // The program's end: refused while the note cannot be stored; with room it ends.
@@ -455,7 +461,7 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
                            ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Exit")});
                        },
                        nullptr, [&] { EXPECT_FALSE(Main().isVisible()); }};
-        tryWay(exit, people[5]);
+        tryWay(exit, people[std::size(ways)]);
     });
     // Every note is there when the database is opened again.
     ExpectStartingNewLabelCancelled();

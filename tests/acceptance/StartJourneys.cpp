@@ -47,8 +47,9 @@ TEST_F(Journey, AnAlertDuringStartUpHasTheKeyboardAndReturnClosesIt)
     RunProgram([&] { EXPECT_FALSE(QFile::exists(catalogue)); });
 }
 
-// A start without a file shows the splash window, which runs New Label as it closes; the label
-// type chosen in "Select a Label" with the keyboard opens a label window of that type.
+// A start without a file shows the splash window over the main window, which runs New Label as it
+// closes; the label type chosen in "Select a Label" with the keyboard opens a label window of
+// that type.
 TEST_F(Journey, StartWithoutAFileShowsTheSplashThenNewLabel)
 {
     ExpectStartingNewLabel(QStringLiteral("2110"));
@@ -59,6 +60,13 @@ TEST_F(Journey, StartWithoutAFileShowsTheSplashThenNewLabel)
         const auto chooser = std::find(shown.begin(), shown.end(), "CDlgLabelList2");
         EXPECT_NE(splash, shown.end()) << "no splash window among " << ::testing::PrintToString(shown);
         EXPECT_LT(splash, chooser) << "the chooser came before the splash window";
+        // The main window shows after the splash window opened: the splash comes over it again,
+        // so that it is not hidden under it until the chooser opens.
+        const std::vector<std::string>& tops = TopWindows();
+        const auto mainOnTop = std::find(tops.begin(), tops.end(), "CMainFrame");
+        const auto chooserOnTop = std::find(mainOnTop, tops.end(), "CDlgLabelList2");
+        EXPECT_NE(std::find(mainOnTop, chooserOnTop, "CSplashWnd"), chooserOnTop)
+            << "the splash window stayed under the main window; on top in turn: " << ::testing::PrintToString(tops);
 
         CLabelsDoc* doc = ActiveLabelDoc();
         ASSERT_TRUE(doc);

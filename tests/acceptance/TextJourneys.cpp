@@ -19,6 +19,8 @@
 #include "text/LTxtMng.h"
 #include "text/TextLine.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QFontMetricsF>
@@ -433,6 +435,238 @@ TEST_F(TextJourney, ADoubleClickSelectsTheWordAndATripleClickTheLine)
     });
 }
 
+// A box of three one-word lines in a face, a size and a zoom: a click at the top of each line, in
+// its middle, on its baseline and on the row above its bottom (baseline plus descent, read from
+// the laid-out lines) puts the caret into that line's word, and a double click there selects the
+// word; a click below the last line puts the caret at that line's end.
+TEST_F(TextJourney, AClickAnywhereOnALineLandsInThatLinesWord)
+{
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 4, 270, 130);
+        ASSERT_TRUE(box);
+        const std::vector<std::string> words = {"alpha", "bravo", "charlie"};
+        for (const std::string& w : words) {
+            if (&w != &words.front()) Key(Qt::Key_Return);
+            Type(QString::fromStdString(w));
+        }
+        ASSERT_EQ(StoryText(doc, box), "alpha\rbravo\rcharlie");
+        CLTxtMng* engine = doc->Stories()->TextEngine();
+        const struct {
+            const char* face;
+            const char* size;
+            const char* zoom;
+        } looks[] = {{"Liberation Sans", "12", "Actual Size 100%"}, {"Liberation Mono", "18", "200%"}};
+        for (const auto& look : looks) {
+            SCOPED_TRACE(std::string(look.face) + " " + look.size + " at " + look.zoom);
+            ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Select All")});
+            ChooseInCombo(TextBar().FontBox(), QString::fromLatin1(look.face));
+            ChooseMenu(&Main(), {QStringLiteral("Text"), QStringLiteral("Size"), QString::fromLatin1(look.size)});
+            ChooseMenu(&Main(), {QStringLiteral("View"), QStringLiteral("View Size"), QString::fromLatin1(look.zoom)});
+            Settle();
+            ASSERT_EQ(EditedBox(doc), box) << "the box is no longer edited";
+            const TextLineTable& lines = box->Lines();
+            ASSERT_EQ(lines.Count(), 3);
+            auto caretInWord = [&](int32 paragraph) {
+                const int32 length = int32(words[size_t(paragraph)].size());
+                return engine->CurrentIndex() == paragraph && engine->Caret() > 0 && engine->Caret() < length &&
+                       !doc->Frames()->HasSelection(box);
+            };
+            auto selected = [&] {
+                StoryPosition start, end;
+                if (!doc->Frames()->HasSelection(box) || !doc->Frames()->TextHost()->GetSelection(&start, &end))
+                    return std::string("nothing");
+                return std::to_string(start.paragraph) + ":" + std::to_string(start.character) + "-" +
+                       std::to_string(end.paragraph) + ":" + std::to_string(end.character);
+            };
+            for (int32 i = 1; i <= lines.Count(); ++i) {
+                const TextLine line = lines.Line(i);
+                // Eight points into the line: inside the first letters of its word.
+                plat::Rect rows{line.left + 8, line.top - line.ascent, line.left + 9, line.top + line.descent};
+                plat::Rect baseline{line.left, line.top, line.left, line.top};
+                doc->DocToScreenRect(&rows);
+                doc->DocToScreenRect(&baseline);
+                const QRect r = OnScreen(view, rows);
+                const int y0 = OnScreen(view, baseline).top();
+                const std::string word = std::to_string(line.paragraph) + ":0-" + std::to_string(line.paragraph) + ":" +
+                                         std::to_string(words[size_t(line.paragraph)].size());
+                for (const auto& [where, y] :
+                     {std::pair{"top", r.top()}, std::pair{"middle", (r.top() + r.bottom()) / 2},
+                      std::pair{"baseline", y0}, std::pair{"above the bottom", r.bottom()}}) {
+                    SCOPED_TRACE(std::string("line ") + std::to_string(i) + ", " + where + " (y " + std::to_string(y) +
+                                 ")");
+                    const QPoint at(r.left(), y);
+                    Click(view, at);
+                    EXPECT_TRUE(caretInWord(line.paragraph))
+                        << "the caret went to " << engine->CurrentIndex() << ":" << engine->Caret();
+                    DoubleClick(view, at);
+                    EXPECT_EQ(selected(), word);
+                }
+            }
+            // Below the last line: the end of that line.
+            const TextLine last = lines.Line(lines.Count());
+            plat::Rect below{last.left + 8, last.top + last.descent, last.left + 9, last.top + last.descent + 1};
+            doc->DocToScreenRect(&below);
+            Click(view, OnScreen(view, below).topLeft() + QPoint(0, 2));
+            EXPECT_EQ(engine->CurrentIndex(), last.paragraph);
+            EXPECT_EQ(engine->Caret(), int32(words.back().size())) << "a click below the last line";
+        }
+    });
+}
+
+// A double click, a pause longer than the double-click interval, then one click at the same
+// point: a caret and no selection; a triple click after another pause selects the line.
+TEST_F(TextJourney, AClickAfterAPauseBeginsAgain)
+{
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 10, 260, 60);
+        ASSERT_TRUE(box);
+        Type(QStringLiteral("alpha bravo charlie"));
+        const TextLine line = box->Lines().Line(1);
+        // In "bravo": about the middle of the line, on its middle row.
+        plat::Rect in{line.left + line.width / 2, line.top - line.ascent / 2, line.left + line.width / 2 + 1,
+                      line.top - line.ascent / 2 + 1};
+        doc->DocToScreenRect(&in);
+        const QPoint at = OnScreen(view, in).topLeft();
+        auto selected = [&] {
+            StoryPosition start, end;
+            if (!doc->Frames()->HasSelection(box) || !doc->Frames()->TextHost()->GetSelection(&start, &end))
+                return std::pair{-1, -1};
+            return std::pair{int(start.character), int(end.character)};
+        };
+        DoubleClick(view, at);
+        ASSERT_EQ(selected(), (std::pair{6, 11})) << "a double click does not select \"bravo\"";
+        PauseBetweenClicks();
+        Click(view, at);
+        EXPECT_EQ(selected(), (std::pair{-1, -1})) << "a click after a pause selects";
+        EXPECT_TRUE(Shown("one-click-after-a-pause"));
+        PauseBetweenClicks();
+        Clicks(view, at, 3);
+        EXPECT_EQ(selected(), (std::pair{0, 19})) << "a triple click after a pause does not select the line";
+    });
+}
+
+// Text selected in a box in each way a person selects it, then another tool and a click beside
+// the label: what the screen shows is the label drawn anew, also onto a blank surface (no
+// selection band, no gap in the box's outline where its handles were).
+TEST_F(TextJourney, LeavingASelectionInATextBoxLeavesNothingOnTheScreen)
+{
+    InNewLabel([&](CLabelsDoc* doc, CLabelsView* view) {
+        CFText* box = DrawTextBox(10, 10, 260, 60);
+        ASSERT_TRUE(box);
+        Type(QStringLiteral("alpha bravo charlie"));
+        const QRect area = TextAreaOnScreen(doc, view, box);
+        const QPoint inBravo(area.left() + area.width() / 5, area.top() + 6);
+        const struct {
+            const char* how;
+            std::function<void()> select;
+        } ways[] = {
+            {"double-click", [&] { DoubleClick(view, inBravo); }},
+            {"drag", [&] { Drag(view, area.topLeft() + QPoint(2, 6), inBravo); }},
+            {"shift-end",
+             [&] {
+                 Click(view, inBravo);
+                 Key(Qt::Key_End, Qt::ShiftModifier);
+             }},
+            {"select-all",
+             [&] {
+                 ChooseMenu(&Main(), {QStringLiteral("Edit"), QStringLiteral("Select All")});
+             }},
+        };
+        for (const auto& way : ways) {
+            SCOPED_TRACE(way.how);
+            ChooseTool(QStringLiteral("Text"));
+            Click(view, area.topLeft() + QPoint(2, 6));
+            ASSERT_EQ(EditedBox(doc), box);
+            way.select();
+            Settle();
+            ASSERT_TRUE(doc->Frames()->HasSelection(box) || doc->Stories()->IsStorySelected()) << "nothing selected";
+            ChooseTool(QStringLiteral("Rectangle"));
+            EXPECT_TRUE(ScreenMatchesFullRepaint(view, std::string("another-tool-") + way.how));
+            Click(view, LabelPoint(144, 84));
+            EXPECT_TRUE(ScreenMatchesRepaintOnBlank(view, std::string("pasteboard-") + way.how));
+            ChooseTool(QStringLiteral("Pointer"));
+            Click(view, LabelPoint(144, 84));
+            EXPECT_TRUE(ScreenMatchesRepaintOnBlank(view, std::string("pointer-") + way.how));
+        }
+    });
+}
+
+// ---- The tool bar's boxes keep their own keys --------------------------------------------------------
+
+// A word selected in a box, a second label behind it, and the caret in the font size box's edit:
+// Ctrl+A selects the box's text and the label keeps its selection; Ctrl+C, Ctrl+X and Ctrl+V act
+// on the box's text; a size typed over the text with Enter applies to the word; Tab moves the
+// focus on and leaves the label in front; Ctrl+S from the box saves the label and Ctrl+Tab goes
+// to the other label.
+TEST_F(TextJourney, TheFontSizeBoxKeepsItsOwnKeys)
+{
+    const QString file = ScratchFile(QStringLiteral("sizes.lbl"));
+    InNewLabel([&](CLabelsDoc*, CLabelsView*) {
+        NewLabel(QStringLiteral("2110"));
+        CLabelsDoc* doc = ActiveLabelDoc();
+        CLabelsView* view = ActiveLabelView();
+        CFText* box = DrawTextBox(10, 10, 260, 60);
+        ASSERT_TRUE(box);
+        Type(QStringLiteral("alpha bravo"));
+        const QRect area = TextAreaOnScreen(doc, view, box);
+        DoubleClick(view, QPoint(area.left() + area.width() / 5, area.top() + 6));
+        auto selected = [&] {
+            StoryPosition start, end;
+            if (!doc->Frames()->HasSelection(box) || !doc->Frames()->TextHost()->GetSelection(&start, &end))
+                return std::pair{-1, -1};
+            return std::pair{int(start.character), int(end.character)};
+        };
+        ASSERT_EQ(selected(), (std::pair{6, 11})) << "\"bravo\" is not selected";
+        CFontSizeComboBox* sizeBox = TextBar().SizeBox();
+        QLineEdit* edit = sizeBox->lineEdit();
+        ASSERT_EQ(edit->text(), QStringLiteral("12"));
+        auto inTheBox = [&] { return QApplication::focusWidget() == sizeBox || QApplication::focusWidget() == edit; };
+        Click(edit);
+        ASSERT_TRUE(inTheBox()) << "the size box has no focus";
+
+        Key(Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(edit->selectedText(), QStringLiteral("12")) << "Ctrl+A did not select the box's text";
+        EXPECT_EQ(selected(), (std::pair{6, 11})) << "Ctrl+A changed the label's selection";
+        QGuiApplication::clipboard()->clear();
+        Key(Qt::Key_C, Qt::ControlModifier);
+        EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("12")) << "Ctrl+C did not copy the box's text";
+        Key(Qt::Key_X, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QString()) << "Ctrl+X did not cut the box's text";
+        Key(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), QStringLiteral("12")) << "Ctrl+V did not paste into the box";
+        EXPECT_EQ(StoryText(doc, box), "alpha bravo") << "the keys reached the text";
+        EXPECT_EQ(selected(), (std::pair{6, 11}));
+
+        Key(Qt::Key_A, Qt::ControlModifier);
+        Type(QStringLiteral("30"));
+        Key(Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(edit->text(), QStringLiteral("30"));
+        bool sized = false;
+        for (const AttributeRun& run : RunsOf(doc, box, 0))
+            if (run.first <= 6 && run.end >= 11 && run.Has(kRunSize) && (run.Value(kRunSize) & 0xFFFF) == 30)
+                sized = true;
+        EXPECT_TRUE(sized) << "the size typed into the box did not reach \"bravo\"";
+        EXPECT_EQ(StoryText(doc, box), "alpha bravo");
+
+        Click(edit);
+        ASSERT_TRUE(inTheBox());
+        Key(Qt::Key_Tab);
+        EXPECT_FALSE(inTheBox()) << "Tab left the focus in the size box";
+        EXPECT_EQ(ActiveLabelDoc(), doc) << "Tab brought the other label to the front";
+
+        Click(edit);
+        ChooseFileNext(file);
+        Key(Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(WaitUntil([&] { return QFile::exists(file); })) << "Ctrl+S from the size box saved nothing";
+        // Ctrl+Tab from the box goes to the other label, as it does from the label.
+        Click(edit);
+        Key(Qt::Key_Tab, Qt::ControlModifier);
+        Settle();
+        EXPECT_NE(ActiveLabelDoc(), doc) << "Ctrl+Tab from the size box did not go to the other label";
+    });
+}
+
 // ---- The Preferences dialog's text settings reach the text -----------------------------------------
 
 TEST_F(TextJourney, PreferencesHyphenateAndSetTheTabWidth)
@@ -515,8 +749,14 @@ TEST_F(MergedPrint, TheInsertFieldBoxPutsTheFieldInAtTheCaret)
         // The box lists the memo fields too, which text cannot take, and so the fields after them
         // at other places than the Text menu does.
         Type(QStringLiteral(" "));
-        ChooseInCombo(CMainFrameBars::Of(Main())->Database()->InsertFieldBox(), QStringLiteral("Notes"));
-        EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of [City] ") << "a memo field went into the text";
+        // Notes and Image put nothing in, and the box shows again the field at the caret (none).
+        for (const char* memo : {"Notes", "Image"}) {
+            QComboBox* insertBox = CMainFrameBars::Of(Main())->Database()->InsertFieldBox();
+            ChooseInCombo(insertBox, QString::fromLatin1(memo));
+            EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of [City] ") << memo << " went into the text";
+            SettleIdle();
+            EXPECT_EQ(insertBox->currentText().toStdString(), "") << "the box shows " << memo << ", which went nowhere";
+        }
         ChooseInCombo(CMainFrameBars::Of(Main())->Database()->InsertFieldBox(), QStringLiteral("DeliveryPoint"));
         EXPECT_EQ(StoryText(doc, box), "Dear [FirstName], of [City] [DeliveryPoint]");
         // The box shows the field the caret stands after, past the memo fields too.

@@ -174,6 +174,13 @@ TEST(FontSizeBox, EnterSignalsOnceAndAddsNothing)
     Press(box->Edit(), Qt::Key_Enter, QStringLiteral("\r"));
     EXPECT_EQ(enters, 2);
     EXPECT_EQ(box->count(), 3);
+    // With the focus the box gets the keys itself and hands the edit the others.
+    Press(box, Qt::Key_7, QStringLiteral("7"));
+    Press(box, Qt::Key_Return, QStringLiteral("\r"));
+    EXPECT_EQ(enters, 3);
+    EXPECT_EQ(returns, 0);
+    EXPECT_EQ(box->currentText(), "137");
+    EXPECT_FALSE(dialog.Ended());
 }
 
 } // namespace

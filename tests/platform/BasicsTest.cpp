@@ -80,6 +80,26 @@ TEST(Rect, GdiSemantics)
     EXPECT_EQ((Point{0, 0} - Point{INT32_MIN, 1}), (Point{INT32_MAX, -1}));
 }
 
+TEST(Rect, AWindowIsKeptInsideItsClientArea)
+{
+    const Rect client{0, 0, 400, 300};
+    struct Case {
+        Rect stored, expected;
+    };
+    const Case cases[] = {
+        {{10, 20, 110, 120}, {10, 20, 110, 120}},     // inside: unchanged
+        {{350, 250, 450, 350}, {300, 200, 400, 300}}, // off the right and bottom: moved back
+        {{-50, -40, 50, 60}, {0, 0, 100, 100}},       // off the left and top
+        {{100, 50, 700, 650}, {0, 0, 400, 300}},      // larger than the client: cut to it
+        {{390, 10, 990, 110}, {0, 10, 400, 110}},
+    };
+    for (const Case& c : cases) {
+        const Rect r = KeepInside(c.stored, client);
+        EXPECT_EQ(r, c.expected) << c.stored.left << "," << c.stored.top;
+    }
+    EXPECT_EQ(KeepInside({10, 10, 60, 60}, {100, 100, 150, 150}), (Rect{100, 100, 150, 150}));
+}
+
 TEST(ColorRef, Layout)
 {
     EXPECT_EQ(Rgb(0x11, 0x22, 0x33), 0x00332211u);

@@ -239,10 +239,6 @@ public:
         calls.push_back("ScrollIntoView " + std::to_string(p.x) + " " + std::to_string(p.y));
         return scrolls;
     }
-    plat::Point ScreenToDocPoint(plat::Point p) const override
-    {
-        return {int32(int64(p.x) * zoomDen / zoomNum), int32(int64(p.y) * zoomDen / zoomNum)};
-    }
 
     // Appends a box to the chain (linked after the last one) and returns it.
     FakeTextBox* AddBox(TextArea area)

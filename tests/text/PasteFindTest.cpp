@@ -306,6 +306,43 @@ TEST_F(KeyEditTest, PointsAndStoryPositions)
     EXPECT_FALSE(engine.GetCharScreenPoint(&p, 3, 5, &height));
 }
 
+// A line is hit from its top down to its baseline plus descent, at 1:1 and 2:1: the caret and a
+// hit test land on that line at its top, its middle, its baseline and its last row, and below
+// the last line the caret goes to that line's end.
+TEST_F(KeyEditTest, APointFromALinesTopToItsBottomIsOnThatLine)
+{
+    Box({0, 0, 100, 200});
+    Story({"aaaa bbbb", "cc", "dd"});
+    ASSERT_EQ(Lines().Count(), 3);
+    for (const int32 zoom : {1, 2}) {
+        host.zoomNum = zoom;
+        for (int32 i = 1; i <= Lines().Count(); ++i) {
+            const TextLine line = Lines().Line(i);
+            const int32 top = (line.top - line.ascent) * zoom;
+            const int32 bottom = (line.top + line.descent) * zoom;
+            ASSERT_GT(line.descent, 0);
+            for (const int32 y : {top, (top + bottom) / 2, line.top * zoom, bottom - 1}) {
+                SCOPED_TRACE("zoom " + std::to_string(zoom) + ", line " + std::to_string(i) + ", y " +
+                             std::to_string(y));
+                At(0, 0);
+                engine.PlaceCaretAtPoint({12 * zoom, y});
+                EXPECT_EQ(engine.CurrentIndex(), line.paragraph);
+                EXPECT_EQ(engine.Caret(), line.first + 1);
+                plat::Point p;
+                int32 height = 0;
+                StoryPosition at;
+                engine.HitTest({12 * zoom, y}, &p, &height, &at);
+                EXPECT_EQ(Pos(at), std::to_string(line.paragraph) + ":" + std::to_string(line.first + 1));
+            }
+        }
+        const TextLine last = Lines().Line(3);
+        At(0, 0);
+        engine.PlaceCaretAtPoint({12 * zoom, (last.top + last.descent) * zoom});
+        EXPECT_EQ(Pos(CaretPosition()), "2:2") << "zoom " << zoom;
+    }
+    host.zoomNum = 1;
+}
+
 // --- Find and replace -------------------------------------------------------------------------
 
 FindReplaceRecord Search(const std::string& find, const std::string& replace = "", bool whole = false,

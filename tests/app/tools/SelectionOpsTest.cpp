@@ -334,8 +334,8 @@ TEST_F(SelectionOpsTest, SelectionMovesAsAWholeAndBarcodeDisplayFlipsBack)
     EXPECT_TRUE(tool->AllAsBarcode());
     FwCmdUI ui(32896);
     ui.DoUpdate(doc, true);
-    EXPECT_EQ(ui.check, 1);
     EXPECT_FALSE(ui.enabled); // rectangles are not barcode kinds
+    EXPECT_EQ(ui.check, 0) << "a greyed item shows no check mark";
     EXPECT_EQ(UndoText(), "Undo Change Frame");
     doc->OnEditUndo();
     EXPECT_FALSE(tool->AllAsBarcode());

@@ -19,8 +19,10 @@
 #include "tests/app/tools/ToolTestKit.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QStyleHints>
 #include <memory>
 #include <string>
 #include <vector>
@@ -309,6 +311,19 @@ TEST_F(ShapeToolsTest, ClickCountsAndCtrlAltPanning)
         const std::vector<int32> expected =
             tool == text ? std::vector<int32>{1, 2, 3, 4, 1} : std::vector<int32>{1, 2, 1, 2, 1};
         EXPECT_EQ(tool->clicks, expected);
+    }
+    // After a pause longer than the double-click interval a click starts a series again: a
+    // double click, the pause, one click, the pause, a triple click.
+    {
+        doc->SelectTool(kToolText, 0);
+        text->clicks.clear();
+        const quint64 pause = quint64(QGuiApplication::styleHints()->mouseDoubleClickInterval()) + 1;
+        quint64 t = clock_ + 200000;
+        for (const quint64 after : {quint64(100), quint64(100), pause, pause, quint64(100), quint64(100)}) {
+            Press(press, {}, t += after);
+            SendMouse(QEvent::MouseButtonRelease, press, Qt::LeftButton);
+        }
+        EXPECT_EQ(text->clicks, (std::vector<int32>{1, 2, 1, 1, 2, 3}));
     }
 
     // Ctrl+Alt with a tool that declines pans; the page follows the pointer.

@@ -18,7 +18,6 @@
 #include "document/Pages.h"
 #include "document/PasteboardFrames.h"
 #include "document/StoryTable.h"
-#include "document/WindowClamp.h"
 #include "platform/Alerts.h"
 #include "platform/ByteCodec.h"
 #include "platform/Dib.h"
@@ -892,26 +891,6 @@ TEST_F(LabelFiles, TheThumbnailShowsTheFirstLabel)
 }
 
 // ---------------------------------------------------------------- close and restore
-
-TEST(WindowClamp, AStoredWindowComesBackInside)
-{
-    const plat::Rect client{0, 0, 400, 300};
-    struct Case {
-        plat::Rect stored, expected;
-    };
-    const Case cases[] = {
-        {{10, 20, 110, 120}, {10, 20, 110, 120}},    // inside: unchanged
-        {{350, 250, 450, 350}, {300, 200, 400, 300}}, // off the right and bottom: moved back
-        {{-50, -40, 50, 60}, {0, 0, 100, 100}},       // off the left and top
-        {{100, 50, 700, 650}, {0, 0, 400, 300}},      // larger than the client: cut to it
-        {{390, 10, 990, 110}, {0, 10, 400, 110}},
-    };
-    for (const Case& c : cases) {
-        const plat::Rect r = ClampWindowToClient(c.stored, client);
-        EXPECT_EQ(r, c.expected) << c.stored.left << "," << c.stored.top;
-    }
-    EXPECT_EQ(ClampWindowToClient({10, 10, 60, 60}, {100, 100, 150, 150}), (plat::Rect{100, 100, 150, 150}));
-}
 
 TEST_F(LabelFiles, ViewStateIsStoredAtCloseOnlyAfterTheFirstUpdate)
 {
