@@ -569,7 +569,7 @@ void DatabaseEngine::ComputeDeliveryPointField(DbRecordBuffer& record)
     std::string point;
     if (zip.size() == 12) {
         // The form of an 11-digit code: five digits, a hyphen, six digits.
-        point = zip.substr(10);
+        point.append(zip.substr(10));
     } else {
         ComputeDeliveryPoint(record.FieldText(kFieldStreet), record.FieldText(kFieldCity), point);
     }

@@ -304,7 +304,8 @@ void DbRecordBuffer::SetFieldText(int32 position, std::string_view text)
     const int32 oldByte = lengths[position - 1];
     const int32 oldLength = std::min(oldByte, bound - start);
     const int32 room = bound - (total - oldLength);
-    const int32 newLength = std::min({int32(text.size()), int32(descriptors_[position - 1].width), room});
+    const int32 fits = std::max(0, std::min(int32(descriptors_[position - 1].width), room));
+    const int32 newLength = int32(std::min(text.size(), size_t(fits)));
     uint8* field = image_.data() + kRecordTextStart + start;
 
     const int32 tail = total - start - oldLength;

@@ -91,7 +91,7 @@ PictureHandle CFFieldPict::LoadFieldPicture()
     std::string text = GetFieldPath();
     if (ShowsValues() && showMissingText_ && !plat::LoadResString(kPictureNotFoundMessage, text))
         text = kPictureNotFoundText;
-    if (text.empty()) text = " ";
+    if (text.empty()) text += ' ';
 
     COffscreenDC offscreen(nullptr);
     // Measured and drawn in one font: the frame's face and style at the text picture's size.

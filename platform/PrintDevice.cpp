@@ -278,7 +278,7 @@ std::string DefaultPdfTarget(const std::string& labelFile, const std::string& ti
     if (folder.empty()) {
         QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         if (documents.isEmpty() || !QDir(documents).exists()) documents = QDir::homePath();
-        if (!PathFromQString(documents, folder)) folder = ".";
+        if (!PathFromQString(documents, folder)) folder.assign(1, '.');
         if (folder.empty() || folder.back() != '/') folder += '/';
     }
     return folder + name;

@@ -7,8 +7,11 @@
 # A program that checks its figures by itself and knows no warning fails on any miss; it is run
 # again, up to three runs in all, and fails the run only when it misses every time.
 # A build that asked for benchmarks but holds none fails: nothing would have been measured.
+# They run one at a time, each on the offscreen platform with a program folder and a fresh
+# account of its own (tools/common.sh).
 set -uo pipefail
 build=${1:?usage: run-benchmarks.sh BUILD_FOLDER}
+. "$(dirname "$0")/common.sh"
 
 mapfile -t programs < <(find "$build/bench" -maxdepth 1 -type f -name 'bench_*' -perm -u+x 2>/dev/null | sort)
 if [ "${#programs[@]}" -eq 0 ]; then
@@ -26,7 +29,8 @@ for b in "${programs[@]}"; do
     if [ "$attempt" -eq 1 ]; then echo "== $name"; else echo "== $name (run $attempt of 3)"; fi
     out=$(mktemp)
     folder=$(mktemp -d)
-    QT_QPA_PLATFORM=offscreen PML_PROGRAM_FOLDER=$folder "$b" 2>&1 | tee "$out"
+    mkdir "$folder/program"
+    ( pml_fresh_account "$folder" && QT_QPA_PLATFORM=offscreen PML_PROGRAM_FOLDER=$folder/program "$b" ) 2>&1 | tee "$out"
     rc=${PIPESTATUS[0]}
     rm -rf "$folder"
     shared=0

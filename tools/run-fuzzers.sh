@@ -7,8 +7,10 @@
 # the seeds at and past those limits stay in the corpus (-keep_seed) to be mutated further.
 # Leaks inside the system libraries' own caches are suppressed by fuzz/lsan.supp.
 #
-# PML_FUZZ_JOBS sets how many run at once (half the cores unless set), PML_FUZZ_WORK the folder
-# the corpora grow in (<build>/fuzz-work unless set), PML_FUZZ_ARGS adds libFuzzer options.
+# PML_FUZZ_JOBS sets how many run at once (else PML_JOBS, else half the cores), PML_FUZZ_WORK the
+# folder the corpora grow in (<build>/fuzz-work unless set), PML_FUZZ_ARGS adds libFuzzer options.
+# Each target runs in a fresh account of its own below the work folder (tools/common.sh), with
+# the sanitizer options of ./test after any the caller gives.
 # <work>/summary.txt lists per target its -max_len, the largest input the fuzzer kept in its
 # corpus (from its log), the largest file in the corpus folder afterwards (seeds included) and
 # the run's length.
@@ -17,6 +19,7 @@ build=$(cd "$1" && pwd)
 seconds=${2:-20}
 shift; [ $# -gt 0 ] && shift
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/tools/common.sh"
 work=${PML_FUZZ_WORK:-$build/fuzz-work}
 mkdir -p "$work"
 work=$(cd "$work" && pwd)
@@ -26,8 +29,13 @@ else
   targets=$(find "$build/fuzz" -maxdepth 1 -type f -name 'fuzz_*' -perm -u+x | sort)
 fi
 [ -n "$targets" ] || { echo "no fuzz targets"; exit 0; }
-parallel=${PML_FUZZ_JOBS:-$(( $(nproc) / 2 ))}; [ "$parallel" -ge 1 ] || parallel=1
-export ASAN_OPTIONS=detect_leaks=1
+if [ -n "${PML_FUZZ_JOBS:-}" ]; then parallel=$PML_FUZZ_JOBS
+elif [ -n "${PML_JOBS:-}" ]; then parallel=$(pml_jobs) || exit 1
+else parallel=$(( $(nproc) / 2 )); fi
+[ "$parallel" -ge 1 ] || parallel=1
+echo "== fuzz targets: $parallel at a time, $seconds s each"
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=1"
+pml_sanitizer_options
 export LSAN_OPTIONS=suppressions=$root/fuzz/lsan.supp:print_suppressions=0
 summary=$work/summary.txt
 : >"$summary"
@@ -59,8 +67,10 @@ for t in $targets; do
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name/." "$corpus/"
   lens[$name]=$(max_len_of "$name")
   len_arg=(); [ -n "${lens[$name]}" ] && len_arg=(-max_len="${lens[$name]}")
+  rm -rf "$work/$name.account"
   # shellcheck disable=SC2086
-  ( cd "$work" && "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -keep_seed=1 \
+  ( cd "$work" && pml_fresh_account "$work/$name.account" &&
+      "$t" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -keep_seed=1 \
       "${len_arg[@]}" -print_final_stats=1 ${PML_FUZZ_ARGS:-} "$corpus" >"$work/$name.log" 2>&1 ) &
   pids+=($!); names+=("$name")
   if [ ${#pids[@]} -ge "$parallel" ]; then

@@ -1107,7 +1107,7 @@ void CTextTool::SetDatabaseField(int32 menuPosition)
     std::string text;
     if (box->ShowsRecordData()) GetCurrentFieldText(fieldId, text);
     else GetFieldDisplayName(fieldId, text, true, true);
-    if (text.empty()) text = " ";
+    if (text.empty()) text += ' ';
     InsertInlineText(text, int16(fieldId), -1);
     ShowCaret();
     RebindTextManager();

@@ -1,5 +1,5 @@
 // The acceptance program's main: one process per journey (CTest runs each test on its own), each
-// with its own program folder, home, configuration and runtime folder (the program is
+// with its own program folder, home, configuration, data, cache and runtime folder (the program is
 // single-instance per runtime folder), a 1600 x 1000 offscreen screen, and the platform's edges
 // replaced as the journey kit says (JourneyKit.h). Everything else is the program's own.
 #include "app/LabelsApp.h"
@@ -39,7 +39,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const QString base = scratch->path();
-    for (const char* sub : {"program", "home", "home/.local/share", "home/.config", "runtime", "tmp"})
+    for (const char* sub : {"program", "home", "home/.local/share", "home/.config", "home/.cache", "runtime", "tmp"})
         QDir().mkpath(base + QLatin1Char('/') + QLatin1String(sub));
     QFile::setPermissions(base + QStringLiteral("/runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                                  QFileDevice::ExeOwner);
@@ -47,6 +47,7 @@ int main(int argc, char** argv)
     qputenv("HOME", (base + QStringLiteral("/home")).toUtf8());
     qputenv("XDG_DATA_HOME", (base + QStringLiteral("/home/.local/share")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (base + QStringLiteral("/home/.config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (base + QStringLiteral("/home/.cache")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", (base + QStringLiteral("/runtime")).toUtf8());
     qputenv("TMPDIR", (base + QStringLiteral("/tmp")).toUtf8());
 

@@ -347,7 +347,9 @@ protected:
         for (size_t i = 0; i < kinds.size(); ++i) {
             CFUndef* frame = page->FrameAt(int32(i));
             ASSERT_TRUE(frame && frame->GetKind() == kinds[i].make.kind) << "frame " << i << " is not a " << kinds[i].make.name;
-            if (kinds[i].took) EXPECT_TRUE(kinds[i].took(*frame)) << "the " << kinds[i].make.name << " did not take its settings: " << Described(ActiveLabelDoc(), frame);
+            if (kinds[i].took) {
+                EXPECT_TRUE(kinds[i].took(*frame)) << "the " << kinds[i].make.name << " did not take its settings: " << Described(ActiveLabelDoc(), frame);
+            }
         }
         // The last two frames, taken in a marquee, become a group.
         DragOnLabel(LabelPoint(5, 32), LabelPoint(60, 54));

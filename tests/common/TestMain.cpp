@@ -1,7 +1,8 @@
 // The test main: every test program gets an application object (offscreen) and its own temporary
-// program folder and home folder, removed again when the program ends. Built twice: with
-// PML_TEST_WINDOWS for the programs that link the windows (a QApplication and the scripted modal
-// runner), without for those of the libraries below them (a QGuiApplication, no widget).
+// program folder, home, configuration, data, cache (the font cache's) and runtime folder, removed
+// again when the program ends. Built twice: with PML_TEST_WINDOWS for the programs that link the
+// windows (a QApplication and the scripted modal runner), without for those of the libraries
+// below them (a QGuiApplication, no widget).
 #include "platform/Alerts.h"
 #include "platform/FileDialog.h"
 #include "platform/UrlOpener.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv)
     qputenv("HOME", home.toUtf8());
     qputenv("XDG_DATA_HOME", (home + QStringLiteral("/.local/share")).toUtf8());
     qputenv("XDG_CONFIG_HOME", (home + QStringLiteral("/.config")).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home + QStringLiteral("/.cache")).toUtf8());
     qputenv("XDG_RUNTIME_DIR", scratch->path().toUtf8());
     qputenv("TMPDIR", scratch->path().toUtf8());
 

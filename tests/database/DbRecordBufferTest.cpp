@@ -5,6 +5,7 @@
 #include "tests/common/TestUtil.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cstring>
 #include <random>
@@ -111,6 +112,23 @@ TEST(RecordBuffer, SetFieldTextTable)
             EXPECT_EQ(r.GetImageSize(), sizeBefore) << c.name;
         }
     }
+}
+
+// A text of 2 GB or more (a mapping of zero pages, never touched past the width) is cut to the
+// field's width as a short one is.
+TEST(RecordBuffer, ATextOfGigabytesIsCutToTheWidth)
+{
+    const size_t mapped = (size_t(1) << 32) + 4096;
+    void* pages = mmap(nullptr, mapped, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    ASSERT_NE(pages, MAP_FAILED);
+    for (const size_t size : {size_t(1) << 31, (size_t(1) << 32) + 5}) {
+        DbRecordBuffer r;
+        r.SetFieldText(kFieldCity, "Oslo");
+        r.SetFieldText(kFieldLastName, std::string_view(static_cast<const char*>(pages), size));
+        EXPECT_EQ(Text(r, kFieldLastName), std::string(30, '\0')) << size;
+        EXPECT_EQ(Text(r, kFieldCity), "Oslo") << size;
+    }
+    munmap(pages, mapped);
 }
 
 TEST(RecordBuffer, SetFieldTextAfterTheImageWasWrittenDirectly)

@@ -298,7 +298,9 @@ TEST_F(MemoFileTest, BlockBytesAreTheHandlesBytesAndAFailedReadIsAnError)
         }
         EXPECT_EQ(rc, c.error) << c.offset << " " << c.failAt;
         EXPECT_EQ(bytes, c.bytes) << c.offset << " " << c.failAt;
-        if (c.failAt == 0) EXPECT_EQ(expected, c.bytes.empty() ? "<none>" : c.bytes) << c.offset;
+        if (c.failAt == 0) {
+            EXPECT_EQ(expected, c.bytes.empty() ? "<none>" : c.bytes) << c.offset;
+        }
     }
 }
 

@@ -203,7 +203,9 @@ TEST_F(PrintedReportTest, ThePageTextStandsAtTheRightEdgeAndPagesFollowTheRecord
     EXPECT_EQ(pages[0], "Page 1  ");
     EXPECT_EQ(pages[1], "Page 2  ");
     for (const auto& t : printer.Trace())
-        if (t.text.rfind("Page ", 0) == 0) EXPECT_EQ(t.x + t.width, kWidth) << t.text;
+        if (t.text.rfind("Page ", 0) == 0) {
+            EXPECT_EQ(t.x + t.width, kWidth) << t.text;
+        }
     EXPECT_EQ(job.log.front(), "StartDoc d.dbl");
     EXPECT_EQ(job.log.back(), "EndDoc");
     EXPECT_EQ(std::count(job.log.begin(), job.log.end(), "StartPage"), int(pages.size()));

@@ -152,7 +152,9 @@ TEST(CounterSpecDialog, OkRefusesWhatTheCounterCannotUse)
             d.OnOK();
             EXPECT_FALSE(d.Ended()) << c.id;
             EXPECT_EQ(alerts.recorder.shown.size(), 1u) << c.id;
-            if (!alerts.recorder.shown.empty()) EXPECT_EQ(alerts.recorder.Last().text, c.message) << c.id;
+            if (!alerts.recorder.shown.empty()) {
+                EXPECT_EQ(alerts.recorder.Last().text, c.message) << c.id;
+            }
             EXPECT_EQ(d.focusWidget(), edit) << c.id;
             return FwDialog::IdCancel;
         });

@@ -583,7 +583,9 @@ TEST_F(Catalogue, ACatalogueInUseIsNeverOfferedToBeMadeAnew)
         const std::vector<unsigned char> before = Bytes();
         CDBLabel2 writer;
         FileHandle held = kInvalidFileHandle;
-        if (version == kCatalogueVersion) ASSERT_EQ(OpenFileFromSpec(&spec, plat::kAccessReadWrite, &held), 0);
+        if (version == kCatalogueVersion) {
+            ASSERT_EQ(OpenFileFromSpec(&spec, plat::kAccessReadWrite, &held), 0);
+        }
         CDBLabel2 store;
         alerts.recorder.Clear();
         if (version != kCatalogueVersion) {

@@ -900,7 +900,9 @@ TEST(DcRules, SolidFillsGiveThePixelsOfThePixelByPixelMix)
         SCOPED_TRACE(mode);
         const QImage solid = draw(mode, true);
         EXPECT_EQ(solid, draw(mode, false));
-        if (mode != R2_NOP) EXPECT_NE(solid, Noise(41, 29)) << "the fill lands";
+        if (mode != R2_NOP) {
+            EXPECT_NE(solid, Noise(41, 29)) << "the fill lands";
+        }
     }
     DeleteObject(plain);
 }

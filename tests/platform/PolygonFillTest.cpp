@@ -185,7 +185,9 @@ TEST(PolygonFill, WholePixelBoxesGiveWhatTheSameBoxesInDoublesGive)
             const bool takenB = raster::FillBoxesInOneBand(doubles, limit, b, &tallB);
             ASSERT_EQ(takenA, takenB) << "round " << i;
             ASSERT_EQ(tallA, tallB) << "round " << i;
-            if (takenA) ASSERT_EQ(a, b) << "round " << i;
+            if (takenA) {
+                ASSERT_EQ(a, b) << "round " << i;
+            }
         }
     }
 }
