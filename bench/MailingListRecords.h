@@ -61,10 +61,10 @@ inline std::vector<std::pair<int32, std::string>> RecordFields(int32 i)
             {kFieldState, "IL"},
             {kFieldZipCode, std::to_string(10000 + (i * 37) % 89999)},
             {kFieldCountry, "United States of America"},
-            {kFieldPhone1, "(" + phone},
-            {kFieldPhone2, "(" + std::to_string(300 + i % 600) + ") 555-0100"},
-            {kFieldMobile, "(" + std::to_string(400 + i % 500) + ") 555-0199"},
-            {kFieldFax, "(" + phone + "9"},
+            {kFieldPhone1, '(' + phone},
+            {kFieldPhone2, '(' + std::to_string(300 + i % 600) + ") 555-0100"},
+            {kFieldMobile, '(' + std::to_string(400 + i % 500) + ") 555-0199"},
+            {kFieldFax, '(' + phone + '9'},
             {kFieldWWW, "https://www." + last + ".example.com/"},
             {kFieldEMail, first + "." + last + "@mail.example.com"}};
 }

@@ -34,7 +34,6 @@ constexpr uint32 kStrFastFillOrder = 233;
 // Default texts: at most 255 characters are read from an edit, 62 stored.
 constexpr size_t kReadChars = 255;
 constexpr size_t kStoredChars = 62;
-constexpr int32 kEntryList = 4;
 constexpr int32 kBrowseList = 2;
 
 std::string DisplayName(int32 fieldId)
