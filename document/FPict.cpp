@@ -8,6 +8,7 @@
 #include "document/LabelDocWindows.h"
 #include "document/LabelOfFrames.h"
 #include "document/LabelPrefs.h"
+#include "document/PrintPictureCache.h"
 #include "platform/ByteCodec.h"
 #include "platform/SlotText.h"
 #include "platform/WinErrors.h"
@@ -258,6 +259,12 @@ CTFileMng* CFPict::Swap() const
     return swap && swap->IsReady() ? swap : nullptr;
 }
 
+void CFPict::FreeSwapExtent(CTFileMng& swap, int32 offset, int32 size)
+{
+    swap.FreeExtent(offset, size);
+    CPrintPictureCache::Forget(&swap, offset, size);
+}
+
 void CFPict::ClearMemory()
 {
     DisposePicture(&screen_);
@@ -273,9 +280,9 @@ void CFPict::ReleasePicture(bool alsoSwap)
     ClearMemory();
     if (!alsoSwap) return;
     if (CTFileMng* swap = Swap()) {
-        if (cache_.screenStored) swap->FreeExtent(cache_.screenOffset, pict_.screenSize);
-        if (cache_.fullStored) swap->FreeExtent(cache_.fullOffset, cache_.fullSize);
-        if (cache_.rotatedStored) swap->FreeExtent(cache_.rotatedOffsetInSwap, cache_.rotatedSize);
+        if (cache_.screenStored) FreeSwapExtent(*swap, cache_.screenOffset, pict_.screenSize);
+        if (cache_.fullStored) FreeSwapExtent(*swap, cache_.fullOffset, cache_.fullSize);
+        if (cache_.rotatedStored) FreeSwapExtent(*swap, cache_.rotatedOffsetInSwap, cache_.rotatedSize);
     }
     cache_.screenStored = cache_.fullStored = cache_.rotatedStored = 0;
     cache_.screenOffset = cache_.fullOffset = cache_.rotatedOffsetInSwap = -1;
@@ -325,7 +332,7 @@ void CFPict::StoreFullData(MemoryHandle* bits)
 {
     DisposeHandle(&full_);
     CTFileMng* swap = Swap();
-    if (swap && cache_.fullStored) swap->FreeExtent(cache_.fullOffset, cache_.fullSize);
+    if (swap && cache_.fullStored) FreeSwapExtent(*swap, cache_.fullOffset, cache_.fullSize);
     cache_.fullStored = 0;
     cache_.fullOffset = -1;
     cache_.fullSize = 0;
@@ -386,7 +393,7 @@ void CFPict::SetPictureData(PictureHandle* picture, bool reset)
         pict_.loadTime = pict_.natural;
     }
     CTFileMng* swap = Swap();
-    if (swap && cache_.screenStored) swap->FreeExtent(cache_.screenOffset, pict_.screenSize);
+    if (swap && cache_.screenStored) FreeSwapExtent(*swap, cache_.screenOffset, pict_.screenSize);
     cache_.screenStored = 0;
     cache_.screenOffset = -1;
     pict_.screenSize = 0;
@@ -627,7 +634,7 @@ void CFPict::UpdateRotation()
     cache_.rotatedCorners.angle = float(angle);
 
     CTFileMng* swap = Swap();
-    if (swap && cache_.rotatedStored) swap->FreeExtent(cache_.rotatedOffsetInSwap, cache_.rotatedSize);
+    if (swap && cache_.rotatedStored) FreeSwapExtent(*swap, cache_.rotatedOffsetInSwap, cache_.rotatedSize);
     cache_.rotatedStored = 0;
     cache_.rotatedOffsetInSwap = -1;
     cache_.rotatedSize = 0;

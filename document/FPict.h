@@ -194,6 +194,8 @@ public:
 private:
     friend struct CFPictDrawing;
     CTFileMng* Swap() const;
+    // Gives the extent back to the swap file, and the print job's pictures drawn from it go.
+    static void FreeSwapExtent(CTFileMng& swap, int32 offset, int32 size);
     void ClearMemory();
     void MarkPictureDirty(bool outline);
     // The scaled natural rectangle at (0, 0) (or the fitted inner size).

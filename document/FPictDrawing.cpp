@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace {
@@ -173,21 +174,43 @@ struct CFPictDrawing {
     CFPict& f;
     plat::Dc& dc;
 
-    PrintPictureKey KeyFor(const plat::Rect& rect, bool masked) const
+    // The key of a picture drawn from the bytes at `source` in the swap file; none where the
+    // picture is in no extent (nothing would name it from one cell or sheet to the next).
+    std::optional<PrintPictureKey> KeyFor(const plat::Rect& rect, bool masked, int32 source) const
     {
+        CTFileMng* swap = f.Swap();
+        if (!swap || source < 0) return std::nullopt;
         const QSize size = DeviceSize(dc, rect);
         PrintPictureKey k;
-        k.frame = &f;
+        k.swap = swap;
         k.frameId = f.place_.frameId;
-        k.screenOffset = f.cache_.screenOffset;
-        k.rotatedOffset = f.cache_.rotatedOffsetInSwap;
-        k.fullOffset = f.cache_.fullOffset;
+        k.screenOffset = f.cache_.screenStored ? f.cache_.screenOffset : -1;
+        k.rotatedOffset = f.cache_.rotatedStored ? f.cache_.rotatedOffsetInSwap : -1;
+        k.fullOffset = f.cache_.fullStored ? f.cache_.fullOffset : -1;
         k.angle = f.TotalAngle();
         k.kind = uint8(f.pict_.kind);
         k.masked = masked ? 1 : 0;
         k.width = size.width();
         k.height = size.height();
         return k;
+    }
+
+    // Where the picture DrawChosen draws is stored: the rotated one when the frame is turned.
+    int32 ChosenSource() const
+    {
+        if (f.TotalAngle() != 0) return f.cache_.rotatedStored ? f.cache_.rotatedOffsetInSwap : -1;
+        return f.cache_.screenStored ? f.cache_.screenOffset : -1;
+    }
+
+    // The job's entry of the key, or the entry made now (kept by the job when it can be).
+    template <typename Make>
+    const PrintPictureEntry* FoundOrPut(const std::optional<PrintPictureKey>& key, PrintPictureEntry& own, Make make)
+    {
+        const PrintPictureEntry* e = key ? CPrintPictureCache::Find(*key) : nullptr;
+        if (e) return e;
+        own = make();
+        e = key ? CPrintPictureCache::Put(*key, own) : nullptr;
+        return e ? e : &own;
     }
 
     // The picture ready for the device at its size, with its mask.
@@ -205,13 +228,17 @@ struct CFPictDrawing {
     {
         const bool cached = f.cellMode_ && !f.xorDrawing_ && CPrintPictureCache::IsOpen();
         if (cached) {
-            const PrintPictureKey key = KeyFor(rect, masked);
-            const PrintPictureEntry* e = CPrintPictureCache::Find(key);
+            // Looked up before the picture is loaded; loading can store it (a rotation made,
+            // a linked file read), so it is looked up again under the key it has then.
+            const std::optional<PrintPictureKey> before = KeyFor(rect, masked, ChosenSource());
+            const PrintPictureEntry* e = before ? CPrintPictureCache::Find(*before) : nullptr;
+            PrintPictureEntry own;
             if (!e) {
                 if (f.GetPictureForDrawing(0) != 0) return;
-                e = CPrintPictureCache::Put(key, EntryOf(PictureToImage(f.DrawingPicture()), rect, masked));
+                e = FoundOrPut(KeyFor(rect, masked, ChosenSource()), own,
+                               [&] { return EntryOf(PictureToImage(f.DrawingPicture()), rect, masked); });
             }
-            if (e) PaintImage(dc, e->image, e->mask, rect, plat::SRCCOPY);
+            PaintImage(dc, e->image, e->mask, rect, plat::SRCCOPY);
             return;
         }
         if (f.GetPictureForDrawing(0) != 0) return;
@@ -238,22 +265,20 @@ struct CFPictDrawing {
     // A picture rendered for the device (tag tells renderings apart from the preview), through
     // the job's cache when one is open; the chosen picture when the rendering fails.
     template <typename Render>
-    void DrawRendered(const plat::Rect& rect, bool masked, uint8 tag, Render render)
+    void DrawRendered(const plat::Rect& rect, bool masked, uint8 tag, int32 source, Render render)
     {
-        const bool cacheOpen = CPrintPictureCache::IsOpen();
-        PrintPictureKey key = KeyFor(rect, masked);
-        key.kind = tag;
-        const PrintPictureEntry* e = cacheOpen ? CPrintPictureCache::Find(key) : nullptr;
+        std::optional<PrintPictureKey> key = CPrintPictureCache::IsOpen() ? KeyFor(rect, masked, source) : std::nullopt;
+        if (key) key->kind = tag;
+        bool rendered = true;
         PrintPictureEntry own;
-        if (!e) {
+        const PrintPictureEntry* e = FoundOrPut(key, own, [&] {
             const QImage image = render();
-            if (image.isNull()) {
-                DrawChosen(rect, masked, plat::SRCCOPY);
-                return;
-            }
-            own = EntryOf(image, rect, masked);
-            e = cacheOpen ? CPrintPictureCache::Put(key, own) : nullptr;
-            if (!e) e = &own;
+            rendered = !image.isNull();
+            return rendered ? EntryOf(image, rect, masked) : PrintPictureEntry{};
+        });
+        if (!rendered) {
+            DrawChosen(rect, masked, plat::SRCCOPY);
+            return;
         }
         PaintImage(dc, e->image, e->mask, rect, plat::SRCCOPY);
     }
@@ -262,7 +287,8 @@ struct CFPictDrawing {
     // device's resolution when it can be had, else the preview.
     void DrawEpsRaster(const plat::Rect& rect, bool masked)
     {
-        DrawRendered(rect, masked, 0xE4, [&]() -> QImage {
+        const int32 preview = f.cache_.screenStored ? f.cache_.screenOffset : -1;
+        DrawRendered(rect, masked, 0xE4, preview, [&]() -> QImage {
             PathSpec file;
             plat::Rect box;
             if (!f.FindPictureFile(&file) || ReadEpsBoundingBox(&file, &box) != 0) return {};
@@ -285,7 +311,8 @@ struct CFPictDrawing {
     // A turned metafile in cell mode: rendered unturned at device resolution, turned and drawn.
     void DrawRotatedMetafile(const plat::Rect& rect, bool masked)
     {
-        DrawRendered(rect, masked, 0xE5, [&]() -> QImage {
+        const int32 bytes = f.cache_.fullStored ? f.cache_.fullOffset : -1;
+        DrawRendered(rect, masked, 0xE5, bytes, [&]() -> QImage {
             if (!f.LoadFullData()) return {};
             const plat::Rect s = f.pict_.fitToFrame ? f.FittedRect() : f.ScaledRect();
             int16 num = 1, den = 1;

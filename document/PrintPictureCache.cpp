@@ -66,6 +66,23 @@ const PrintPictureEntry* CPrintPictureCache::Put(const PrintPictureKey& key, Pri
     return &c.entries.back().second;
 }
 
+void CPrintPictureCache::Forget(const void* swap, int32 offset, int32 size)
+{
+    Cache& c = TheCache();
+    if (c.entries.empty() || size < 1) return;
+    const int64 end = int64(offset) + size;
+    const auto inside = [&](int32 at) { return at >= offset && at < end; };
+    for (auto it = c.entries.begin(); it != c.entries.end();) {
+        const PrintPictureKey& k = it->first;
+        if (k.swap == swap && (inside(k.screenOffset) || inside(k.rotatedOffset) || inside(k.fullOffset))) {
+            c.bytes -= BytesOf(it->second);
+            it = c.entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
 int32 CPrintPictureCache::Count() { return int32(TheCache().entries.size()); }
 
 int32 CPrintPictureCache::PutCount() { return TheCache().puts; }

@@ -1,21 +1,30 @@
 // The print dialog's copies, first label and range, read back from the PDF: the pages, which
 // label cell holds which record (the text layer's word boxes), and ink in each word's box on the
-// page as a reader shows it (a word of the text layer may be clipped out of sight).
+// page as a reader shows it (a word of the text layer may be clipped out of sight); and each
+// record's own picture in its cell.
 #include "dialogs/FirstLabel.h"
 #include "dialogs/PrintDialog.h"
+#include "dbui/MemoPict.h"
+#include "dbui/ViewDataEntry.h"
 #include "dialogs/SheetPreview.h"
+#include "document/CurrPageMng.h"
 #include "document/LabelStock.h"
+#include "document/LabelsDoc.h"
 #include "platform/framework/FwModal.h"
 #include "tests/acceptance/JourneyKit.h"
 #include "tests/acceptance/MergedPrintSteps.h"
+#include "tests/acceptance/PeopleSteps.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace journey {
 namespace {
@@ -163,6 +172,68 @@ TEST_F(MergedPrint, CopiesFirstLabelAndRangeLandInTheirCellsOnThePrintedPages)
             EXPECT_EQ(Describe(firstNames), Describe(expected)) << "the first names' cells";
             EXPECT_EQ(Describe(lastNames), Describe(expected)) << "the last names' cells";
             EXPECT_TRUE(unseen.isEmpty()) << "in the text but not on the page: " << unseen.join(u' ').toStdString();
+        }
+    });
+}
+
+// Each person's picture pasted into the form's Image, a label with the first name and the Image
+// field, all records printed: each person's label shows that person's picture, the pictures
+// being alike in all but their colour.
+TEST_F(MergedPrint, EachLabelPrintsItsOwnRecordsPicture)
+{
+    const std::vector<QColor> colours = {QColor(220, 20, 20), QColor(20, 20, 220), QColor(20, 160, 20)};
+    WithPeopleAndALabel(int(colours.size()), [&] {
+        PlaceFields({{"FirstName", 8, 6}});
+        ChooseMenu(&Main(), {QStringLiteral("Objects"), QStringLiteral("Place Database Field"), QStringLiteral("Image")});
+        DragOnLabel(LabelPoint(100, 8), LabelPoint(170, 60));
+        ASSERT_EQ(ActiveLabelDoc()->CurrPageMng()->FrameCountOnDisplay(), 2) << "no Image field";
+        const Sheet sheet = SheetOf(ActiveLabelDoc()->LabelType());
+
+        Key(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_TRUE(WaitUntil([&] { return ActiveDatabase(Main()) != nullptr; })) << "the database window did not come up";
+        CListBrowser* list = RecordList(Main());
+        ASSERT_NE(list, nullptr);
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const std::string last = "Last" + std::to_string(100 + i);
+            int32 row = -1;
+            for (int32 r = 0; r < list->ItemCount(); ++r)
+                if (list->RowText(r).find(last) != std::string::npos) row = r;
+            ASSERT_GE(row, 0) << last << " is not listed";
+            Click(list, QPoint(20, list->RowHeight() * (row - list->TopItem()) + list->RowHeight() / 2));
+            Settle();
+            QImage picture(300, 200, QImage::Format_RGB32);
+            picture.fill(colours[i]);
+            QGuiApplication::clipboard()->setImage(picture);
+            Click(ActiveDatabase(Main())->FormView()->PictureWindow());
+            Key(Qt::Key_V, Qt::ControlModifier);
+            Settle();
+        }
+        Click(FieldByCaption(&Main(), QStringLiteral("FirstName")));
+        Key(Qt::Key_Return);
+        Key(Qt::Key_Tab, Qt::ControlModifier);
+        ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() != nullptr; })) << "the label window did not come up";
+
+        const QString pdf = ScratchFile(QStringLiteral("pictures.pdf"));
+        PrintLabelsToPdf(pdf);
+        ASSERT_TRUE(WaitUntil([&] { return PdfPageCount(pdf) > 0; })) << "a readable PDF at " << pdf.toStdString();
+        const QImage page = PdfPageImage(pdf, 1, 72);
+        ASSERT_FALSE(page.isNull());
+        // The colour in the middle of the Image field of the cell that holds each first name.
+        const QRegularExpression name(QStringLiteral("^First(\\d+)$"));
+        std::map<int, QColor> seen;
+        for (const PdfWord& w : PdfWords(pdf)) {
+            const QRegularExpressionMatch m = name.match(w.text);
+            const int cell = sheet.CellAt(w.box.center());
+            if (!m.hasMatch() || w.page != 1 || cell < 0) continue;
+            const QPointF middle(sheet.left + sheet.stepX * (cell % sheet.across) + 135,
+                                 sheet.top + sheet.stepY * (cell / sheet.across) + 34);
+            seen[m.captured(1).toInt()] = QColor(page.pixel(middle.toPoint()));
+        }
+        ASSERT_EQ(seen.size(), colours.size()) << "the first names printed";
+        for (size_t i = 0; i < colours.size(); ++i) {
+            const QColor got = seen[int(i)], want = colours[i];
+            EXPECT_LE(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) + std::abs(got.blue() - want.blue()), 60)
+                << "First" << i << "'s picture prints as " << got.name().toStdString() << ", not " << want.name().toStdString();
         }
     });
 }

@@ -1,7 +1,8 @@
 // Database picture frames over a real temporary database made current through a small document
 // link: the ImagePath rules (absolute, below the program folder, Windows separators, drive
 // letters, missing), "Picture Not Found." on screen and in the preview but nothing printed, no
-// second load for the same file, and memo pictures.
+// second load for the same file, memo pictures, and each record's own picture within one print
+// job.
 #include "document/FFieldPict.h"
 
 #include "database/DatabaseFieldTable.h"
@@ -10,6 +11,7 @@
 #include "document/CurrPageMng.h"
 #include "document/FrameFactory.h"
 #include "document/LabelsDoc.h"
+#include "document/PrintPictureCache.h"
 #include "platform/Dc.h"
 #include "platform/ProgramFolder.h"
 #include "platform/StringTable.h"
@@ -260,6 +262,47 @@ TEST_F(FieldPictureFrameTest, MemoPicturesDecodeAndJunkShowsNone)
         EXPECT_EQ(f->UpdateFromRecord(), 1);
         EXPECT_EQ(PictureWidth(*f), -1);
         EXPECT_FALSE(DrawsSomething(*f));
+    }
+}
+
+// A merged print draws each record's own picture, also where the pictures are alike in size
+// (the swap file gives the second the place the first had) and the job keeps what it drew.
+TEST_F(FieldPictureFrameTest, EachRecordPrintsItsOwnPictureWithinOneJob)
+{
+    const std::vector<QColor> colours = {QColor(200, 30, 30), QColor(30, 30, 200), QColor(30, 160, 30)};
+    std::vector<std::string> memos;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        QImage image(kPictureWidth, kPictureHeight, QImage::Format_RGB32);
+        image.fill(colours[i]);
+        const std::string path = pictures.FileStd("p" + std::to_string(i) + ".png");
+        ASSERT_TRUE(image.save(QString::fromStdString(path), "PNG"));
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "PNG"));
+        AddRecord(path, std::string(png.constData(), size_t(png.size())));
+    }
+    MakeCurrent();
+    for (bool memo : {false, true}) {
+        SCOPED_TRACE(memo ? "Image" : "ImagePath");
+        std::unique_ptr<CFFieldPict> f = memo ? std::unique_ptr<CFFieldPict>(NewFrame<CFFieldMemoPict>())
+                                              : NewFrame<CFFieldPict>();
+        f->Block().fitToFrame = 1;
+        f->Recompute(true);
+        CPrintPictureCache::JobScope job;
+        for (size_t i = 0; i < colours.size(); ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(GotoCurrentDatabaseRecord(int32(i)));
+            QImage printed(200, 120, QImage::Format_RGB32);
+            printed.fill(Qt::white);
+            {
+                plat::Dc dc(&printed, 72);
+                f->SetCellMode(true, 0, 0, 0);
+                f->DrawTextContent(dc);
+                f->SetCellMode(false, 0, 0, 0);
+            }
+            EXPECT_EQ(QColor(printed.pixel(60, 40)), colours[i]);
+        }
     }
 }
 

@@ -168,6 +168,23 @@ struct PictFixture : ::testing::Test {
         f->Attributes().fillColor = 255;
         return f;
     }
+    // Another frame object read from the frame's swap record, as a page's frames are read again
+    // when it is shown; null (a failure added) when the record cannot be written or read.
+    std::unique_ptr<CFPict> ReadAgain(CFPict& f)
+    {
+        const int32 at = doc.SwapFile()->AllocExtent(f.RecordSize());
+        if (f.WriteSwap(doc.SwapFile()->Handle(), at) != 0) {
+            ADD_FAILURE() << "the swap record was not written";
+            return nullptr;
+        }
+        std::unique_ptr<CFPict> g(static_cast<CFPict*>(MakeFrameOfKind(kFrameKindPicture)));
+        g->SetDocument(&doc);
+        if (g->ReadSwap(doc.SwapFile()->Handle(), at) != 0) {
+            ADD_FAILURE() << "the swap record was not read";
+            return nullptr;
+        }
+        return g;
+    }
 };
 
 // ---------------------------------------------------------------- blocks
@@ -545,12 +562,8 @@ TEST_F(PictFixture, SwapRecordKeepsTheExtents)
     auto f = FrameWithPicture(0, 0, 20, 20, 8, 8);
     f->Block().angle = 30;
     f->GetPictureForDrawing(0);
-    const int32 at = doc.SwapFile()->AllocExtent(f->RecordSize());
-    ASSERT_EQ(f->WriteSwap(doc.SwapFile()->Handle(), at), 0);
-    std::unique_ptr<CFUndef> loaded(MakeFrameOfKind(kFrameKindPicture));
-    auto* g = static_cast<CFPict*>(loaded.get());
-    g->SetDocument(&doc);
-    ASSERT_EQ(g->ReadSwap(doc.SwapFile()->Handle(), at), 0);
+    std::unique_ptr<CFPict> g = ReadAgain(*f);
+    ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->Block(), f->Block());
     EXPECT_EQ(g->Cache(), f->Cache());
     EXPECT_EQ(g->ScreenPicture(), nullptr);
@@ -1100,6 +1113,16 @@ TEST_F(PictFixture, PrintJobDecodesEachPictureOnce)
             f->SetCellMode(false, 1, -60 * cell, 0);
         }
         EXPECT_EQ(CPrintPictureCache::PutCount(), 1);
+        {
+            // The next sheet reads its page's frames from the swap file again: another frame
+            // object, the same picture.
+            std::unique_ptr<CFPict> g = ReadAgain(*f);
+            ASSERT_NE(g, nullptr);
+            g->SetCellMode(true, 1, -60, 0);
+            g->Draw(pdc, false);
+            g->SetCellMode(false, 1, -60, 0);
+            EXPECT_EQ(CPrintPictureCache::PutCount(), 1);
+        }
         // A changed frame gets a new entry.
         f->ChangeScale(10, 10);
         f->Block().angle = 90;
