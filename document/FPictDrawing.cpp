@@ -184,9 +184,9 @@ struct CFPictDrawing {
         PrintPictureKey k;
         k.swap = swap;
         k.frameId = f.place_.frameId;
-        k.screenOffset = f.cache_.screenStored ? f.cache_.screenOffset : -1;
-        k.rotatedOffset = f.cache_.rotatedStored ? f.cache_.rotatedOffsetInSwap : -1;
-        k.fullOffset = f.cache_.fullStored ? f.cache_.fullOffset : -1;
+        k.screenOffset = ScreenAt();
+        k.rotatedOffset = RotatedAt();
+        k.fullOffset = FullAt();
         k.angle = f.TotalAngle();
         k.kind = uint8(f.pict_.kind);
         k.masked = masked ? 1 : 0;
@@ -195,21 +195,24 @@ struct CFPictDrawing {
         return k;
     }
 
+    // Where the screen, rotated and full copies are in the swap file; -1 for one not stored.
+    int32 ScreenAt() const { return f.cache_.screenStored ? f.cache_.screenOffset : -1; }
+    int32 RotatedAt() const { return f.cache_.rotatedStored ? f.cache_.rotatedOffsetInSwap : -1; }
+    int32 FullAt() const { return f.cache_.fullStored ? f.cache_.fullOffset : -1; }
     // Where the picture DrawChosen draws is stored: the rotated one when the frame is turned.
-    int32 ChosenSource() const
-    {
-        if (f.TotalAngle() != 0) return f.cache_.rotatedStored ? f.cache_.rotatedOffsetInSwap : -1;
-        return f.cache_.screenStored ? f.cache_.screenOffset : -1;
-    }
+    int32 ChosenSource() const { return f.TotalAngle() != 0 ? RotatedAt() : ScreenAt(); }
 
-    // The job's entry of the key, or the entry made now (kept by the job when it can be).
-    template <typename Make>
-    const PrintPictureEntry* FoundOrPut(const std::optional<PrintPictureKey>& key, PrintPictureEntry& own, Make make)
+    // The job's entry of the key, or the entry made now from the picture `source` gives (kept by
+    // the job when it can be); null, and nothing kept, when it gives none.
+    template <typename Source>
+    const PrintPictureEntry* FoundOrPut(const std::optional<PrintPictureKey>& key, const plat::Rect& rect, bool masked,
+                                        PrintPictureEntry& own, Source source)
     {
-        const PrintPictureEntry* e = key ? CPrintPictureCache::Find(*key) : nullptr;
-        if (e) return e;
-        own = make();
-        e = key ? CPrintPictureCache::Put(*key, own) : nullptr;
+        if (const PrintPictureEntry* e = key ? CPrintPictureCache::Find(*key) : nullptr) return e;
+        const QImage image = source();
+        if (image.isNull()) return nullptr;
+        own = EntryOf(image, rect, masked);
+        const PrintPictureEntry* e = key ? CPrintPictureCache::Put(*key, own) : nullptr;
         return e ? e : &own;
     }
 
@@ -235,10 +238,10 @@ struct CFPictDrawing {
             PrintPictureEntry own;
             if (!e) {
                 if (f.GetPictureForDrawing(0) != 0) return;
-                e = FoundOrPut(KeyFor(rect, masked, ChosenSource()), own,
-                               [&] { return EntryOf(PictureToImage(f.DrawingPicture()), rect, masked); });
+                e = FoundOrPut(KeyFor(rect, masked, ChosenSource()), rect, masked, own,
+                               [&] { return PictureToImage(f.DrawingPicture()); });
             }
-            PaintImage(dc, e->image, e->mask, rect, plat::SRCCOPY);
+            if (e) PaintImage(dc, e->image, e->mask, rect, plat::SRCCOPY);
             return;
         }
         if (f.GetPictureForDrawing(0) != 0) return;
@@ -269,14 +272,9 @@ struct CFPictDrawing {
     {
         std::optional<PrintPictureKey> key = CPrintPictureCache::IsOpen() ? KeyFor(rect, masked, source) : std::nullopt;
         if (key) key->kind = tag;
-        bool rendered = true;
         PrintPictureEntry own;
-        const PrintPictureEntry* e = FoundOrPut(key, own, [&] {
-            const QImage image = render();
-            rendered = !image.isNull();
-            return rendered ? EntryOf(image, rect, masked) : PrintPictureEntry{};
-        });
-        if (!rendered) {
+        const PrintPictureEntry* e = FoundOrPut(key, rect, masked, own, render);
+        if (!e) {
             DrawChosen(rect, masked, plat::SRCCOPY);
             return;
         }
@@ -287,8 +285,7 @@ struct CFPictDrawing {
     // device's resolution when it can be had, else the preview.
     void DrawEpsRaster(const plat::Rect& rect, bool masked)
     {
-        const int32 preview = f.cache_.screenStored ? f.cache_.screenOffset : -1;
-        DrawRendered(rect, masked, 0xE4, preview, [&]() -> QImage {
+        DrawRendered(rect, masked, 0xE4, ScreenAt(), [&]() -> QImage {
             PathSpec file;
             plat::Rect box;
             if (!f.FindPictureFile(&file) || ReadEpsBoundingBox(&file, &box) != 0) return {};
@@ -311,8 +308,7 @@ struct CFPictDrawing {
     // A turned metafile in cell mode: rendered unturned at device resolution, turned and drawn.
     void DrawRotatedMetafile(const plat::Rect& rect, bool masked)
     {
-        const int32 bytes = f.cache_.fullStored ? f.cache_.fullOffset : -1;
-        DrawRendered(rect, masked, 0xE5, bytes, [&]() -> QImage {
+        DrawRendered(rect, masked, 0xE5, FullAt(), [&]() -> QImage {
             if (!f.LoadFullData()) return {};
             const plat::Rect s = f.pict_.fitToFrame ? f.FittedRect() : f.ScaledRect();
             int16 num = 1, den = 1;

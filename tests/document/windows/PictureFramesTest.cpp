@@ -887,6 +887,36 @@ TEST_F(PictFixture, EpsOnAPrinterWithoutPassThroughIsRasterised)
     else EXPECT_EQ(mid, 0xFF000000u);
 }
 
+// A rendering that fails (the file gone since it was placed) draws the preview in every cell of
+// the job, not only the first: a failure is not kept as a picture.
+TEST_F(PictFixture, AnEpsThatCannotBeRasterisedShowsItsPreviewInEveryCell)
+{
+    const PathSpec eps = Write("gone.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
+                                           "0 setgray 0 0 100 50 rectfill\nshowpage\n%%EOF\n");
+    auto f = NewFrame();
+    Place(*f, 10, 10, 100, 50);
+    ASSERT_FALSE(f->LoadPictureFile(&eps, false));
+    ASSERT_TRUE(QFile::remove(files.File("gone.eps")));
+    f->Attributes().lineColor = 255;
+    f->Attributes().fillColor = 255;
+    plat::RecordingDevice printer(300, 300, true);
+    plat::Dc pdc(&printer);
+    view.PushDC(&pdc, 2);
+    {
+        CPrintPictureCache::JobScope job;
+        for (int cell = 0; cell < 2; ++cell) {
+            f->SetCellMode(true, 1, -120 * cell, 0);
+            f->Draw(pdc, false);
+            f->SetCellMode(false, 1, -120 * cell, 0);
+        }
+    }
+    view.PopDC();
+    // The preview (made when the file was placed) in both cells.
+    const QRgb first = printer.Image().pixel(60, 35) | 0xFF000000;
+    EXPECT_NE(first, 0xFFFFFFFFu);
+    EXPECT_EQ(printer.Image().pixel(180, 35) | 0xFF000000, first);
+}
+
 // ---------------------------------------------------------------- copy, drag, outline
 
 TEST_F(PictFixture, PastedRecordKeepsItsPicture)
