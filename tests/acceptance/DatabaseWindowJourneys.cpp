@@ -70,13 +70,7 @@ QLabel* LineHolding(QDialog& d, const QString& part)
 }
 
 // Whether a row of the record list shows `text`.
-bool Listed(CMainFrame& main, const std::string& text)
-{
-    CListBrowser* list = RecordList(main);
-    for (int32 i = 0; list && i < list->ItemCount(); ++i)
-        if (list->RowText(i).find(text) != std::string::npos) return true;
-    return false;
-}
+bool Listed(CMainFrame& main, const std::string& text) { return ListedRow(main, text) >= 0; }
 
 TEST_F(Journey, TheSortBoxSortsTheListAndTheDatabaseKeepsItsChoice)
 {

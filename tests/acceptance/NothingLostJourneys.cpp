@@ -351,12 +351,7 @@ TEST_F(NothingLost, ANoteTheDiskCannotTakeKeepsTheFormOnItsRecordEachWayOfLeavin
     const auto noteOf = [](const Person& p) { return "Call " + std::string(p.first) + " after five on weekdays"; };
     const auto lastName = [&] { return LastNameShown().toStdString(); };
     const auto notesShown = [&] { return NotesWindow(Main())->toPlainText().toStdString(); };
-    const auto rowOf = [&](const char* last) {
-        CListBrowser* list = RecordList(Main());
-        for (int32 i = 0; list && i < list->ItemCount(); ++i)
-            if (list->RowText(i).find(last) != std::string::npos) return i;
-        return -1;
-    };
+    const auto rowOf = [&](const char* last) { return ListedRow(Main(), last); };
     const auto clickRow = [&](int32 row) {
         CListBrowser* list = RecordList(Main());
         ASSERT_TRUE(list && row >= 0);

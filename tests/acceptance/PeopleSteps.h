@@ -5,6 +5,7 @@
 #include "dbui/DBDocument.h"
 #include "dbui/ListBrowser.h"
 #include "dbui/ViewBrowser.h"
+#include "document/LabelsDoc.h"
 #include "tests/acceptance/JourneyKit.h"
 
 #include <QString>
@@ -56,6 +57,40 @@ inline void TypePeople(CMainFrame& main, const std::vector<Person>& people)
                            {QStringLiteral("LastName"), QString::fromLatin1(p.last)},
                            {QStringLiteral("City"), QString::fromLatin1(p.city)}});
     TypeRecords(main, records);
+}
+
+// The first row of the record list that shows `text`, or -1.
+inline int32 ListedRow(CMainFrame& main, const std::string& text)
+{
+    CListBrowser* list = RecordList(main);
+    for (int32 i = 0; list && i < list->ItemCount(); ++i)
+        if (list->RowText(i).find(text) != std::string::npos) return i;
+    return -1;
+}
+
+// A click on the first row of the record list that shows `text`.
+inline void ClickListedRow(CMainFrame& main, const std::string& text)
+{
+    CListBrowser* list = RecordList(main);
+    const int32 row = ListedRow(main, text);
+    ASSERT_TRUE(list && row >= 0) << text << " is not listed";
+    Click(list, QPoint(20, list->RowHeight() * (row - list->TopItem()) + list->RowHeight() / 2));
+    Settle();
+}
+
+// Ctrl+Tab to the other of a label window and a database window, once that one is active.
+inline void ToLabelWindow(CMainFrame& main)
+{
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<CLabelsDoc*>(main.ActiveDocument()) != nullptr; }))
+        << "the label window did not come up";
+}
+
+inline void ToDatabaseWindow(CMainFrame& main)
+{
+    Key(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return ActiveDatabase(main) != nullptr; })) << "the database window did not come up";
+    Settle();
 }
 
 // The last names of the list's rows, as it draws them, in order (of rows showing one of `people`).

@@ -4,6 +4,7 @@
 // record's own picture in its cell.
 #include "dialogs/FirstLabel.h"
 #include "dialogs/PrintDialog.h"
+#include "dialogs/PrintPreview.h"
 #include "dbui/MemoPict.h"
 #include "dbui/ViewDataEntry.h"
 #include "dialogs/SheetPreview.h"
@@ -17,6 +18,7 @@
 
 #include <QClipboard>
 #include <QDialog>
+#include <QLineEdit>
 #include <QGuiApplication>
 #include <QRegularExpression>
 
@@ -176,9 +178,25 @@ TEST_F(MergedPrint, CopiesFirstLabelAndRangeLandInTheirCellsOnThePrintedPages)
     });
 }
 
+// Whether two colours differ by little (a JPEG's and a renderer's rounding).
+bool Near(const QColor& a, const QColor& b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) <= 60;
+}
+
+// Pixels of `image` near `colour`.
+int PixelsNear(const QImage& image, const QColor& colour)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) n += Near(QColor(image.pixel(x, y)), colour);
+    return n;
+}
+
 // Each person's picture pasted into the form's Image, a label with the first name and the Image
-// field, all records printed: each person's label shows that person's picture, the pictures
-// being alike in all but their colour.
+// field: Print Preview shows every person's picture, all records printed puts each person's
+// picture in that person's label, the pictures being alike in all but their colour; and the
+// form still shows the person it showed, with that person's picture.
 TEST_F(MergedPrint, EachLabelPrintsItsOwnRecordsPicture)
 {
     const std::vector<QColor> colours = {QColor(220, 20, 20), QColor(20, 20, 220), QColor(20, 160, 20)};
@@ -189,18 +207,9 @@ TEST_F(MergedPrint, EachLabelPrintsItsOwnRecordsPicture)
         ASSERT_EQ(ActiveLabelDoc()->CurrPageMng()->FrameCountOnDisplay(), 2) << "no Image field";
         const Sheet sheet = SheetOf(ActiveLabelDoc()->LabelType());
 
-        Key(Qt::Key_Tab, Qt::ControlModifier);
-        ASSERT_TRUE(WaitUntil([&] { return ActiveDatabase(Main()) != nullptr; })) << "the database window did not come up";
-        CListBrowser* list = RecordList(Main());
-        ASSERT_NE(list, nullptr);
+        ToDatabaseWindow(Main());
         for (size_t i = 0; i < colours.size(); ++i) {
-            const std::string last = "Last" + std::to_string(100 + i);
-            int32 row = -1;
-            for (int32 r = 0; r < list->ItemCount(); ++r)
-                if (list->RowText(r).find(last) != std::string::npos) row = r;
-            ASSERT_GE(row, 0) << last << " is not listed";
-            Click(list, QPoint(20, list->RowHeight() * (row - list->TopItem()) + list->RowHeight() / 2));
-            Settle();
+            ClickListedRow(Main(), "Last" + std::to_string(100 + i));
             QImage picture(300, 200, QImage::Format_RGB32);
             picture.fill(colours[i]);
             QGuiApplication::clipboard()->setImage(picture);
@@ -210,8 +219,19 @@ TEST_F(MergedPrint, EachLabelPrintsItsOwnRecordsPicture)
         }
         Click(FieldByCaption(&Main(), QStringLiteral("FirstName")));
         Key(Qt::Key_Return);
-        Key(Qt::Key_Tab, Qt::ControlModifier);
-        ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() != nullptr; })) << "the label window did not come up";
+        ToLabelWindow(Main());
+
+        ExpectDialog("CDlgPrintPreview", [&](QDialog& d) {
+            auto* sample = d.findChild<CPrintPreviewSample*>();
+            ASSERT_TRUE(sample);
+            const QImage shown = ScreenImage(sample);
+            for (size_t i = 0; i < colours.size(); ++i)
+                EXPECT_GT(PixelsNear(shown, colours[i]), 0) << "the preview shows no picture of First" << i << "'s colour; see "
+                                                            << SaveArtifact(shown, "preview").toStdString();
+            Key(Qt::Key_Escape);
+        });
+        ChooseMenu(&Main(), {QStringLiteral("File"), QStringLiteral("Print Preview")});
+        Settle();
 
         const QString pdf = ScratchFile(QStringLiteral("pictures.pdf"));
         PrintLabelsToPdf(pdf);
@@ -230,11 +250,16 @@ TEST_F(MergedPrint, EachLabelPrintsItsOwnRecordsPicture)
             seen[m.captured(1).toInt()] = QColor(page.pixel(middle.toPoint()));
         }
         ASSERT_EQ(seen.size(), colours.size()) << "the first names printed";
-        for (size_t i = 0; i < colours.size(); ++i) {
-            const QColor got = seen[int(i)], want = colours[i];
-            EXPECT_LE(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) + std::abs(got.blue() - want.blue()), 60)
-                << "First" << i << "'s picture prints as " << got.name().toStdString() << ", not " << want.name().toStdString();
-        }
+        for (size_t i = 0; i < colours.size(); ++i)
+            EXPECT_TRUE(Near(seen[int(i)], colours[i])) << "First" << i << "'s picture prints as " << seen[int(i)].name().toStdString();
+
+        // Back in the form: the person last shown, with that person's picture.
+        ToDatabaseWindow(Main());
+        const size_t last = colours.size() - 1;
+        EXPECT_EQ(qobject_cast<QLineEdit*>(FieldByCaption(&Main(), QStringLiteral("FirstName")))->text(),
+                  QStringLiteral("First%1").arg(last));
+        const QImage form = ScreenImage(ActiveDatabase(Main())->FormView()->PictureWindow());
+        EXPECT_GT(PixelsNear(form, colours[last]), form.width() * form.height() / 4) << "the form's picture is not First" << last << "'s";
     });
 }
 

@@ -108,35 +108,15 @@ public:
         QLineEdit* field = Field(caption);
         return field ? field->text().toStdString() : std::string("(no field)");
     }
-    int32 RowOf(const std::string& last)
-    {
-        CListBrowser* list = RecordList(Main());
-        for (int32 i = 0; list && i < list->ItemCount(); ++i)
-            if (list->RowText(i).find(last) != std::string::npos) return i;
-        return -1;
-    }
+    int32 RowOf(const std::string& last) { return ListedRow(Main(), last); }
     void ClickRow(const std::string& last)
     {
-        CListBrowser* list = RecordList(Main());
-        const int32 row = RowOf(last);
-        ASSERT_TRUE(list && row >= 0) << last << " is not listed";
-        Click(list, QPoint(20, list->RowHeight() * (row - list->TopItem()) + list->RowHeight() / 2));
-        Settle();
+        ClickListedRow(Main(), last);
         ASSERT_EQ(Shown("LastName"), last) << "the click did not show " << last;
     }
     // The other of the two windows (Ctrl+Tab), once it is active.
-    void ToLabelWindow()
-    {
-        Key(Qt::Key_Tab, Qt::ControlModifier);
-        ASSERT_TRUE(WaitUntil([&] { return ActiveLabelDoc() != nullptr; })) << "the label window did not come up";
-    }
-    void ToDatabaseWindow()
-    {
-        Key(Qt::Key_Tab, Qt::ControlModifier);
-        ASSERT_TRUE(WaitUntil([&] { return ActiveDatabase(Main()) != nullptr; }))
-            << "the database window did not come up";
-        Settle();
-    }
+    void ToLabelWindow() { journey::ToLabelWindow(Main()); }
+    void ToDatabaseWindow() { journey::ToDatabaseWindow(Main()); }
     // Enter in the form, from its FirstName field.
     void EnterInForm()
     {
