@@ -24,14 +24,8 @@ CMainFrame* TheMainFrame()
 
 void InstallApplicationServices(AppServices& s)
 {
-    if (!s.makePrinterDC)
-        s.makePrinterDC = [](std::unique_ptr<plat::Dc>* dc, const std::string& pdfFile) {
-            return CLabelsApp::GetPrinterDC(dc, pdfFile);
-        };
-    if (!s.printerPage)
-        s.printerPage = [](plat::Size* paper, plat::Rect* printable, int* xRes, int* yRes) {
-            return CLabelsApp::GetPrinterPage(paper, printable, xRes, yRes);
-        };
+    if (!s.makePrinterDC) s.makePrinterDC = CLabelsApp::GetPrinterDC;
+    if (!s.printerPage) s.printerPage = CLabelsApp::GetPrinterPage;
     if (!s.labelPrintPage) s.labelPrintPage = CLabelsApp::GetLabelPrintPage;
     if (!s.labelSheetPage) s.labelSheetPage = CLabelsApp::GetLabelSheetPage;
     // The application's set-up (the default printer's when it has none yet); without an

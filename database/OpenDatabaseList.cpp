@@ -55,20 +55,16 @@ struct RecordWalk::Kept {
 
 RecordWalk::RecordWalk()
 {
-    for (DbDocumentLink* document : OpenDatabaseList.documents) {
+    const auto keep = [&](DbDocumentLink* document) {
         DatabaseEngine* engine = document ? document->Engine() : nullptr;
-        if (!engine || !engine->IsOpen()) continue;
+        if (!engine || !engine->IsOpen()) return;
+        if (std::any_of(kept_.begin(), kept_.end(), [&](const auto& k) { return k->document == document; })) return;
         auto& kept = kept_.emplace_back(new Kept{document, engine, {}});
         engine->KeepPlace(kept->place);
-    }
+    };
+    for (DbDocumentLink* document : OpenDatabaseList.documents) keep(document);
     // A window makes its database current even when the list had no slot for it.
-    DbDocumentLink* current = CurrentDatabase;
-    DatabaseEngine* engine = current ? current->Engine() : nullptr;
-    const bool listed = std::any_of(kept_.begin(), kept_.end(), [&](const auto& k) { return k->document == current; });
-    if (engine && engine->IsOpen() && !listed) {
-        auto& kept = kept_.emplace_back(new Kept{current, engine, {}});
-        engine->KeepPlace(kept->place);
-    }
+    keep(CurrentDatabase);
 }
 
 RecordWalk::~RecordWalk()

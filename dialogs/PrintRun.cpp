@@ -28,6 +28,13 @@ constexpr uint32 kStrPrintedTo = 5326;
 
 constexpr size_t kMaxDocumentName = 255;
 
+// The printer's last error; 0 without a context or a printer.
+int32 PrinterError(plat::Dc* dc)
+{
+    plat::PrintDevice* printer = dc ? dc->Printer() : nullptr;
+    return printer ? printer->LastError() : 0;
+}
+
 } // namespace
 
 void TellWherePdfWent(const plat::Dc* dc)
@@ -213,7 +220,7 @@ int32 CPrintRun::PrintPage(int32 page, int32 printMode, int32 firstLabel, int32 
     const int32 stepX = TileStep(print_.printableRect.Width(), print_.tileOverlap);
     const int32 stepY = TileStep(print_.printableRect.Height(), print_.tileOverlap);
     auto failure = [dc] {
-        const int32 error = dc->Printer() ? dc->Printer()->LastError() : 0;
+        const int32 error = PrinterError(dc);
         return error != 0 ? error : 1;
     };
     for (int32 i = 0; i < std::max(1, print_.tileRows); ++i) {
@@ -262,7 +269,7 @@ int32 CPrintRun::PrintLoop(int32 firstPage, int32 lastPage, int32 firstLabel, in
     plat::Dc* dc = PrinterContext();
     startError_ = 0;
     if (!dc || dc->StartDoc(name) <= 0) {
-        startError_ = dc && dc->Printer() ? dc->Printer()->LastError() : 0;
+        startError_ = PrinterError(dc);
         return kPrintCouldNotStart;
     }
 
@@ -295,7 +302,7 @@ int32 CPrintRun::PrintLoop(int32 firstPage, int32 lastPage, int32 firstLabel, in
     if (result == kPrintOk) {
         // The job counts as printed only once the printer took all of it.
         if (dc->EndDoc() <= 0) {
-            const int32 error = dc->Printer() ? dc->Printer()->LastError() : 0;
+            const int32 error = PrinterError(dc);
             result = error != 0 ? error : 1;
         }
     } else {

@@ -165,11 +165,11 @@ int32 OpenLocked(std::string_view path, uint8 access, FileCreation how, int lock
     int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK; // never wait on a pipe's other end
     flags |= access == kAccessWrite ? O_WRONLY : access == kAccessReadWrite ? O_RDWR : O_RDONLY;
     if (how != FileCreation::OpenExisting) flags |= O_CREAT;
-    if (InReadOnlyFolder(native)) {
+    if (const int32 readOnly = ReadOnlyFolderError(native)) {
         struct stat existing;
         const bool creates = how == FileCreation::CreateAlways ||
                              (how == FileCreation::OpenAlways && ::stat(native.c_str(), &existing) != 0);
-        if ((flags & O_ACCMODE) != O_RDONLY || creates) return ReadOnlyFolderError(native);
+        if ((flags & O_ACCMODE) != O_RDONLY || creates) return readOnly;
     }
 
     int fd;
@@ -422,7 +422,6 @@ int32 ReadOnlyFolderError(const std::string& nativePath)
     return kErrNone;
 }
 
-bool InReadOnlyFolder(const std::string& nativePath) { return ReadOnlyFolderError(nativePath) != kErrNone; }
 
 int32 ReadFile(FileHandle handle, void* buffer, int32 n, int32& done)
 {

@@ -82,8 +82,6 @@ private:
 };
 // The error a ScopedReadOnlyFolder gives writes in the (native) path's folder; 0 when none holds it.
 [[nodiscard]] int32 ReadOnlyFolderError(const std::string& nativePath);
-// Whether a ScopedReadOnlyFolder holds the (native) path's folder read-only.
-[[nodiscard]] bool InReadOnlyFolder(const std::string& nativePath);
 
 // Read and write at an offset, leaving the position where it is: one system call for a whole
 // transfer as a rule. `done` and the results as for ReadFile and WriteFile.

@@ -159,11 +159,19 @@ std::string WithFileReason(std::string text, int32 code)
     return text;
 }
 
+namespace {
+
+// The text and its number stand first as they always have; the reason's plain line comes under them.
+std::string FileErrorText(const char* text, int32 code, int32 reason)
+{
+    return WithFileReason(JoinParts(text, NumberPart(code).c_str(), "", ""), reason);
+}
+
+} // namespace
+
 int16 ShowFileErrorAlert(const char* text, int32 code, int16 kind, int32 reason)
 {
-    // The text and its number stand first as they always have; the plain line comes under them.
-    return ShowJoined(kind,
-                      WithFileReason(JoinParts(text, NumberPart(code).c_str(), "", ""), reason == -1 ? code : reason));
+    return ShowJoined(kind, FileErrorText(text, code, reason == -1 ? code : reason));
 }
 
 int16 ShowAlertWithFileReason(const char* text, int32 code, int16 kind)
@@ -181,7 +189,7 @@ int16 ShowFileErrorAlertString(int32 group, int32 index, int32 code, int16 kind)
 void ShowIoErrorAlert(int32 code, const std::string& after)
 {
     if (code == 0) return;
-    std::string text = WithFileReason(JoinParts(IoErrorText(code), NumberPart(code).c_str(), "", ""), code);
+    std::string text = FileErrorText(IoErrorText(code), code, code);
     if (!after.empty()) text.append("\n").append(after);
     ShowJoined(kAlertError, std::move(text));
 }

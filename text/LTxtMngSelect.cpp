@@ -12,12 +12,17 @@
 
 namespace {
 
+// The bottom of a line (its baseline plus descent, where its caret ends), in view units.
+int32 ViewBottom(const TextEngineHost& host, const TextLine& line)
+{
+    return host.DocToScreenPoint({line.left, line.top + line.descent}).y;
+}
+
 // The selection's line box on a line, in view units.
 plat::Rect LineBox(const TextEngineHost& host, const TextLine& line, int32 left, int32 right)
 {
     const int32 top = host.DocToScreenPoint({line.left, line.top - line.ascent}).y;
-    const int32 bottom = host.DocToScreenPoint({line.left, line.top + line.descent}).y;
-    return {left, top, right, bottom};
+    return {left, top, right, ViewBottom(host, line)};
 }
 
 } // namespace
@@ -28,10 +33,8 @@ int32 CLTxtMng::LineAtViewY(int32 viewY) const
     if (!lines || !mHost) return 0;
     // A line reaches down to its baseline plus descent, where its caret and highlight end (the
     // row there is the next line's): a click on a descender stays on its line.
-    for (int32 i = 1; i <= lines->Count(); ++i) {
-        const TextLine& l = lines->Line(i);
-        if (mHost->DocToScreenPoint({l.left, l.top + l.descent}).y > viewY) return i;
-    }
+    for (int32 i = 1; i <= lines->Count(); ++i)
+        if (ViewBottom(*mHost, lines->Line(i)) > viewY) return i;
     return 0;
 }
 
@@ -89,7 +92,7 @@ void CLTxtMng::HitTest(plat::Point viewPoint, plat::Point* caretPoint, int32* he
     position->paragraph = line.paragraph;
     const plat::Rect area = mHost->DocToScreenRect({mTextArea.left, mTextArea.top, mTextArea.right, mTextArea.bottom});
     caretPoint->x = std::min(x, area.right - 1);
-    caretPoint->y = mHost->DocToScreenPoint({line.left, line.top + line.descent}).y;
+    caretPoint->y = ViewBottom(*mHost, line);
     *height = mHost->DocToScreenValue(line.ascent + line.descent);
     if (was >= 0 && was < Count() && LoadParagraph(was) == 0) mCaret = caret;
 }
@@ -129,7 +132,7 @@ bool CLTxtMng::GetCharScreenPoint(plat::Point* out, int32 character, int32 parag
         PrepareParagraph();
         const JustifyShares shares = AlignForDrawing(line, mPara.alignment, CharCount());
         out->x = CaretXOnLine(line, character, shares, true);
-        out->y = mHost->DocToScreenPoint({line.left, line.top + line.descent}).y;
+        out->y = ViewBottom(*mHost, line);
         if (height) *height = mHost->DocToScreenValue(line.ascent);
         found = true;
     }
