@@ -168,6 +168,19 @@ struct PictFixture : ::testing::Test {
         f->Attributes().fillColor = 255;
         return f;
     }
+    // A frame at (10, 10), 100 x 50, placing the EPS file `name` of a black box over its whole
+    // bounding box.
+    std::unique_ptr<CFPict> BlackBoxEpsFrame(const std::string& name)
+    {
+        const PathSpec eps = Write(name, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
+                                         "0 setgray 0 0 100 50 rectfill\nshowpage\n%%EOF\n");
+        auto f = NewFrame();
+        Place(*f, 10, 10, 100, 50);
+        EXPECT_FALSE(f->LoadPictureFile(&eps, false));
+        f->Attributes().lineColor = 255;
+        f->Attributes().fillColor = 255;
+        return f;
+    }
     // Another frame object read from the frame's swap record, as a page's frames are read again
     // when it is shown; null (a failure added) when the record cannot be written or read.
     std::unique_ptr<CFPict> ReadAgain(CFPict& f)
@@ -867,14 +880,7 @@ TEST_F(PictFixture, PassThroughBytesAndMissingFile)
 
 TEST_F(PictFixture, EpsOnAPrinterWithoutPassThroughIsRasterised)
 {
-    // A black box over the whole bounding box.
-    const PathSpec eps = Write("black.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
-                                            "0 setgray 0 0 100 50 rectfill\nshowpage\n%%EOF\n");
-    auto f = NewFrame();
-    Place(*f, 10, 10, 100, 50);
-    ASSERT_FALSE(f->LoadPictureFile(&eps, false));
-    f->Attributes().lineColor = 255;
-    f->Attributes().fillColor = 255;
+    auto f = BlackBoxEpsFrame("black.eps");
     plat::RecordingDevice printer(300, 300, true);
     plat::Dc pdc(&printer);
     view.PushDC(&pdc, 2);
@@ -891,14 +897,8 @@ TEST_F(PictFixture, EpsOnAPrinterWithoutPassThroughIsRasterised)
 // the job, not only the first: a failure is not kept as a picture.
 TEST_F(PictFixture, AnEpsThatCannotBeRasterisedShowsItsPreviewInEveryCell)
 {
-    const PathSpec eps = Write("gone.eps", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 100 50\n"
-                                           "0 setgray 0 0 100 50 rectfill\nshowpage\n%%EOF\n");
-    auto f = NewFrame();
-    Place(*f, 10, 10, 100, 50);
-    ASSERT_FALSE(f->LoadPictureFile(&eps, false));
+    auto f = BlackBoxEpsFrame("gone.eps");
     ASSERT_TRUE(QFile::remove(files.File("gone.eps")));
-    f->Attributes().lineColor = 255;
-    f->Attributes().fillColor = 255;
     plat::RecordingDevice printer(300, 300, true);
     plat::Dc pdc(&printer);
     view.PushDC(&pdc, 2);
